@@ -22,6 +22,7 @@
 #include "tessarin/screens/onboarding_v3/pages/onboarding_page_final_v3.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_setup_pages_v3.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/auto_pilot_pill_widget.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
 #include "ui/raster/render_registry.h"
@@ -63,7 +64,7 @@ void set(Prefs& p, const std::string& key, platform::PrefValue v) {
 
 ui::WidgetPtr page(ui::WidgetPtr child) {
   return ui::ColoredBox(
-      {.color = onboarding_colors::navy, .child = ui::SafeArea({.child = std::move(child)})});
+      {.color = ZandrelColor::deepNavy, .child = ui::SafeArea({.child = std::move(child)})});
 }
 
 // One page: its states (the first listed is the default), --pref, and flags of its own.
@@ -148,7 +149,7 @@ ui::WidgetPtr controls(ui::BuildContext& context) {
                                                {.widthFactor = 3.0 / 37,
                                                 .alignment = ui::AlignmentDirectional::centerStart(),
                                                 .child = ui::DecoratedBox(
-                                                    {.decoration = {.color = onboarding_colors::coral, .borderRadius = ui::BorderRadius::circular(5)}})})})),
+                                                    {.decoration = {.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(5)}})})})),
                               gap(),
                               ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                                          .child = AutoPilotPill()}),

@@ -10,6 +10,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_outcomes_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_phone_usage_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
 
@@ -35,7 +36,7 @@ ui::WidgetPtr onNavy(ui::WidgetPtr page, const PreviewLanguage& lang, bool reduc
       return ui::MediaQuery({.data = data, .child = page});
     });
   }
-  return previewApp(ui::ColoredBox({.color = onboarding_v4::kPageNavy, .child = ui::SafeArea({.child = std::move(page)})}),
+  return previewApp(ui::ColoredBox({.color = ZandrelColor::deepNavy, .child = ui::SafeArea({.child = std::move(page)})}),
                     previewAppOptions(lang));
 }
 

@@ -14,6 +14,7 @@
 #include "tessarin/screens/onboarding_v5/pages/onboarding_getting_setup_page_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_notification_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_pick_notification_page_v5.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
 
@@ -57,7 +58,7 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
         if (!fill) throw core::ArgumentError("--state wants " + names);
         platform::SharedPrefs::setInstance(Store::inMemory());
         (*fill)(platform::SharedPrefs::instance());
-        ui::WidgetPtr page = ui::ColoredBox({.color = onboarding_v4::kPageNavy, .child = ui::SafeArea({.child = build()})});
+        ui::WidgetPtr page = ui::ColoredBox({.color = ZandrelColor::deepNavy, .child = ui::SafeArea({.child = build()})});
         if (reduced) {
           page = ui::Builder([page](ui::BuildContext& context) -> ui::WidgetPtr {
             auto data = ui::MediaQuery::of(context);

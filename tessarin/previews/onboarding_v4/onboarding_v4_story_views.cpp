@@ -10,6 +10,7 @@
 #include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_salaam_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 
 namespace tessarin {
@@ -19,7 +20,7 @@ namespace {
 using Build = std::function<ui::WidgetPtr(OnboardingPageFlow)>;
 
 ui::WidgetPtr onNavy(ui::WidgetPtr page) {
-  return ui::ColoredBox({.color = onboarding_v4::kPageNavy, .child = ui::SafeArea({.child = std::move(page)})});
+  return ui::ColoredBox({.color = ZandrelColor::deepNavy, .child = ui::SafeArea({.child = std::move(page)})});
 }
 
 void store(OnboardingQuestionKey key, const char* value) {

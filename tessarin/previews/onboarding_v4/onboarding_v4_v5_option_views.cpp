@@ -15,6 +15,7 @@
 #include "tessarin/screens/onboarding_v5/pages/onboarding_core_setup_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_fajr_pages_v5.h"
 #include "tessarin/screens/onboarding_v5/pages/onboarding_orvessa_pages_v5.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
 
@@ -49,7 +50,7 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
     platform::SharedPrefs::setInstance(Store::inMemory());
     (*setter)(platform::SharedPrefs::instance());
     auto answers = std::make_shared<OnboardingProviderV3>("v5");
-    ui::WidgetPtr page = ui::ColoredBox({.color = onboarding_v4::kPageNavy, .child = ui::SafeArea({.child = build()})});
+    ui::WidgetPtr page = ui::ColoredBox({.color = ZandrelColor::deepNavy, .child = ui::SafeArea({.child = build()})});
     return previewApp(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers, page), previewAppOptions(lang));
   };
   addPhoneView(registry, std::move(name), std::move(description) + (several ? " (--state " + names + ")" : ""),

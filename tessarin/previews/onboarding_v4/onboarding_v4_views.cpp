@@ -30,6 +30,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/services/prayer_alarm/prayer_alarm_service.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
 
@@ -78,7 +79,7 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
 
 ui::WidgetPtr onNavy(ui::WidgetPtr page, const PreviewLanguage& lang) {
   return previewApp(
-      ui::ColoredBox({.color = onboarding_v4::kPageNavy, .child = ui::SafeArea({.child = std::move(page)})}),
+      ui::ColoredBox({.color = ZandrelColor::deepNavy, .child = ui::SafeArea({.child = std::move(page)})}),
       {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl});
 }
 

@@ -37,7 +37,7 @@ class MadhabV1State final : public ui::State<OnBoardingMadhabPage> {
     const MadhabOptionLook look = legacyMadhabOptionLook();
     return OnBoardingPage(
         {ui::Text(l10n.madhabSchoolOfThought(),
-                  {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
+                  {.style = ui::TextStyle{.color = ui::Colors::white,
                                           .fontSize = large ? 35.0 : Dimensions::fontSize22(),
                                           .fontWeight = ui::FontWeight::w600,
                                           .letterSpacing = 0.5}}),

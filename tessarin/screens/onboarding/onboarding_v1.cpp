@@ -24,6 +24,7 @@
 #include "tessarin/services/onboarding/onboarding_resume_point.h"
 #include "tessarin/utils/country_helpers.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/auto_pilot_pill_widget.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
@@ -42,10 +43,7 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kNavy{0xFF002449};
-constexpr ui::Color kCoral{0xFFFF8F6E};
-constexpr ui::Color kPeach{0xFFFBBC91};
-constexpr ui::Color kFaint{0x8AFFFFFF};  // white at 54 %
+constexpr ui::Color kFaint = ui::Colors::white.withAlpha(0x8A);  // white at 54 %
 constexpr double kLondonLatitude = OnboardingPageLocationV3::kDefaultLatitude;
 constexpr double kLondonLongitude = OnboardingPageLocationV3::kDefaultLongitude;
 
@@ -63,10 +61,10 @@ std::optional<std::string> methodName(ui::BuildContext& context, const PrayerTim
 
 // A tappable coral box of the shell's footer.
 ui::WidgetPtr footerBox(const std::string& label, double width, std::function<void()> onTap) {
-  auto box = ui::Container({.decoration = ui::BoxDecoration{.color = kCoral, .borderRadius = ui::BorderRadius::circular(10)},
+  auto box = ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(10)},
                             .width = scaled(width),
                             .height = scaled(43),
-                            .child = ui::Center({.child = ui::Text(label, {.style = ui::TextStyle{.color = kNavy,
+                            .child = ui::Center({.child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::deepNavy,
                                                                                                   .fontSize = Dimensions::fontSize18(),
                                                                                                   .fontWeight = ui::FontWeight::w600}})})});
   return ui::Semantics({.label = label, .button = true, .onTap = onTap, .excludeSemantics = true,
@@ -181,7 +179,7 @@ class CalculationPageState final : public ui::State<OnboardingCalculationPage> {
     auto open = [this] { showBottomSheet(this->context()); };
     ui::WidgetPtr card = ui::Container(
         {.padding = ui::EdgeInsets::symmetric(scaled(12), scaled(10)),
-         .decoration = ui::BoxDecoration{.color = ui::Color(0xFF0A2E57), .border = ui::Border::all(ui::Color(0xFF0A2E57), 1),
+         .decoration = ui::BoxDecoration{.color = ZandrelColor::steelNavy, .border = ui::Border::all(ZandrelColor::steelNavy, 1),
                                          .borderRadius = ui::BorderRadius::circular(scaled(5))},
          .child = ui::Column(
              {.children = {ui::Row({.children = {ui::Text(toUpper(l10n.calculationMethod()), {.style = small}),
@@ -192,7 +190,7 @@ class CalculationPageState final : public ui::State<OnboardingCalculationPage> {
                            ui::Row({.children = {ui::Expanded({.child = ui::Text(
                                                                    name.value_or("Select a Calculation Method"),
                                                                    {.style = ui::TextStyle{.color = name ? ui::Colors::white
-                                                                                                         : ui::Color(0xB3FFFFFF),
+                                                                                                         : ui::Colors::white70,
                                                                                            .fontSize = large() ? 24.0 : Dimensions::fontSize14(),
                                                                                            .fontFamily = "Poppins"}})}),
                                                  // The switch only opens the sheet; the sheet changes the setting.
@@ -260,8 +258,8 @@ ui::WidgetPtr OnBoardingFinalPage::build(ui::BuildContext& context) const {
     };
     auto label = l10n.goToLocationScreen();
     auto box = ui::Container({.padding = ui::EdgeInsets::symmetric(scaled(20), scaled(10)),
-                              .decoration = ui::BoxDecoration{.color = kPeach, .borderRadius = ui::BorderRadius::circular(6)},
-                              .child = ui::Text(label, {.style = ui::TextStyle{.color = kNavy,
+                              .decoration = ui::BoxDecoration{.color = ZandrelColor::peach, .borderRadius = ui::BorderRadius::circular(6)},
+                              .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::deepNavy,
                                                                                .fontSize = large() ? 20.0 : Dimensions::fontSize13()},
                                                         .textAlign = ui::TextAlign::center})});
     middle = centred(ui::Semantics({.label = label, .button = true, .onTap = go, .excludeSemantics = true,
@@ -321,7 +319,7 @@ class ShellState final : public ui::State<Onboarding> {
     layers.push_back(ui::Positioned({.left = 0.0, .right = 0.0, .bottom = scaled(30), .child = centred(footer(context, index))}));
     layers.push_back(ui::Positioned::fill(ui::IgnorePointer(
         {.child = ConfettiWidget({.controller = confetti_.get(), .settings = legacy_onboarding::confettiBurst(0.2)})})));
-    return ui::ColoredBox({.color = kNavy,
+    return ui::ColoredBox({.color = ZandrelColor::deepNavy,
                            .child = ui::SafeArea({.child = ui::Stack({.children = std::move(layers), .fit = ui::StackFit::expand})})});
   }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/duration.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
 
@@ -15,8 +16,8 @@ namespace tessarin {
 
 class DelayedSpinner : public ui::StatefulWidget {
  public:
-  static constexpr ui::Color kScrim{0x61000000};
-  static constexpr ui::Color kRing{0xFFFF8F6E};
+  static constexpr ui::Color kScrim = ui::Colors::black.withAlpha(0x61);
+  static constexpr ui::Color kRing = ZandrelColor::coral;
 
   explicit DelayedSpinner(core::Duration delay);
   core::Duration delay;

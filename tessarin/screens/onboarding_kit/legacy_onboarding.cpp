@@ -22,6 +22,7 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/onboarding_guard.h"
 #include "tessarin/utils/prefs_store_gate.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/widgets/text.h"
@@ -34,9 +35,6 @@ namespace tessarin::legacy_onboarding {
 
 namespace {
 
-constexpr ui::Color kCoral{0xFFFF8F6E};
-constexpr ui::Color kDim{0xB3FFFFFF};
-constexpr ui::Color kCard{0xFF0A2E57};
 
 double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
 
@@ -50,7 +48,7 @@ ui::WidgetPtr title(const std::string& text) {
 }
 
 ui::WidgetPtr locationCard(ui::WidgetPtr icon, const std::string& place, bool dim) {
-  ui::WidgetList eyebrow{ui::Text("LOCATION", {.style = ui::TextStyle{.color = ui::Color(0x8AFFFFFF),
+  ui::WidgetList eyebrow{ui::Text("LOCATION", {.style = ui::TextStyle{.color = ui::Colors::white.withAlpha(0x8A),
                                                                         .fontSize = Dimensions::fontSize7() + 2,
                                                                         .fontFamily = "Poppins"}})};
   if (icon) {
@@ -59,10 +57,10 @@ ui::WidgetPtr locationCard(ui::WidgetPtr icon, const std::string& place, bool di
   }
   return ui::Container(
       {.padding = ui::EdgeInsets::symmetric(scaled(15), scaled(8)),
-       .decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(scaled(5))},
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::steelNavy, .borderRadius = ui::BorderRadius::circular(scaled(5))},
        .height = scaled(60),
        .child = ui::Column({.children = {ui::Row({.children = std::move(eyebrow)}),
-                                         ui::Text(place, {.style = ui::TextStyle{.color = dim ? kDim : ui::Colors::white,
+                                         ui::Text(place, {.style = ui::TextStyle{.color = dim ? ui::Colors::white70 : ui::Colors::white,
                                                                                  .fontSize = Dimensions::fontSize14(),
                                                                                  .fontFamily = "Poppins"},
                                                           .overflow = ui::TextOverflow::ellipsis,
@@ -74,10 +72,10 @@ ui::WidgetPtr locationCard(ui::WidgetPtr icon, const std::string& place, bool di
 ui::WidgetPtr switchCard(bool on, std::function<void(bool)> onChanged) {
   return ui::Container(
       {.padding = ui::EdgeInsets::symmetric(scaled(15), 0),
-       .decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(scaled(5))},
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::steelNavy, .borderRadius = ui::BorderRadius::circular(scaled(5))},
        .height = scaled(60),
        .child = ui::Row({.children = {ui::Expanded({.child = ui::Text("Enable Notifications",
-                                                                      {.style = ui::TextStyle{.color = on ? ui::Colors::white : kDim,
+                                                                      {.style = ui::TextStyle{.color = on ? ui::Colors::white : ui::Colors::white70,
                                                                                               .fontSize = Dimensions::fontSize15(),
                                                                                               .fontFamily = "Poppins"}})}),
                                       ZandrelSwitch({.value = on, .onChanged = std::move(onChanged), .label = "Enable Notifications"})}})});
@@ -131,7 +129,7 @@ ConfettiSettings confettiBurst(double gravity) {
   s.numberOfParticles = 50;
   s.minimumSize = {20, 10};
   s.maximumSize = {30, 15};
-  s.colors = {ui::Color(0xFFF6F6F6), ui::Color(0xFFF3BE97), ui::Color(0xFFEE9475), ui::Color(0xFF71708A)};
+  s.colors = {ZandrelColor::offWhite, ZandrelColor::sand, ZandrelColor::salmon, ZandrelColor::dustyViolet};
   return s;
 }
 
@@ -139,8 +137,8 @@ ui::WidgetList chrome(int index, int count, std::function<void()> onBack) {
   const double value = count > 0 ? double(index + 1) / count : 0;
   ui::WidgetPtr bar = ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(10),
                                      .child = ui::LinearProgressIndicator({.value = std::clamp(value, 0.0, 1.0),
-                                                                           .color = kCoral,
-                                                                           .backgroundColor = ui::Color(0x1A9E9E9E),
+                                                                           .color = ZandrelColor::coral,
+                                                                           .backgroundColor = ui::Colors::grey.withAlpha(0x1A),
                                                                            .minHeight = scaled(10)})});
   ui::WidgetList layers{ui::Positioned(
       {.left = scaled(70), .top = scaled(20), .right = scaled(70), .height = scaled(10),

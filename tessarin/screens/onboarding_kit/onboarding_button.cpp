@@ -4,6 +4,7 @@
 
 #include "runtime/future_utils.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 #include "ui/controls/controls.h"
 #include "ui/widgets/basic.h"
@@ -15,8 +16,7 @@
 namespace tessarin {
 
 namespace {
-constexpr ui::Color kDisabledFill{0x4D9E9E9E};  // grey at 30 %
-constexpr ui::Color kGrey{0xFF9E9E9E};
+constexpr ui::Color kDisabledFill = ui::Colors::grey.withAlpha(0x4D);  // grey at 30 %
 }  // namespace
 
 ui::WidgetPtr onboardingTappable(OnboardingTappableArgs a) {
@@ -66,16 +66,16 @@ ui::WidgetPtr OnboardingButton::build(ui::BuildContext&) const {
           ? ui::WidgetPtr(
                 ui::SizedBox({.width = height() * 0.5,
                               .height = height() * 0.5,
-                              .child = ui::CircularProgressIndicator({.color = onboarding_colors::navy})}))
+                              .child = ui::CircularProgressIndicator({.color = ZandrelColor::deepNavy})}))
           : ui::WidgetPtr(ui::Text(
-                args.label, {.style = ui::TextStyle{.color = args.enabled ? onboarding_colors::navy : kGrey,
+                args.label, {.style = ui::TextStyle{.color = args.enabled ? ZandrelColor::deepNavy : ui::Colors::grey,
                                                     .fontSize = Dimensions::fontSize18(),
                                                     .fontWeight = ui::FontWeight::w600},
                              .textAlign = ui::TextAlign::center,
                              .maxLines = 1}));
   ui::WidgetPtr bar = ui::Container(
       {.alignment = ui::Alignment::center(),
-       .decoration = ui::BoxDecoration{.color = args.enabled ? onboarding_colors::coral : kDisabledFill,
+       .decoration = ui::BoxDecoration{.color = args.enabled ? ZandrelColor::coral : kDisabledFill,
                                        .borderRadius = ui::BorderRadius::circular(10)},
        .width = ui::kInfinity,
        .height = height(),
@@ -90,7 +90,7 @@ ui::WidgetPtr OnboardingButton::build(ui::BuildContext&) const {
 }
 
 ui::TextStyle OnboardingText::style() {
-  return ui::TextStyle{.color = ui::Color(0xB3FFFFFF),
+  return ui::TextStyle{.color = ui::Colors::white70,
                        .fontSize = Device::get().isLargeScreen ? 20.0 : Dimensions::dynamicSizeOf(16),
                        .fontWeight = ui::FontWeight::w500,
                        .letterSpacing = 0.5,

@@ -18,14 +18,6 @@ class PageController;
 
 namespace tessarin {
 
-// The older flows' colours.
-namespace onboarding_colors {
-constexpr ui::Color navy{0xFF002449};  // the pages' background, the label on coral
-constexpr ui::Color coral{0xFFFF8F6E};
-constexpr ui::Color peach{0xFFFFD3C4};
-constexpr ui::Color nearWhite{0xFFF5F5F5};
-}  // namespace onboarding_colors
-
 // One element for screen readers (a button with the label, its state and the tap as its action)
 // over a tap area: what every button of the older flows is made of.
 struct OnboardingTappableArgs {

@@ -12,7 +12,7 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kDisabledFill{0x4D9E9E9E};   // grey at 30 %
+constexpr ui::Color kDisabledFill = ui::Colors::grey.withAlpha(0x4D);   // grey at 30 %
 constexpr ui::Color kDisabledLabel{0xFF757575};
 
 // The tasbih loader, 36 × 36, looping at the display's frame rate.

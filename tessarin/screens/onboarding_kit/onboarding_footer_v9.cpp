@@ -18,10 +18,9 @@ double OnboardingFloatingFooterV9::scrollPadding(bool withNote) {
 ui::WidgetPtr OnboardingFloatingFooterV9::build(ui::BuildContext&) const {
   // The fade runs over the 30 above the children; under them the navy is whole, so scrolled
   // answers never show through the note or a disabled (translucent) button.
-  const ui::Color navy = OnboardingV9Colors::navy;
   ui::LinearGradient fade{.begin = ui::Alignment::topCenter(),
                           .end = ui::Alignment::bottomCenter(),
-                          .colors = {navy.withOpacity(0), navy.withOpacity(0.94), navy},
+                          .colors = {OnboardingV9Colors::navy.withOpacity(0), OnboardingV9Colors::navy.withOpacity(0.94), OnboardingV9Colors::navy},
                           .stops = {0, 0.6, 1}};
   return ui::Positioned(
       {.left = 0,
@@ -30,7 +29,7 @@ ui::WidgetPtr OnboardingFloatingFooterV9::build(ui::BuildContext&) const {
        .child = ui::Column({.children = {ui::SizedBox({.height = onboardingV9Size(30),
                                                        .child = ui::DecoratedBox({.decoration = {.gradient = fade},
                                                                                   .child = ui::SizedBox::expand()})}),
-                                         ui::ColoredBox({.color = navy,
+                                         ui::ColoredBox({.color = OnboardingV9Colors::navy,
                                                          .child = ui::Column({.children = children,
                                                                               .mainAxisSize = ui::MainAxisSize::min})})},
                             .mainAxisSize = ui::MainAxisSize::min,

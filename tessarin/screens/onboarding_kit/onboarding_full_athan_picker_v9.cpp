@@ -6,6 +6,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/services/onboarding/athan_upsell_prayer_option.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/implicit_animations.h"
@@ -18,8 +19,6 @@ namespace {
 
 using Picker = OnboardingFullAthanPickerV9;
 using Icon = OnboardingPrayerIconPainterV9;
-constexpr ui::Color kCoral = OnboardingV9Colors::coral;
-constexpr ui::Color kApricot{0xFFFFBC91};
 
 double u(double v) { return onboardingV9Size(v); }
 
@@ -94,7 +93,7 @@ class AllPrayersBar : public ui::StatelessWidget {
          .duration = core::Duration::milliseconds(Picker::kToggleMs),
          .builder = [](ui::BuildContext&, const double& fill, const ui::WidgetPtr& child) -> ui::WidgetPtr {
            return ui::Container({.padding = ui::EdgeInsets::all(u(2)),
-                                 .decoration = ui::BoxDecoration{.color = ui::Color::lerp(ui::Color(0xFF22364F), kCoral, fill),
+                                 .decoration = ui::BoxDecoration{.color = ui::Color::lerp(ZandrelColor::graphiteBlue, ZandrelColor::coral, fill),
                                                                  .borderRadius = ui::BorderRadius::circular(u(16))},
                                  .width = u(52), .height = u(32),
                                  .child = child});
@@ -112,7 +111,7 @@ class AllPrayersBar : public ui::StatelessWidget {
     ui::WidgetPtr bar = ui::ConstrainedBox(
         {.constraints = ui::BoxConstraints{.minHeight = std::max(u(60), 48.0)},
          .child = ui::Container({.padding = ui::EdgeInsets::symmetric(u(18), 0),
-                                 .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy, .borderRadius = ui::BorderRadius::circular(u(20))},
+                                 .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy, .borderRadius = ui::BorderRadius::circular(u(20))},
                                  .child = ui::Row({.children = {ui::Expanded({.child = ui::Text(label, {.style = poppins(15, ui::FontWeight::w600, ui::Colors::white)})}),
                                                                 ui::SizedBox({.width = u(12)}), track},
                                                    .crossAxisAlignment = ui::CrossAxisAlignment::center})})});
@@ -162,7 +161,7 @@ class PrayerToggleState final : public ui::State<PrayerToggle> {
         {.tween = ui::Tween<double>(target, target),
          .duration = duration,
          .builder = [text = widget().label](ui::BuildContext&, const double& p, const ui::WidgetPtr&) -> ui::WidgetPtr {
-           const ui::Color c = ui::Color::lerp(OnboardingV9Colors::supportingWhite, kApricot, p);
+           const ui::Color c = ui::Color::lerp(OnboardingV9Colors::supportingWhite, ZandrelColor::apricot, p);
            return ui::FittedBox({.fit = ui::BoxFit::scaleDown,
                                  .child = ui::Text(text, {.style = poppins(13, ui::FontWeight::w500, c), .softWrap = false, .maxLines = 1})});
          }});
@@ -229,15 +228,15 @@ void Icon::paint(ui::Canvas& canvas, ui::Size size) const {
   canvas.save();
   canvas.scale(size.width / 16, size.width / 16);
   canvas.translate(1, 1);
-  if (t > 0) canvas.drawPath(iconPath(), ui::Paint::fill(kCoral.withOpacity(t)));
-  ui::Paint outline = ui::Paint::stroke(ui::Color::lerp(ui::Colors::white.withOpacity(0.4), kCoral, t), 0.9);
+  if (t > 0) canvas.drawPath(iconPath(), ui::Paint::fill(ZandrelColor::coral.withOpacity(t)));
+  ui::Paint outline = ui::Paint::stroke(ui::Color::lerp(ui::Colors::white.withOpacity(0.4), ZandrelColor::coral, t), 0.9);
   outline.strokeJoin = ui::StrokeJoin::round;
   canvas.drawPath(iconPath(), outline);
   const double v = waves ? waves->value() : 0;
   for (int i = 0; i < 2; ++i) {
     const auto g = arcLife(i, v);
     if (!g) continue;
-    ui::Paint arc = ui::Paint::stroke(kApricot.withOpacity(arcAlpha(*g)), 0.9);
+    ui::Paint arc = ui::Paint::stroke(ZandrelColor::apricot.withOpacity(arcAlpha(*g)), 0.9);
     arc.strokeCap = ui::StrokeCap::round;
     canvas.save();
     canvas.translate(7, -0.5 - 8.5 * *g);

@@ -46,7 +46,7 @@ ui::WidgetPtr animated(double target, core::Duration duration, ui::CurvePtr curv
 }
 
 ui::WidgetPtr tabView(Tab tab, bool visible, bool selected, double slotWidth, core::Duration duration, const AppLocalizations& l10n) {
-  const ui::Color colour = selected ? OnboardingV9Colors::coral : ui::Color(0xC7FFFFFF);  // white at 78 %
+  const ui::Color colour = selected ? OnboardingV9Colors::coral : ui::Colors::white.withAlpha(0xC7);  // white at 78 %
   ui::WidgetPtr content = ui::Column(
       {.children = {onboardingTabIconV9(tab, colour),
                     ui::Padding({.padding = ui::EdgeInsets::only(2, 5, 2, 0),
@@ -86,7 +86,7 @@ class RimPainter final : public ui::CustomPainter {
     p.lineTo(rt - r, b);
     p.arcTo(ui::Rect::fromLTWH(rt - 2 * r, b - 2 * r, 2 * r, 2 * r), 3.14159265358979 / 2, -3.14159265358979 / 2, false);
     p.lineTo(rt, t);
-    canvas.drawPath(p, ui::Paint::stroke(ui::Color(0x2EFFFFFF), 1.5));
+    canvas.drawPath(p, ui::Paint::stroke(ui::Colors::white.withAlpha(0x2E), 1.5));
   }
   bool shouldRepaint(const ui::CustomPainter& old) const override {
     const auto* o = dynamic_cast<const RimPainter*>(&old);
@@ -156,10 +156,10 @@ ui::WidgetPtr OnboardingNavBarPhoneV9::build(ui::BuildContext& context) const {
       {.borderRadius = ui::BorderRadius::only(ui::Radius{}, ui::Radius{}, ui::Radius::circular(radius - s(10)),
                                               ui::Radius::circular(radius - s(10))),
        .child = ui::Container({.padding = ui::EdgeInsets::only(s(6), s(72), s(6), s(10)),
-                               .color = OnboardingV9Colors::deepNavy,
+                               .color = OnboardingV9Colors::midnightNavy,
                                .child = ui::Column({.children = {bar, ui::SizedBox({.height = s(18)}),
                                                                  ui::Container({.decoration = ui::BoxDecoration{
-                                                                                    .color = ui::Color(0x8CFFFFFF),
+                                                                                    .color = ui::Colors::white.withAlpha(0x8C),
                                                                                     .borderRadius = ui::BorderRadius::circular(s(2.25))},
                                                                                 .width = s(110),
                                                                                 .height = s(4.5)})},
@@ -171,7 +171,7 @@ ui::WidgetPtr OnboardingNavBarPhoneV9::build(ui::BuildContext& context) const {
                              [](const ui::Rect& r) {
                                return ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                          .end = ui::Alignment::bottomCenter(),
-                                                         .colors = {ui::Color(0x00FFFFFF), ui::Color(0xFFFFFFFF)},
+                                                         .colors = {ui::Colors::white.withAlpha(0x00), ui::Colors::white},
                                                          .stops = {0.0, 0.42}}
                                    .createShader(r);
                              },

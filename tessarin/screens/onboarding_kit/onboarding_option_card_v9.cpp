@@ -14,7 +14,7 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kPlainAccent{0xF2FFFFFF};  // white at 95 %
+constexpr ui::Color kPlainAccent = ui::Colors::white.withAlpha(0xF2);  // white at 95 %
 
 // The brands' marks on the glyphs' 24-unit grid, stroked 1.75 wide.
 class BrandMarkPainter final : public ui::CustomPainter {
@@ -146,14 +146,14 @@ ui::WidgetPtr OnboardingOptionCardV9::build(ui::BuildContext&) const {
                                             .softWrap = false,
                                             .maxLines = 1}));
   }
-  const ui::Color border = args.selected ? OnboardingV9Colors::peach : OnboardingV9Colors::deepNavy;
+  const ui::Color border = args.selected ? OnboardingV9Colors::peach : OnboardingV9Colors::midnightNavy;
   ui::WidgetPtr content = ui::Row({.children = std::move(row)});
   ui::WidgetPtr box = ui::TweenAnimationBuilder<ui::Color>(
       {.tween = ui::ColorTween(border, border),
        .duration = core::Duration::milliseconds(180),
        .builder = [](ui::BuildContext&, const ui::Color& c, const ui::WidgetPtr& child) -> ui::WidgetPtr {
          return ui::Container({.padding = ui::EdgeInsets::symmetric(onboardingV9Size(16), onboardingV9Size(12)),
-                               .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy,
+                               .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy,
                                                                .border = ui::Border::all(c, 2),
                                                                .borderRadius = ui::BorderRadius::circular(onboardingV9Size(16))},
                                .constraints = ui::BoxConstraints{.minHeight = minHeight()},

@@ -1,5 +1,5 @@
 #pragma once
-// The v9 answer card: a deep-navy box (at least 80 high, 48 unscaled) with a start icon slot, the
+// The v9 answer card: a midnight-navy box (at least 80 high, 48 unscaled) with a start icon slot, the
 // title and optional subtitle, and an optional trailing text; peach and bordered when chosen.
 // The whole card takes taps; for screen readers it is one button, selected when chosen,
 // labelled with its texts joined by ". ". Also the two gaps of question pages.

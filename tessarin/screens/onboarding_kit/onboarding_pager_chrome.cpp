@@ -6,6 +6,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/controls/controls.h"
 #include "ui/widgets/basic.h"
@@ -19,8 +20,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kBackground{0xFF002449};
-constexpr ui::Color kCoral{0xFFFF8F6E};
 
 double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
 
@@ -48,7 +47,7 @@ OnboardingNavigation fromPage(const OnboardingNavigation& nav, std::shared_ptr<O
 }  // namespace
 
 ui::WidgetPtr onboardingPagerLoading() {
-  return ui::ColoredBox({.color = kBackground, .child = ui::Center({.child = ui::CircularProgressIndicator({.color = kCoral})})});
+  return ui::ColoredBox({.color = ZandrelColor::deepNavy, .child = ui::Center({.child = ui::CircularProgressIndicator({.color = ZandrelColor::coral})})});
 }
 
 ui::WidgetPtr buildOnboardingPager(OnboardingPagerChrome c) {
@@ -81,7 +80,7 @@ ui::WidgetPtr buildOnboardingPager(OnboardingPagerChrome c) {
   auto* animator = c.animator;
   ui::WidgetPtr bar = onboarding_route::progressBar(ui::Listenable(animator->animation()),
                                                     [animator] { return animator->value(); }, scaled(10),
-                                                    ui::Color(0x1A9E9E9E), kCoral);
+                                                    ui::Colors::grey.withAlpha(0x1A), ZandrelColor::coral);
   bar = OnboardingStepProgressSemantics(current + 1, count, bar);
   layers.push_back(ui::Positioned({.left = scaled(70), .top = scaled(20), .right = scaled(70), .height = scaled(10), .child = bar}));
   if (current > 0) {
@@ -92,7 +91,7 @@ ui::WidgetPtr buildOnboardingPager(OnboardingPagerChrome c) {
                   OnboardingBackButton({.onPressed = std::move(c.onBack), .onLongPress = std::move(longPress)}));
   }
   return ui::ColoredBox(
-      {.color = kBackground,
+      {.color = ZandrelColor::deepNavy,
        .child = ui::SafeArea({.child = ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
                                   c.answers, ui::Stack({.children = std::move(layers), .fit = ui::StackFit::expand}))})});
 }

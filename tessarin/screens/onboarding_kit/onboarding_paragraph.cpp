@@ -5,6 +5,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/screens/onboarding_kit/onboarding_button.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/painting/text_layout.h"
 #include "ui/animation/curves.h"
@@ -18,7 +19,7 @@
 namespace tessarin {
 
 ui::TextStyle OnboardingParagraph::style() {
-  return ui::TextStyle{.color = ui::Color(0xB3FFFFFF),
+  return ui::TextStyle{.color = ui::Colors::white70,
                        .fontSize = Device::get().isLargeScreen ? 24.0 : Dimensions::fontSize17(),
                        .fontWeight = ui::FontWeight::w400,
                        .fontFamily = "Poppins"};
@@ -57,8 +58,6 @@ double OnBoardingNextBtn::width(const std::string& label) { return Dimensions::d
 double OnBoardingNextBtn::height() { return Dimensions::dynamicSizeOf(43); }
 
 ui::WidgetPtr OnBoardingNextBtn::build(ui::BuildContext&) const {
-  constexpr ui::Color kCoral = onboarding_colors::coral;
-  constexpr ui::Color kNavy = onboarding_colors::navy;
   auto tap = [a = args] {
     if (a.onTap) {
       a.onTap();
@@ -70,8 +69,8 @@ ui::WidgetPtr OnBoardingNextBtn::build(ui::BuildContext&) const {
   ui::WidgetPtr content =
       args.loading ? ui::WidgetPtr(ui::SizedBox({.width = height() * 0.55,
                                                  .height = height() * 0.55,
-                                                 .child = ui::CircularProgressIndicator({.color = kNavy})}))
-                   : ui::WidgetPtr(ui::Text(args.label, {.style = ui::TextStyle{.color = kNavy,
+                                                 .child = ui::CircularProgressIndicator({.color = ZandrelColor::deepNavy})}))
+                   : ui::WidgetPtr(ui::Text(args.label, {.style = ui::TextStyle{.color = ZandrelColor::deepNavy,
                                                                                  .fontSize = Dimensions::fontSize18(),
                                                                                  .fontWeight = ui::FontWeight::w600},
                                                          .textAlign = ui::TextAlign::center,
@@ -81,7 +80,7 @@ ui::WidgetPtr OnBoardingNextBtn::build(ui::BuildContext&) const {
        .child = onboardingTappable({.label = args.label,
                                     .onTap = tap,
                                     .child = ui::Container({.alignment = ui::Alignment::center(),
-                                                            .decoration = ui::BoxDecoration{.color = kCoral,
+                                                            .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
                                                                                             .borderRadius = ui::BorderRadius::circular(10)},
                                                             .width = width(args.label),
                                                             .height = height(),

@@ -68,7 +68,7 @@ ui::WidgetPtr headline(const OnboardingPremiumTitleV9& title) {
 ui::WidgetPtr featureBlock(Feature feature, const AppLocalizations& l10n) {
   return ui::Container(
       {.padding = ui::EdgeInsets::all(sz(17)),
-       .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy, .borderRadius = ui::BorderRadius::circular(sz(20))},
+       .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy, .borderRadius = ui::BorderRadius::circular(sz(20))},
        .child = ui::Column(
            {.children = {ui::Row({.children = {ZandrelIconV9({.glyph = onboardingPremiumGlyphV9(feature),
                                                                .size = sz(20),
@@ -100,9 +100,9 @@ ui::WidgetPtr askOption(ui::BuildContext& context, std::string label, ZandrelGly
          const ui::Color accent = ui::Color::lerp(ui::Colors::white, OnboardingV9Colors::peach, s);
          return ui::Container(
              {.padding = ui::EdgeInsets::symmetric(sz(18), sz(8)),
-              .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy,
+              .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy,
                                               .border = ui::Border::all(
-                                                  ui::Color::lerp(OnboardingV9Colors::deepNavy, OnboardingV9Colors::peach, s), 2),
+                                                  ui::Color::lerp(OnboardingV9Colors::midnightNavy, OnboardingV9Colors::peach, s), 2),
                                               .borderRadius = ui::BorderRadius::circular(sz(20))},
               .constraints = ui::BoxConstraints{.minHeight = OnboardingPremiumAskV9::answerMinHeight()},
               .child = ui::Row({.children = {icon, ui::SizedBox({.width = sz(12)}),
@@ -244,7 +244,6 @@ ui::WidgetPtr OnboardingDemoStageV9::build(ui::BuildContext& context) const {
        .child = child});
   ui::WidgetList layers{ui::Positioned::fill(greyed)};
   if (args.fadeTop) {
-    const ui::Color navy = OnboardingV9Colors::navy;
     layers.push_back(ui::Positioned({.left = 0,
                                      .top = 0,
                                      .right = 0,
@@ -253,7 +252,7 @@ ui::WidgetPtr OnboardingDemoStageV9::build(ui::BuildContext& context) const {
                                                                      {.decoration = {.gradient = ui::LinearGradient{
                                                                                          .begin = ui::Alignment::topCenter(),
                                                                                          .end = ui::Alignment::bottomCenter(),
-                                                                                         .colors = {navy, navy.withOpacity(0.85), navy.withOpacity(0)},
+                                                                                         .colors = {OnboardingV9Colors::navy, OnboardingV9Colors::navy.withOpacity(0.85), OnboardingV9Colors::navy.withOpacity(0)},
                                                                                          .stops = {0, 0.35, 1}}}})})}));
   }
   ui::MediaQueryData data = ui::MediaQuery::maybeOf(context) ? ui::MediaQuery::of(context) : ui::MediaQueryData{};

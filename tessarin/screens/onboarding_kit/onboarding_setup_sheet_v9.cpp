@@ -16,7 +16,7 @@ ui::ModalBottomSheetArgs onboardingSetupSheetArgsV9(ui::WidgetBuilder builder) {
   return {.builder = std::move(builder),
           .backgroundColor = ui::Colors::transparent,
           .elevation = 0.0,
-          .barrierColor = ui::Color(0xB8000000),  // black at 72 %
+          .barrierColor = ui::Colors::black.withAlpha(0xB8),  // black at 72 %
           .isScrollControlled = true,
           .useSafeArea = true};
 }

@@ -20,7 +20,6 @@ using Look = OnboardingSystemAlertStyleV9::Value;
 
 namespace {
 
-const ui::Color kBlack{0xFF000000};
 
 // What differs between the two glass looks.
 struct Glass {
@@ -29,9 +28,9 @@ struct Glass {
 };
 Glass glassOf(Look look) {
   if (look == OnboardingSystemAlertStyleV9::glass26)
-    return {ui::Colors::white.withOpacity(0.70), kBlack.withOpacity(0.55), kBlack.withOpacity(0.12),
+    return {ui::Colors::white.withOpacity(0.70), ui::Colors::black.withOpacity(0.55), ui::Colors::black.withOpacity(0.12),
             ui::Colors::white.withOpacity(0.40)};
-  return {ui::Colors::white.withOpacity(0.52), kBlack.withOpacity(0.68), kBlack.withOpacity(0.20), std::nullopt};
+  return {ui::Colors::white.withOpacity(0.52), ui::Colors::black.withOpacity(0.68), ui::Colors::black.withOpacity(0.20), std::nullopt};
 }
 
 const ui::Color kPreferredFill{0xFF0091FF};
@@ -157,7 +156,7 @@ class OnboardingSystemAlertV9State final : public ui::State<OnboardingSystemAler
     if (shadow)
       layers.push_back(ui::Positioned::fill(ui::DecoratedBox(
           {.decoration = {.borderRadius = corners,
-                          .boxShadow = {ui::BoxShadow{.color = kBlack.withOpacity(0.18), .offset = {0, 10}, .blurRadius = 30}}}})));
+                          .boxShadow = {ui::BoxShadow{.color = ui::Colors::black.withOpacity(0.18), .offset = {0, 10}, .blurRadius = 30}}}})));
     layers.push_back(ui::Positioned::fill(ui::BackdropBlur(
         {.sigma = sigma, .borderRadius = corners, .child = ui::DecoratedBox({.decoration = {.color = fill, .borderRadius = corners}})})));
     if (border)
@@ -173,7 +172,7 @@ class OnboardingSystemAlertV9State final : public ui::State<OnboardingSystemAler
     using P = OnboardingSystemAlertV9;
     ui::WidgetPtr texts = hidden(ui::Padding(
         {.padding = ui::EdgeInsets::symmetric(P::pt(14), 0),
-         .child = ui::Column({.children = {ui::Text(a.title, {.style = systemText(kBlack, 17, ui::FontWeight::w600, 1.25)}),
+         .child = ui::Column({.children = {ui::Text(a.title, {.style = systemText(ui::Colors::black, 17, ui::FontWeight::w600, 1.25)}),
                                            ui::SizedBox({.height = P::pt(8)}),
                                            ui::Text(a.body, {.style = systemText(g.body, 15, ui::FontWeight::w400, 1.3)})},
                               .mainAxisSize = ui::MainAxisSize::min,
@@ -188,7 +187,7 @@ class OnboardingSystemAlertV9State final : public ui::State<OnboardingSystemAler
            .decoration = ui::BoxDecoration{.color = preferred ? kPreferredFill : g.plainButton,
                                            .borderRadius = ui::BorderRadius::circular(P::pt(48) / 2)},
            .height = P::pt(48),
-           .child = label(a.buttons[i], systemText(preferred ? ui::Colors::white : kBlack, 17, ui::FontWeight::w500))});
+           .child = label(a.buttons[i], systemText(preferred ? ui::Colors::white : ui::Colors::black, 17, ui::FontWeight::w500))});
       if (i > 0) buttons.push_back(ui::SizedBox({.width = stacked ? 0.0 : P::pt(8), .height = stacked ? P::pt(8) : 0.0}));
       ui::WidgetPtr b = button(i, capsule);
       buttons.push_back(stacked ? b : ui::WidgetPtr(ui::Expanded({.child = b})));
@@ -215,10 +214,10 @@ class OnboardingSystemAlertV9State final : public ui::State<OnboardingSystemAler
     };
     ui::WidgetPtr texts = hidden(ui::Padding(
         {.padding = ui::EdgeInsets::symmetric(P::pt(16), P::pt(20)),
-         .child = ui::Column({.children = {ui::Text(a.title, {.style = systemText(kBlack, 17, ui::FontWeight::w600, 1.25),
+         .child = ui::Column({.children = {ui::Text(a.title, {.style = systemText(ui::Colors::black, 17, ui::FontWeight::w600, 1.25),
                                                               .textAlign = ui::TextAlign::center}),
                                            ui::SizedBox({.height = P::pt(4)}),
-                                           ui::Text(a.body, {.style = systemText(kBlack, 13, ui::FontWeight::w400, 1.23),
+                                           ui::Text(a.body, {.style = systemText(ui::Colors::black, 13, ui::FontWeight::w400, 1.23),
                                                              .textAlign = ui::TextAlign::center})},
                               .mainAxisSize = ui::MainAxisSize::min,
                               .crossAxisAlignment = ui::CrossAxisAlignment::center})}));

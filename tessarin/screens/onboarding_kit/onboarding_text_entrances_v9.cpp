@@ -16,7 +16,7 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kDimWhite{0x80FFFFFF};
+constexpr ui::Color kDimWhite = ui::Colors::white.withAlpha(0x80);
 constexpr double kRise = 18;  // unscaled pixels
 
 bool isWhiteSpace(char32_t c) {

@@ -5,6 +5,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/localizations.h"
 #include "ui/widgets/text.h"
@@ -13,7 +14,6 @@ namespace tessarin {
 namespace {
 
 // The v4 pages' navy, which their fades blend into (the v9 pages' is darker).
-constexpr ui::Color kPageNavy{0xFF002449};
 
 double d(double design) { return onboardingV9Size(design); }
 
@@ -24,7 +24,7 @@ double OnboardingFloatingFooter::scrollPadding(bool hasNote) { return d(hasNote 
 ui::WidgetPtr OnboardingFloatingFooter::build(ui::BuildContext&) const {
   ui::LinearGradient fade{.begin = ui::Alignment::topCenter(),
                           .end = ui::Alignment::bottomCenter(),
-                          .colors = {kPageNavy.withOpacity(0), kPageNavy.withOpacity(0.94), kPageNavy},
+                          .colors = {ZandrelColor::deepNavy.withOpacity(0), ZandrelColor::deepNavy.withOpacity(0.94), ZandrelColor::deepNavy},
                           .stops = {0, 0.28, 1}};
   return ui::Positioned(
       {.left = 0,
@@ -73,9 +73,8 @@ ui::WidgetPtr OnboardingBackButton::build(ui::BuildContext& context) const {
 // The v9 pages' note draws its shield on as the page lands; here it stands from the first frame.
 ui::WidgetPtr OnboardingAnonymousNote::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  const ui::Color white = OnboardingV9Colors::noteWhite;
   ui::WidgetPtr text = ui::Text(l10n.onboardingAnonymousAnswersFuture(),
-                                {.style = ui::TextStyle{.color = white,
+                                {.style = ui::TextStyle{.color = OnboardingV9Colors::noteWhite,
                                                         .fontSize = Dimensions::fontSize13(),
                                                         .fontWeight = ui::FontWeight::w600,
                                                         .fontFamily = kOnboardingV9Font},
@@ -84,7 +83,7 @@ ui::WidgetPtr OnboardingAnonymousNote::build(ui::BuildContext& context) const {
                                  .maxLines = 1});
   return ui::Padding(
       {.padding = ui::EdgeInsets::only(0, 0, 0, d(18)),
-       .child = ui::Row({.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::shield, .size = d(14), .color = white}),
+       .child = ui::Row({.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::shield, .size = d(14), .color = OnboardingV9Colors::noteWhite}),
                                       ui::SizedBox({.width = d(6)}), ui::Flexible({.child = std::move(text)})},
                          .mainAxisAlignment = ui::MainAxisAlignment::center})});
 }
@@ -92,7 +91,7 @@ ui::WidgetPtr OnboardingAnonymousNote::build(ui::BuildContext& context) const {
 ui::WidgetPtr OnboardingListTopFade::build(ui::BuildContext&) const {
   ui::LinearGradient fade{.begin = ui::Alignment::topCenter(),
                           .end = ui::Alignment::bottomCenter(),
-                          .colors = {kPageNavy, kPageNavy.withOpacity(0)}};
+                          .colors = {ZandrelColor::deepNavy, ZandrelColor::deepNavy.withOpacity(0)}};
   return ui::IgnorePointer({.child = ui::Container({.decoration = ui::BoxDecoration{.gradient = fade}, .height = d(12)})});
 }
 

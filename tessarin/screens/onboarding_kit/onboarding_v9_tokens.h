@@ -4,19 +4,20 @@
 // and on foldables), the colour tokens, the entrance curve and the text font.
 
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 #include "ui/foundation/color.h"
 
 namespace tessarin {
 
 struct OnboardingV9Colors {
-  static constexpr ui::Color coral{0xFFFF8F6E};           // the primary button, the back chevron, the alert's ring
-  static constexpr ui::Color navy{0xFF00193E};            // pages, sheets, the footer's fade
-  static constexpr ui::Color deepNavy{0xFF00102C};        // answer cards
-  static constexpr ui::Color peach{0xFFFBBC91};           // a chosen answer, the sheet's label
-  static constexpr ui::Color ink{0xFF062447};             // the label on coral
-  static constexpr ui::Color supportingWhite{0xB8FFFFFF};  // white at 72 %: supporting and sheet texts
-  static constexpr ui::Color noteWhite{0x8CFFFFFF};        // white at 55 %: notes, footnotes
+  static constexpr ui::Color coral = ZandrelColor::coral;                // the primary button, the back chevron, the alert's ring
+  static constexpr ui::Color navy = ZandrelColor::navy;                  // pages, sheets, the footer's fade
+  static constexpr ui::Color midnightNavy = ZandrelColor::midnightNavy;  // answer cards
+  static constexpr ui::Color peach = ZandrelColor::peach;                // a chosen answer, the sheet's label
+  static constexpr ui::Color ink = ZandrelColor::sheetNavy;              // the label on coral
+  static constexpr ui::Color supportingWhite = ui::Colors::white.withAlpha(0xB8);  // 72 %: supporting and sheet texts
+  static constexpr ui::Color noteWhite = ui::Colors::white.withAlpha(0x8C);        // 55 %: notes, footnotes
 };
 
 // A v9 design size on this screen.

@@ -14,6 +14,7 @@
 
 #include "core/duration.h"
 #include "runtime/future.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
@@ -26,8 +27,8 @@ namespace tessarin {
 
 class PostOnboardingSplashScreen : public ui::StatefulWidget {
  public:
-  static constexpr ui::Color kNightBackground{0xFF062447};
-  static constexpr ui::Color kDayBackground{0xFFFFFFFF};
+  static constexpr ui::Color kNightBackground = ZandrelColor::sheetNavy;
+  static constexpr ui::Color kDayBackground = ui::Colors::white;
   static constexpr const char* kRevealArgument = "postOnboardingReveal";
   static constexpr const char* kNightArgument = "isNightOverride";
   static constexpr core::Duration kPlaySignalLimit = core::Duration::seconds(2);

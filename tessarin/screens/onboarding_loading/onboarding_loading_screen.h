@@ -17,6 +17,7 @@
 
 #include "core/duration.h"
 #include "runtime/future.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"
@@ -29,8 +30,8 @@ runtime::Future<std::string> decideOnboardingRoute();
 
 class OnboardingLoadingScreen : public ui::StatefulWidget {
  public:
-  static constexpr ui::Color kBackground{0xFF062447};
-  static constexpr ui::Color kV9Background{0xFF00193E};
+  static constexpr ui::Color kBackground = ZandrelColor::sheetNavy;
+  static constexpr ui::Color kV9Background = ZandrelColor::navy;
   static constexpr const char* kBadgeAsset = "assets/onboarding/app_of_the_day_reveal_together.json";
   static constexpr double kBadgeWidth = 132, kBadgeHeight = 74;  // design units
   static constexpr core::Duration kBadgeWaitLimit = core::Duration::milliseconds(2600);

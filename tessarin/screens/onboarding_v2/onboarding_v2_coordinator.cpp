@@ -8,6 +8,7 @@
 #include "tessarin/screens/onboarding_v2/providers/onboarding_provider_v2.h"
 #include "tessarin/screens/onboarding_v2/pages/onboarding_page_madhab_v2.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/animation/curves.h"
 #include "ui/widgets/basic.h"
@@ -20,7 +21,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kNavy{0xFF002449};
 const char* const kViews[] = {"welcome", "features", "location", "notifications", "madhab", "final"};
 
 class CoordinatorState;
@@ -50,7 +50,7 @@ class CoordinatorState final : public ui::State<OnboardingV2Coordinator> {
       layers.push_back(std::move(w));
     }
     return ui::ChangeNotifierProvider<OnboardingProviderV2>::value(
-        provider_, ui::ColoredBox({.color = kNavy,
+        provider_, ui::ColoredBox({.color = ZandrelColor::deepNavy,
                                    .child = ui::SafeArea({.child = ui::Stack({.children = std::move(layers),
                                                                               .fit = ui::StackFit::expand})})}));
   }

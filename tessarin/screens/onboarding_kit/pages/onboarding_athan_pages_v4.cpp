@@ -18,6 +18,7 @@
 #include "tessarin/services/onboarding/onboarding_v4_athan_upsell_setup_service.h"
 #include "tessarin/services/prayer_alarm/prayer_alarm_service.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/settings_item_widget.h"
 #include "tessarin/widgets/zandrel_icons.h"
@@ -93,7 +94,7 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
     const auto& l10n = *AppLocalizations::of(context);
     const auto title = pageTitleStyle(1.25);
     auto accent = title;
-    accent.color = kPeach;
+    accent.color = ZandrelColor::peach;
     auto spans = messageSpans([&](const std::vector<std::string>& a) { return l10n.onboardingAthanPreviewTitle(a.at(0)); },
                               {ui::textSpan(l10n.onboardingAthanPreviewFull(), accent)});
     ui::WidgetPtr heading = ui::Semantics(
@@ -249,7 +250,7 @@ class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
         none, onNone);
     ui::WidgetPtr footer = ui::Container(
         {.padding = ui::EdgeInsets::symmetric(d(16), 0),
-         .color = kPageNavy,
+         .color = ZandrelColor::deepNavy,
          .child = ui::Column({.children = {onboardingButton(l10n.onboardingNext(), onNext, static_cast<bool>(onNext)),
                                            ui::Transform::translate({0, -d(12)}, link)},
                               .mainAxisSize = ui::MainAxisSize::min,
@@ -265,11 +266,11 @@ class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
   ui::WidgetPtr option(const std::string& label, bool selected, std::function<void()> onTap) {
     ui::WidgetPtr box = ui::Container(
         {.padding = ui::EdgeInsets::symmetric(d(16), d(18)),
-         .decoration = ui::BoxDecoration{.color = kCardNavy,
-                                         .border = ui::Border::all(selected ? kPeach : kCardNavy, 2),
+         .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
+                                         .border = ui::Border::all(selected ? ZandrelColor::peach : ZandrelColor::navy, 2),
                                          .borderRadius = ui::BorderRadius::circular(d(10))},
          .child = ui::Text(label, {.style = poppinsStyle(Dimensions::fontSize15(), ui::FontWeight::w500,
-                                                    selected ? kPeach : ui::Colors::white, std::nullopt, 0.5)})});
+                                                    selected ? ZandrelColor::peach : ui::Colors::white, std::nullopt, 0.5)})});
     return buttonNode(box, label, std::move(onTap), selected);
   }
 
@@ -397,7 +398,7 @@ class PermissionState final : public ui::State<OnboardingAthanPermissionPageV4> 
     return setupPageScaffold(
         {gap(5),
          ui::Text(l10n.onboardingAthanPermissionEyebrow(),
-                  {.style = poppinsStyle(Dimensions::fontSize13(), ui::FontWeight::w600, kPeach, 1.2)}),
+                  {.style = poppinsStyle(Dimensions::fontSize13(), ui::FontWeight::w600, ZandrelColor::peach, 1.2)}),
          gap(12), ui::Text(l10n.onboardingFajrPermissionTitle(), {.style = pageTitleStyle()}), gap(18),
          ui::Text(l10n.onboardingAthanPermissionBody(), {.style = pageBodyStyle()}), ui::Spacer(1),
          ui::Center({.child = picture}), ui::Spacer(1), privacy, gap(14), ui::Center({.child = skipLink})});

@@ -10,6 +10,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
 #include "ui/animation/animation.h"
 #include "ui/raster/vector_animation.h"
@@ -23,7 +24,6 @@ namespace {
 
 double s(double v) { return Dimensions::dynamicSizeOf(v); }
 bool tablet() { return Device::get().isLargeScreen; }
-const ui::Color kWhite{0xFFFFFFFF};
 
 ui::TextStyle style(ui::Color color, double size, ui::FontWeight weight,
                     std::optional<double> height = std::nullopt,
@@ -47,7 +47,7 @@ ui::WidgetPtr next(const std::function<void()>& onNext, std::string label) {
 
 // A page on the dark blue, inset 20 scaled at the sides, its children top to bottom.
 ui::WidgetPtr page(ui::WidgetList children, ui::CrossAxisAlignment cross = ui::CrossAxisAlignment::center) {
-  return ui::ColoredBox({.color = onboarding_colors::navy,
+  return ui::ColoredBox({.color = ZandrelColor::deepNavy,
                          .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(s(20), 0),
                                                .child = ui::Column({.children = std::move(children),
                                                                     .crossAxisAlignment = cross})})});
@@ -60,7 +60,7 @@ ui::WidgetPtr stars(double size, double gap) {
   for (int i = 0; i < 5; ++i) {
     row.push_back(ui::Padding(
         {.padding = ui::EdgeInsets::symmetric(gap, 0),
-         .child = ui::Text("★", {.style = style(onboarding_colors::coral, size, ui::FontWeight::w400)})}));
+         .child = ui::Text("★", {.style = style(ZandrelColor::coral, size, ui::FontWeight::w400)})}));
   }
   return ui::ExcludeSemantics(
       {.child = ui::Row({.children = std::move(row), .mainAxisSize = ui::MainAxisSize::min})});
@@ -84,7 +84,7 @@ class SalaamState final : public ui::State<OnboardingSalaamPage> {
               .child = ui::Column(
                   {.children = {ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                                            .child = text(l10n.assalamualaykum(),
-                                                         style(onboarding_colors::nearWhite,
+                                                         style(ZandrelColor::nearWhite,
                                                                tablet() ? 35 : 32, ui::FontWeight::w600),
                                                          ui::TextAlign::start)}),
                                 OnboardingText(l10n.onboardingSalaamBody())},
@@ -126,8 +126,8 @@ class FeatureUpsellState final : public ui::State<OnboardingFeatureUpsell> {
     }
     return page(
         {text(a.title ? a.title(l10n) : "",
-              style(kWhite, Dimensions::fontSize26(), ui::FontWeight::w600, 1.2), ui::TextAlign::start),
-         text(a.body ? a.body(l10n) : "", style(ui::Color(0xB8FFFFFF), s(17.6), ui::FontWeight::w500, 1.45),
+              style(ui::Colors::white, Dimensions::fontSize26(), ui::FontWeight::w600, 1.2), ui::TextAlign::start),
+         text(a.body ? a.body(l10n) : "", style(ui::Colors::white.withAlpha(0xB8), s(17.6), ui::FontWeight::w500, 1.45),
               ui::TextAlign::left),
          ui::Expanded({.child = ui::Center({.child = ui::ExcludeSemantics({.child = media})})}),
          next(a.onNext, l10n.onboardingNext())},
@@ -157,11 +157,11 @@ std::unique_ptr<ui::StateBase> OnboardingFeatureUpsell::createState() const {
 
 ui::WidgetPtr OnboardingRatingPage::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  const auto heading = style(ui::Color(0xB3F5F5F5), Dimensions::fontSize32(), ui::FontWeight::w600, 1.2);
+  const auto heading = style(ZandrelColor::nearWhite.withAlpha(0xB3), Dimensions::fontSize32(), ui::FontWeight::w600, 1.2);
   ui::WidgetPtr review = ui::Container(
       {.padding = ui::EdgeInsets::all(s(20)),
        .decoration =
-           ui::BoxDecoration{.color = ui::Color(0x1AFFFFFF), .borderRadius = ui::BorderRadius::circular(16)},
+           ui::BoxDecoration{.color = ui::Colors::white.withAlpha(0x1A), .borderRadius = ui::BorderRadius::circular(16)},
        .child = ui::Column(
            {.children =
                 {ui::Row({.children = {ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(20),
@@ -169,17 +169,17 @@ ui::WidgetPtr OnboardingRatingPage::build(ui::BuildContext& context) const {
                                                                        s(40), s(40))}),
                                        ui::SizedBox({.width = s(10)}),
                                        ui::Expanded({.child = text(l10n.onboardingReviewAuthor(),
-                                                                   style(kWhite, Dimensions::fontSize15(),
+                                                                   style(ui::Colors::white, Dimensions::fontSize15(),
                                                                          ui::FontWeight::w600),
                                                                    ui::TextAlign::start)}),
                                        stars(s(16), 0)}}),
                  ui::SizedBox({.height = s(12)}),
-                 text(l10n.onboardingReviewQuote(), style(kWhite, s(16), ui::FontWeight::w400, 1.4),
+                 text(l10n.onboardingReviewQuote(), style(ui::Colors::white, s(16), ui::FontWeight::w400, 1.4),
                       ui::TextAlign::left)},
             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
   return page({ui::SizedBox({.height = s(20)}), text(l10n.onboardingSupportTitle(), heading),
                text(l10n.onboardingRateTitle(),
-                    style(onboarding_colors::nearWhite, Dimensions::fontSize32(), ui::FontWeight::w600, 1.2)),
+                    style(ZandrelColor::nearWhite, Dimensions::fontSize32(), ui::FontWeight::w600, 1.2)),
                ui::SizedBox({.height = s(16)}), ui::Center({.child = stars(s(48), s(4))}), flex(1), review,
                flex(1), next(onNext, l10n.onboardingNext())},
               ui::CrossAxisAlignment::stretch);
@@ -187,19 +187,18 @@ ui::WidgetPtr OnboardingRatingPage::build(ui::BuildContext& context) const {
 
 ui::WidgetPtr OnboardingSectionStartPage::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  const ui::Color grey{0xFF9E9E9E};
   return page(
       {flex(2), picture(args.picturePath, s(200)),
        text(args.title ? args.title(l10n) : "",
-            style(onboarding_colors::nearWhite, tablet() ? 35 : 32, ui::FontWeight::w600, 1.2)),
+            style(ZandrelColor::nearWhite, tablet() ? 35 : 32, ui::FontWeight::w600, 1.2)),
        flex(3),
        ui::Row({.children = {ui::ExcludeSemantics(
                                  {.child = ZandrelIconV9(
-                                      {.glyph = ZandrelGlyphV9::shield, .size = s(20), .color = grey})}),
+                                      {.glyph = ZandrelGlyphV9::shield, .size = s(20), .color = ui::Colors::grey})}),
                              ui::SizedBox({.width = s(6)}),
                              ui::Flexible(
                                  {.child = text(args.note ? args.note(l10n) : "",
-                                                style(grey, tablet() ? 18 : 16, ui::FontWeight::w500))})},
+                                                style(ui::Colors::grey, tablet() ? 18 : 16, ui::FontWeight::w500))})},
                 .mainAxisAlignment = ui::MainAxisAlignment::center}),
        ui::SizedBox({.height = s(16)}),
        next(args.onNext, args.buttonLabel ? args.buttonLabel(l10n) : l10n.onboardingNext())},
@@ -210,10 +209,10 @@ ui::WidgetPtr OnboardingPrayerSectionStart::build(ui::BuildContext& context) con
   const auto& l10n = *AppLocalizations::of(context);
   return page({flex(2), picture("assets/onboarding/sujood.webp", s(240)),
                text(l10n.onboardingPrayerVerseSource(),
-                    style(ui::Color(0xCCFFFFFF), tablet() ? 20 : s(16), ui::FontWeight::w500)),
+                    style(ui::Colors::white.withAlpha(0xCC), tablet() ? 20 : s(16), ui::FontWeight::w500)),
                ui::SizedBox({.height = s(8)}),
                text(l10n.onboardingPrayerVerse(),
-                    style(kWhite, tablet() ? 36 : Dimensions::fontSize28(), ui::FontWeight::w600, 1.3)),
+                    style(ui::Colors::white, tablet() ? 36 : Dimensions::fontSize28(), ui::FontWeight::w600, 1.3)),
                flex(3), next(onNext, l10n.onboardingNext())},
               ui::CrossAxisAlignment::stretch);
 }
@@ -222,22 +221,22 @@ ui::WidgetPtr OnboardingDuaSectionStart::build(ui::BuildContext& context) const 
   const auto& l10n = *AppLocalizations::of(context);
   return page({flex(2), picture("assets/onboarding/dua_hands.webp", s(240)),
                text(l10n.onboardingDuaPowerTitle(),
-                    style(ui::Color(0xCCFFFFFF), tablet() ? 18 : Dimensions::fontSize14(),
+                    style(ui::Colors::white.withAlpha(0xCC), tablet() ? 18 : Dimensions::fontSize14(),
                           ui::FontWeight::w600, std::nullopt, 2)),
                ui::SizedBox({.height = s(8)}),
                text(l10n.onboardingDuaPowerBody(),
-                    style(kWhite, tablet() ? 36 : Dimensions::fontSize28(), ui::FontWeight::w600, 1.3)),
+                    style(ui::Colors::white, tablet() ? 36 : Dimensions::fontSize28(), ui::FontWeight::w600, 1.3)),
                flex(3), next(onNext, l10n.onboardingNext())},
               ui::CrossAxisAlignment::stretch);
 }
 
 ui::WidgetPtr OnboardingFajrSectionStart::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  const ui::Color dim{0xCCFFFFFF};
+  const ui::Color dim = ui::Colors::white.withAlpha(0xCC);
   return page(
       {flex(2), picture("assets/onboarding/globe.webp", s(240)),
        text(l10n.onboardingFajrHadith(),
-            style(kWhite, tablet() ? 36 : Dimensions::fontSize28(), ui::FontWeight::w600, 1.3)),
+            style(ui::Colors::white, tablet() ? 36 : Dimensions::fontSize28(), ui::FontWeight::w600, 1.3)),
        ui::SizedBox({.height = s(12)}),
        ui::Row({.children = {ui::ExcludeSemantics({.child = ui::Image::asset(
                                                        "assets/onboarding/saw.webp",
@@ -253,12 +252,12 @@ ui::WidgetPtr OnboardingFajrSectionStart::build(ui::BuildContext& context) const
 
 ui::WidgetPtr OnboardingPriorityPage::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
-  const ui::Color body{0xE6FFFFFF};
+  const ui::Color body = ui::Colors::white.withAlpha(0xE6);
   return page(
       {ui::Expanded(
            {.child = OnboardingFillOrScrollV9(
                 {.children = {text(l10n.onboardingPriorityTitle(),
-                                   style(kWhite, Dimensions::fontSize32(), ui::FontWeight::w600, 1.2)),
+                                   style(ui::Colors::white, Dimensions::fontSize32(), ui::FontWeight::w600, 1.2)),
                               picture("assets/onboarding/priority.webp", s(250)), ui::Spacer(),
                               text(l10n.onboardingPriorityBody(),
                                    style(body, Dimensions::fontSize18(), ui::FontWeight::w500, 1.5)),
@@ -278,12 +277,12 @@ ui::WidgetPtr OnboardingReframeSalah::build(ui::BuildContext& context) const {
   };
   return page(
       {ui::SizedBox({.height = s(10)}),
-       text(l10n.onboardingReframeTitle(), style(kWhite, Dimensions::fontSize28(), ui::FontWeight::w600)),
+       text(l10n.onboardingReframeTitle(), style(ui::Colors::white, Dimensions::fontSize28(), ui::FontWeight::w600)),
        ui::SizedBox({.height = s(24)}),
-       text(l10n.onboardingBefore(), style(kWhite, Dimensions::fontSize18(), ui::FontWeight::w500)),
+       text(l10n.onboardingBefore(), style(ui::Colors::white, Dimensions::fontSize18(), ui::FontWeight::w500)),
        ui::SizedBox({.height = s(8)}), card(MockNotification::timeToPray), flex(1),
        text(l10n.onboardingAfter(),
-            style(onboarding_colors::peach, Dimensions::fontSize18(), ui::FontWeight::w500)),
+            style(ZandrelColor::palePeach, Dimensions::fontSize18(), ui::FontWeight::w500)),
        ui::SizedBox({.height = s(8)}), card(MockNotification::meetingNow), flex(1),
        next(onNext, l10n.onboardingNext())},
       ui::CrossAxisAlignment::stretch);

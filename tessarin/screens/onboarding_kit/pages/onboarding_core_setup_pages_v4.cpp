@@ -27,6 +27,7 @@
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/notifications/notification_service.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
 #include "ui/controls/controls.h"
@@ -525,7 +526,7 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
              {.children =
                   {ui::Text(title,
                             {.style = poppins(Dimensions::fontSize13(), ui::FontWeight::w600,
-                                              selected ? kPeach : ui::Colors::white.withOpacity(0.95), 1.3)}),
+                                              selected ? ZandrelColor::peach : ui::Colors::white.withOpacity(0.95), 1.3)}),
                    gap(7),
                    ui::Text(subtitle, {.style = poppins(Dimensions::fontSize11(), ui::FontWeight::w600,
                                                         ui::Colors::white.withOpacity(0.42), 1.2)})},
@@ -647,7 +648,7 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
              ui::Transform::scale(0.82, ui::Switch({.value = on,
                                                     .onChanged = [this](bool v) { onSwitch(v); },
                                                     .activeColor = ui::Colors::white,
-                                                    .activeTrackColor = kCoral}))}});
+                                                    .activeTrackColor = ZandrelColor::coral}))}});
     ui::WidgetPtr button = ui::SizedBox({.height = d(79)});
     if (hasPermission_) {
       if (on || hasAsked_) {

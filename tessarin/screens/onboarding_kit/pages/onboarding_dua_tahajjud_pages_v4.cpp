@@ -5,6 +5,7 @@
 #include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/text.h"
 
@@ -36,7 +37,7 @@ ui::WidgetPtr OnboardingSupporterIntroPageV4::build(ui::BuildContext& context) c
   const auto& l10n = *AppLocalizations::of(context);
   return setupPageScaffold(
       {ui::Spacer(2), picture("assets/onboarding/supporter_night_sky.webp", d(290)), ui::Spacer(2),
-       centred(l10n.onboardingSupporterIntroLabel(), semiBold(Dimensions::fontSize13(), kPeach, 1.2, 1.5)), gap(16),
+       centred(l10n.onboardingSupporterIntroLabel(), semiBold(Dimensions::fontSize13(), ZandrelColor::peach, 1.2, 1.5)), gap(16),
        centred(l10n.onboardingSupporterIntroBody(), semiBold(Dimensions::fontSize26(), ui::Colors::white, 1.35), true),
        ui::Spacer(3), onboardingButton(l10n.onboardingNext(), onNext)});
 }
@@ -44,7 +45,7 @@ ui::WidgetPtr OnboardingSupporterIntroPageV4::build(ui::BuildContext& context) c
 ui::WidgetPtr OnboardingDuaSectionStartPageV4::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
   const bool v5 = args.flow == OnboardingAnimationOutcomeTracker::Flow::v5;
-  const ui::Color label = v5 ? kPeach : ui::Colors::white.withOpacity(0.72);
+  const ui::Color label = v5 ? ZandrelColor::peach : ui::Colors::white.withOpacity(0.72);
   return setupPageScaffold(
       {ui::Spacer(2), picture("assets/onboarding/dua_hands.webp", d(220)), gap(40),
        centred(l10n.onboardingDuaPowerTitle(), semiBold(Dimensions::fontSize14(), label, std::nullopt, 2), true), gap(24),
@@ -67,7 +68,7 @@ ui::WidgetPtr OnboardingTahajjudIntroPageV4::build(ui::BuildContext& context) co
       {ui::Expanded({.child = OnboardingFillOrScroll(
                          {.children = {ui::Spacer(2),
                                        centred(l10n.onboardingTahajjudPowerTitle(),
-                                               semiBold(Dimensions::fontSize14(), kPeach, std::nullopt, 2), true),
+                                               semiBold(Dimensions::fontSize14(), ZandrelColor::peach, std::nullopt, 2), true),
                                        gap(20), hadith, gap(28),
                                        centred(l10n.onboardingSahihAlBukhari(), semiBold(Dimensions::fontSize14(), dim, std::nullopt, 2)),
                                        ui::Spacer(3)},

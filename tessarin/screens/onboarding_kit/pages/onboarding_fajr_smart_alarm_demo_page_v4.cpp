@@ -10,6 +10,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_animation_outcome_tracker.h"
 #include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/binding.h"
@@ -33,7 +34,7 @@ using core::Duration;
 ui::WidgetPtr fajrSmartAlarmTitle(const AppLocalizations& l10n, double fontSize) {
   const auto style = poppinsStyle(d(fontSize), ui::FontWeight::w600, ui::Colors::white, 1.16);
   auto accent = style;
-  accent.color = kPeach;
+  accent.color = ZandrelColor::peach;
   auto spans = messageSpans([&](const std::vector<std::string>& a) { return l10n.onboardingFajrAlarmIntroMessage(a.at(0)); },
                             {ui::textSpan(l10n.onboardingSmartFajrAlarmName(), accent)});
   return ui::Semantics({.header = true,

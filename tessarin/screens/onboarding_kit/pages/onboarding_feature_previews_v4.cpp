@@ -8,6 +8,7 @@
 #include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
@@ -36,7 +37,7 @@ ui::WidgetPtr centredTitle(std::string text, double height = 1.2) {
 ui::WidgetPtr emphasisTitle(const std::function<std::string(std::string_view)>& message, std::string emphasis, double height) {
   const auto style = pageTitleStyle(height);
   auto accent = style;
-  accent.color = kPeach;
+  accent.color = ZandrelColor::peach;
   auto spans = messageSpans([&](const std::vector<std::string>& a) { return message(a.at(0)); },
                             {ui::textSpan(std::move(emphasis), accent)});
   return ui::Semantics(

@@ -3,6 +3,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
@@ -72,7 +73,7 @@ void OnboardingGlobalUsersPageV4State::handleCounterTick() {
 ui::WidgetPtr OnboardingGlobalUsersPageV4State::build(ui::BuildContext& context) {
   const auto& l10n = *AppLocalizations::of(context);
   return ui::ColoredBox(
-      {.color = kPageNavy,
+      {.color = ZandrelColor::deepNavy,
        .child = setupPageScaffold(
            {ui::Text(l10n.onboardingGlobalTitle(), {.style = pageTitleStyle(), .textAlign = ui::TextAlign::start}),
             ui::SizedBox({.height = d(16)}),

@@ -11,6 +11,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_kit/pages/onboarding_rating_page_v4.h"
 #include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
@@ -32,7 +33,7 @@ ui::WidgetPtr centred(std::string text, const ui::TextStyle& style) {
   return ui::Text(std::move(text), {.style = style, .textAlign = ui::TextAlign::center});
 }
 
-ui::TextStyle eyebrowStyle() { return poppinsStyle(d(14), ui::FontWeight::w600, kPeach); }
+ui::TextStyle eyebrowStyle() { return poppinsStyle(d(14), ui::FontWeight::w600, ZandrelColor::peach); }
 
 ui::WidgetPtr picture(const char* asset, double height) {
   return ui::Center({.child = ui::Image::asset(asset, {.height = d(height), .fit = ui::BoxFit::contain, .excludeFromSemantics = true})});
@@ -53,7 +54,7 @@ ui::WidgetPtr goalsFrame(ui::WidgetList children) { return setupPageScaffold(std
 ui::WidgetPtr goalsReviewCard(std::string name, std::string quote) {
   return ui::Container(
       {.padding = ui::EdgeInsets::symmetric(d(22), d(20)),
-       .decoration = ui::BoxDecoration{.color = kCardNavy, .borderRadius = ui::BorderRadius::circular(d(8))},
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(d(8))},
        .child = ui::Column(
            {.children = {ui::Row({.children = {avatar(34), ui::SizedBox({.width = d(14)}),
                                                ui::Expanded({.child = ui::Text(std::move(name),
@@ -132,7 +133,7 @@ ui::WidgetPtr OnboardingGoalsStartPageV4::build(ui::BuildContext& context) const
 ui::WidgetPtr OnboardingPurposePageV4::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
   const auto verse = poppinsStyle(d(33), ui::FontWeight::w600, ui::Colors::white.withOpacity(0.52), 1.45);
-  return goalsFrame({ui::Spacer(4), centred(l10n.onboardingLifePurposeTitle(), poppinsStyle(d(18), ui::FontWeight::w600, kPeach)),
+  return goalsFrame({ui::Spacer(4), centred(l10n.onboardingLifePurposeTitle(), poppinsStyle(d(18), ui::FontWeight::w600, ZandrelColor::peach)),
                      gap(40),
                      withPiece([&](std::string_view e) { return l10n.onboardingLifePurposeMessage(e); },
                                l10n.onboardingLifePurposeEmphasis(), verse, ui::TextStyle{.color = ui::Colors::white}),
@@ -174,7 +175,7 @@ ui::WidgetPtr OnboardingTestimonialsPageV4::build(ui::BuildContext& context) con
   const std::string eyebrow = args.flow == OnboardingPageFlow::v5 ? eyebrowForFeelings(l10n, storedFeelings(OnboardingServices::of(context).prefs())) : l10n.onboardingRightPlace();
   // `_TestimonialsTitle`: the brand in the accent colour wherever the language puts it.
   ui::WidgetPtr title = withPiece([&](std::string_view brand) { return l10n.onboardingTestimonialsTitle(brand); }, l10n.zandrelBrandName(),
-                                  poppinsStyle(d(30), ui::FontWeight::w600, ui::Colors::white, 1.35), ui::TextStyle{.color = kPeach});
+                                  poppinsStyle(d(30), ui::FontWeight::w600, ui::Colors::white, 1.35), ui::TextStyle{.color = ZandrelColor::peach});
   return goalsFrame(
       {ui::Expanded({.child = OnboardingFillOrScroll(
                          {.children = {ui::Spacer(1), centred(eyebrow, eyebrowStyle()), gap(34), title, ui::Spacer(1),

@@ -17,6 +17,7 @@
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/permission_gate.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/auto_pilot_pill_widget.h"
 #include "tessarin/widgets/session_replay_mask.h"
@@ -31,9 +32,6 @@ namespace {
 
 double s(double v) { return Dimensions::dynamicSizeOf(v); }
 bool tablet() { return Device::get().isLargeScreen; }
-const ui::Color kWhite{0xFFFFFFFF};
-const ui::Color kDim{0xB3FFFFFF};
-const ui::Color kGrey{0xFF9E9E9E};
 
 std::string trimmed(const std::string& t) {
   const auto b = t.find_first_not_of(" \t\n");
@@ -55,7 +53,7 @@ ui::WidgetPtr header(ui::BuildContext& context, const std::string& title, double
            {.children = {ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                                     .child = AutoPilotPill()}),
                          ui::SizedBox({.height = s(8)}),
-                         ui::Text(title, {.style = ui::TextStyle{.color = kWhite,
+                         ui::Text(title, {.style = ui::TextStyle{.color = ui::Colors::white,
                                                                  .fontSize = tablet() ? 35.0 : titleSize,
                                                                  .fontWeight = ui::FontWeight::w600}}),
                          ui::SizedBox({.height = s(8)}), std::move(paragraph)},
@@ -66,7 +64,7 @@ ui::WidgetPtr header(ui::BuildContext& context, const std::string& title, double
 // of screen recordings.
 ui::WidgetPtr locationCard(const AppLocalizations& l10n, bool marked, const std::string& line, bool bright) {
   ui::WidgetList eyebrow{
-      ui::Text(l10n.onboardingLocationEyebrow(), {.style = ui::TextStyle{.color = kGrey,
+      ui::Text(l10n.onboardingLocationEyebrow(), {.style = ui::TextStyle{.color = ui::Colors::grey,
                                                                          .fontSize = Dimensions::fontSize11(),
                                                                          .fontWeight = ui::FontWeight::w600,
                                                                          .letterSpacing = 1}})};
@@ -75,20 +73,20 @@ ui::WidgetPtr locationCard(const AppLocalizations& l10n, bool marked, const std:
     eyebrow.push_back(ui::ExcludeSemantics(
         {.child = ui::Image::asset(
              "assets/auto_location_on.svg",
-             {.height = s(7) + 1, .color = ui::Color(0x8AFFFFFF), .excludeFromSemantics = true})}));
+             {.height = s(7) + 1, .color = ui::Colors::white.withAlpha(0x8A), .excludeFromSemantics = true})}));
   }
   return ui::Center(
       {.child = ui::Container(
            {.alignment = ui::AlignmentDirectional::centerStart(),
             .padding = ui::EdgeInsets::symmetric(s(16), 0),
-            .decoration = ui::BoxDecoration{.color = ui::Color(0x1AFFFFFF),
+            .decoration = ui::BoxDecoration{.color = ui::Colors::white.withAlpha(0x1A),
                                             .borderRadius = ui::BorderRadius::circular(10)},
             .width = s(340),
             .height = s(60),
             .child = ui::Column(
                 {.children = {ui::Row({.children = std::move(eyebrow)}),
                               SessionReplayMask(
-                                  ui::Text(line, {.style = ui::TextStyle{.color = bright ? kWhite : kDim,
+                                  ui::Text(line, {.style = ui::TextStyle{.color = bright ? ui::Colors::white : ui::Colors::white70,
                                                                          .fontSize = Dimensions::fontSize15(),
                                                                          .fontWeight = ui::FontWeight::w500},
                                                   .overflow = ui::TextOverflow::ellipsis,
@@ -101,18 +99,18 @@ ui::WidgetPtr privacyLine(const AppLocalizations& l10n) {
   return ui::Row(
       {.children =
            {ui::ExcludeSemantics(
-                {.child = ZandrelIconV9({.glyph = ZandrelGlyphV9::shield, .size = s(16), .color = kGrey})}),
+                {.child = ZandrelIconV9({.glyph = ZandrelGlyphV9::shield, .size = s(16), .color = ui::Colors::grey})}),
             ui::SizedBox({.width = s(6)}),
             ui::Flexible({.child = ui::Text(
                               l10n.onboardingLocationPrivacy(),
-                              {.style = ui::TextStyle{.color = kGrey, .fontSize = Dimensions::fontSize13()},
+                              {.style = ui::TextStyle{.color = ui::Colors::grey, .fontSize = Dimensions::fontSize13()},
                                .textAlign = ui::TextAlign::center})})},
        .mainAxisAlignment = ui::MainAxisAlignment::center});
 }
 
 ui::WidgetPtr pageFrame(ui::WidgetList children) {
   return ui::ColoredBox(
-      {.color = onboarding_colors::navy,
+      {.color = ZandrelColor::deepNavy,
        .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(s(20), 0),
                              .child = ui::Column({.children = std::move(children),
                                                   .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
@@ -253,7 +251,7 @@ class AlwaysState final : public ui::State<OnboardingPageAlwaysLocationV3> {
          ui::Row(
              {.children = {ui::Opacity({.opacity = 0, .child = arrowPicture}), ui::SizedBox({.width = s(6)}),
                            ui::Flexible({.child = ui::Text(l10n.onboardingWidgetsUpdatedHint(),
-                                                           {.style = ui::TextStyle{.color = kDim,
+                                                           {.style = ui::TextStyle{.color = ui::Colors::white70,
                                                                                    .fontSize = hint,
                                                                                    .fontFamily = "Kalam"},
                                                             .textAlign = ui::TextAlign::center})}),

@@ -14,6 +14,7 @@
 #include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/notifications/notification_service.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
 #include "ui/widgets/basic.h"
@@ -44,7 +45,7 @@ ui::WidgetPtr sectionLabel(std::string text, std::optional<ui::Color> color = st
 ui::WidgetPtr staticBeforeAfterStack(const AppLocalizations& l10n) {
   return ui::Center({.child = ui::Column({.children = {sectionLabel(l10n.onboardingBefore()), gap(22),
                                                        notificationPreviewCard(MockNotification::timeToPray), gap(22),
-                                                       sectionLabel(l10n.onboardingAfter(), kPeach), gap(22),
+                                                       sectionLabel(l10n.onboardingAfter(), ZandrelColor::peach), gap(22),
                                                        notificationPreviewCard(MockNotification::meetingDue), gap(14),
                                                        notificationPreviewCard(MockNotification::comeToSuccess),
                                                        gap(14), notificationPreviewCard(MockNotification::oneToOne)},
@@ -178,13 +179,13 @@ class QuestionState final : public ui::State<OnboardingMotivationalNotifications
 namespace onboarding_v4 {
 
 ui::WidgetPtr choiceCard(ChoiceCardArgs a) {
-  const ui::Color tint = a.isSelected ? kPeach : kPlain;
+  const ui::Color tint = a.isSelected ? ZandrelColor::peach : kPlain;
   ui::WidgetPtr icon = optionIcon(a.icon, d(a.iconSize), tint);
   ui::WidgetPtr box = ui::Container(
       {.alignment = ui::AlignmentDirectional::centerStart(),
        .padding = ui::EdgeInsets::symmetric(d(16), d(14)),
-       .decoration = ui::BoxDecoration{.color = kCardNavy,
-                                       .border = ui::Border::all(a.isSelected ? kPeach : kCardNavy, 2),
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
+                                       .border = ui::Border::all(a.isSelected ? ZandrelColor::peach : ZandrelColor::navy, 2),
                                        .borderRadius = ui::BorderRadius::circular(d(8))},
        .constraints = ui::BoxConstraints{.minHeight = std::max(d(a.minHeight), 48.0)},
        .child = ui::Row({.children = {ui::SizedBox({.width = d(24), .child = ui::Center({.child = icon})}),
@@ -246,7 +247,7 @@ ui::WidgetPtr OnboardingMotivationalNotificationsPageV4::build(ui::BuildContext&
                                                 {.style = pageTitleStyle(), .textAlign = ui::TextAlign::center}),
                                        ui::Spacer(2), sectionLabel(l10n.onboardingBefore()), gap(22),
                                        notificationPreviewCard(MockNotification::timeToPray), ui::Spacer(2),
-                                       sectionLabel(l10n.onboardingAfter(), kPeach), gap(22),
+                                       sectionLabel(l10n.onboardingAfter(), ZandrelColor::peach), gap(22),
                                        notificationPreviewCard(MockNotification::meetingDue), gap(14),
                                        notificationPreviewCard(MockNotification::comeToSuccess), gap(14),
                                        notificationPreviewCard(MockNotification::oneToOne), ui::Spacer(2)},

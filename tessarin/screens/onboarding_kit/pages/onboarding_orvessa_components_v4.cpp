@@ -4,6 +4,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_button.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/text.h"
@@ -12,8 +13,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kAccent{0xFFFBBC91};
-constexpr ui::Color kCard{0xFF00193E};
 
 double u(double v) { return onboardingV9Size(v); }
 
@@ -42,12 +41,12 @@ ui::WidgetPtr OrvessaQuestionHeaderV4::build(ui::BuildContext&) const {
 }
 
 ui::WidgetPtr OrvessaOptionCardV4::build(ui::BuildContext&) const {
-  const ui::Color content = args.selected ? kAccent : ui::Colors::white.withOpacity(0.95);
+  const ui::Color content = args.selected ? ZandrelColor::peach : ui::Colors::white.withOpacity(0.95);
   const double icon = args.iconAsset.ends_with("check.webp") ? u(20) : u(16);
   ui::WidgetPtr box = ui::Container(
       {.padding = ui::EdgeInsets::symmetric(u(16), u(14)),
-       .decoration = ui::BoxDecoration{.color = kCard,
-                                       .border = ui::Border::all(args.selected ? kAccent : kCard, 2),
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
+                                       .border = ui::Border::all(args.selected ? ZandrelColor::peach : ZandrelColor::navy, 2),
                                        .borderRadius = ui::BorderRadius::circular(u(8))},
        .constraints = ui::BoxConstraints{.minHeight = 48},
        .child = ui::Row({.children = {ui::SizedBox({.width = u(24),

@@ -11,6 +11,7 @@
 #include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"
@@ -22,7 +23,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kAccent{0xFFFBBC91};
 
 double u(double v) { return onboardingV9Size(v); }
 
@@ -36,7 +36,7 @@ bool reducedMotion(ui::BuildContext& context) {
 
 // `_OrvessaIntroTitle`: the message with the feature name in the accent colour.
 ui::WidgetPtr introTitle(const AppLocalizations& l10n, double fontSize) {
-  auto name = ui::textSpan(l10n.orvessaName(), ui::TextStyle{.color = kAccent});
+  auto name = ui::textSpan(l10n.orvessaName(), ui::TextStyle{.color = ZandrelColor::peach});
   auto spans = messageSpans([&](const std::vector<std::string>& p) { return l10n.onboardingOrvessaIntroTitle(p[0]); }, {name});
   return ui::Text::rich(ui::textSpan("", poppins(fontSize, 1.16), std::move(spans)),
                         {.textAlign = ui::TextAlign::center, .key = ui::Key("orvessa_intro_header")});

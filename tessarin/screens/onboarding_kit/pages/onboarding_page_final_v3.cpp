@@ -26,6 +26,7 @@
 #include "tessarin/services/post_onboarding/post_onboarding_experience_gate.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/painting/text_layout.h"
@@ -52,7 +53,7 @@ ConfettiSettings burst() {
   s.numberOfParticles = 50;
   s.minimumSize = {20, 10};
   s.maximumSize = {30, 15};
-  s.colors = {ui::Color(0xFFF6F6F6), ui::Color(0xFFF3BE97), ui::Color(0xFFEE9475), ui::Color(0xFF71708A)};
+  s.colors = {ZandrelColor::offWhite, ZandrelColor::sand, ZandrelColor::salmon, ZandrelColor::dustyViolet};
   s.strokeWidth = 0;
   return s;
 }
@@ -211,11 +212,11 @@ ui::WidgetPtr OnboardingPageFinalV3State::build(ui::BuildContext& context) {
               .child = ui::Container(
                   {.alignment = ui::Alignment::center(),
                    .padding = ui::EdgeInsets::all(scaled(8)),
-                   .decoration = ui::BoxDecoration{.color = onboarding_colors::coral,
+                   .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
                                                    .borderRadius = ui::BorderRadius::circular(10)},
                    .child = ui::Text(
                        label,
-                       {.style = ui::TextStyle{.color = onboarding_colors::navy,
+                       {.style = ui::TextStyle{.color = ZandrelColor::deepNavy,
                                                .fontSize = large ? 22.0 : Dimensions::designHeight() / 53.25,
                                                .fontWeight = ui::FontWeight::w600,
                                                .letterSpacing = 0.5},

@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_kit/storage/onboarding_v4_answer_storage.h"
 #include "tessarin/screens/onboarding_kit/onboarding_marks_v9.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
@@ -260,7 +261,7 @@ class ChoiceQuestionState final : public SingleAnswerState<OnboardingChoiceQuest
     auto card = [this, &l10n](ui::BuildContext& c, int i) -> ui::WidgetPtr {
       const auto& option = widget().args.options[i];
       const bool selected = selected_ == i;
-      const ui::Color tint = selected ? kPeach : kPlain;
+      const ui::Color tint = selected ? ZandrelColor::peach : kPlain;
       auto* cardContext = &c;
       return TappableSetupCardV4(
           {.child = ui::Row(
@@ -329,7 +330,7 @@ class QuizQuestionState final
     auto card = [this, &l10n, large, tight](ui::BuildContext& c, int i) -> ui::WidgetPtr {
       const auto& answer = widget().args.answers[i];
       const bool isChosen = chosen(i);
-      const ui::Color tint = isChosen ? kPeach : ui::Colors::white;
+      const ui::Color tint = isChosen ? ZandrelColor::peach : ui::Colors::white;
       const std::string label = answer.labelIn(l10n);
       ui::WidgetList row{
           ui::Padding({.padding = ui::EdgeInsets::symmetric(d(16), 0),
@@ -340,10 +341,10 @@ class QuizQuestionState final
         row.push_back(
             ui::Padding({.padding = ui::EdgeInsetsDirectional::only(0, 0, d(16), 0),
                          .child = ui::Container(
-                             {.decoration = ui::BoxDecoration{.color = kPeach, .shape = ui::BoxShape::circle},
+                             {.decoration = ui::BoxDecoration{.color = ZandrelColor::peach, .shape = ui::BoxShape::circle},
                               .width = 24,
                               .height = 24,
-                              .child = ui::Center({.child = OnboardingBoldTickV9(14, kCardNavy)})})}));
+                              .child = ui::Center({.child = OnboardingBoldTickV9(14, ZandrelColor::navy)})})}));
       }
       auto* cardContext = &c;
       std::function<void()> tap = [this, i, cardContext] {
@@ -354,8 +355,8 @@ class QuizQuestionState final
           label, isChosen, tap,
           ui::Container(
               {.padding = ui::EdgeInsets::symmetric(0, d(tight ? 14 : 18)),
-               .decoration = ui::BoxDecoration{.color = kCardNavy,
-                                               .border = ui::Border::all(isChosen ? kPeach : kCardNavy, 2),
+               .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
+                                               .border = ui::Border::all(isChosen ? ZandrelColor::peach : ZandrelColor::navy, 2),
                                                .borderRadius = ui::BorderRadius::circular(d(10))},
                .child = ui::Row({.children = std::move(row)})}));
     };
@@ -398,7 +399,7 @@ ui::WidgetPtr questionHeader(const std::string& title, const std::string& body) 
 
 ui::WidgetPtr goalOptionCard(const OnboardingGoalOptionV4& option, const std::string& label, bool selected,
                              std::function<void()> onTap) {
-  const ui::Color tint = selected ? kPeach : kPlain;
+  const ui::Color tint = selected ? ZandrelColor::peach : kPlain;
   const bool cross = option.image.size() >= 10 && option.image.ends_with("cross.webp");
   ui::WidgetPtr icon = optionIcon(option.image, d(cross ? 16 : 20), tint);
   return answerButton(
@@ -406,8 +407,8 @@ ui::WidgetPtr goalOptionCard(const OnboardingGoalOptionV4& option, const std::st
       ui::Container(
           {.alignment = ui::AlignmentDirectional::centerStart(),
            .padding = ui::EdgeInsets::symmetric(d(16), d(14)),
-           .decoration = ui::BoxDecoration{.color = kCardNavy,
-                                           .border = ui::Border::all(selected ? kPeach : kCardNavy, 2),
+           .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
+                                           .border = ui::Border::all(selected ? ZandrelColor::peach : ZandrelColor::navy, 2),
                                            .borderRadius = ui::BorderRadius::circular(d(8))},
            .constraints = ui::BoxConstraints{.minHeight = std::max(d(58), 48.0)},
            .child = ui::Row(

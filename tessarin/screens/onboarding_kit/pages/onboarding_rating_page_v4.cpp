@@ -6,6 +6,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_marks_v9.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/scroll_physics.h"
 #include "ui/widgets/scroll_view.h"
@@ -40,7 +41,7 @@ ui::WidgetPtr reviewCard(const OnboardingReviewV4& review, L l10n) {
   const auto& catalogue = l10n;
   return ui::Container(
       {.padding = ui::EdgeInsets::all(d(18)),
-       .decoration = ui::BoxDecoration{.color = kCardNavy, .borderRadius = ui::BorderRadius::circular(d(14))},
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(d(14))},
        .child = ui::Column(
            {.children = {ui::Row({.children = {avatar(30),
                                                ui::SizedBox({.width = d(12)}),
@@ -77,7 +78,7 @@ namespace onboarding_v4 {
 
 ui::WidgetPtr starsRow(double size) {
   ui::WidgetList row;
-  for (int i = 0; i < 5; ++i) row.push_back(ui::CustomPaint({.painter = std::make_shared<onboarding_v9::StarPainter>(kPeach), .size = {d(size), d(size)}}));
+  for (int i = 0; i < 5; ++i) row.push_back(ui::CustomPaint({.painter = std::make_shared<onboarding_v9::StarPainter>(ZandrelColor::peach), .size = {d(size), d(size)}}));
   return ui::ExcludeSemantics({.child = ui::Row({.children = std::move(row), .mainAxisSize = ui::MainAxisSize::min})});
 }
 
@@ -114,7 +115,7 @@ ui::WidgetPtr OnboardingRatingPageV4::build(ui::BuildContext& context) const {
                                      .padding = ui::EdgeInsets::only(horizontalPadding(), 0, horizontalPadding(), OnboardingFloatingFooter::scrollPadding(false)),
                                      .children = std::move(items)});
   return ui::Container(
-      {.color = kPageNavy,
+      {.color = ZandrelColor::deepNavy,
        .child = ui::Stack({.children = {list, ui::Positioned({.left = 0.0, .right = 0.0, .bottom = 0.0,
                                                               .child = OnboardingFloatingFooter({ui::Padding(
                                                                   {.padding = ui::EdgeInsets::symmetric(horizontalPadding(), 0),

@@ -5,6 +5,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localized_text.h"
 #include "tessarin/screens/onboarding_kit/onboarding_button.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/auto_pilot_pill_widget.h"
 #include "tessarin/widgets/zandrel_icons.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
@@ -80,7 +81,7 @@ ui::WidgetPtr SetupHeaderV4::build(ui::BuildContext&) const {
 ui::WidgetPtr setupCard(ui::WidgetPtr child, double height) {
   return ui::Container(
       {.padding = ui::EdgeInsets::symmetric(d(20), d(12)),
-       .decoration = ui::BoxDecoration{.color = kCardNavy, .borderRadius = ui::BorderRadius::circular(d(10))},
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(d(10))},
        .height = height,
        .child = std::move(child)});
 }
@@ -89,8 +90,8 @@ ui::WidgetPtr TappableSetupCardV4::build(ui::BuildContext&) const {
   const double vertical = d(args.verticalPadding.value_or(18));
   ui::WidgetPtr box = ui::Container(
       {.padding = ui::EdgeInsets::symmetric(d(18), vertical),
-       .decoration = ui::BoxDecoration{.color = kCardNavy,
-                                       .border = ui::Border::all(args.isSelected ? kPeach : kCardNavy, 2),
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
+                                       .border = ui::Border::all(args.isSelected ? ZandrelColor::peach : ZandrelColor::navy, 2),
                                        .borderRadius = ui::BorderRadius::circular(d(10))},
        .width = std::numeric_limits<double>::infinity(),
        .child = args.child});
@@ -217,7 +218,7 @@ ui::WidgetPtr hookLineText(const std::function<std::string(std::string_view)>& m
                            double fontSize) {
   const auto style = poppinsStyle(d(fontSize), ui::FontWeight::w600, ui::Colors::white, 1.16);
   auto accent = style;
-  accent.color = kPeach;
+  accent.color = ZandrelColor::peach;
   auto spans = messageSpans([&](const std::vector<std::string>& a) { return message(a.at(0)); },
                             {ui::textSpan(emphasis, accent)});
   return ui::Text::rich(ui::textSpan("", style, std::move(spans)), {.textAlign = ui::TextAlign::center});

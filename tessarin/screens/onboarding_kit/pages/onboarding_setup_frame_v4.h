@@ -19,10 +19,6 @@ class AppLocalizations;
 
 namespace onboarding_v4 {
 
-inline constexpr ui::Color kPageNavy{0xFF002449};
-inline constexpr ui::Color kCardNavy{0xFF00193E};
-inline constexpr ui::Color kPeach{0xFFFBBC91};
-inline constexpr ui::Color kCoral{0xFFFF8F6E};
 inline constexpr const char* kFont = "Poppins";
 inline constexpr const char* kNoteFont = "Kalam";
 

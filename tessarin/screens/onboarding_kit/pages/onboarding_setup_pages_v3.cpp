@@ -14,6 +14,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_button.h"
 #include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/controls.h"
 #include "ui/widgets/basic.h"
@@ -31,14 +32,12 @@ namespace {
 
 double s(double v) { return Dimensions::dynamicSizeOf(v); }
 bool tablet() { return Device::get().isLargeScreen; }
-const ui::Color kWhite{0xFFFFFFFF};
-const ui::Color kDim{0xB3FFFFFF};
 
 double cardInset(ui::BuildContext& context) {
   return onboardingCardInset(ui::MediaQuery::sizeOf(context).width);
 }
 
-ui::WidgetPtr title(const std::string& t, double size, ui::Color color = kWhite,
+ui::WidgetPtr title(const std::string& t, double size, ui::Color color = ui::Colors::white,
                     std::optional<double> spacing = std::nullopt) {
   return ui::Text(t, {.style = ui::TextStyle{.color = color,
                                              .fontSize = size,
@@ -49,7 +48,7 @@ ui::WidgetPtr title(const std::string& t, double size, ui::Color color = kWhite,
 
 ui::WidgetPtr frame(ui::WidgetList children, double side = 20) {
   return ui::ColoredBox(
-      {.color = onboarding_colors::navy,
+      {.color = ZandrelColor::deepNavy,
        .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(s(side), 0),
                              .child = ui::Column({.children = std::move(children),
                                                   .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
@@ -63,7 +62,7 @@ ui::WidgetPtr sample(MockNotification n) {
 // A picker row: navy, a 2-wide border in peach when selected, the icon and the label.
 ui::WidgetPtr optionRow(const std::string& label, const std::string& icon, bool selected,
                         std::function<void()> onTap) {
-  const ui::Color ink = selected ? onboarding_colors::peach : kWhite;
+  const ui::Color ink = selected ? ZandrelColor::palePeach : ui::Colors::white;
   return onboardingTappable(
       {.label = label,
        .onTap = std::move(onTap),
@@ -71,9 +70,9 @@ ui::WidgetPtr optionRow(const std::string& label, const std::string& icon, bool 
        .child = ui::Container(
            {.padding = ui::EdgeInsets::symmetric(0, s(18)),
             .decoration =
-                ui::BoxDecoration{.color = onboarding_colors::navy,
+                ui::BoxDecoration{.color = ZandrelColor::deepNavy,
                                   .border = ui::Border::all(
-                                      selected ? onboarding_colors::peach : onboarding_colors::navy, 2),
+                                      selected ? ZandrelColor::palePeach : ZandrelColor::deepNavy, 2),
                                   .borderRadius = ui::BorderRadius::circular(s(10))},
             .child = ui::Row(
                 {.children = {
@@ -120,7 +119,7 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV3>
         {.label = l10n.onboardingEnableNotifications(),
          .child = ui::Switch({.value = on,
                               .onChanged = busy_ ? std::function<void(bool)>() : [this](bool v) { switched(v); },
-                              .activeTrackColor = onboarding_colors::coral})});
+                              .activeTrackColor = ZandrelColor::coral})});
     return frame(
         {ui::Padding(
              {.padding = ui::EdgeInsetsDirectional::only(inset, 0, inset, 0),
@@ -136,14 +135,14 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV3>
          ui::Center(
              {.child = ui::Container(
                   {.padding = ui::EdgeInsets::symmetric(s(16), 0),
-                   .decoration = ui::BoxDecoration{.color = ui::Color(0x1AFFFFFF),
+                   .decoration = ui::BoxDecoration{.color = ui::Colors::white.withAlpha(0x1A),
                                                    .borderRadius = ui::BorderRadius::circular(10)},
                    .width = s(340),
                    .height = s(50),
                    .child = ui::Row(
                        {.children = {ui::Expanded({.child = ui::Text(
                                                        l10n.onboardingEnableNotifications(),
-                                                       {.style = ui::TextStyle{.color = on ? kWhite : kDim,
+                                                       {.style = ui::TextStyle{.color = on ? ui::Colors::white : ui::Colors::white70,
                                                                                .fontSize = Dimensions::fontSize15(),
                                                                                .fontWeight = ui::FontWeight::w500}})}),
                                      toggle}})})}),
@@ -251,7 +250,7 @@ class PickReminderState final : public ui::State<OnboardingPickReminder> {
         {title(l10n.onboardingPickReminderTitle(), tablet() ? 35 : Dimensions::fontSize28()),
          ui::SizedBox({.height = s(16)}),
          ui::Text(l10n.onboardingPickReminderBody(),
-                  {.style = ui::TextStyle{.color = kDim,
+                  {.style = ui::TextStyle{.color = ui::Colors::white70,
                                           .fontSize = tablet() ? 24.0 : Dimensions::fontSize18(),
                                           .fontWeight = ui::FontWeight::w500}}),
          ui::Spacer(),
@@ -328,7 +327,7 @@ class PickNotificationState final : public ui::State<OnboardingPickNotification>
          title(l10n.onboardingPickNotificationTitle(), tablet() ? 35 : Dimensions::fontSize28()),
          ui::SizedBox({.height = s(10)}),
          ui::Text(l10n.onboardingPickNotificationBody(),
-                  {.style = ui::TextStyle{.color = kDim,
+                  {.style = ui::TextStyle{.color = ui::Colors::white70,
                                           .fontSize = tablet() ? 24.0 : Dimensions::fontSize17(),
                                           .fontWeight = ui::FontWeight::w500}}),
          ui::SizedBox({.height = s(20)}), sample(displayNotification()), ui::SizedBox({.height = s(20)}),
@@ -384,7 +383,7 @@ class MadhabState final : public ui::State<OnboardingPageMadhabV3> {
     const MadhabOptionLook look{.nameSize = tablet() ? 24 : Dimensions::fontSize12(),
                                 .schoolsSize = tablet() ? 14 : Dimensions::fontSize12(),
                                 .mithlSize = tablet() ? 24 : Dimensions::fontSize12(),
-                                .mithlColor = ui::Color(0xFF9E9E9E),
+                                .mithlColor = ui::Colors::grey,
                                 .verticalPadding = 10,
                                 .width = s(340)};
     return frame(
@@ -392,7 +391,7 @@ class MadhabState final : public ui::State<OnboardingPageMadhabV3> {
          ui::Padding(
              {.padding = ui::EdgeInsetsDirectional::only(inset, 0, inset, 0),
               .child = ui::Column({.children = {title(l10n.madhabSchoolOfThought(), tablet() ? 35 : 32,
-                                                      onboarding_colors::nearWhite, 0.5),
+                                                      ZandrelColor::nearWhite, 0.5),
                                                 ui::SizedBox({.height = s(10)}),
                                                 OnboardingParagraph(l10n.onboardingMadhabText())},
                                    .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
@@ -453,7 +452,7 @@ MadhabOptionLook legacyMadhabOptionLook() {
   return {.nameSize = large ? 24 : Dimensions::fontSize12(),
           .schoolsSize = large ? 14 : Dimensions::fontSize12(),
           .mithlSize = large ? 24 : Dimensions::fontSize10(),
-          .mithlColor = ui::Color(0x80FFFFFF),
+          .mithlColor = ui::Colors::white.withAlpha(0x80),
           .verticalPadding = s(8),
           .width = std::nullopt};
 }
@@ -465,7 +464,7 @@ void applyMadhab(ui::BuildContext& context, bool earlier) {
 
 ui::WidgetPtr madhabOption(const std::string& name, const std::string& schools, const std::string& mithl,
                            bool selected, const MadhabOptionLook& look, std::function<void()> onTap) {
-  const ui::Color first = selected ? onboarding_colors::peach : kWhite;
+  const ui::Color first = selected ? ZandrelColor::palePeach : ui::Colors::white;
   ui::WidgetPtr content = ui::Column(
       {.children = {ui::Text::rich(ui::textSpan(
                         "", std::nullopt,
@@ -489,9 +488,9 @@ ui::WidgetPtr madhabOption(const std::string& name, const std::string& schools, 
            {.alignment = ui::AlignmentDirectional::centerStart(),
             .padding = ui::EdgeInsets::symmetric(s(14), look.verticalPadding),
             .decoration =
-                ui::BoxDecoration{.color = onboarding_colors::navy,
+                ui::BoxDecoration{.color = ZandrelColor::deepNavy,
                                   .border = ui::Border::all(
-                                      selected ? onboarding_colors::peach : onboarding_colors::navy, 1.5),
+                                      selected ? ZandrelColor::palePeach : ZandrelColor::deepNavy, 1.5),
                                   .borderRadius = ui::BorderRadius::circular(s(10))},
             .width = look.width,
             .child = content})});

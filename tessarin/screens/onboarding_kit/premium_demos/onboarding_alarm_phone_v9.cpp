@@ -5,6 +5,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_kit/premium_demos/onboarding_demo_phone_v9.h"
 #include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
@@ -35,7 +36,7 @@ ui::WidgetPtr OnboardingAlarmPhoneV9::build(ui::BuildContext&) const {
     if (!args.fullBleed)
       content = ui::Align({.alignment = ui::Alignment::topCenter(), .child = ui::SizedBox({.width = 225 * u, .child = content})});
     ui::WidgetPtr frame = Phone({.unit = u,
-                                 .color = ui::Color(0xFF00102C),
+                                 .color = ZandrelColor::midnightNavy,
                                  .padding = args.fullBleed ? ui::EdgeInsets{} : ui::EdgeInsets{0, 50 * u, 0, 20 * u},
                                  .clip = args.fullBleed,
                                  .child = content});
@@ -110,16 +111,15 @@ ui::WidgetPtr OnboardingDemoSlideTrackV9::build(ui::BuildContext& context) const
     auto at = [&](double start, double top, double w, double h, ui::WidgetPtr child) {
       return ui::Positioned({.left = rtl ? W - start - w : start, .top = top, .width = w, .height = h, .child = std::move(child)});
     };
-    const ui::Color navy{0xFF00102C}, coral{0xFFFF8F6E};
     ui::WidgetPtr chevron = ui::Transform({.transform = ui::Transform2D::scaling(rtl ? 1 : -1, 1),
                                            .alignment = ui::Alignment::center(),
-                                           .child = ZandrelIconV9({.glyph = ZandrelGlyphV9::chevronBack, .size = 18 * u, .color = navy})});
+                                           .child = ZandrelIconV9({.glyph = ZandrelGlyphV9::chevronBack, .size = 18 * u, .color = ZandrelColor::midnightNavy})});
     ui::WidgetPtr knob = ui::DecoratedBox(
-        {.decoration = {.color = coral, .shape = ui::BoxShape::circle},
+        {.decoration = {.color = ZandrelColor::coral, .shape = ui::BoxShape::circle},
          .child = ui::Stack({.children = {ui::Center({.child = ui::Opacity({.opacity = 1 - a.done, .child = chevron})}),
                                           ui::Center({.child = ui::Opacity({.opacity = a.done,
                                                                             .child = ZandrelIconV9({.glyph = ZandrelGlyphV9::check,
-                                                                                                    .size = 18 * u, .color = navy})})})}})});
+                                                                                                    .size = 18 * u, .color = ZandrelColor::midnightNavy})})})}})});
     const double labelStart = k + 2 * s, labelW = std::max(0.0, W - labelStart - 2 * s);
     ui::WidgetPtr label = ui::Opacity(
         {.opacity = labelOpacityAt(a.progress),
@@ -129,10 +129,10 @@ ui::WidgetPtr OnboardingDemoSlideTrackV9::build(ui::BuildContext& context) const
                                                                                   .softWrap = false,
                                                                                   .maxLines = 1})})})});
     return ui::Stack(
-        {.children = {ui::Positioned::fill(ui::DecoratedBox({.decoration = {.color = ui::Color(0xFF0E233C),
+        {.children = {ui::Positioned::fill(ui::DecoratedBox({.decoration = {.color = ZandrelColor::duskNavy,
                                                                             .borderRadius = ui::BorderRadius::circular(23 * u)}})),
                       at(s, s, k + travel, std::max(0.0, H - 2 * s),
-                         ui::DecoratedBox({.decoration = {.color = coral.withOpacity(0.22), .borderRadius = ui::BorderRadius::circular(k / 2)}})),
+                         ui::DecoratedBox({.decoration = {.color = ZandrelColor::coral.withOpacity(0.22), .borderRadius = ui::BorderRadius::circular(k / 2)}})),
                       at(labelStart, 0, labelW, H, label), at(s + travel, s, k, k, knob)}});
   });
 }

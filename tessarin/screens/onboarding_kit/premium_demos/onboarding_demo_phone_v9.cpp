@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
 
@@ -9,7 +10,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kNavy{0xFF00193E};
 
 bool reduceMotionOf(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
@@ -98,7 +98,7 @@ void OnboardingFingertipPainterV9::paint(ui::Canvas& canvas, ui::Size box) const
     const ui::Rect bodyRect = ui::Rect::fromLTRB(-s / 2, -s / 2, s / 2, 3.4 * s);
     const ui::RRect body = ui::RRect::fromRectAndRadius(bodyRect, ui::Radius::circular(s / 2));
     if (press < 1) {
-      ui::Paint shadow = ui::Paint::fill(ui::Color(0xFF000000).withOpacity(0.16 * o * (1 - press)));
+      ui::Paint shadow = ui::Paint::fill(ui::Colors::black.withOpacity(0.16 * o * (1 - press)));
       shadow.maskBlurSigma = 0.22 * s;
       canvas.drawRRect(ui::RRect::fromRectAndRadius(bodyRect.shift({0, 0.12 * s * (1 - press)}), ui::Radius::circular(s / 2)), shadow);
     }
@@ -110,17 +110,17 @@ void OnboardingFingertipPainterV9::paint(ui::Canvas& canvas, ui::Size box) const
                                                       .stops = {0.15, 1}},
                                    bodyRect);
     canvas.drawRRect(body, fill);
-    ui::Paint rim = ui::Paint::stroke(kNavy, 0.8 * u);
+    ui::Paint rim = ui::Paint::stroke(ZandrelColor::navy, 0.8 * u);
     rim.shader = ui::createShader(ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                      .end = ui::Alignment::bottomCenter(),
-                                                     .colors = {kNavy.withOpacity(0.22 * o), kNavy.withOpacity(0)},
+                                                     .colors = {ZandrelColor::navy.withOpacity(0.22 * o), ZandrelColor::navy.withOpacity(0)},
                                                      .stops = {0.2, 0.85}},
                                   bodyRect);
     canvas.drawRRect(body, rim);
     const ui::RRect nail =
         ui::RRect::fromRectAndRadius(ui::Rect::fromLTRB(-0.29 * s, -0.36 * s, 0.29 * s, 0.42 * s), ui::Radius::circular(0.27 * s));
     canvas.drawRRect(nail, ui::Paint::fill(ui::Colors::white.withOpacity(0.32 * o)));
-    canvas.drawRRect(nail, ui::Paint::stroke(kNavy.withOpacity(0.1 * o), 0.6 * u));
+    canvas.drawRRect(nail, ui::Paint::stroke(ZandrelColor::navy.withOpacity(0.1 * o), 0.6 * u));
     canvas.restore();
   }
   // The contact dot stays where the finger touched, whatever its lift and tilt.

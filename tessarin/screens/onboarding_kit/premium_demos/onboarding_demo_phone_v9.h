@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/animation/curves.h"
 #include "ui/foundation/color.h"
@@ -25,7 +26,7 @@ class OnboardingDemoPhoneFrameV9 : public ui::StatelessWidget {
  public:
   struct Args {
     double unit = 1;
-    ui::Color color{0xFF00102C};  // the screen's background
+    ui::Color color = ZandrelColor::midnightNavy;  // the screen's background
     std::optional<ui::EdgeInsets> padding{};
     bool clip = false;  // the content cut at the bezel's inner radius (37)
     ui::WidgetPtr child{};
@@ -34,7 +35,7 @@ class OnboardingDemoPhoneFrameV9 : public ui::StatelessWidget {
   explicit OnboardingDemoPhoneFrameV9(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
   Args args;
   static constexpr double kWidth = 264, kHeight = 336, kBezel = 7, kRadius = 44, kInnerRadius = 37;
-  static constexpr ui::Color kBezelColor{0xFF22364F};
+  static constexpr ui::Color kBezelColor = ZandrelColor::graphiteBlue;
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
@@ -55,7 +56,7 @@ class OnboardingDemoTouchV9 : public ui::StatelessWidget {
     double unit = 1;
     double progress = 0;
     double size = 24;
-    ui::Color color{0xFF00193E};
+    ui::Color color = ZandrelColor::navy;
     ui::Offset swipe{};
     ui::Key key{};
   };

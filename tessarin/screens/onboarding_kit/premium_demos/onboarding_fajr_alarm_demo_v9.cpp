@@ -11,6 +11,7 @@
 #include "tessarin/screens/onboarding_kit/premium_demos/onboarding_alarm_phone_v9.h"
 #include "tessarin/screens/onboarding_kit/premium_demos/onboarding_demo_phone_v9.h"
 #include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/localizations.h"
@@ -27,7 +28,6 @@ using Story = OnboardingFajrAlarmStoryV9;
 using ui::Curves::easeIn, ui::Curves::easeInOutCubic, ui::Curves::easeOut, ui::Curves::easeOutBack, ui::Curves::easeOutCubic;
 using W = ui::FontWeight;
 
-constexpr ui::Color kCoral{0xFFFF8F6E}, kApricot{0xFFFFBC91}, kDeepNavy{0xFF00102C}, kTrackNavy{0xFF0E233C};
 constexpr double kSceneW = 225, kSceneH = 250;
 constexpr double F = Story::kRailFajr, L = Story::kRailThirty;
 
@@ -79,10 +79,10 @@ class RailPainter final : public ui::CustomPainter {
       canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTRB(l, mid - 5 * u, r, mid + 5 * u), ui::Radius::circular(5 * u)),
                        ui::Paint::fill(c));
     };
-    bar(0, w / u, kTrackNavy);
-    bar(F - 5, knob + 5, kCoral);
+    bar(0, w / u, ZandrelColor::duskNavy);
+    bar(F - 5, knob + 5, ZandrelColor::coral);
     for (double tick : {8.0, F, w / u - 8})
-      canvas.drawCircle({x(tick), mid}, 2.5 * u, ui::Paint::fill(kDeepNavy));
+      canvas.drawCircle({x(tick), mid}, 2.5 * u, ui::Paint::fill(ZandrelColor::midnightNavy));
     const double r = 9 * (1 + 0.15 * pressed) * u;
     ui::Paint shadow = ui::Paint::fill(ui::Colors::black.withOpacity(0.3));
     shadow.maskBlurSigma = 3.96 * u;  // a blur radius of 6
@@ -112,16 +112,16 @@ ui::WidgetPtr settingScene(ui::BuildContext& context, double t, double u, bool r
   ui::WidgetPtr pill = ui::Container(
       {.padding = ui::EdgeInsets::symmetric(9 * u, 0),
        .decoration = ui::BoxDecoration{.color = ui::Colors::white.withOpacity(0.08), .borderRadius = ui::BorderRadius::circular(11 * u)},
-       .child = ui::Row({.children = {ui::Container({.decoration = ui::BoxDecoration{.color = ui::Color::lerp(ui::Colors::white.withOpacity(0.3), kCoral, d),
+       .child = ui::Row({.children = {ui::Container({.decoration = ui::BoxDecoration{.color = ui::Color::lerp(ui::Colors::white.withOpacity(0.3), ZandrelColor::coral, d),
                                                                                      .shape = ui::BoxShape::circle}, .width = 6 * u, .height = 6 * u}),
                                       ui::SizedBox({.width = 6 * u}),
-                                      ui::Flexible({.child = fit(l10n.smartAlarmPreviewTomorrow(alarm), style(10.5 * u, W::w500, kApricot))})},
+                                      ui::Flexible({.child = fit(l10n.smartAlarmPreviewTomorrow(alarm), style(10.5 * u, W::w500, ZandrelColor::apricot))})},
                          .mainAxisSize = ui::MainAxisSize::min})});
   const std::string offset = steps == 0 ? l10n.smartAlarmAtFajr() : l10n.smartAlarmAfterFajr(5 * steps);
   const double press = seg(t, 3.44, 3.56), release = seg(t, 3.6, 3.72);
   ui::WidgetPtr button = ui::Transform::scale(
       1 - 0.04 * press * (1 - release),
-      ui::Container({.padding = ui::EdgeInsets::symmetric(10 * u, 0), .decoration = ui::BoxDecoration{.color = kCoral, .borderRadius = ui::BorderRadius::circular(10 * u)}, .child = ui::Center({.child = fit(l10n.smartAlarmSchedule(), style(12.5 * u, W::w600, kDeepNavy))})}));
+      ui::Container({.padding = ui::EdgeInsets::symmetric(10 * u, 0), .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(10 * u)}, .child = ui::Center({.child = fit(l10n.smartAlarmSchedule(), style(12.5 * u, W::w600, ZandrelColor::midnightNavy))})}));
   const double railW = kSceneW * u;
   ui::WidgetPtr markers = ui::Stack(
       {.children = {atStart(rtl, railW, 0, 0, (F - 30) * u, 30 * u,
@@ -134,7 +134,7 @@ ui::WidgetPtr settingScene(ui::BuildContext& context, double t, double u, bool r
   ui::WidgetPtr column = ui::Column(
       {.children = {slot(22 * u, ui::Center({.child = pill})), slot(26 * u),
                     slot(22 * u, fit(l10n.smartAlarmWakeMe(), style(16 * u, W::w500, ui::Colors::white))),
-                    slot(26 * u, fit(offset, style(19 * u, W::w600, kApricot))), slot(30 * u),
+                    slot(26 * u, fit(offset, style(19 * u, W::w600, ZandrelColor::apricot))), slot(30 * u),
                     slot(24 * u, ui::CustomPaint({.painter = std::make_shared<RailPainter>(u, knob, pressed, rtl), .size = {railW, 24 * u}})),
                     slot(6 * u), slot(30 * u, markers), slot(30 * u), slot(34 * u, button)},
        .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
@@ -145,18 +145,18 @@ ui::WidgetPtr settingScene(ui::BuildContext& context, double t, double u, bool r
 
 ui::WidgetPtr confirmation(ui::BuildContext& context, double t, double u) {
   const auto& l10n = *AppLocalizations::of(context);
-  const ui::Color ink72 = kDeepNavy.withOpacity(0.72);
+  const ui::Color ink72 = ZandrelColor::midnightNavy.withOpacity(0.72);
   const double badge = seg(t, 4.0, 4.45, easeOutBack);
   const double time = seg(t, 4.3, 4.7, easeOutCubic);
   return ui::Column(
       {.children = {slot(22 * u),
-                    ui::Transform::scale(badge, ui::Container({.decoration = ui::BoxDecoration{.color = kDeepNavy, .shape = ui::BoxShape::circle}, .width = 46 * u, .height = 46 * u, .child = ui::Center({.child = ZandrelIconV9({.glyph = ZandrelGlyphV9::check,
+                    ui::Transform::scale(badge, ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::midnightNavy, .shape = ui::BoxShape::circle}, .width = 46 * u, .height = 46 * u, .child = ui::Center({.child = ZandrelIconV9({.glyph = ZandrelGlyphV9::check,
                                                                                                             .size = 22 * u,
-                                                                                                            .color = kCoral})})})),
+                                                                                                            .color = ZandrelColor::coral})})})),
                     slot(14 * u),
-                    rise(slot(24 * u, fit(l10n.smartAlarmScheduled(), style(16 * u, W::w600, kDeepNavy))), seg(t, 4.15, 4.55, easeOutCubic), u),
+                    rise(slot(24 * u, fit(l10n.smartAlarmScheduled(), style(16 * u, W::w600, ZandrelColor::midnightNavy))), seg(t, 4.15, 4.55, easeOutCubic), u),
                     slot(4 * u),
-                    rise(slot(56 * u, ltr(fit("06:16", style(44 * u, W::w600, kDeepNavy, std::nullopt, -1 * u)))), time, u),
+                    rise(slot(56 * u, ltr(fit("06:16", style(44 * u, W::w600, ZandrelColor::midnightNavy, std::nullopt, -1 * u)))), time, u),
                     rise(slot(18 * u, fit(l10n.calendarTomorrow(), style(12 * u, W::w500, ink72))), time, u),
                     slot(18 * u),
                     rise(ui::Column({.children = {slot(17 * u, fit(l10n.smartAlarmWillWakeYou(), style(11.5 * u, W::w500, ink72))),
@@ -185,8 +185,8 @@ ui::WidgetPtr ringing(ui::BuildContext& context, double t, double u, bool rtl) {
   const double angle = 0.035 * std::sin(9 * phi) * energy * std::max(0.0, std::sin(0.8 * phi));
   ui::WidgetPtr header = ui::FittedBox(
       {.fit = ui::BoxFit::scaleDown,
-       .child = ui::Row({.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::alarm, .size = 14 * u, .color = kApricot}), ui::SizedBox({.width = 6 * u}),
-                                      ui::Text(l10n.onboardingFajrAlarm(), {.style = style(13 * u, W::w500, kApricot), .softWrap = false, .maxLines = 1})},
+       .child = ui::Row({.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::alarm, .size = 14 * u, .color = ZandrelColor::apricot}), ui::SizedBox({.width = 6 * u}),
+                                      ui::Text(l10n.onboardingFajrAlarm(), {.style = style(13 * u, W::w500, ZandrelColor::apricot), .softWrap = false, .maxLines = 1})},
                          .mainAxisSize = ui::MainAxisSize::min})});
   ui::WidgetPtr time = ui::Transform({.transform = ui::Transform2D::rotation(angle) * ui::Transform2D::scaling(scale, scale),
                                       .alignment = ui::Alignment::center(),
@@ -237,7 +237,7 @@ ui::WidgetPtr Story::build(ui::BuildContext& context) const {
                                      .width = 2 * r,
                                      .height = 2 * r,
                                      .child = ui::Opacity({.opacity = 1 - lockIn,
-                                                           .child = ui::DecoratedBox({.decoration = {.color = kCoral, .shape = ui::BoxShape::circle}})})}));
+                                                           .child = ui::DecoratedBox({.decoration = {.color = ZandrelColor::coral, .shape = ui::BoxShape::circle}})})}));
     layers.push_back(scene(ui::Opacity({.opacity = 1 - lockIn, .child = confirmation(context, t, u)})));
   }
   if (glow > 0)
@@ -245,8 +245,8 @@ ui::WidgetPtr Story::build(ui::BuildContext& context) const {
         {.opacity = glow,
          .child = ui::DecoratedBox({.decoration = {.gradient = ui::RadialGradient{.center = ui::Alignment(0, 1.15),
                                                                                    .radius = 1.1,
-                                                                                   .colors = {kCoral.withOpacity(0.7), kApricot.withOpacity(0.22),
-                                                                                              kApricot.withOpacity(0)},
+                                                                                   .colors = {ZandrelColor::coral.withOpacity(0.7), ZandrelColor::apricot.withOpacity(0.22),
+                                                                                              ZandrelColor::apricot.withOpacity(0)},
                                                                                    .stops = {0, 0.5, 1}}}})})));
   if (lock > 0) layers.push_back(scene(ui::Opacity({.opacity = lock, .child = lockScreen(context, u, seg(t, 7.2, 7.6))})));
   if (ring > 0) {

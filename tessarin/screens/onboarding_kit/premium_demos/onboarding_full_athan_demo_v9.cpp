@@ -6,6 +6,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/premium_demos/onboarding_alarm_phone_v9.h"
 #include "tessarin/screens/onboarding_kit/premium_demos/onboarding_demo_phone_v9.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
@@ -21,8 +22,6 @@ using Scene = OnboardingFullAthanSceneV9;
 using Waves = OnboardingSoundWavesPainterV9;
 using ui::Curves::easeIn, ui::Curves::easeInOutCubic, ui::Curves::easeOut, ui::Curves::easeOutCubic;
 
-constexpr ui::Color kCoral{0xFFFF8F6E};
-constexpr ui::Color kApricot{0xFFFFBC91};
 
 double seg(double t, double a, double b, const ui::CurvePtr& curve) { return onboardingDemoSegV9(t, a, b, curve); }
 
@@ -59,7 +58,7 @@ ui::WidgetPtr Scene::build(ui::BuildContext& context) const {
   const double u = unit;
   const double opacity = opacityAt(t);
   if (opacity <= 0) return ui::SizedBox({});
-  const ui::Color warm = ui::Color::lerp(ui::Colors::white, kApricot, warmAt(t));
+  const ui::Color warm = ui::Color::lerp(ui::Colors::white, ZandrelColor::apricot, warmAt(t));
   const double arabic = seg(t, 2.5, 3.1, easeOutCubic), line = seg(t, 3.1, 3.7, easeOutCubic);
   auto style = [](double size, ui::FontWeight w, ui::Color c, std::optional<double> h = std::nullopt, double ls = 0) {
     return onboardingDemoTextStyleV9(size, {.color = c, .height = h, .letterSpacing = ls, .weight = w});
@@ -69,7 +68,7 @@ ui::WidgetPtr Scene::build(ui::BuildContext& context) const {
                     OnboardingDemoRollingTimeV9({.from = "8:30", .to = "8:31", .progress = rollAt(t),
                                                  .style = style(64 * u, ui::FontWeight::w600, warm, 1.1, -1.9 * u)}),
                     ui::SizedBox({.height = 16 * u}),
-                    rise(fit(l10n.onboardingV9AthanDemoTakbirArabic(), style(30 * u, ui::FontWeight::w600, kCoral, 1.3), 44 * u, 2,
+                    rise(fit(l10n.onboardingV9AthanDemoTakbirArabic(), style(30 * u, ui::FontWeight::w600, ZandrelColor::coral, 1.3), 44 * u, 2,
                              ui::TextDirection::rtl),
                          arabic, 8 * u),
                     rise(fit(l10n.onboardingV9AthanDemoTakbir(),
@@ -88,9 +87,9 @@ double Waves::strengthAt(double t) {
 void Waves::paint(ui::Canvas& canvas, ui::Size) const {
   const double u = unit;
   const ui::Rect& P = phone;
-  ui::Paint ring = ui::Paint::stroke(kCoral, 1);
+  ui::Paint ring = ui::Paint::stroke(ZandrelColor::coral, 1);
   ring.shader = ui::Shader::linear({0, P.top + 0.3 * P.height()}, {0, P.bottom + 0.4 * 44 * u},
-                                   {kCoral.withOpacity(0), kCoral});
+                                   {ZandrelColor::coral.withOpacity(0), ZandrelColor::coral});
   for (int i = 0; i < 3; ++i) {
     double s = std::fmod(progress + i / 3.0, 1.0);
     if (s < 0) s += 1;

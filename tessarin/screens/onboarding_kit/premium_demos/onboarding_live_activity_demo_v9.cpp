@@ -9,6 +9,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_kit/premium_demos/onboarding_demo_phone_v9.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
@@ -23,7 +24,6 @@ using Demo = OnboardingLiveActivityDemoV9;
 using ui::Curves::easeInCubic, ui::Curves::easeInOut, ui::Curves::easeOut, ui::Curves::easeOutBack, ui::Curves::easeOutCubic;
 
 constexpr double kSceneW = 327, kSceneH = 302;
-constexpr ui::Color kLockScreen{0xFF00102A};
 
 enum class Theme { day, fajr, night };
 
@@ -34,10 +34,10 @@ struct Palette {
 
 Palette paletteOf(Theme theme) {
   switch (theme) {
-    case Theme::day: return {ui::Color(0xFFABD5F0), ui::Colors::white, ui::Color(0xFF00193E), ui::Colors::white, std::nullopt};
-    case Theme::fajr: return {ui::Color(0xFFFFC4C4), ui::Colors::white, ui::Color(0xFF00193E), ui::Colors::white, std::nullopt};
+    case Theme::day: return {ZandrelColor::skyBlue, ui::Colors::white, ZandrelColor::navy, ui::Colors::white, std::nullopt};
+    case Theme::fajr: return {ZandrelColor::rosePink, ui::Colors::white, ZandrelColor::navy, ui::Colors::white, std::nullopt};
     case Theme::night:
-      return {ui::Color(0xFF021224), ui::Color(0xFF062447), ui::Colors::white, ui::Color(0xFF062447), ui::Colors::white.withOpacity(0.12)};
+      return {ZandrelColor::nightNavy, ZandrelColor::sheetNavy, ui::Colors::white, ZandrelColor::sheetNavy, ui::Colors::white.withOpacity(0.12)};
   }
   return paletteOf(Theme::day);
 }
@@ -154,12 +154,12 @@ ui::WidgetPtr discs(double side, double grid, std::string id, std::vector<Disc> 
 }
 
 ui::WidgetPtr sun(double side) {
-  return discs(side, 138, "sun", {{69, 69, 69, ui::Color(0xFFEDC798).withOpacity(0.5)},
-                                  {69, 69, 44.647, ui::Color(0xFFF0A852).withOpacity(0.56)},
-                                  {70.353, 69.451, 27.059, ui::Color(0xFFF0A852)}});
+  return discs(side, 138, "sun", {{69, 69, 69, ZandrelColor::paleGold.withOpacity(0.5)},
+                                  {69, 69, 44.647, ZandrelColor::amber.withOpacity(0.56)},
+                                  {70.353, 69.451, 27.059, ZandrelColor::amber}});
 }
 ui::WidgetPtr dawnSun(double side) {
-  return discs(side, 50, "dawn", {{25, 25, 25, ui::Color(0xFFF08352).withOpacity(0.4)}, {25.745, 24.99, 14.706, ui::Color(0xFFF08352)}});
+  return discs(side, 50, "dawn", {{25, 25, 25, ZandrelColor::tangerine.withOpacity(0.4)}, {25.745, 24.99, 14.706, ZandrelColor::tangerine}});
 }
 ui::WidgetPtr moon(double side) {
   return discs(side, 57, "moon", {{28.5, 28.5, 28.5, ui::Colors::white.withOpacity(0.3)},
@@ -314,7 +314,7 @@ ui::WidgetPtr OnboardingLiveActivitySceneV9::build(ui::BuildContext&) const {
     };
     ui::WidgetList layers{
         placed(rtl, W, 31.5 * u, std::nullopt, -40 * u, std::nullopt, OnboardingDemoPhoneFrameV9::kWidth * u,
-               OnboardingDemoPhoneFrameV9::kHeight * u, OnboardingDemoPhoneFrameV9({.unit = u, .color = kLockScreen})),
+               OnboardingDemoPhoneFrameV9::kHeight * u, OnboardingDemoPhoneFrameV9({.unit = u, .color = ZandrelColor::abyssNavy})),
         ui::Positioned({.left = 0,
                         .top = 56 * u,
                         .right = 0,

@@ -8,6 +8,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_kit/premium_demos/onboarding_demo_phone_v9.h"
 #include "tessarin/screens/onboarding_kit/zandrel_icon_v9.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/painting/path_ops.h"
 #include "ui/widgets/basic.h"
@@ -28,7 +29,6 @@ using ui::Curves::easeIn, ui::Curves::easeInCubic, ui::Curves::easeInOutCubic, u
 using W = ui::FontWeight;
 constexpr double kPi = std::numbers::pi;
 
-constexpr ui::Color kScreen{0xFF00102A}, kNavy{0xFF00193E}, kCoral{0xFFFF8F6E}, kCard{0xFF0E233C};
 constexpr double kContentW = 225;
 
 double span(double t, double a, double b, const ui::CurvePtr& curve = easeInOutCubic) { return onboardingDemoSegV9(t, a, b, curve); }
@@ -103,10 +103,10 @@ void drawPadlock(ui::Canvas& canvas, ui::Size size, double lift, double swing) {
   shackle.lineTo(3.7, 3.6);
   shackle.arcTo(ui::Rect::fromCircle({6.0, 3.6}, 2.3), kPi, kPi, false);
   shackle.lineTo(8.3, 6.4);
-  canvas.drawPath(shackle, strokeOf(kNavy, 1.6));
+  canvas.drawPath(shackle, strokeOf(ZandrelColor::navy, 1.6));
   canvas.restore();
-  canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTRB(1.8, 5.4, 10.2, 11.4), ui::Radius::circular(1.7)), ui::Paint::fill(kNavy));
-  canvas.drawCircle({6.0, 8.2}, 0.95, ui::Paint::fill(kCoral));
+  canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTRB(1.8, 5.4, 10.2, 11.4), ui::Radius::circular(1.7)), ui::Paint::fill(ZandrelColor::navy));
+  canvas.drawCircle({6.0, 8.2}, 0.95, ui::Paint::fill(ZandrelColor::coral));
   canvas.restore();
 }
 
@@ -120,7 +120,7 @@ ui::WidgetPtr appTile(bool rtl, double s, App app, double lock, double unlock) {
   const double badgeScale = lock * (1 + 0.1 * bump) * (1 - 0.45 * badgeOut);
   if (badgeScale > 0 && badgeOut < 1) {
     ui::WidgetPtr badge = ui::Container(
-        {.decoration = ui::BoxDecoration{.color = kCoral, .border = ui::Border::all(kScreen, 2.5 * s), .shape = ui::BoxShape::circle},
+        {.decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .border = ui::Border::all(ZandrelColor::abyssNavy, 2.5 * s), .shape = ui::BoxShape::circle},
          .width = 26 * s,
          .height = 26 * s,
          .child = ui::Center({.child = painted(14 * s, 14 * s, {lift, swing},
@@ -143,9 +143,9 @@ Texts textsOf(ui::BuildContext& context) {
 }
 
 ui::WidgetPtr statusCard(double s, bool prayed, const Texts& x) {
-  ui::WidgetPtr icon = circle(32 * s, prayed ? kCoral : kCoral.withOpacity(0.16),
+  ui::WidgetPtr icon = circle(32 * s, prayed ? ZandrelColor::coral : ZandrelColor::coral.withOpacity(0.16),
                               ZandrelIconV9({.glyph = prayed ? ZandrelGlyphV9::check : ZandrelGlyphV9::lock, .size = 16 * s,
-                                             .color = prayed ? kNavy : kCoral}));
+                                             .color = prayed ? ZandrelColor::navy : ZandrelColor::coral}));
   const auto start = ui::AlignmentDirectional::centerStart();
   ui::WidgetPtr words = prayed ? fitText(x.unlocked, style(s, 14.5, ui::Colors::white, W::w600), start)
                                : ui::Column({.children = {fitText(x.title, style(s, 14, ui::Colors::white, W::w600), start),
@@ -154,7 +154,7 @@ ui::WidgetPtr statusCard(double s, bool prayed, const Texts& x) {
                                              .crossAxisAlignment = ui::CrossAxisAlignment::start});
   ui::WidgetPtr row = ui::Row({.children = {icon, gapW(10 * s), ui::Expanded({.child = ui::Align({.alignment = start, .child = words})})},
                                .key = ui::ValueKey<int>(prayed ? 1 : 0)});
-  return ui::Container({.padding = ui::EdgeInsets::symmetric(12 * s, 0), .decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(18 * s)}, .height = 58 * s, .child = ui::AnimatedSwitcher({.child = row,
+  return ui::Container({.padding = ui::EdgeInsets::symmetric(12 * s, 0), .decoration = ui::BoxDecoration{.color = ZandrelColor::duskNavy, .borderRadius = ui::BorderRadius::circular(18 * s)}, .height = 58 * s, .child = ui::AnimatedSwitcher({.child = row,
                                                        .duration = core::Duration::milliseconds(350),
                                                        .switchInCurve = easeOutCubic,
                                                        .switchOutCurve = easeInCubic})});
@@ -183,13 +183,13 @@ ui::WidgetPtr home(bool rtl, double s, const std::array<double, 6>& lock, const 
 
 ui::WidgetPtr shield(double s, const Texts& x) {
   return ui::ColoredBox(
-      {.color = kScreen,
+      {.color = ZandrelColor::abyssNavy,
        .child = ui::Column({.children = {gapH(14 * s),
-                                         ui::Center({.child = circle(52 * s, kCoral.withOpacity(0.16),
-                                                                     ZandrelIconV9({.glyph = ZandrelGlyphV9::lock, .size = 24 * s, .color = kCoral}))}),
+                                         ui::Center({.child = circle(52 * s, ZandrelColor::coral.withOpacity(0.16),
+                                                                     ZandrelIconV9({.glyph = ZandrelGlyphV9::lock, .size = 24 * s, .color = ZandrelColor::coral}))}),
                                          gapH(14 * s), fitText(x.title, style(s, 17, ui::Colors::white, W::w600)), gapH(4 * s),
                                          fitText(x.body, style(s, 13, ui::Colors::white.withOpacity(0.72))), ui::Spacer(),
-                                         ui::Container({.padding = ui::EdgeInsets::symmetric(14 * s, 0), .decoration = ui::BoxDecoration{.color = kCoral, .borderRadius = ui::BorderRadius::circular(23 * s)}, .height = 46 * s, .child = ui::Center({.child = fitText(x.button, style(s, 15, kNavy, W::w600))})}),
+                                         ui::Container({.padding = ui::EdgeInsets::symmetric(14 * s, 0), .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(23 * s)}, .height = 46 * s, .child = ui::Center({.child = fitText(x.button, style(s, 15, ZandrelColor::navy, W::w600))})}),
                                          gapH(6 * s)},
                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
 }
@@ -233,7 +233,7 @@ ui::WidgetPtr lineIcon(Line kind, double d) {
 }
 
 ui::WidgetPtr reel(bool rtl, double s, int i) {
-  static const std::array<std::array<ui::Color, 2>, 3> kColours{{{ui::Color(0xFFFF8F6E), ui::Color(0xFF7A3E9D)},
+  static const std::array<std::array<ui::Color, 2>, 3> kColours{{{ZandrelColor::coral, ui::Color(0xFF7A3E9D)},
                                                                  {ui::Color(0xFF2BB6A8), ui::Color(0xFF1D3F72)},
                                                                  {ui::Color(0xFF6C63FF), ui::Color(0xFFE45C9C)}}};
   static const char* kCounts[] = {"12.4K", "318", "1.2K"};
@@ -329,7 +329,7 @@ ui::WidgetPtr interrupted(bool rtl, double s, double a, const Texts& x) {
                            s));
   }
   if (shieldIn > 0 && out < 1) {
-    ui::WidgetPtr covered = ui::Stack({.children = {bleed(ui::ColoredBox({.color = kScreen}), s), ui::Positioned::fill(shield(s, x))},
+    ui::WidgetPtr covered = ui::Stack({.children = {bleed(ui::ColoredBox({.color = ZandrelColor::abyssNavy}), s), ui::Positioned::fill(shield(s, x))},
                                        .clipBehavior = ui::Clip::none});
     layers.push_back(ui::Positioned::fill(ui::Opacity(
         {.opacity = 1 - out,
@@ -374,7 +374,7 @@ ui::WidgetPtr PhoneView::build(ui::BuildContext& context) const {
     const double w = OnboardingDemoPhoneFrameV9::kWidth * s;
     return ui::ClipRect({.child = ui::Stack({.children = {ui::Positioned({.left = (c.maxWidth - w) / 2, .top = -40 * s, .width = w,
                                                                           .height = OnboardingDemoPhoneFrameV9::kHeight * s,
-                                                                          .child = OnboardingDemoPhoneFrameV9({.unit = s, .color = kScreen, .clip = true,
+                                                                          .child = OnboardingDemoPhoneFrameV9({.unit = s, .color = ZandrelColor::abyssNavy, .clip = true,
                                                                                                                .child = content})})},
                                              .clipBehavior = ui::Clip::none})});
   });
@@ -433,7 +433,6 @@ void AppIconPainterV9::paint(ui::Canvas& canvas, ui::Size size) const {
   canvas.clipPath(ui::continuousRoundedRect(ui::Rect::fromLTWH(0, 0, size.width, size.height), size.width / 2));
   canvas.scale(size.width, size.width);
   auto fill = [](ui::Color c) { return ui::Paint::fill(c); };
-  const ui::Color white = ui::Colors::white;
   switch (app) {
     case App::instagram: {
       ui::Paint bg;
@@ -443,9 +442,9 @@ void AppIconPainterV9::paint(ui::Canvas& canvas, ui::Size size) const {
                                                       .stops = {0, 0.05, 0.45, 0.6, 0.9}},
                                    unitSquare);
       canvas.drawRect(unitSquare, bg);
-      canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTRB(0.2, 0.2, 0.8, 0.8), ui::Radius::circular(0.175)), strokeOf(white, 0.072));
-      canvas.drawCircle({0.5, 0.5}, 0.138, strokeOf(white, 0.072));
-      canvas.drawCircle({0.665, 0.335}, 0.042, fill(white));
+      canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTRB(0.2, 0.2, 0.8, 0.8), ui::Radius::circular(0.175)), strokeOf(ui::Colors::white, 0.072));
+      canvas.drawCircle({0.5, 0.5}, 0.138, strokeOf(ui::Colors::white, 0.072));
+      canvas.drawCircle({0.665, 0.335}, 0.042, fill(ui::Colors::white));
       break;
     }
     case App::tiktok: {
@@ -453,32 +452,32 @@ void AppIconPainterV9::paint(ui::Canvas& canvas, ui::Size size) const {
       const ui::Path note = notePath();
       canvas.drawPath(note.shift({-0.022, -0.02}), strokeOf(ui::Color(0xFF25F4EE), 0.085));
       canvas.drawPath(note.shift({0.022, 0.02}), strokeOf(ui::Color(0xFFFE2C55), 0.085));
-      canvas.drawPath(note, strokeOf(white, 0.085));
+      canvas.drawPath(note, strokeOf(ui::Colors::white, 0.085));
       break;
     }
     case App::snapchat: {
       canvas.drawRect(unitSquare, fill(ui::Color(0xFFFFFC00)));
       const ui::Path ghost = ghostPath();
-      canvas.drawPath(ghost, fill(white));
+      canvas.drawPath(ghost, fill(ui::Colors::white));
       canvas.drawPath(ghost, strokeOf(ui::Colors::black, 0.03));
       break;
     }
     case App::youtube: {
-      canvas.drawRect(unitSquare, fill(white));
+      canvas.drawRect(unitSquare, fill(ui::Colors::white));
       canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTRB(0.18, 0.285, 0.82, 0.715), ui::Radius::circular(0.115)),
                        fill(ui::Color(0xFFFF0033)));
       ui::Path play;
       play.addPolygon({{0.44, 0.405}, {0.44, 0.595}, {0.605, 0.5}}, true);
-      canvas.drawPath(play, fill(white));
-      canvas.drawPath(play, strokeOf(white, 0.02));
+      canvas.drawPath(play, fill(ui::Colors::white));
+      canvas.drawPath(play, strokeOf(ui::Colors::white, 0.02));
       break;
     }
     case App::x: {
       canvas.drawRect(unitSquare, fill(ui::Colors::black));
       ui::Path slab;
       slab.addPolygon({{0.25, 0.26}, {0.43, 0.26}, {0.75, 0.74}, {0.57, 0.74}}, true);
-      canvas.drawPath(slab, fill(white));
-      const ui::Paint flat = strokeOf(white, 0.04, ui::StrokeCap::butt);
+      canvas.drawPath(slab, fill(ui::Colors::white));
+      const ui::Paint flat = strokeOf(ui::Colors::white, 0.04, ui::StrokeCap::butt);
       canvas.drawLine({0.72, 0.26}, {0.555, 0.448}, flat);
       canvas.drawLine({0.445, 0.552}, {0.28, 0.74}, flat);
       ui::Path hollow;
@@ -490,13 +489,13 @@ void AppIconPainterV9::paint(ui::Canvas& canvas, ui::Size size) const {
       ui::Paint bg;
       bg.shader = ui::Shader::linear({0, 0}, {0, 1}, {ui::Color(0xFF5FFC7B), ui::Color(0xFF28D146)});
       canvas.drawRect(unitSquare, bg);
-      canvas.drawArc(ui::Rect::fromCircle({0.505, 0.485}, 0.255), 0.78 * kPi, 1.86 * kPi, false, strokeOf(white, 0.058));
+      canvas.drawArc(ui::Rect::fromCircle({0.505, 0.485}, 0.255), 0.78 * kPi, 1.86 * kPi, false, strokeOf(ui::Colors::white, 0.058));
       ui::Path tail;
       tail.addPolygon({{0.29, 0.6}, {0.235, 0.765}, {0.405, 0.71}}, true);
-      canvas.drawPath(tail, fill(white));
-      canvas.drawArc(ui::Rect::fromCircle({0.525, 0.465}, 0.1), 0.3 * kPi, 0.88 * kPi, false, strokeOf(white, 0.05));
+      canvas.drawPath(tail, fill(ui::Colors::white));
+      canvas.drawArc(ui::Rect::fromCircle({0.525, 0.465}, 0.1), 0.3 * kPi, 0.88 * kPi, false, strokeOf(ui::Colors::white, 0.05));
       for (double angle : {1.18 * kPi, 0.3 * kPi})
-        canvas.drawCircle({0.525 + 0.1 * std::cos(angle), 0.465 + 0.1 * std::sin(angle)}, 0.042, fill(white));
+        canvas.drawCircle({0.525 + 0.1 * std::cos(angle), 0.465 + 0.1 * std::sin(angle)}, 0.042, fill(ui::Colors::white));
       break;
     }
   }

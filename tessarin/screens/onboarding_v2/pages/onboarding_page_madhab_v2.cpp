@@ -10,6 +10,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_kit/pages/onboarding_setup_pages_v3.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/provider.h"
@@ -37,13 +38,13 @@ class MadhabV2State final : public ui::State<OnboardingPageMadhabV2> {
     const bool large = Device::get().isLargeScreen;
     const MadhabOptionLook look = legacyMadhabOptionLook();
     return ui::ColoredBox(
-        {.color = onboarding_colors::navy,
+        {.color = ZandrelColor::deepNavy,
          .child = ui::Padding(
              {.padding = ui::EdgeInsets::symmetric(s(20), 0),
               .child = ui::Column(
                   {.children =
                        {ui::Text(t(&AppLocalizations::madhabSchoolOfThought, "Madhab (School of Thought)"),
-                                 {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
+                                 {.style = ui::TextStyle{.color = ui::Colors::white,
                                                          .fontSize = large ? 35.0 : Dimensions::fontSize22(),
                                                          .fontWeight = ui::FontWeight::w600,
                                                          .letterSpacing = 0.5}}),

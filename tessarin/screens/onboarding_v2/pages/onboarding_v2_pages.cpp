@@ -18,6 +18,7 @@
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/utils/country_helpers.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/screens/onboarding_kit/pages/onboarding_location_pages_v3.h"
 #include "tessarin/widgets/auto_pilot_pill_widget.h"
@@ -32,8 +33,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kNavy{0xFF002449};
-constexpr ui::Color kCoral{0xFFFF8F6E};
 
 double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
 bool large() { return Device::get().isLargeScreen; }
@@ -117,7 +116,7 @@ class LocationState final : public ui::State<OnboardingPageLocationV2> {
                                                        : withoutDefaultMarker(*city))
                                       : std::string("e.g. London (Enable Location)");
     ui::WidgetPtr icon;
-    if (located) icon = SVGImage({.assetName = "auto_location_on.svg", .color = ui::Color(0x8AFFFFFF), .height = scaled(7) + 1});
+    if (located) icon = SVGImage({.assetName = "auto_location_on.svg", .color = ui::Colors::white.withAlpha(0x8A), .height = scaled(7) + 1});
     auto card = legacy_onboarding::locationCard(icon, place, !located);
     ui::WidgetPtr button;
     if (located) {
@@ -312,8 +311,8 @@ class FinalState final : public ui::State<OnboardingPageFinalV2> {
   ui::WidgetPtr bismillah() {
     auto tap = [this] { pressed(); };
     auto box = ui::Container({.padding = ui::EdgeInsets::symmetric(scaled(40), scaled(12)),
-                              .decoration = ui::BoxDecoration{.color = kCoral, .borderRadius = ui::BorderRadius::circular(10)},
-                              .child = ui::Text("Bismillah", {.style = ui::TextStyle{.color = kNavy,
+                              .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(10)},
+                              .child = ui::Text("Bismillah", {.style = ui::TextStyle{.color = ZandrelColor::deepNavy,
                                                                                      .fontSize = large() ? 22.0 : Dimensions::fontSize15() + 1,
                                                                                      .fontWeight = ui::FontWeight::w600,
                                                                                      .letterSpacing = 0.5},

@@ -7,6 +7,7 @@
 #include "runtime/scope.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/animation/curves.h"
 #include "ui/widgets/basic.h"
@@ -17,8 +18,6 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kNavy{0xFF00193E};
-constexpr ui::Color kPeach{0xFFFBBC91};
 
 double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
 bool tablet() { return Device::get().isLargeScreen; }
@@ -74,14 +73,14 @@ class GettingSetupState final : public ui::State<OnboardingGettingSetup> {
   ui::WidgetPtr item(std::string text, int i) {
     const double disc = scaled(22);
     ui::WidgetPtr row = ui::Row(
-        {.children = {ui::Container({.decoration = ui::BoxDecoration{.color = kPeach, .shape = ui::BoxShape::circle},
+        {.children = {ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::peach, .shape = ui::BoxShape::circle},
                                      .width = disc,
                                      .height = disc,
                                      .child = ui::Center({.child = ui::Image("assets/onboarding/check.webp",
                                                                              {.width = scaled(14), .height = scaled(14),
-                                                                              .color = kNavy, .excludeFromSemantics = true})})}),
+                                                                              .color = ZandrelColor::navy, .excludeFromSemantics = true})})}),
                       ui::SizedBox({.width = scaled(16)}),
-                      ui::Expanded({.child = ui::Text(std::move(text), {.style = ui::TextStyle{.color = kPeach,
+                      ui::Expanded({.child = ui::Text(std::move(text), {.style = ui::TextStyle{.color = ZandrelColor::peach,
                                                                                                 .fontSize = tablet() ? 22.0 : Dimensions::fontSize20(),
                                                                                                 .fontWeight = ui::FontWeight::w600}})})}});
     row = ui::Padding({.padding = ui::EdgeInsets::symmetric(scaled(2), scaled(12)), .child = row});

@@ -10,6 +10,7 @@
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_v3/components/onboarding_button.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/zandrel_icons.h"
 #include "ui/widgets/basic.h"
@@ -69,9 +70,6 @@ std::vector<int> restoredSelection(const std::vector<OnboardingAnswer>& answers,
 
 namespace {
 
-constexpr ui::Color kNavy{0xFF00193E};
-constexpr ui::Color kPeach = onboarding_colors::peach;
-constexpr ui::Color kDimWhite{0xB3FFFFFF};
 
 double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
 bool tablet() { return Device::get().isLargeScreen; }
@@ -84,7 +82,7 @@ ui::WidgetPtr header(const AppLocalizations& l10n, const OnboardingQuizText& tit
                                                  .textAlign = ui::TextAlign::start})};
   if (subtitle) {
     children.push_back(ui::SizedBox({.height = scaled(10)}));
-    children.push_back(ui::Text((*subtitle)(l10n), {.style = ui::TextStyle{.color = kDimWhite,
+    children.push_back(ui::Text((*subtitle)(l10n), {.style = ui::TextStyle{.color = ui::Colors::white70,
                                                                             .fontSize = tablet() ? 24.0 : scaled(17)},
                                                     .textAlign = ui::TextAlign::start}));
   }
@@ -97,7 +95,7 @@ ui::WidgetPtr header(const AppLocalizations& l10n, const OnboardingQuizText& tit
 // One option: navy in every state, a 2-wide border inside its edge, peach when chosen.
 ui::WidgetPtr option(const AppLocalizations& l10n, const OnboardingAnswer& a, bool chosen, bool check,
                      std::function<void()> onTap) {
-  const ui::Color accent = chosen ? kPeach : ui::Colors::white;
+  const ui::Color accent = chosen ? ZandrelColor::palePeach : ui::Colors::white;
   const std::string label = a.labelIn(l10n);
   ui::WidgetList row{ui::SizedBox({.width = scaled(16)}),
                      ui::Image(a.imagePath, {.width = 24.0, .height = 24.0, .color = accent, .excludeFromSemantics = true}),
@@ -108,14 +106,14 @@ ui::WidgetPtr option(const AppLocalizations& l10n, const OnboardingAnswer& a, bo
                                                                                      .letterSpacing = 0.5}})})};
   if (check) {
     row.push_back(ui::SizedBox({.width = 8.0}));
-    row.push_back(chosen ? ui::WidgetPtr(ZandrelIconView(ZandrelIcon::checkCircleFilled, 24.0, kPeach))
+    row.push_back(chosen ? ui::WidgetPtr(ZandrelIconView(ZandrelIcon::checkCircleFilled, 24.0, ZandrelColor::palePeach))
                          : ui::WidgetPtr(ui::SizedBox({.width = 24.0})));
     row.push_back(ui::SizedBox({.width = scaled(16)}));
   }
   ui::WidgetPtr box = ui::Container(
       {.padding = ui::EdgeInsets::symmetric(0, scaled(18)),
-       .decoration = ui::BoxDecoration{.color = kNavy,
-                                       .border = ui::Border::all(chosen ? kPeach : kNavy, 2),
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
+                                       .border = ui::Border::all(chosen ? ZandrelColor::palePeach : ZandrelColor::navy, 2),
                                        .borderRadius = ui::BorderRadius::circular(scaled(10))},
        .child = ui::Row({.children = std::move(row)})});
   return ui::Semantics({.label = label,
@@ -175,7 +173,7 @@ class AnswerListState final : public ui::State<AnswerList> {
                                                  more ? std::clamp(1 - AnswerList::kFade / std::max(1.0, b.height()), 0.0, 1.0) : 1.0;
                                              return ui::Shader::linear(
                                                  b.topLeft(), b.bottomLeft(),
-                                                 {ui::Color(0xFFFFFFFF), ui::Color(0xFFFFFFFF), ui::Color(more ? 0x00FFFFFF : 0xFFFFFFFF)},
+                                                 {ui::Colors::white, ui::Colors::white, more ? ui::Colors::white.withAlpha(0) : ui::Colors::white},
                                                  {0.0, from, 1.0});
                                            },
                                            .blendMode = ui::BlendMode::dstIn,

@@ -17,6 +17,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_kit/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/animation/curves.h"
 #include "ui/rendering/custom_painter.h"
@@ -33,7 +34,6 @@ using Page = OnboardingGettingSetupPageV5;
 
 namespace {
 
-constexpr ui::Color kRingPeach{0xFFFFBC91};
 constexpr int kResolveMs = 820;
 
 using Label = std::string (AppLocalizations::*)() const;
@@ -76,11 +76,11 @@ class SetupCheckRingPainter final : public ui::CustomPainter {
     const ui::Offset c(size.width / 2, size.height / 2);
     canvas.drawCircle(c, r, ui::Paint::stroke(ui::Colors::white.withOpacity(0.25), 2));
     if (progress > 0) {
-      auto arc = ui::Paint::stroke(kRingPeach, 2);
+      auto arc = ui::Paint::stroke(ZandrelColor::apricot, 2);
       arc.strokeCap = ui::StrokeCap::round;
       canvas.drawArc(ui::Rect::fromCircle(c, r), -std::numbers::pi / 2, progress * 2 * std::numbers::pi, false, arc);
     }
-    if (fill > 0) canvas.drawCircle(c, r + 1, ui::Paint::fill(kRingPeach.withOpacity(fill)));
+    if (fill > 0) canvas.drawCircle(c, r + 1, ui::Paint::fill(ZandrelColor::apricot.withOpacity(fill)));
   }
   bool shouldRepaint(const ui::CustomPainter& old) const override {
     const auto* o = dynamic_cast<const SetupCheckRingPainter*>(&old);
@@ -98,7 +98,7 @@ ui::WidgetPtr featureRow(const std::string& label, double t, int i, int rows) {
   const double checkOpacity = std::clamp(k / 0.3, 0.0, 1.0);
   const double checkScale = 0.4 + 0.6 * ui::Curves::easeOutBack->transform(k);
   const ui::Color colour =
-      ui::Color::lerp(ui::Colors::white.withOpacity(0.72), kRingPeach, ui::Curves::easeOut->transform(h));
+      ui::Color::lerp(ui::Colors::white.withOpacity(0.72), ZandrelColor::apricot, ui::Curves::easeOut->transform(h));
   ui::WidgetPtr ring = ui::SizedBox(
       {.width = d(22),
        .height = d(22),
@@ -109,7 +109,7 @@ ui::WidgetPtr featureRow(const std::string& label, double t, int i, int rows) {
                                       .child = ui::Transform({.transform = ui::Transform2D::scaling(checkScale, checkScale),
                                                               .alignment = ui::Alignment::center(),
                                                               .child = optionIcon("assets/onboarding/check.webp", d(14),
-                                                                                  kCardNavy)})})},
+                                                                                  ZandrelColor::navy)})})},
             .alignment = ui::Alignment::center()})});
   ui::WidgetPtr text = ui::FittedBox(
       {.fit = ui::BoxFit::scaleDown,

@@ -142,7 +142,7 @@ ui::WidgetPtr OnboardingV8StageState::build(ui::BuildContext& context) {
   ui::WidgetList chrome;
   if (animator_) {
     ui::WidgetPtr bar = onboarding_route::progressBar(animator_->listenable(), [this] { return progressValue(); },
-                                                      onboardingV9Size(10), ui::Color(0x33FFFFFF), OnboardingV9Colors::coral);
+                                                      onboardingV9Size(10), ui::Colors::white.withAlpha(0x33), OnboardingV9Colors::coral);
     if (auto position = engine().position()) bar = parts_.progressSemantics(position->first, position->second, bar);
     chrome.push_back(ui::Positioned::fill(
         ui::Padding({.padding = ui::EdgeInsets::symmetric(70, 0), .child = ui::Center({.child = bar})})));

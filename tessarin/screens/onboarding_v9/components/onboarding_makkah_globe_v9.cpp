@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 #include "ui/painting/text_layout.h"
 #include "ui/rendering/custom_painter.h"
@@ -125,7 +126,6 @@ namespace {
 
 constexpr double kRestLat = 3.4225;  // Makkah 18° above the centre
 constexpr double kMarkerLimb = 0.0508;
-constexpr ui::Color kOcean{0xFF041C38}, kLand{0xFF1A3051}, kCoral{0xFFFF8F6E}, kRing{0xFFFFBC91}, kNavy{0xFF00193E};
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 double wrapDegrees(double x) {
@@ -226,22 +226,22 @@ class GlobePainter final : public ui::CustomPainter {
     const GlobeFrame f = scene.frame(size, c.idleValue(), c.momentValue(), c.spinValue());
     canvas.save();
     canvas.clipRect(ui::Rect::fromLTWH(0, 0, size.width, size.height));
-    canvas.drawCircle(f.center, f.radius, ui::Paint::fill(kOcean));
+    canvas.drawCircle(f.center, f.radius, ui::Paint::fill(ZandrelColor::oceanNavy));
     canvas.save();
     ui::Path disc;
     disc.addOval(ui::Rect::fromCircle(f.center, f.radius));
     canvas.clipPath(disc);
-    canvas.drawPath(graticule(f), ui::Paint::stroke(ui::Color(0x12FFFFFF), 1));
-    canvas.drawPath(land(f), ui::Paint::fill(kLand));
+    canvas.drawPath(graticule(f), ui::Paint::stroke(ui::Colors::white.withAlpha(0x12), 1));
+    canvas.drawPath(land(f), ui::Paint::fill(ZandrelColor::slateBlue));
     canvas.restore();
-    canvas.drawCircle(f.center, f.radius, ui::Paint::stroke(ui::Color(0x59FFFFFF), 1.2 * f.unit));
+    canvas.drawCircle(f.center, f.radius, ui::Paint::stroke(ui::Colors::white.withAlpha(0x59), 1.2 * f.unit));
     if (scene.route) {
       if (f.line > 0) drawLine(canvas, f);
       const auto user = f.project(scene.route->lat, scene.route->lng);
       if (user.z >= kMarkerLimb) drawMarker(canvas, f, user.at, ui::Colors::white, labels.place.value_or(""), -24, f.pop, 7);
     }
     const auto makkah = f.project(onboarding_v9::kMakkahLatV9, onboarding_v9::kMakkahLonV9);
-    if (makkah.z >= kMarkerLimb) drawMarker(canvas, f, makkah.at, kCoral, labels.makkah, 34, 1, 8);
+    if (makkah.z >= kMarkerLimb) drawMarker(canvas, f, makkah.at, ZandrelColor::coral, labels.makkah, 34, 1, 8);
     canvas.restore();
   }
 
@@ -369,7 +369,7 @@ class GlobePainter final : public ui::CustomPainter {
       else path.moveTo(at.dx, at.dy);
       down = true;
     }
-    ui::Paint paint = ui::Paint::stroke(kCoral, 2.5 * f.unit);
+    ui::Paint paint = ui::Paint::stroke(ZandrelColor::coral, 2.5 * f.unit);
     paint.strokeCap = ui::StrokeCap::round;
     paint.strokeJoin = ui::StrokeJoin::round;
     canvas.drawPath(path, paint);
@@ -378,7 +378,7 @@ class GlobePainter final : public ui::CustomPainter {
   void drawMarker(ui::Canvas& canvas, const GlobeFrame& f, ui::Offset at, ui::Color colour, const std::string& label, double dy,
                   double k, double r) const {
     if (k <= 0) return;
-    canvas.drawCircle(at, 2.6 * r * f.unit * k, ui::Paint::fill(kCoral.withOpacity(0.2)));
+    canvas.drawCircle(at, 2.6 * r * f.unit * k, ui::Paint::fill(ZandrelColor::coral.withOpacity(0.2)));
     canvas.drawCircle(at, r * f.unit * k, ui::Paint::fill(colour));
     if (label.empty()) return;
     ui::TextPainter text(ui::textSpan(label, ui::TextStyle{.color = ui::Colors::white.withOpacity(0.9 * clamp01(k)),
@@ -407,7 +407,7 @@ class RingsPainter final : public ui::CustomPainter {
     if (makkah.z < kMarkerLimb) return;
     const double m = *f.pulse / 4.32 - std::floor(*f.pulse / 4.32);
     const double radius = (10 + 26 * ui::Curves::easeOutCubic->transform(m)) * f.unit;
-    canvas.drawCircle(makkah.at, radius, ui::Paint::stroke(kRing.withOpacity(0.28 * (1 - m) * (1 - m)), 1.2 * f.unit));
+    canvas.drawCircle(makkah.at, radius, ui::Paint::stroke(ZandrelColor::apricot.withOpacity(0.28 * (1 - m) * (1 - m)), 1.2 * f.unit));
   }
   bool shouldRepaint(const ui::CustomPainter& old) const override {
     const auto* o = dynamic_cast<const RingsPainter*>(&old);
@@ -442,7 +442,7 @@ ui::WidgetPtr OnboardingMakkahGlobeV9::build(ui::BuildContext& context) const {
                                                            .child = ui::DecoratedBox({.decoration = {.gradient = ui::Gradient(ui::LinearGradient{
                                                                                           .begin = ui::Alignment::topCenter(),
                                                                                           .end = ui::Alignment::bottomCenter(),
-                                                                                          .colors = {kNavy.withAlpha(0), kNavy}})}})}),
+                                                                                          .colors = {ZandrelColor::navy.withAlpha(0), ZandrelColor::navy}})}})}),
                                            ui::Positioned::fill(ui::IgnorePointer({.child = ui::CustomPaint({.painter = std::make_shared<RingsPainter>(scene, c)})}))},
                               .fit = ui::StackFit::expand})});
   });

@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/prayers_screen/prayer_countdown_text.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/session_replay_mask.h"
 #include "tessarin/widgets/shared_components.h"
 #include "tessarin/widgets/view_helpers.h"
@@ -187,7 +188,7 @@ ui::WidgetPtr curve(const Look& k) {
              .line = k.palette.line,
              .passed = k.palette.dotPassed,
              .upcoming = k.palette.dotUpcoming,
-             .core = dayish || fajrish ? ui::Color(0xFFEDF7FD) : ui::Color(0xFF002449)})}))));
+             .core = dayish || fajrish ? ui::Color(0xFFEDF7FD) : ZandrelColor::deepNavy})}))));
   } else {
     TimeOfDaySineCurveArgs a{.fajr = f.day.at(minutes[0]),
                              .sunrise = f.day.at(minutes[1]),
@@ -327,7 +328,7 @@ ui::WidgetPtr navBar(const Look& k, double bottomInset) {
   ui::WidgetList items;
   for (size_t i = 0; i < 4; ++i) {
     const bool selected = i == 0;
-    const ui::Color c = selected ? ui::Color(0xFFFF8F6E) : k.palette.navInactive;
+    const ui::Color c = selected ? ZandrelColor::coral : k.palette.navInactive;
     const std::string icon = tabs[i].icon;
     ui::WidgetPtr image = icon.ends_with(".svg") ? ui::WidgetPtr(SVGImage({.assetName = icon, .color = c, .height = 22.0, .width = 22.0}))
                                                  : ui::WidgetPtr(ImageAssetWidget({.assetName = icon, .height = 22.0, .width = 22.0, .color = c}));
@@ -352,20 +353,20 @@ ui::WidgetPtr navBar(const Look& k, double bottomInset) {
 class StatusMarksPainter final : public ui::CustomPainter {
  public:
   void paint(ui::Canvas& canvas, ui::Size size) const override {
-    const ui::Paint black = ui::Paint::fill(ui::Color(0xFF000000));
+    const ui::Paint black = ui::Paint::fill(ui::Colors::black);
     const double h = size.height;
     for (int i = 0; i < 4; ++i) {
       const double bar = h * (0.35 + 0.2 * i);
       canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTWH(i * 4.5, h - bar, 3, bar), ui::Radius::circular(1)), black);
     }
-    ui::Paint arc = ui::Paint::stroke(ui::Color(0xFF000000), 1.8);
+    ui::Paint arc = ui::Paint::stroke(ui::Colors::black, 1.8);
     arc.strokeCap = ui::StrokeCap::round;
     const ui::Offset wifi{31, h};
     for (int i = 1; i <= 3; ++i) canvas.drawArc(ui::Rect::fromCircle(wifi, 3.6 * i), -2.36, 1.57, false, arc);
     const ui::Rect body = ui::Rect::fromLTWH(44, h * 0.1, 24, h * 0.8);
-    canvas.drawRRect(ui::RRect::fromRectAndRadius(body, ui::Radius::circular(3.5)), ui::Paint::stroke(ui::Color(0x66000000), 1));
+    canvas.drawRRect(ui::RRect::fromRectAndRadius(body, ui::Radius::circular(3.5)), ui::Paint::stroke(ui::Colors::black.withAlpha(0x66), 1));
     canvas.drawRRect(ui::RRect::fromRectAndRadius(body.deflate(2), ui::Radius::circular(2)), black);
-    canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTWH(69, h * 0.35, 1.5, h * 0.3), ui::Radius::circular(1)), ui::Paint::fill(ui::Color(0x66000000)));
+    canvas.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTWH(69, h * 0.35, 1.5, h * 0.3), ui::Radius::circular(1)), ui::Paint::fill(ui::Colors::black.withAlpha(0x66)));
   }
   bool shouldRepaint(const ui::CustomPainter&) const override { return false; }
 };

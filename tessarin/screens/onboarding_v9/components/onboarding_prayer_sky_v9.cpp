@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tessarin/animations/celestial.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 
 namespace tessarin {
@@ -12,42 +13,41 @@ namespace onboarding_v9 {
 
 namespace {
 
-constexpr ui::Color kWhite{0xFFFFFFFF}, kBlack{0xFF000000};
 ui::Color alpha(ui::Color c, double a) { return c.withOpacity(a); }
 
 PrayerPalette makeNight() {
   PrayerPalette p;
-  p.sky = {ui::Color(0xFF031831), ui::Color(0xFF062447), ui::Color(0xFF062447), ui::Color(0xFF062447)};
+  p.sky = {ZandrelColor::nightModeTopOfGradient, ZandrelColor::sheetNavy, ZandrelColor::sheetNavy, ZandrelColor::sheetNavy};
   p.stops = {0.3, 0.6, 0.6, 1.0};
-  p.ink = kWhite;
-  p.countdown = alpha(kWhite, 0.8);
-  p.countdownPill = alpha(kWhite, 0.04);
-  p.date = p.hijri = p.dateArrow = p.today = p.todayBorder = ui::Color(0xFFFBBC91);
+  p.ink = ui::Colors::white;
+  p.countdown = alpha(ui::Colors::white, 0.8);
+  p.countdownPill = alpha(ui::Colors::white, 0.04);
+  p.date = p.hijri = p.dateArrow = p.today = p.todayBorder = ZandrelColor::peach;
   p.track = p.dotUpcoming = alpha(ui::Color(0xFFE5DCDC), 0.4);
-  p.line = ui::Color(0xFFFFBC91);  // not the date texts' peach
-  p.dotPassed = kWhite;
-  p.navBar = ui::Color(0xFF062447);
-  p.navInactive = ui::Color(0xFFC0C0C0);
-  p.statusBar = kWhite;
+  p.line = ZandrelColor::apricot;  // not the date texts' peach
+  p.dotPassed = ui::Colors::white;
+  p.navBar = ZandrelColor::sheetNavy;
+  p.navInactive = ZandrelColor::silver;
+  p.statusBar = ui::Colors::white;
   p.tree = 0;
   return p;
 }
 
 PrayerPalette makeFajr() {
   PrayerPalette p;
-  p.sky = {ui::Color(0xFFFFCBCB), kWhite, kWhite, kWhite};
+  p.sky = {ZandrelColor::blushPink, ui::Colors::white, ui::Colors::white, ui::Colors::white};
   p.stops = {0.1, 0.37, 0.37, 1.0};
-  p.ink = ui::Color(0xFF00193E);
-  p.countdown = alpha(ui::Color(0xFF062447), 0.5);
-  p.countdownPill = alpha(ui::Color(0xFF062447), 0.04);
-  p.date = p.dateArrow = p.today = ui::Color(0xFF002449);
+  p.ink = ZandrelColor::navy;
+  p.countdown = alpha(ZandrelColor::sheetNavy, 0.5);
+  p.countdownPill = alpha(ZandrelColor::sheetNavy, 0.04);
+  p.date = p.dateArrow = p.today = ZandrelColor::deepNavy;
   p.hijri = ui::Color(0xFFF9A68E);
-  p.todayBorder = ui::Color(0xFF062447);
+  p.todayBorder = ZandrelColor::sheetNavy;
   p.track = p.dotUpcoming = ui::Color(0xFFE5DCDC);
-  p.line = p.dotPassed = ui::Color(0xFF00193E);
-  p.navBar = kWhite;
+  p.line = p.dotPassed = ZandrelColor::navy;
+  p.navBar = ui::Colors::white;
   p.navInactive = ui::Color(0xFF8493A4);
-  p.statusBar = kBlack;
+  p.statusBar = ui::Colors::black;
   p.tree = 0;
   return p;
 }
@@ -73,26 +73,26 @@ const PrayerPalette& PrayerPalette::fajr() {
 PrayerPalette PrayerPalette::day(WeatherCondition c) {
   using W = WeatherCondition;
   PrayerPalette p;
-  const ui::Color c1 = clearLike(c)                                    ? ui::Color(0xFFC5DFF1)
-                       : c == W::partlyCloudy || c == W::mostlyCloudy ? ui::Color(0xFFABD5F0)
+  const ui::Color c1 = clearLike(c)                                    ? ZandrelColor::paleSkyBlue
+                       : c == W::partlyCloudy || c == W::mostlyCloudy ? ZandrelColor::skyBlue
                                                                       : ui::Color(0xFF539BCA);
-  const ui::Color c2 = clearLike(c) ? kWhite : ui::Color(0xFFF5FBFF);
+  const ui::Color c2 = clearLike(c) ? ui::Colors::white : ui::Color(0xFFF5FBFF);
   const ui::Color track = c == W::clear || c == W::partlyCloudy || c == W::mostlyCloudy ? ui::Color(0xFFD5E0EA)
                                                                                         : ui::Color(0xFFBBC4CF);
-  p.sky = {c1, c2, kWhite, kWhite};
+  p.sky = {c1, c2, ui::Colors::white, ui::Colors::white};
   p.stops = {0.0, 0.39, 0.46, 1.0};
-  p.ink = ui::Color(0xFF00193E);
-  p.countdown = alpha(ui::Color(0xFF062447), 0.5);
-  p.countdownPill = alpha(ui::Color(0xFF0E233C), 0.04);
-  p.date = p.today = ui::Color(0xFF00193E);
+  p.ink = ZandrelColor::navy;
+  p.countdown = alpha(ZandrelColor::sheetNavy, 0.5);
+  p.countdownPill = alpha(ZandrelColor::duskNavy, 0.04);
+  p.date = p.today = ZandrelColor::navy;
   p.hijri = ui::Color(0xFFF9A68E);
-  p.dateArrow = ui::Color(0xFF002449);
-  p.todayBorder = ui::Color(0xFF062447);
+  p.dateArrow = ZandrelColor::deepNavy;
+  p.todayBorder = ZandrelColor::sheetNavy;
   p.track = p.dotUpcoming = track;
-  p.line = p.dotPassed = ui::Color(0xFF00193E);
-  p.navBar = kWhite;
+  p.line = p.dotPassed = ZandrelColor::navy;
+  p.navBar = ui::Colors::white;
   p.navInactive = ui::Color(0xFF8493A4);
-  p.statusBar = kBlack;
+  p.statusBar = ui::Colors::black;
   p.tree = onboardingV9Orchestrator(c, false).shouldHideTreesForWeather() ? 0 : 1;
   return p;
 }
@@ -155,13 +155,13 @@ void PrecipitationPainter::paint(ui::Canvas& canvas, ui::Size size) const {
   const double w = size.width, h = size.height;
   if (flash > 0) {
     ui::Paint p;
-    p.color = kWhite.withOpacity(std::clamp(0.45 * flash, 0.0, 1.0));
+    p.color = ui::Colors::white.withOpacity(std::clamp(0.45 * flash, 0.0, 1.0));
     canvas.drawRect(ui::Rect::fromLTWH(0, 0, w, h), p);
   }
   if (rain > 0) {
     const int n = int(std::lround(70 * rain));
     ui::Paint p;
-    p.color = kWhite.withOpacity(std::clamp(0.55 * rain, 0.0, 1.0));
+    p.color = ui::Colors::white.withOpacity(std::clamp(0.55 * rain, 0.0, 1.0));
     p.style = ui::PaintingStyle::stroke;
     p.strokeWidth = 1.6;
     p.strokeCap = ui::StrokeCap::round;
@@ -174,7 +174,7 @@ void PrecipitationPainter::paint(ui::Canvas& canvas, ui::Size size) const {
   }
   if (snow > 0) {
     ui::Paint p;
-    p.color = kWhite.withOpacity(std::clamp(0.9 * snow, 0.0, 1.0));
+    p.color = ui::Colors::white.withOpacity(std::clamp(0.9 * snow, 0.0, 1.0));
     for (int i = 0; i < 46; ++i) {
       const double y = wrap1(hash(i, 4) + seconds * (0.12 + 0.12 * hash(i, 5)));
       canvas.drawCircle({hash(i, 6) * w + 8 * std::sin(1.4 * seconds + i), y * (h + 20) - 10}, 1.6 + 2.2 * hash(i, 7), p);

@@ -56,7 +56,7 @@ ui::WidgetPtr phoneFrame(ui::WidgetPtr child) {
   const auto radius = ui::BorderRadius::circular(40);
   return ui::DecoratedBox(
       {.decoration = {.borderRadius = radius,
-                      .boxShadow = {ui::BoxShadow{.color = ui::Color(0x2E000000), .offset = {0, 10}, .blurRadius = 28}}},
+                      .boxShadow = {ui::BoxShadow{.color = ui::Colors::black.withAlpha(0x2E), .offset = {0, 10}, .blurRadius = 28}}},
        .child = ui::ClipRRect({.borderRadius = radius, .child = std::move(child)})});
 }
 

@@ -29,7 +29,7 @@ std::vector<HeadlineSpan> typedSpans(const std::vector<HeadlineSpan>& spans, int
     if (take > 0) out.push_back({shown, s.style});
     if (take < k) {
       ui::TextStyle hidden = s.style.value_or(ui::TextStyle{});
-      hidden.color = ui::Color(0x00000000);
+      hidden.color = ui::Colors::transparent;
       out.push_back({rest, hidden});
     }
     r -= take;

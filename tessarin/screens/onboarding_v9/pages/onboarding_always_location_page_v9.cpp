@@ -18,6 +18,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "tessarin/services/location/onboarding_autopilot_setup.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -50,7 +51,6 @@ void resetAutopilotSetupForTesting() { autopilotSetup().resetForTesting(); }
 namespace {
 
 double u(double v) { return onboardingV9Size(v); }
-const ui::Color kAccent{0xFFFFBC91};
 
 bool reducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
@@ -125,7 +125,7 @@ class AlwaysLocationState final : public ui::State<OnboardingAlwaysLocationPageV
     headline.letterSpacing = -0.025 * u(34);
     auto lead = headline;
     lead.color = ui::Colors::white.withOpacity(0.5);
-    auto badge = poppins(14, ui::FontWeight::w600, kAccent);
+    auto badge = poppins(14, ui::FontWeight::w600, ZandrelColor::apricot);
     badge.letterSpacing = 0.12 * u(14);
     ui::WidgetPtr alert = OnboardingSystemAlertV9({.title = l10n.onboardingAlwaysLocationV9AlertTitle(),
                                                    .body = l10n.onboardingAlwaysLocationV9AlertBody(),
@@ -175,7 +175,7 @@ class AlwaysLocationState final : public ui::State<OnboardingAlwaysLocationPageV
     if (needsSettings_) {
       column.push_back(ui::SizedBox({.height = u(20)}));
       column.push_back(ui::Text(l10n.onboardingAlwaysLocationV9SettingsHint(),
-                                {.style = poppins(15, ui::FontWeight::w500, kAccent, 1.4), .textAlign = ui::TextAlign::center}));
+                                {.style = poppins(15, ui::FontWeight::w500, ZandrelColor::apricot, 1.4), .textAlign = ui::TextAlign::center}));
     }
     column.push_back(ui::Spacer());
     column.push_back(ui::SizedBox({.height = u(24)}));

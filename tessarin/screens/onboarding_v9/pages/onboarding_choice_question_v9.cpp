@@ -9,6 +9,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/haptics.h"
@@ -68,7 +69,7 @@ class ChoiceQuestionState final : public ui::State<OnboardingChoiceQuestionV9> {
     ui::WidgetPtr list = ui::ListView({.physics = std::make_shared<ui::ClampingScrollPhysics>(),
                                        .padding = ui::EdgeInsets::only(0, 12 * u, 0, bottom),
                                        .children = std::move(cards)});
-    ui::WidgetPtr titleText = ui::Text(a.title(l10n), {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
+    ui::WidgetPtr titleText = ui::Text(a.title(l10n), {.style = ui::TextStyle{.color = ui::Colors::white,
                                                                               .fontSize = Dimensions::fontSize26(),
                                                                               .fontWeight = ui::FontWeight::w600,
                                                                               .letterSpacing = 0.5,
@@ -140,7 +141,7 @@ ui::WidgetPtr OnboardingListTopFadeV9::build(ui::BuildContext&) const {
   return ui::IgnorePointer({.child = ui::Container({.decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{
                                                                                         .begin = ui::Alignment::topCenter(),
                                                                                         .end = ui::Alignment::bottomCenter(),
-                                                                                        .colors = {OnboardingV9Colors::navy, ui::Color(0x0000193E)}}},
+                                                                                        .colors = {OnboardingV9Colors::navy, ZandrelColor::navy.withAlpha(0x00)}}},
                                                     .height = onboardingV9Size(12)})});
 }
 

@@ -11,6 +11,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 #include "ui/animation/ticker.h"
 #include "ui/gestures/recognizer.h"
@@ -33,12 +34,11 @@ double markerDegrees(ui::Offset p) { return degrees(std::atan2(p.dy - kAstrolabe
 
 const std::array<AstrolabeStar, 5>& astrolabeStars() {
   static const std::array<AstrolabeStar, 5> stars = [] {
-    const ui::Color navy{0xFF00193E};
-    std::array<AstrolabeStar, 5> s{{{{117.5, 151.3}, ui::Color(0xFFFFC4C4), navy, 2.5, 0},
-                                    {{161.0, 103.9}, ui::Color(0xFFABD5F0), navy, 2.5, 0},
-                                    {{225.2, 101.1}, ui::Color(0xFFF0A852), navy, 2.5, 0},
-                                    {{272.6, 144.5}, ui::Color(0xFFFF8F6E), navy, 2.5, 0},
-                                    {{269.2, 222.0}, ui::Color(0xFF113A55), ui::Color(0xFFFFBC91), 1.0, 0}}};
+    std::array<AstrolabeStar, 5> s{{{{117.5, 151.3}, ZandrelColor::rosePink, ZandrelColor::navy, 2.5, 0},
+                                    {{161.0, 103.9}, ZandrelColor::skyBlue, ZandrelColor::navy, 2.5, 0},
+                                    {{225.2, 101.1}, ZandrelColor::amber, ZandrelColor::navy, 2.5, 0},
+                                    {{272.6, 144.5}, ZandrelColor::coral, ZandrelColor::navy, 2.5, 0},
+                                    {{269.2, 222.0}, ui::Color(0xFF113A55), ZandrelColor::apricot, 1.0, 0}}};
     for (auto& star : s) star.markerDegrees = markerDegrees(star.position);
     return s;
   }();
@@ -165,7 +165,7 @@ class AstrolabePainter final : public ui::CustomPainter {
       c.translate(C.dx, C.dy);
       c.rotate(std::fmod(astrolabeReteDegrees(in(300, 1800, overshoot()), t_, spin_), 360.0) * kPi / 180);
       c.translate(-C.dx, -C.dy);
-      c.drawCircle(pulled({196.5, 180}), 84 * pull, stroke(ui::Color(0xFFFFBC91).withOpacity(o), 1.6));
+      c.drawCircle(pulled({196.5, 180}), 84 * pull, stroke(ZandrelColor::apricot.withOpacity(o), 1.6));
       for (const auto& star : astrolabeStars()) {
         c.drawCircle(pulled(star.position), 6.5, ui::Paint::fill(star.fill.withOpacity(o)));
         c.drawCircle(pulled(star.position), 6.5, stroke(star.outline.withOpacity(o), star.outlineWidth));
@@ -178,14 +178,14 @@ class AstrolabePainter final : public ui::CustomPainter {
       c.translate(C.dx, C.dy);
       c.rotate(astrolabeRuleDegrees(in(500, 1600, overshoot()), t_) * kPi / 180);
       c.translate(-C.dx, -C.dy);
-      c.drawLine(pulled({196.5, 10}), pulled({196.5, 282}), stroke(ui::Color(0xFFFF8F6E).withOpacity(o), 2.5));
+      c.drawLine(pulled({196.5, 10}), pulled({196.5, 282}), stroke(ZandrelColor::coral.withOpacity(o), 2.5));
       c.restore();
     }
     // The centre pin: the orange disc swells while the dark dot shrinks away, then both fade.
     if (const double o = in(400, 500) * out(0.8, 1); o > 0) {
       const double g = out(0.5, 0.8, easeOut());
-      c.drawCircle(C, (1 + 0.8 * (1 - g)) * 6.5, ui::Paint::fill(ui::Color(0xFFFF8F6E).withOpacity(o)));
-      if (g > 0) c.drawCircle(C, 2 * g, ui::Paint::fill(ui::Color(0xFF00193E).withOpacity(o)));
+      c.drawCircle(C, (1 + 0.8 * (1 - g)) * 6.5, ui::Paint::fill(ZandrelColor::coral.withOpacity(o)));
+      if (g > 0) c.drawCircle(C, 2 * g, ui::Paint::fill(ZandrelColor::navy.withOpacity(o)));
     }
     c.restore();
   }

@@ -20,6 +20,7 @@
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/session_replay_mask.h"
 #include "ui/controls/wheel_picker.h"
 #include "ui/widgets/basic.h"
@@ -37,7 +38,7 @@ namespace {
 using core::civil::Ymd;
 
 constexpr Ymd kDefaultDateOfBirth{2000, 1, 1};
-constexpr ui::Color kHalfWhite{0x80FFFFFF};
+constexpr ui::Color kHalfWhite = ui::Colors::white.withAlpha(0x80);
 
 double u(double v) { return onboardingV9Size(v); }
 bool reducedMotion(ui::BuildContext& c) { return ui::MediaQuery::maybeOf(c) && ui::MediaQuery::disableAnimationsOf(c); }
@@ -87,7 +88,7 @@ class DateOfBirthState final : public ui::State<OnboardingDateOfBirthPageV9> {
     const auto direction = ui::Directionality::of(context);
     const auto base = headlineStyle(direction);
     auto white = base;
-    white.color = ui::Color(0xFFFFFFFF);
+    white.color = ui::Colors::white;
     const std::string lead = l10n.onboardingDateOfBirthQuestionLead(), end = l10n.onboardingDateOfBirthQuestionEnd();
 
     std::vector<std::string> days, months, years;
@@ -108,7 +109,7 @@ class DateOfBirthState final : public ui::State<OnboardingDateOfBirthPageV9> {
     ui::WidgetPtr masked = ui::ShaderMask({.shaderCallback = [](const ui::Rect& r) {
                                              return ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                                        .end = ui::Alignment::bottomCenter(),
-                                                                       .colors = {ui::Color(0x00FFFFFF), ui::Color(0xFFFFFFFF), ui::Color(0xFFFFFFFF), ui::Color(0x00FFFFFF)},
+                                                                       .colors = {ui::Colors::white.withAlpha(0x00), ui::Colors::white, ui::Colors::white, ui::Colors::white.withAlpha(0x00)},
                                                                        .stops = {0, 0.32, 0.68, 1}}
                                                  .createShader(r);
                                            },
@@ -117,7 +118,7 @@ class DateOfBirthState final : public ui::State<OnboardingDateOfBirthPageV9> {
     const double row = u(OnboardingDateOfBirthPageV9::kItemExtent);
     ui::WidgetPtr picker = ui::SizedBox({.height = row * 5,
                                          .child = ui::Stack({.children = {ui::Positioned({.left = 0.0, .top = row * 2, .right = 0.0, .height = row,
-                                                                                           .child = ui::DecoratedBox({.decoration = {.color = OnboardingV9Colors::deepNavy,
+                                                                                           .child = ui::DecoratedBox({.decoration = {.color = OnboardingV9Colors::midnightNavy,
                                                                                                                                      .borderRadius = ui::BorderRadius::circular(u(15))}})}),
                                                                           ui::Positioned({.left = 0.0, .top = 0.0, .right = 0.0, .bottom = 0.0, .child = masked})}})});
     ui::WidgetList column = {ui::SizedBox({.height = u(5)}),
@@ -163,7 +164,7 @@ class DateOfBirthState final : public ui::State<OnboardingDateOfBirthPageV9> {
                                               .itemExtent = u(OnboardingDateOfBirthPageV9::kItemExtent),
                                               .semanticsLabel = name,
                                               .controller = &controller,
-                                              .textStyle = poppins(22, ui::FontWeight::w600, 1.2, ui::Color(0xFFFFFFFF)),
+                                              .textStyle = poppins(22, ui::FontWeight::w600, 1.2, ui::Colors::white),
                                               .offAxisOpacity = 0.4,
                                               .magnification = 1.1,
                                               .diameterRatio = 1.6,
@@ -253,12 +254,12 @@ ui::WidgetPtr dateCard(ui::BuildContext& context, const DateCard& c) {
 ui::WidgetPtr factCard(const std::string& eyebrow, const std::string& fact) {
   return ui::MergeSemantics(ui::Container(
       {.padding = ui::EdgeInsets::symmetric(u(18), u(14)),
-       .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy, .borderRadius = ui::BorderRadius::circular(u(20))},
+       .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy, .borderRadius = ui::BorderRadius::circular(u(20))},
        .child = ui::Column({.children = {ui::Row({.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::sparkle, .size = u(14), .color = kHalfWhite}),
                                                                ui::SizedBox({.width = u(6)}),
                                                                ui::Flexible({.child = ui::Text(eyebrow, {.style = poppins(12, ui::FontWeight::w600, 1.4, kHalfWhite)})})}}),
                                          ui::SizedBox({.height = u(6)}),
-                                         ui::Text(fact, {.style = poppins(14, ui::FontWeight::w400, 1.45, ui::Color(0xFFFFFFFF))})},
+                                         ui::Text(fact, {.style = poppins(14, ui::FontWeight::w400, 1.45, ui::Colors::white)})},
                             .crossAxisAlignment = ui::CrossAxisAlignment::start})}));
 }
 
@@ -286,7 +287,7 @@ class HijriAgeState final : public ui::State<OnboardingHijriAgeRevealPageV9> {
         ui::SizedBox({.height = u(5)}),
         OnboardingRiseInV9(entrance, 150, dateCard(context, {l10n.onboardingHijriAgeGregorianLabel(), ZandrelGlyphV9::sun, gregorianDateText(l10n, asDate(birth)),
                                                              l10n.onboardingHijriAgeCardAge(localizedCalendarDecimal(l10n, gregorianAge)),
-                                                             ui::Color(0xFF1A3051), ui::Color(0xFFFFFFFF)})),
+                                                             ZandrelColor::slateBlue, ui::Colors::white})),
         ui::SizedBox({.height = u(12)}),
         OnboardingRiseInV9(entrance, 350, dateCard(context, {l10n.onboardingHijriAgeHijriLabel(), ZandrelGlyphV9::crescent, hijriCalendarDateText(l10n, hijriBirth),
                                                              l10n.onboardingHijriAgeCardAge(hijriAgeText), OnboardingV9Colors::coral, OnboardingV9Colors::navy}))};
@@ -299,7 +300,7 @@ class HijriAgeState final : public ui::State<OnboardingHijriAgeRevealPageV9> {
     column.push_back(OnboardingRiseInV9(entrance, 600, ui::AnimatedBuilder({.listenable = ui::Listenable(entrance), .builder = [&l10n, entrance, hijriAgeText](ui::BuildContext& c, const ui::WidgetPtr&) {
       const auto base = headlineStyle(ui::Directionality::of(c));
       auto highlight = base;
-      highlight.color = ui::Color::lerp(kHalfWhite, ui::Color(0xFFFFFFFF), entrancePhaseV9(*entrance, 1400, 600, ui::Curves::ease));
+      highlight.color = ui::Color::lerp(kHalfWhite, ui::Colors::white, entrancePhaseV9(*entrance, 1400, 600, ui::Curves::ease));
       auto first = messageSpans([&](const std::vector<std::string>& args) { return l10n.onboardingHijriAgeHeadline(args.at(0)); },
                                 {ui::textSpan(hijriAgeText, highlight)});
       const std::string end = l10n.onboardingHijriAgeHeadlineEnd();

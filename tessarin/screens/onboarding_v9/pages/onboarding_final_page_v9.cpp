@@ -19,6 +19,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/services/ramadan_live_activity/ramadan_live_activity_service.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
@@ -50,7 +51,7 @@ ConfettiSettings finalConfetti() {
   s.numberOfParticles = 50;
   s.minimumSize = {20, 10};
   s.maximumSize = {30, 15};
-  s.colors = {ui::Color(0xFFF6F6F6), ui::Color(0xFFF3BE97), ui::Color(0xFFEE9475), ui::Color(0xFF71708A)};
+  s.colors = {ZandrelColor::offWhite, ZandrelColor::sand, ZandrelColor::salmon, ZandrelColor::dustyViolet};
   s.strokeWidth = 0;
   return s;
 }

@@ -13,6 +13,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 #include "ui/rendering/custom_painter.h"
 #include "ui/widgets/basic.h"
@@ -37,7 +38,6 @@ double genderPillProgressV9(double ms, int k) {
 namespace {
 
 double u(double v) { return onboardingV9Size(v); }
-const ui::Color kPillDark{0xFF0E233C};
 
 // One stroke on a 24 grid: (5, 12.5) → (9.5, 17) → (19, 7.5), 3 wide, navy, round ends.
 class TickPainter final : public ui::CustomPainter {
@@ -78,7 +78,7 @@ ui::WidgetPtr genderPillV9(const std::string& label, double progress) {
                             .fontFamily = kOnboardingV9Font};
   return ui::Container(
       {.padding = ui::EdgeInsetsDirectional::fromSTEB(u(10), 0, u(10), 0),
-       .decoration = ui::BoxDecoration{.color = ui::Color::lerp(kPillDark, OnboardingV9Colors::coral, s),
+       .decoration = ui::BoxDecoration{.color = ui::Color::lerp(ZandrelColor::duskNavy, OnboardingV9Colors::coral, s),
                                        .borderRadius = ui::BorderRadius::circular(u(17))},
        .height = u(34),
        .child = ui::Row({.children = {window, ui::SizedBox({.width = u(6) * s}),
@@ -185,8 +185,8 @@ class GenderTileState final : public ui::State<GenderTile> {
            }
            return ui::Container(
                {.padding = ui::EdgeInsets::only(u(12), u(18), u(12), u(14)),
-                .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy,
-                                                .border = ui::Border::all(ui::Color(0xFFFFBC91).withOpacity(phase(0, 250, ui::Curves::ease)), 2),
+                .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy,
+                                                .border = ui::Border::all(ZandrelColor::apricot.withOpacity(phase(0, 250, ui::Curves::ease)), 2),
                                                 .borderRadius = ui::BorderRadius::circular(u(24))},
                 .child = ui::Column({.children = std::move(column),
                                      .mainAxisSize = ui::MainAxisSize::min,

@@ -32,7 +32,7 @@ const char* storedGenderAnswer(GenderV9 gender);
 // 490: ease(clamp((ms − 70k) / 300, 0, 1)).
 double genderPillProgressV9(double ms, int k);
 
-// A card's statement pill at progress s: 34 high, its fill from 0xFF0E233C to coral, the tick
+// A card's statement pill at progress s: 34 high, its fill from dusk navy to coral, the tick
 // window 12 s wide (the tick 11 high, max(11, 12 s) wide), a 6 s gap, the label from white to
 // navy.
 ui::WidgetPtr genderPillV9(const std::string& label, double progress);

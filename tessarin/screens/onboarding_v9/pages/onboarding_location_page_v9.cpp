@@ -22,6 +22,7 @@
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/session_replay_mask.h"
 #include "tessarin/widgets/shared_components.h"
@@ -37,7 +38,6 @@ namespace tessarin {
 namespace {
 
 double u(double v) { return onboardingV9Size(v); }
-const ui::Color kAccent{0xFFFFBC91};
 constexpr int kMomentMs = 4000, kOffMs = 1600;
 
 bool reducedMotion(ui::BuildContext& context) {
@@ -72,9 +72,9 @@ struct Resolved {
 // The pin, then the line in the accent, one line.
 ui::WidgetPtr cityChip(const std::string& text) {
   return ui::Row(
-      {.children = {SVGImage({.assetName = "auto_location_on.svg", .color = kAccent, .height = u(12), .width = u(12)}),
+      {.children = {SVGImage({.assetName = "auto_location_on.svg", .color = ZandrelColor::apricot, .height = u(12), .width = u(12)}),
                     ui::SizedBox({.width = u(8)}),
-                    ui::Flexible({.child = SessionReplayMask(ui::Text(text, {.style = ui::TextStyle{.color = kAccent,
+                    ui::Flexible({.child = SessionReplayMask(ui::Text(text, {.style = ui::TextStyle{.color = ZandrelColor::apricot,
                                                                                   .fontSize = u(14),
                                                                                   .fontWeight = ui::FontWeight::w600,
                                                                                   .fontFamily = kOnboardingV9Font},

@@ -22,6 +22,7 @@
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_london_times.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/widgets/view_helpers.h"
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/animation/animation.h"
@@ -189,7 +190,6 @@ class HeadroomHitArea final : public ui::SingleChildRenderObjectWidget {
 };
 
 const ui::Color kMuted{0xFF34445F};
-const ui::Color kAsrPeach{0xFFFBBC91};
 
 // 12 units: the screen height / 71.
 double labelFont() { return onboardingV9Size(12); }
@@ -263,7 +263,7 @@ class AsrDotPainter final : public ui::CustomPainter {
     const auto dot = ui::Paint::fill(kMuted.withOpacity(alpha));
     c.drawCircle(earlier, 6.5, dot);
     c.drawCircle(later, 6.5, dot);
-    if (growth > 0) c.drawCircle(moving, 7.5 * growth, ui::Paint::fill(kAsrPeach));
+    if (growth > 0) c.drawCircle(moving, 7.5 * growth, ui::Paint::fill(ZandrelColor::peach));
   }
   bool shouldRepaint(const ui::CustomPainter& old) const override {
     auto* o = dynamic_cast<const AsrDotPainter*>(&old);
@@ -484,10 +484,10 @@ ui::WidgetPtr AsrCurveState::build(ui::BuildContext& context) {
                 .child = ui::Opacity(
                     {.opacity = g,
                      .child = ui::Column(
-                         {.children = {ui::Text(l10n.asr(), {.style = labelStyle(ui::FontWeight::w500, kAsrPeach),
+                         {.children = {ui::Text(l10n.asr(), {.style = labelStyle(ui::FontWeight::w500, ZandrelColor::peach),
                                                              .textAlign = ui::TextAlign::center, .softWrap = false, .maxLines = 1}),
                                        ui::AnimatedSwitcher(
-                                           {.child = ui::Text(time, {.style = labelStyle(ui::FontWeight::w600, kAsrPeach),
+                                           {.child = ui::Text(time, {.style = labelStyle(ui::FontWeight::w600, ZandrelColor::peach),
                                                                      .textAlign = ui::TextAlign::center, .softWrap = false,
                                                                      .maxLines = 1, .key = ui::Key("asr-time-" + time)}),
                                             .duration = core::Duration::milliseconds(impl_->reduced ? 0 : 220)})},

@@ -9,6 +9,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/flow.h"
 #include "ui/widgets/gesture_detector.h"
@@ -58,7 +59,6 @@ const std::array<Feature, Page::kFeatureCount>& features() {
   return kFeatures;
 }
 
-constexpr ui::Color kCoral{0xFFFF8F6E};
 
 class WheelPainter final : public ui::CustomPainter {
  public:
@@ -66,16 +66,16 @@ class WheelPainter final : public ui::CustomPainter {
   ui::Offset centre;
   double rotation, s, sign;
   void paint(ui::Canvas& canvas, ui::Size) const override {
-    canvas.drawCircle(centre, 300 * s, ui::Paint{.color = ui::Color(0x38FFFFFF), .style = ui::PaintingStyle::stroke, .strokeWidth = 1.2 * s});
-    const ui::Paint tick{.color = ui::Color(0x4DFFFFFF), .style = ui::PaintingStyle::stroke, .strokeWidth = 1.5 * s};
+    canvas.drawCircle(centre, 300 * s, ui::Paint{.color = ui::Colors::white.withAlpha(0x38), .style = ui::PaintingStyle::stroke, .strokeWidth = 1.2 * s});
+    const ui::Paint tick{.color = ui::Colors::white.withAlpha(0x4D), .style = ui::PaintingStyle::stroke, .strokeWidth = 1.5 * s};
     for (int i = 0; i < 72; ++i) {
       const double a = (rotation + 5.0 * i) * M_PI / 180;
       const ui::Offset dir{std::cos(a), std::sin(a)};
       canvas.drawLine(centre + dir * (286 * s), centre + dir * (296 * s), tick);
     }
     const ui::Offset marker = centre + ui::Offset{sign * 300 * s, 0};
-    canvas.drawCircle(marker, 12 * s, ui::Paint{.color = kCoral.withOpacity(0.2)});
-    canvas.drawCircle(marker, 6 * s, ui::Paint{.color = kCoral});
+    canvas.drawCircle(marker, 12 * s, ui::Paint{.color = ZandrelColor::coral.withOpacity(0.2)});
+    canvas.drawCircle(marker, 6 * s, ui::Paint{.color = ZandrelColor::coral});
   }
   bool shouldRepaint(const ui::CustomPainter& old) const override {
     const auto* o = dynamic_cast<const WheelPainter*>(&old);
@@ -111,7 +111,7 @@ ui::WidgetPtr wheelLabel(const Feature& f, const std::string& text, bool selecte
       {.tween = ui::Tween<double>(selected ? 1.0 : 0.0, selected ? 1.0 : 0.0),
        .duration = core::Duration::milliseconds(300),
        .builder = [f, text, s](ui::BuildContext&, const double& lit, const ui::WidgetPtr&) -> ui::WidgetPtr {
-         const auto colour = ui::Color::lerp(ui::Color(0x5CFFFFFF), ui::Color(0xFFFFFFFF), lit);
+         const auto colour = ui::Color::lerp(ui::Colors::white.withAlpha(0x5C), ui::Colors::white, lit);
          return ui::SizedBox({.height = 20 * s,
                               .child = ui::Row({.children = {ZandrelIconV9({.glyph = f.glyph, .size = 20 * s, .color = colour}), ui::SizedBox({.width = 10 * s}),
                                                              ui::Text(text, {.style = ui::TextStyle{.color = colour, .fontSize = 20 * s, .fontWeight = ui::FontWeight::w600,
@@ -306,7 +306,7 @@ ui::WidgetPtr OnboardingMoreThanPrayerAppPageV9State::build(ui::BuildContext& co
                                .child = ui::IgnorePointer({.child = ui::DecoratedBox({.decoration = {.gradient = ui::LinearGradient{
                                                                                           .begin = top ? ui::Alignment::topCenter() : ui::Alignment::bottomCenter(),
                                                                                           .end = top ? ui::Alignment::bottomCenter() : ui::Alignment::topCenter(),
-                                                                                          .colors = {OnboardingV9Colors::navy, ui::Color(0x0000193E)}}}})})});
+                                                                                          .colors = {OnboardingV9Colors::navy, ZandrelColor::navy.withAlpha(0x00)}}}})})});
       };
       layers.push_back(edge(true));
       layers.push_back(edge(false));

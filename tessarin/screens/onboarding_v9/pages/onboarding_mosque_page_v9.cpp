@@ -22,6 +22,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_preview_sheet_v9.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/utils/distance_units.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/animation/curves.h"
 #include "ui/controls/text_field.h"
@@ -44,8 +45,6 @@ using Point = OnboardingMosquePageV9::Point;
 
 double sz(double v) { return onboardingV9Size(v); }
 
-constexpr ui::Color kCardFill{0xFF00102C};
-constexpr ui::Color kSheetFill{0xFF00193E};
 constexpr double kHeaderHeight = 132;
 
 std::string lower(std::string s) {
@@ -91,7 +90,7 @@ std::unique_ptr<ui::StateBase> CardArrival::createState() const { return std::ma
 
 // The add toggle's disc: coral with a check once added, else a ring with a plus.
 ui::WidgetPtr toggleCircle(bool added) {
-  return ui::Container({.decoration = ui::BoxDecoration{.color = added ? OnboardingV9Colors::coral : ui::Color(0x00000000),
+  return ui::Container({.decoration = ui::BoxDecoration{.color = added ? OnboardingV9Colors::coral : ui::Colors::transparent,
                                                         .border = added ? std::nullopt
                                                                         : std::optional(ui::Border::all(ui::Colors::white.withOpacity(0.5), 1.5)),
                                                         .shape = ui::BoxShape::circle},
@@ -130,7 +129,7 @@ ui::WidgetPtr mosqueCard(const CardArgs& c) {
             .key = ui::Key("onboarding_mosque_toggle_" + c.id)})});
   ui::WidgetPtr card = ui::Container(
       {.padding = ui::EdgeInsets::symmetric(sz(12), 0),
-       .decoration = ui::BoxDecoration{.color = kCardFill,
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::midnightNavy,
                                        .border = ui::Border::all(c.selected ? OnboardingV9Colors::peach : ui::Colors::white.withOpacity(0.06),
                                                                  c.selected ? 2 : 1),
                                        .borderRadius = ui::BorderRadius::circular(sz(16))},
@@ -198,7 +197,7 @@ class SearchFieldState final : public ui::State<SearchField> {
                                                                            .child = pillGlyph(PillGlyph::location, sz(20) * 0 + sz(18), mark)})}),
                                                 .suffixIcon = clear,
                                                 .filled = true,
-                                                .fillColor = kCardFill,
+                                                .fillColor = ZandrelColor::midnightNavy,
                                                 .borderRadius = ui::BorderRadius::circular(sz(24)),
                                                 .borderColor = focused ? OnboardingV9Colors::coral : ui::Colors::white.withOpacity(0.08)},
                                  .style = text,
@@ -537,9 +536,9 @@ ui::WidgetPtr MosquePageState::sheet(ui::BuildContext& context, double height, d
                                                                  .onTap = [this, maxExtent] { expandSheet(maxExtent); }})})}})}),
        .key = ui::Key("onboarding_mosque_sheet_header")});
   return ui::Container(
-      {.decoration = ui::BoxDecoration{.color = kSheetFill,
+      {.decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                        .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(sz(28)), ui::Radius::circular(0)),
-                                       .boxShadow = {ui::BoxShadow{.color = ui::Color(0x66000000), .blurRadius = 8}}},
+                                       .boxShadow = {ui::BoxShadow{.color = ui::Colors::black.withAlpha(0x66), .blurRadius = 8}}},
        .child = ui::Column(
            {.children = {header,
                          ui::Expanded({.child = ui::SingleChildScrollView(
@@ -576,7 +575,7 @@ ui::WidgetPtr MosquePageState::build(ui::BuildContext& context) {
                                     .revealOnRender = true,
                                     .userPosition = device_,
                                     .isNight = true,
-                                    .pillBackground = kCardFill,
+                                    .pillBackground = ZandrelColor::midnightNavy,
                                     .pillForeground = ui::Colors::white,
                                     .pinColor = ui::Colors::white,
                                     .pinGlyphColor = OnboardingV9Colors::navy,
@@ -593,8 +592,8 @@ ui::WidgetPtr MosquePageState::build(ui::BuildContext& context) {
                                        {.decoration = ui::BoxDecoration{
                                             .gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                                            .end = ui::Alignment::bottomCenter(),
-                                                                           .colors = {kSheetFill.withOpacity(0.92), kSheetFill.withOpacity(0.6),
-                                                                                      kSheetFill.withOpacity(0)},
+                                                                           .colors = {ZandrelColor::navy.withOpacity(0.92), ZandrelColor::navy.withOpacity(0.6),
+                                                                                      ZandrelColor::navy.withOpacity(0)},
                                                                            .stops = {0, 0.55, 1}}}})})}));
   auto in = sheetIn_;
   layers.push_back(ui::Positioned(

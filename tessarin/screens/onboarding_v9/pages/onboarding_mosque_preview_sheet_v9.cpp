@@ -17,6 +17,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/raster/vector_animation.h"
@@ -33,7 +34,6 @@ namespace {
 
 double sz(double v) { return onboardingV9Size(v); }
 
-constexpr ui::Color kTop{0xFF031831}, kBottom{0xFF062447};
 
 ui::WidgetPtr secondaryAction(const std::string& label, std::function<void()> onTap, ui::Color color, const std::string& key) {
   return ui::Semantics(
@@ -83,7 +83,7 @@ class PreviewState final : public ui::State<OnboardingMosquePreviewSheetV9> {
                                        .focus = true,
                                        .userPosition = a.userPosition,
                                        .isNight = true,
-                                       .fadeTo = ui::Color::lerp(kTop, kBottom, std::clamp((sz(190) / h - 0.3) / 0.3, 0.0, 1.0)),
+                                       .fadeTo = ui::Color::lerp(ZandrelColor::nightModeTopOfGradient, ZandrelColor::sheetNavy, std::clamp((sz(190) / h - 0.3) / 0.3, 0.0, 1.0)),
                                        .pillBackground = MasjidMapHeader::pillBackground(true),
                                        .pillForeground = ui::Colors::white,
                                        .pinColor = ui::Colors::white,
@@ -122,7 +122,7 @@ class PreviewState final : public ui::State<OnboardingMosquePreviewSheetV9> {
         {.padding = ui::EdgeInsets::only(sz(24), 36, sz(24), padding.bottom / 2),
          .decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                                          .end = ui::Alignment::bottomCenter(),
-                                                                         .colors = {kBottom.withOpacity(0), kBottom.withOpacity(0.85), kBottom},
+                                                                         .colors = {ZandrelColor::sheetNavy.withOpacity(0), ZandrelColor::sheetNavy.withOpacity(0.85), ZandrelColor::sheetNavy},
                                                                          .stops = {0, 0.45, 1}}},
          .child = ui::Column({.children = {OnboardingButtonV9({.label = l10n.masjidNearbyAdd(), .onTap = [this] { close(true); },
                                                                .key = ui::Key("onboarding_mosque_preview_add")}),
@@ -132,7 +132,7 @@ class PreviewState final : public ui::State<OnboardingMosquePreviewSheetV9> {
     return ui::Container(
         {.decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                                         .end = ui::Alignment::bottomCenter(),
-                                                                        .colors = {kTop, kBottom},
+                                                                        .colors = {ZandrelColor::nightModeTopOfGradient, ZandrelColor::sheetNavy},
                                                                         .stops = {0.3, 0.6}},
                                          .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(sz(15)), ui::Radius::circular(0))},
          .height = h,
@@ -243,7 +243,7 @@ runtime::Future<bool> OnboardingMosquePreviewSheetV9::show(ui::BuildContext& con
       context, {.builder = [mosque, client, position](ui::BuildContext&) {
                   return ui::WidgetPtr(OnboardingMosquePreviewSheetV9({.mosque = mosque, .client = client, .userPosition = position}));
                 },
-                .backgroundColor = ui::Color(0x00000000),
+                .backgroundColor = ui::Colors::transparent,
                 .elevation = 0.0,
                 .routeSettings = {.name = "onboarding_mosque_preview"}});
   std::any answer = co_await opening;

@@ -19,6 +19,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_option_card_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/animation/curves.h"
 #include "ui/painting/canvas.h"
@@ -36,7 +37,6 @@ namespace {
 
 double sz(double v) { return onboardingV9Size(v); }
 
-constexpr ui::Color kMosqueFill{0xFFFFC9A7};
 constexpr ui::Color kLabelGrey{0xFF9AA6BC};
 
 struct Slot {
@@ -45,7 +45,7 @@ struct Slot {
   double phase;
   int minutes, walkMinutes;
 };
-constexpr std::array<Slot, 2> kSlots{{{96, 1.15, 1.0, 0.28, 21, ui::Color(0xFFFFC9A7), 0.08, 12, 4},
+constexpr std::array<Slot, 2> kSlots{{{96, 1.15, 1.0, 0.28, 21, ZandrelColor::lightApricot, 0.08, 12, 4},
                                       {158, 0.8, 0.7, 0.2, 33, ui::Color(0xFFDDB9A2), 0.26, 25, 9}}};
 
 const ui::Cubic kWalk(0.3, 0.0, 0.5, 1.0);
@@ -99,18 +99,18 @@ class RadarDemoPainter final : public ui::CustomPainter {
       canvas.translate(s.x, 46 * OnboardingMosqueRadarPageV9::mosqueDepth(i, t) + 84);
       canvas.scale(s.scale, s.scale);
       bool layer = s.opacity < 1;
-      if (layer) canvas.saveLayer(ui::Rect::fromLTRB(-18, -29, 20, 7), ui::Paint{.color = ui::Color(0xFF000000).withOpacity(s.opacity)});
+      if (layer) canvas.saveLayer(ui::Rect::fromLTRB(-18, -29, 20, 7), ui::Paint{.color = ui::Colors::black.withOpacity(s.opacity)});
       canvas.drawCircle({0, -11}, 17, ui::Paint{.color = OnboardingV9Colors::coral.withOpacity(s.glowAlpha)});
-      canvas.drawPath(mosquePath(), ui::Paint{.color = kMosqueFill});
+      canvas.drawPath(mosquePath(), ui::Paint{.color = ZandrelColor::lightApricot});
       if (layer) canvas.restore();
       canvas.restore();
     }
     canvas.restore();
     double x = OnboardingMosqueRadarPageV9::youX(t);
-    ui::Paint line{.color = ui::Color(0xFFFFFFFF).withOpacity(0.16), .style = ui::PaintingStyle::stroke, .strokeWidth = 2.5,
+    ui::Paint line{.color = ui::Colors::white.withOpacity(0.16), .style = ui::PaintingStyle::stroke, .strokeWidth = 2.5,
                    .strokeCap = ui::StrokeCap::round};
     canvas.drawLine({12, 82}, {188, 82}, line);
-    line.color = kMosqueFill;
+    line.color = ZandrelColor::lightApricot;
     canvas.drawLine({12, 82}, {x, 82}, line);
     double pulse = pulseAt(t);
     canvas.drawCircle({x, 82}, 7 + 4 * pulse, ui::Paint{.color = OnboardingV9Colors::coral.withOpacity(0.3 - 0.18 * pulse)});
@@ -337,7 +337,7 @@ class RadarQuestionState final : public ui::State<OnboardingMosqueRadarQuestionP
                                                                   {.child = ui::AnimatedOpacity(
                                                                        {.opacity = answer_ == 1 ? 0.25 : 1.0,
                                                                         .duration = core::Duration::milliseconds(300),
-                                                                        .child = RadarIcon(ui::Color(0xFFFBBC91), 120,
+                                                                        .child = RadarIcon(ZandrelColor::peach, 120,
                                                                                            ui::Key("mosque_radar_icon"), !still),
                                                                         .key = ui::Key("mosque_radar_icon_fade")})})})}),
                            ui::SizedBox({.height = sz(12)}),

@@ -20,6 +20,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_times_screen_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_times_reveal_page_v9.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/haptics.h"
@@ -67,14 +68,14 @@ class TrySwipeHintState final : public ui::State<TrySwipeHint> {
     const double reach = u(6) * (rtl ? -1 : 1);
     ui::WidgetPtr arrow = ui::AnimatedBuilder({.listenable = ui::Listenable(bob), .builder = [bob, rtl, reach](ui::BuildContext&, const ui::WidgetPtr&) {
       return ui::Transform({.transform = ui::Transform2D::translation(reach * ui::Curves::easeInOut->transform(bob->value()), 0),
-                            .child = ui::CustomPaint({.painter = std::make_shared<onboarding_v9::ForwardArrowPainter>(ui::Color(0xFFFFFFFF), rtl),
+                            .child = ui::CustomPaint({.painter = std::make_shared<onboarding_v9::ForwardArrowPainter>(ui::Colors::white, rtl),
                                                       .size = {16, 16}})});
     }});
     ui::WidgetPtr pill = ui::Container(
         {.padding = ui::EdgeInsets::symmetric(u(14), u(7)),
-         .decoration = ui::BoxDecoration{.color = ui::Color(0x33FFFFFF), .borderRadius = ui::BorderRadius::circular(20)},
+         .decoration = ui::BoxDecoration{.color = ui::Colors::white.withAlpha(0x33), .borderRadius = ui::BorderRadius::circular(20)},
          .child = ui::Row({.children = {arrow, ui::SizedBox({.width = 8}),
-                                        ui::Flexible({.child = ui::Text(w.label, {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
+                                        ui::Flexible({.child = ui::Text(w.label, {.style = ui::TextStyle{.color = ui::Colors::white,
                                                                                                           .fontSize = Dimensions::fontSize14(),
                                                                                                           .fontWeight = ui::FontWeight::w500},
                                                                                   .overflow = ui::TextOverflow::ellipsis,
@@ -108,16 +109,16 @@ std::unique_ptr<ui::StateBase> TrySwipeHint::createState() const { return std::m
 
 // The radar screen's background by theme: colours and stops, top to bottom.
 ui::LinearGradient radarBackground(TimelapseTheme theme) {
-  const auto g = [](uint32_t from, uint32_t to, double a, double b) {
+  const auto g = [](ui::Color from, ui::Color to, double a, double b) {
     return ui::LinearGradient{.begin = ui::Alignment::topCenter(), .end = ui::Alignment::bottomCenter(),
-                              .colors = {ui::Color(from), ui::Color(to)}, .stops = {a, b}};
+                              .colors = {from, to}, .stops = {a, b}};
   };
   switch (theme) {
-    case TimelapseTheme::fajr: return g(0xFFFFCBCB, 0xFFFFFFFF, 0.07, 0.25);
-    case TimelapseTheme::day: return g(0xFFC5DFF1, 0xFFFFFFFF, 0.0, 0.26);
+    case TimelapseTheme::fajr: return g(ZandrelColor::blushPink, ui::Colors::white, 0.07, 0.25);
+    case TimelapseTheme::day: return g(ZandrelColor::paleSkyBlue, ui::Colors::white, 0.0, 0.26);
     case TimelapseTheme::night: break;
   }
-  return g(0xFF031831, 0xFF062447, 0.2, 0.4);
+  return g(ZandrelColor::nightModeTopOfGradient, ZandrelColor::sheetNavy, 0.2, 0.4);
 }
 
 // The mock phone's radar screen: 402 × 800 on its theme's gradient, taking no touches.
@@ -252,7 +253,7 @@ ui::WidgetPtr OnboardingMosqueRadarTryPageV9State::phoneArea(ui::BuildContext& c
 
   ui::WidgetPtr content;
   if (!radarDone_ || !nearest_) {
-    const ui::Color tone = theme == TimelapseTheme::night ? ui::Color(0xFFFFFFFF) : OnboardingV9Colors::navy;
+    const ui::Color tone = theme == TimelapseTheme::night ? ui::Colors::white : OnboardingV9Colors::navy;
     ui::WidgetPtr radar = opened_ ? ui::WidgetPtr(NearbyRadarAnimation({.ready = searched_,
                                                                        .color = tone,
                                                                        .onDone = [this] {
@@ -283,7 +284,7 @@ ui::WidgetPtr OnboardingMosqueRadarTryPageV9State::phoneArea(ui::BuildContext& c
                                                  .bottom = 0.0,
                                                  .width = 72.0,
                                                  .child = SwipeGlow({.intensity = opened_ ? 0.0 : 1.0,
-                                                                     .color = ui::Color(0xFFFBBC91),
+                                                                     .color = ZandrelColor::peach,
                                                                      .onTap = [this] { open(); },
                                                                      .semanticsLabel = l10n.masjidNearbyDiscoverHint(),
                                                                      .edge = SwipeGlowEdge::start,
@@ -306,7 +307,7 @@ ui::WidgetPtr OnboardingMosqueRadarTryPageV9State::phoneArea(ui::BuildContext& c
                                                         .child = ui::IgnorePointer({.child = ui::DecoratedBox({.decoration = {.gradient = ui::LinearGradient{
                                                                                                                    .begin = ui::Alignment::topCenter(),
                                                                                                                    .end = ui::Alignment::bottomCenter(),
-                                                                                                                   .colors = {ui::Color(0x0000193E), OnboardingV9Colors::navy}}}})})})}})});
+                                                                                                                   .colors = {ZandrelColor::navy.withAlpha(0x00), OnboardingV9Colors::navy}}}})})})}})});
   const double cardHeight = std::clamp(height - u(56), 0.0, width * Reveal::kCardHeight / Reveal::kCardWidth);
   return ui::Column(
       {.children = {ui::SizedBox({.height = cardHeight, .child = ui::FittedBox({.fit = ui::BoxFit::contain, .child = card})}),
@@ -323,11 +324,11 @@ ui::WidgetPtr OnboardingMosqueRadarTryPageV9State::build(ui::BuildContext& conte
   });
   ui::WidgetList column = {
       ui::Text(l10n.onboardingV9MosqueRadarTryTitle(),
-               {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF), .fontSize = Dimensions::fontSize26(),
+               {.style = ui::TextStyle{.color = ui::Colors::white, .fontSize = Dimensions::fontSize26(),
                                        .fontWeight = ui::FontWeight::w600, .height = 1.2, .fontFamily = kOnboardingV9Font}}),
       ui::SizedBox({.height = u(10)}),
       ui::Text(l10n.onboardingV9MosqueRadarTryBody(),
-               {.style = ui::TextStyle{.color = ui::Color(0xB8FFFFFF), .fontSize = u(17.6),
+               {.style = ui::TextStyle{.color = ui::Colors::white.withAlpha(0xB8), .fontSize = u(17.6),
                                        .fontWeight = ui::FontWeight::w500, .height = 1.45, .fontFamily = kOnboardingV9Font}}),
       ui::SizedBox({.height = u(18)}),
       ui::Expanded({.child = area}),

@@ -31,11 +31,11 @@ struct Backdrop {
 
 Backdrop backdropFor(TimelapseTheme theme) {
   switch (theme) {
-    case TimelapseTheme::night: return {{ui::Color(0xFF031831), ui::Color(0xFF062447)}, {0.2, 0.4}};
-    case TimelapseTheme::fajr: return {{ui::Color(0xFFFFCBCB), ui::Color(0xFFFFFFFF)}, {0.07, 0.25}};
-    case TimelapseTheme::day: return {{ui::Color(0xFFC5DFF1), ui::Color(0xFFFFFFFF)}, {0.0, 0.26}};
+    case TimelapseTheme::night: return {{ZandrelColor::nightModeTopOfGradient, ZandrelColor::sheetNavy}, {0.2, 0.4}};
+    case TimelapseTheme::fajr: return {{ZandrelColor::blushPink, ui::Colors::white}, {0.07, 0.25}};
+    case TimelapseTheme::day: return {{ZandrelColor::paleSkyBlue, ui::Colors::white}, {0.0, 0.26}};
   }
-  return {{ui::Color(0xFF031831), ui::Color(0xFF062447)}, {0.2, 0.4}};
+  return {{ZandrelColor::nightModeTopOfGradient, ZandrelColor::sheetNavy}, {0.2, 0.4}};
 }
 
 class TimesScreenState final : public ui::State<OnboardingMosqueTimesScreenV9> {
@@ -60,7 +60,7 @@ class TimesScreenState final : public ui::State<OnboardingMosqueTimesScreenV9> {
     const auto& a = widget().args;
     const auto& l10n = *AppLocalizations::of(context);
     bool night = a.theme == TimelapseTheme::night;
-    ui::Color ink = night ? ui::Colors::white : ui::Color(0xFF00193E);
+    ui::Color ink = night ? ui::Colors::white : ZandrelColor::navy;
     Backdrop back = backdropFor(a.theme);
     core::DateTime now = MasjidLocalClock::localNow(a.masjid);
     int64_t today = AdditionalPrayersService::calendarStartIndex();
@@ -80,8 +80,8 @@ class TimesScreenState final : public ui::State<OnboardingMosqueTimesScreenV9> {
                                                         .fadeTo = gradientColorAt(back.colors, stops, h / a.screenSize.height),
                                                         .pillBackground = MasjidMapHeader::pillBackground(night),
                                                         .pillForeground = ink,
-                                                        .pinColor = night ? ui::Colors::white : ui::Color(0xFF00193E),
-                                                        .pinGlyphColor = night ? ui::Color(0xFF00193E) : ui::Colors::white,
+                                                        .pinColor = night ? ui::Colors::white : ZandrelColor::navy,
+                                                        .pinGlyphColor = night ? ZandrelColor::navy : ui::Colors::white,
                                                         .showsDirectionsControl = true,
                                                         .height = h,
                                                         .key = ui::Key("onboarding_mock_map_" + a.masjid.id)})});

@@ -58,7 +58,7 @@ ui::WidgetPtr checkCircle(bool selected, core::Duration duration) {
               .height = d,
               .child = ui::Center({.child = ui::AnimatedOpacity({.opacity = selected ? 1.0 : 0.0,
                                                                   .duration = duration,
-                                                                  .child = OnboardingBoldTickV9(0.72 * d * 0.7, OnboardingV9Colors::deepNavy)})})});
+                                                                  .child = OnboardingBoldTickV9(0.72 * d * 0.7, OnboardingV9Colors::midnightNavy)})})});
        }});
 }
 
@@ -119,7 +119,7 @@ class NavBarPageState final : public ui::State<OnboardingNavBarPageV9> {
     }
     ui::WidgetPtr card = ui::ClipRRect(
         {.borderRadius = ui::BorderRadius::circular(u(16)),
-         .child = ui::ColoredBox({.color = OnboardingV9Colors::deepNavy,
+         .child = ui::ColoredBox({.color = OnboardingV9Colors::midnightNavy,
                                   .child = ui::Column({.children = std::move(rows),
                                                        .mainAxisSize = ui::MainAxisSize::min,
                                                        .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});

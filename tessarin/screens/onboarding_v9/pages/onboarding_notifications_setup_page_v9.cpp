@@ -21,6 +21,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_full_athan_setup_sheet_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_notifications_page_v9.h"
 #include "tessarin/services/onboarding/athan_upsell_prayer_option.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/mock_notification_card/mock_notification_card.h"
 #include "ui/widgets/basic.h"
@@ -126,7 +127,6 @@ bool reducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
 }
 
-const ui::Color kPeach{0xFFFFBC91};
 
 // The player's stop and dispose: their failures change nothing here.
 runtime::Future<void> quietly(runtime::Future<void> work) {
@@ -172,7 +172,7 @@ ui::WidgetPtr wave(Type type, bool selected, core::Duration duration) {
   for (size_t i = 0; i < heights.size(); ++i) {
     if (i) bars.push_back(ui::SizedBox({.width = u(4)}));
     const double height = u(heights[i]);
-    bars.push_back(withColor(selected ? kPeach : ui::Colors::white.withOpacity(0.3), duration, [height](ui::Color color) {
+    bars.push_back(withColor(selected ? ZandrelColor::apricot : ui::Colors::white.withOpacity(0.3), duration, [height](ui::Color color) {
       return ui::Container({.decoration = ui::BoxDecoration{.color = color, .borderRadius = ui::BorderRadius::circular(u(2))},
                             .width = u(4),
                             .height = height});
@@ -217,7 +217,7 @@ ui::WidgetPtr typeCard(const TypeCard& c, const AppLocalizations& l10n) {
                                                          .excludeSemantics = true,
                                                          .child = preview})});
   if (!c.selected) preview = ui::IgnorePointer({.child = ui::ExcludeSemantics({.child = preview})});
-  ui::WidgetPtr titleText = withColor(c.selected ? kPeach : ui::Colors::white, shortAnim, [title](ui::Color color) {
+  ui::WidgetPtr titleText = withColor(c.selected ? ZandrelColor::apricot : ui::Colors::white, shortAnim, [title](ui::Color color) {
     return ui::Text(title, {.style = poppins(16, ui::FontWeight::w600, 1.3, color)});
   });
   ui::WidgetPtr titleAndWave = ui::Row(
@@ -228,9 +228,9 @@ ui::WidgetPtr typeCard(const TypeCard& c, const AppLocalizations& l10n) {
   ui::WidgetPtr body = ui::Column({.children = {top, ui::SizedBox({.height = u(6)}),
                                                 ui::Text(description, {.style = poppins(13, ui::FontWeight::w400, 1.4, dim)})},
                                    .crossAxisAlignment = ui::CrossAxisAlignment::start});
-  ui::WidgetPtr box = withColor(c.selected ? kPeach : kPeach.withOpacity(0), shortAnim, [body](ui::Color border) {
+  ui::WidgetPtr box = withColor(c.selected ? ZandrelColor::apricot : ZandrelColor::apricot.withOpacity(0), shortAnim, [body](ui::Color border) {
     return ui::Container({.padding = ui::EdgeInsetsDirectional::only(u(16), u(14), u(8), u(14)),
-                          .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy,
+                          .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy,
                                                           .border = ui::Border::all(border, 2),
                                                           .borderRadius = ui::BorderRadius::circular(u(20))},
                           .child = body});
@@ -343,7 +343,7 @@ class SetupPageState final : public ui::State<OnboardingNotificationsSetupPageV9
                              .container = true,
                              .excludeSemantics = true,
                              .child = ui::IgnorePointer({.child = MockNotificationBanner(
-                                                             {.title = title, .body = body, .accentColor = OnboardingV9Colors::deepNavy})}),
+                                                             {.title = title, .body = body, .accentColor = OnboardingV9Colors::midnightNavy})}),
                              .key = ui::Key("onboarding-v9-banner-" + std::string(storedName(*banner_)))});
     }
     return ui::AnimatedSwitcher(

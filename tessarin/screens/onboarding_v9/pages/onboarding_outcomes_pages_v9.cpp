@@ -73,7 +73,7 @@ class HabitOutcomeState final : public ui::State<OnboardingPrayerHabitOutcomePag
       const double height = onboarding_v9::habitGraphHeightV9(width, pageHeight_);
       return ui::Container(
           {.padding = ui::EdgeInsets::symmetric(0, u(12)),
-           .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy, .borderRadius = ui::BorderRadius::circular(u(24))},
+           .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy, .borderRadius = ui::BorderRadius::circular(u(24))},
            .child = ui::raster::VectorAnimationView({.asset = OnboardingPrayerHabitOutcomePageV9::kGraphAsset,
                                                      .progress = graph_,
                                                      .width = width,

@@ -70,7 +70,7 @@ ui::WidgetPtr OnboardingPlaceholderNotesV9::build(ui::BuildContext&) const {
   ui::WidgetList children;
   if (!notes.failure) {
     if (auto it = notes.byStep.find(step); it != notes.byStep.end()) {
-      const ui::TextStyle style{.color = ui::Color(0xCCFFFFFF),  // white at 80 %
+      const ui::TextStyle style{.color = ui::Colors::white.withAlpha(0xCC),  // white at 80 %
                                 .fontSize = onboardingV9Size(16),
                                 .fontWeight = ui::FontWeight::w500,
                                 .height = 1.45,

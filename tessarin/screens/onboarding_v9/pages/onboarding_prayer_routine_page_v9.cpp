@@ -16,6 +16,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/gesture_detector.h"
@@ -32,7 +33,6 @@ namespace {
 
 using namespace onboarding_v9;
 
-constexpr ui::Color kPeach{0xFFFFBC91};
 constexpr int kTapMs = 500;
 
 double u(double v) { return onboardingV9Size(v); }
@@ -93,11 +93,11 @@ class RoutineRowState final : public ui::State<RoutineRow> {
                marks.push_back(ui::Transform::scale(1 + 0.25 * (1 - std::abs(2 * p - 1)),
                                                     dotMark(DotLook::between(DotLook::empty(), DotLook::of(dots[i], 2.5), p), u(12))));
              }
-             const auto colour = ui::Color::lerp(ui::Color(0xFFFFFFFF), kPeach, s);
+             const auto colour = ui::Color::lerp(ui::Colors::white, ZandrelColor::apricot, s);
              ui::WidgetPtr box = ui::Container(
                  {.padding = ui::EdgeInsets::symmetric(u(18), u(10)),
-                  .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::deepNavy,
-                                                  .border = ui::Border::all(ui::Color::lerp(ui::Color(0x00FFBC91), kPeach, s), 2),
+                  .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy,
+                                                  .border = ui::Border::all(ui::Color::lerp(ZandrelColor::apricot.withAlpha(0x00), ZandrelColor::apricot, s), 2),
                                                   .borderRadius = ui::BorderRadius::circular(u(20))},
                   .constraints = ui::BoxConstraints{.minHeight = u(72)},
                   .child = ui::Row({.children = {ui::Expanded({.child = ui::Text(text, {.style = ui::TextStyle{.color = colour,

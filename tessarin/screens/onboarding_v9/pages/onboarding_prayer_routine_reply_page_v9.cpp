@@ -16,6 +16,7 @@
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_forward_arrow_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_prayer_routine_v9.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/localizations.h"
 #include "ui/widgets/media_query.h"
@@ -28,9 +29,7 @@ namespace {
 
 using namespace onboarding_v9;
 
-constexpr ui::Color kCoral{0xFFFF8F6E};
-constexpr ui::Color kPeach{0xFFFFBC91};
-constexpr ui::Color kLabel{0xB8FFFFFF};
+constexpr ui::Color kLabel = ui::Colors::white.withAlpha(0xB8);
 
 double u(double v) { return onboardingV9Size(v); }
 bool reducedMotion(ui::BuildContext& c) { return ui::MediaQuery::maybeOf(c) && ui::MediaQuery::disableAnimationsOf(c); }
@@ -172,15 +171,15 @@ class ReplyPageState final : public ui::State<OnboardingPrayerRoutineReplyPageV9
     const auto& pattern = OnboardingPrayerRoutineReplyPageV9::pattern();
     for (int p = 0; p < 5; ++p)
       rows.push_back(row(prayers[p], poppins(13, ui::FontWeight::w400, 1.2, kLabel), [&](int d) {
-        return DotLook::between(DotLook::of(OnboardingPrayerRoutineReplyPageV9::markFor(routine_, pattern[p][d]), 3), {.fill = kCoral},
+        return DotLook::between(DotLook::of(OnboardingPrayerRoutineReplyPageV9::markFor(routine_, pattern[p][d]), 3), {.fill = ZandrelColor::coral},
                                 progress(d));
       }));
     if (onTime) {
       rows.push_back(ui::SizedBox({.height = u(8)}));
-      const DotLook ring{.fill = ui::Color(0x00FFBC91), .ringWidth = 1.5, .ring = ui::Color(0x73FFBC91)};
+      const DotLook ring{.fill = ZandrelColor::apricot.withAlpha(0x00), .ringWidth = 1.5, .ring = ZandrelColor::apricot.withAlpha(0x73)};
       for (const auto& label : {l10n.onboardingV9RoutineSunnah(), l10n.onboardingV9RoutineWitr(), l10n.onboardingV9RoutineTahajjud()})
-        rows.push_back(row(label, poppins(13, ui::FontWeight::w500, 1.2, kPeach),
-                           [&](int d) { return DotLook::between(ring, {.fill = kPeach}, progress(d)); }));
+        rows.push_back(row(label, poppins(13, ui::FontWeight::w500, 1.2, ZandrelColor::apricot),
+                           [&](int d) { return DotLook::between(ring, {.fill = ZandrelColor::apricot}, progress(d)); }));
     }
     return ui::ExcludeSemantics({.child = ui::Column({.children = std::move(rows), .mainAxisSize = ui::MainAxisSize::min})});
   }
@@ -194,11 +193,11 @@ class ReplyPageState final : public ui::State<OnboardingPrayerRoutineReplyPageV9
       const double s = ui::Curves::easeOut->transform(swap->value());
       const bool rtl = ui::Directionality::of(c) == ui::TextDirection::rtl;
       const auto style = [](ui::Color colour) { return poppins(14, ui::FontWeight::w600, 1.4, colour); };
-      ui::WidgetPtr wrap = ui::Wrap({.children = {ui::Text(first, {.style = style(ui::Color::lerp(kPeach, ui::Color(0x61FFFFFF), s)), .textAlign = ui::TextAlign::center}),
+      ui::WidgetPtr wrap = ui::Wrap({.children = {ui::Text(first, {.style = style(ui::Color::lerp(ZandrelColor::apricot, ui::Colors::white.withAlpha(0x61), s)), .textAlign = ui::TextAlign::center}),
                                                   ui::CustomPaint({.painter = std::make_shared<ForwardArrowPainter>(
-                                                                       ui::Color::lerp(ui::Color(0x3DFFFFFF), ui::Color(0xB3FFFFFF), s), rtl),
+                                                                       ui::Color::lerp(ui::Colors::white.withAlpha(0x3D), ui::Colors::white70, s), rtl),
                                                                    .size = {u(16), u(16)}}),
-                                                  ui::Text(second, {.style = style(ui::Color::lerp(ui::Color(0x61FFFFFF), kPeach, s)), .textAlign = ui::TextAlign::center})},
+                                                  ui::Text(second, {.style = style(ui::Color::lerp(ui::Colors::white.withAlpha(0x61), ZandrelColor::apricot, s)), .textAlign = ui::TextAlign::center})},
                                      .alignment = ui::WrapAlignment::center,
                                      .spacing = u(8),
                                      .runSpacing = u(2),

@@ -7,6 +7,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/media_query.h"
 
@@ -14,7 +15,6 @@ namespace tessarin::onboarding_v9 {
 
 namespace {
 
-constexpr ui::Color kCoral{0xFFFF8F6E};
 
 }  // namespace
 
@@ -66,8 +66,8 @@ std::array<Dot, 5> routineMarks(Routine routine) {
 
 DotLook DotLook::of(Dot dot, double ringWidth) {
   switch (dot) {
-    case Dot::onTime: return {.fill = kCoral};
-    case Dot::late: return {.fill = ui::Color(0x00FF8F6E), .ringWidth = ringWidth, .ring = kCoral};
+    case Dot::onTime: return {.fill = ZandrelColor::coral};
+    case Dot::late: return {.fill = ZandrelColor::coral.withAlpha(0x00), .ringWidth = ringWidth, .ring = ZandrelColor::coral};
     case Dot::missed: return empty();
   }
   return empty();

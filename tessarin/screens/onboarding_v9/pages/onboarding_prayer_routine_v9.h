@@ -43,12 +43,12 @@ std::array<Dot, 5> routineMarks(Routine routine);
 
 // A mark: a disc of `fill`, and a ring of `ringWidth` in `ring` inside its edge when wider than 0.01.
 struct DotLook {
-  ui::Color fill{0x00000000};
+  ui::Color fill = ui::Colors::transparent;
   double ringWidth = 0;
-  ui::Color ring{0x00000000};
+  ui::Color ring = ui::Colors::transparent;
   bool operator==(const DotLook&) const = default;
   static DotLook of(Dot dot, double ringWidth);
-  static DotLook empty() { return {.fill = ui::Color(0x29FFFFFF)}; }
+  static DotLook empty() { return {.fill = ui::Colors::white.withAlpha(0x29)}; }
   static DotLook between(const DotLook& a, const DotLook& b, double t);
 };
 

@@ -22,6 +22,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_swipe_hint_v9.h"
 #include "tessarin/services/masjid/masjid_records.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/haptics.h"
@@ -85,13 +86,13 @@ class SwipeCoachState final : public ui::State<SwipeCoach> {
     ui::WidgetPtr arrow = ui::AnimatedBuilder({.listenable = ui::Listenable(drift), .builder = [drift, rtl](ui::BuildContext&, const ui::WidgetPtr&) {
       const double dx = 22 * ui::Curves::easeInOut->transform(drift->value()) * (rtl ? -1 : 1);
       return ui::Transform({.transform = ui::Transform2D::translation(dx, 0),
-                            .child = ui::CustomPaint({.painter = std::make_shared<onboarding_v9::ForwardArrowPainter>(ui::Color(0xFFFFFFFF), rtl), .size = {56, 56}})});
+                            .child = ui::CustomPaint({.painter = std::make_shared<onboarding_v9::ForwardArrowPainter>(ui::Colors::white, rtl), .size = {56, 56}})});
     }});
     ui::WidgetPtr content = ui::Container(
-        {.color = ui::Color(0x8C00102C),
+        {.color = ZandrelColor::midnightNavy.withAlpha(0x8C),
          .child = ui::Center({.child = ui::Column({.children = {arrow, ui::SizedBox({.height = 16}),
                                                                 ui::Padding({.padding = ui::EdgeInsets::symmetric(32, 0),
-                                                                             .child = ui::Text(w.label, {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
+                                                                             .child = ui::Text(w.label, {.style = ui::TextStyle{.color = ui::Colors::white,
                                                                                                                                .fontSize = 26,
                                                                                                                                .fontWeight = ui::FontWeight::w600,
                                                                                                                                .height = 1.25,
@@ -358,7 +359,7 @@ ui::WidgetPtr OnboardingPrayerTimesRevealPageV9State::card(ui::BuildContext& con
                                                         .child = ui::IgnorePointer({.child = ui::DecoratedBox({.decoration = {.gradient = ui::LinearGradient{
                                                                                                                    .begin = ui::Alignment::topCenter(),
                                                                                                                    .end = ui::Alignment::bottomCenter(),
-                                                                                                                   .colors = {ui::Color(0x0000193E), OnboardingV9Colors::navy}}}})})})}})});
+                                                                                                                   .colors = {ZandrelColor::navy.withAlpha(0x00), OnboardingV9Colors::navy}}}})})})}})});
   const auto scale = ui::Tween<double>(0.94, 1.0).animate(p_->card);
   return ui::SizedBox({.height = height,
                        .child = ui::FadeTransition({.opacity = p_->card,
@@ -371,7 +372,7 @@ ui::WidgetPtr OnboardingPrayerTimesRevealPageV9State::under(ui::BuildContext& co
   if (p_->day.isDefault) {
     parts.push_back(ui::FadeTransition({.opacity = p_->decor,
                                         .child = ui::Text(l10n.onboardingV9UsingDefaultLocation(),
-                                                          {.style = ui::TextStyle{.color = ui::Color(0x80FFFFFF), .fontSize = u(13),
+                                                          {.style = ui::TextStyle{.color = ui::Colors::white.withAlpha(0x80), .fontSize = u(13),
                                                                                   .fontWeight = ui::FontWeight::w400, .fontFamily = kOnboardingV9Font},
                                                            .textAlign = ui::TextAlign::center})}));
     if (!p_->mosques.empty()) parts.push_back(ui::SizedBox({.height = u(12)}));
@@ -425,8 +426,8 @@ ui::WidgetPtr OnboardingPhoneFrameV9::build(ui::BuildContext&) const {
                                                               .child = ui::ClipRRect({.borderRadius = top(54), .child = child})})});
   return ui::ShaderMask({.shaderCallback = [](const ui::Rect& r) {
                            return ui::LinearGradient{.begin = ui::Alignment::topCenter(), .end = ui::Alignment::bottomCenter(),
-                                                     .colors = {ui::Color(0xFFFFFFFF), ui::Color(0xFFFFFFFF), ui::Color(0xD9FFFFFF), ui::Color(0x80FFFFFF),
-                                                                ui::Color(0x26FFFFFF), ui::Color(0x00FFFFFF)},
+                                                     .colors = {ui::Colors::white, ui::Colors::white, ui::Colors::white.withAlpha(0xD9), ui::Colors::white.withAlpha(0x80),
+                                                                ui::Colors::white.withAlpha(0x26), ui::Colors::white.withAlpha(0x00)},
                                                      .stops = {0, 0.955, 0.967, 0.978, 0.989, 1.0}}
                                .createShader(r);
                          },

@@ -17,6 +17,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_marks_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
@@ -33,8 +34,7 @@ namespace {
 
 using L = const AppLocalizations&;
 
-constexpr ui::Color kPeach{0xFFFFBC91};
-constexpr ui::Color kText{0xD9FFFFFF};
+constexpr ui::Color kText = ui::Colors::white.withAlpha(0xD9);
 
 double u(double v) { return onboardingV9Size(v); }
 ui::TextStyle poppins(double size, ui::FontWeight weight, double height, ui::Color color) {
@@ -79,13 +79,13 @@ ui::WidgetPtr stars(double size, double gap) {
   ui::WidgetList row;
   for (int i = 0; i < 5; ++i) {
     if (i) row.push_back(ui::SizedBox({.width = gap}));
-    row.push_back(ui::CustomPaint({.painter = std::make_shared<onboarding_v9::StarPainter>(kPeach), .size = {size, size}}));
+    row.push_back(ui::CustomPaint({.painter = std::make_shared<onboarding_v9::StarPainter>(ZandrelColor::apricot), .size = {size, size}}));
   }
   return ui::ExcludeSemantics({.child = ui::Row({.children = std::move(row), .mainAxisSize = ui::MainAxisSize::min})});
 }
 
 ui::WidgetPtr wreath(const char* asset) {
-  return ui::Image::asset(asset, {.height = u(54), .color = kPeach, .fit = ui::BoxFit::contain, .excludeFromSemantics = true});
+  return ui::Image::asset(asset, {.height = u(54), .color = ZandrelColor::apricot, .fit = ui::BoxFit::contain, .excludeFromSemantics = true});
 }
 
 class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public ui::WidgetsBindingObserver {
@@ -142,7 +142,7 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
     ui::WidgetPtr faded = ui::ShaderMask({.shaderCallback = [](const ui::Rect& r) {
                                             const double edge = std::clamp(u(24) / std::max(1.0, r.height()), 0.0, 1.0);
                                             return ui::LinearGradient{.begin = ui::Alignment::topCenter(), .end = ui::Alignment::bottomCenter(),
-                                                                      .colors = {ui::Color(0x00FFFFFF), ui::Color(0xFFFFFFFF), ui::Color(0xFFFFFFFF)},
+                                                                      .colors = {ui::Colors::white.withAlpha(0x00), ui::Colors::white, ui::Colors::white},
                                                                       .stops = {0, edge, 1}}
                                                 .createShader(r);
                                           },
@@ -184,11 +184,11 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
     } else {
       rest = text;
     }
-    auto style = poppins(46, ui::FontWeight::w500, 1.1, ui::Color(0xFFFFFFFF));
+    auto style = poppins(46, ui::FontWeight::w500, 1.1, ui::Colors::white);
     style.letterSpacing = -0.03 * u(46);
     (void)direction;
     return ui::Semantics({.header = true,
-                          .child = ui::Text::rich(ui::textSpan("", style, {ui::textSpan(first, ui::TextStyle{.color = ui::Color(0x80FFFFFF)}), ui::textSpan(rest)}),
+                          .child = ui::Text::rich(ui::textSpan("", style, {ui::textSpan(first, ui::TextStyle{.color = ui::Colors::white.withAlpha(0x80)}), ui::textSpan(rest)}),
                                                   {.textAlign = ui::TextAlign::center})});
   }
 
@@ -197,7 +197,7 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
     std::vector<ui::InlineSpanPtr> spans;
     if (auto match = onboardingV9CountHighlight(text)) {
       spans = {ui::textSpan(text.substr(0, match->first)),
-               ui::textSpan(text.substr(match->first, match->second), ui::TextStyle{.color = kPeach, .fontWeight = ui::FontWeight::w600}),
+               ui::textSpan(text.substr(match->first, match->second), ui::TextStyle{.color = ZandrelColor::apricot, .fontWeight = ui::FontWeight::w600}),
                ui::textSpan(text.substr(match->first + match->second))};
     } else {
       spans = {ui::textSpan(text)};
@@ -214,13 +214,13 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
     const auto radius = ui::BorderRadius::only(R(big), R(big), R(tailLeft ? small : big), R(tailLeft ? big : small));
     const std::string title = review.title(l10n);
     auto body = messageSpans([&](const std::vector<std::string>& args) { return review.body(l10n, args.at(0)); },
-                             {ui::textSpan(title, ui::TextStyle{.color = ui::Color(0xFFFFFFFF), .fontWeight = ui::FontWeight::w600})});
+                             {ui::textSpan(title, ui::TextStyle{.color = ui::Colors::white, .fontWeight = ui::FontWeight::w600})});
     ui::WidgetPtr box = ui::Container({.padding = ui::EdgeInsets::symmetric(u(16), u(14)),
-                                       .decoration = ui::BoxDecoration{.color = start ? OnboardingV9Colors::deepNavy : ui::Color(0xFF1A3051),
+                                       .decoration = ui::BoxDecoration{.color = start ? OnboardingV9Colors::midnightNavy : ZandrelColor::slateBlue,
                                                                        .borderRadius = radius},
                                        .child = ui::Text::rich(ui::textSpan("", poppins(15, ui::FontWeight::w400, 1.5, kText), std::move(body)))});
     ui::WidgetPtr signature = ui::Padding({.padding = ui::EdgeInsets::symmetric(u(6), 0),
-                                           .child = ui::Row({.children = {ui::Flexible({.child = ui::Text(review.handle, {.style = poppins(14, ui::FontWeight::w600, 1.3, ui::Color(0xFFFFFFFF))})}),
+                                           .child = ui::Row({.children = {ui::Flexible({.child = ui::Text(review.handle, {.style = poppins(14, ui::FontWeight::w600, 1.3, ui::Colors::white)})}),
                                                                           ui::SizedBox({.width = u(10)}), stars(u(12), u(2))},
                                                              .mainAxisAlignment = start ? ui::MainAxisAlignment::start : ui::MainAxisAlignment::end})});
     ui::WidgetPtr column = ui::FractionallySizedBox({.widthFactor = 304.0 / 345.0,

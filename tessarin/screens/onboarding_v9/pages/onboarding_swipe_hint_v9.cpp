@@ -20,9 +20,9 @@ ui::WidgetPtr mark(int index, int current) {
   const double dot = onboardingV9Size(kDot);
   ui::WidgetPtr face;
   if (index == 0) {
-    face = SVGImage({.assetName = "auto_location_on.svg", .color = ui::Color(0xFFFFFFFF), .height = dot * 1.25, .width = dot * 1.25});
+    face = SVGImage({.assetName = "auto_location_on.svg", .color = ui::Colors::white, .height = dot * 1.25, .width = dot * 1.25});
   } else {
-    face = ui::Container({.decoration = ui::BoxDecoration{.color = ui::Color(0xFFFFFFFF), .shape = ui::BoxShape::circle},
+    face = ui::Container({.decoration = ui::BoxDecoration{.color = ui::Colors::white, .shape = ui::BoxShape::circle},
                           .width = dot,
                           .height = dot});
   }
@@ -57,7 +57,7 @@ ui::WidgetPtr SwipeHint::build(ui::BuildContext&) const {
                                 .child = ui::BackdropBlur({.sigma = kBlurSigma, .borderRadius = radius,
                                                            .child = ui::Container({
                                                                .padding = ui::EdgeInsets::symmetric(onboardingV9Size(9), onboardingV9Size(8)),
-                                                               .decoration = ui::BoxDecoration{.color = ui::Color(0x1AFFFFFF), .borderRadius = radius},
+                                                               .decoration = ui::BoxDecoration{.color = ui::Colors::white.withAlpha(0x1A), .borderRadius = radius},
                                                                .child = std::move(row)})})})})});
 }
 

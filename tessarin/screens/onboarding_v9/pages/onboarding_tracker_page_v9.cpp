@@ -18,6 +18,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_tracker_parts_v9.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 #include "ui/controls/controls.h"
 #include "ui/rendering/custom_painter.h"
@@ -207,7 +208,6 @@ namespace {
 
 double u(double v) { return onboardingV9Size(v); }
 core::Duration ms(int v) { return core::Duration::milliseconds(v); }
-const ui::Color kDarkRow{0xFF00102C};
 
 bool reducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
@@ -271,11 +271,11 @@ struct CardPalette {
   CardTheme theme;
   static CardPalette forPrayer(TrackerPrayer p) {
     switch (p) {
-      case TrackerPrayer::fajr: return {ui::Color(0xFFFFC4C4), ui::Colors::white, OnboardingV9Colors::navy, ui::Colors::white, CardTheme::fajr};
+      case TrackerPrayer::fajr: return {ZandrelColor::rosePink, ui::Colors::white, OnboardingV9Colors::navy, ui::Colors::white, CardTheme::fajr};
       case TrackerPrayer::dhuhr:
-      case TrackerPrayer::asr: return {ui::Color(0xFFABD5F0), ui::Colors::white, OnboardingV9Colors::navy, ui::Colors::white, CardTheme::day};
+      case TrackerPrayer::asr: return {ZandrelColor::skyBlue, ui::Colors::white, OnboardingV9Colors::navy, ui::Colors::white, CardTheme::day};
       case TrackerPrayer::maghrib:
-      case TrackerPrayer::isha: return {ui::Color(0xFF021224), ui::Color(0xFF021224), ui::Colors::white, ui::Color(0xFF021224), CardTheme::night};
+      case TrackerPrayer::isha: return {ZandrelColor::nightNavy, ZandrelColor::nightNavy, ui::Colors::white, ZandrelColor::nightNavy, CardTheme::night};
     }
     return forPrayer(TrackerPrayer::asr);
   }
@@ -299,13 +299,13 @@ class DiscsPainter final : public ui::CustomPainter {
 };
 
 std::shared_ptr<DiscsPainter> sunPainter() {
-  return std::make_shared<DiscsPainter>(138, std::vector<DiscsPainter::Disc>{{69, 69, 69, ui::Color(0xFFEDC798).withOpacity(0.5)},
-                                                                            {69, 69, 44.647, ui::Color(0xFFF0A852).withOpacity(0.56)},
-                                                                            {70.353, 69.451, 27.059, ui::Color(0xFFF0A852)}});
+  return std::make_shared<DiscsPainter>(138, std::vector<DiscsPainter::Disc>{{69, 69, 69, ZandrelColor::paleGold.withOpacity(0.5)},
+                                                                            {69, 69, 44.647, ZandrelColor::amber.withOpacity(0.56)},
+                                                                            {70.353, 69.451, 27.059, ZandrelColor::amber}});
 }
 std::shared_ptr<DiscsPainter> fajrSunPainter() {
-  return std::make_shared<DiscsPainter>(50, std::vector<DiscsPainter::Disc>{{25, 25, 25, ui::Color(0xFFF08352).withOpacity(0.4)},
-                                                                           {25.745, 24.99, 14.706, ui::Color(0xFFF08352)}});
+  return std::make_shared<DiscsPainter>(50, std::vector<DiscsPainter::Disc>{{25, 25, 25, ZandrelColor::tangerine.withOpacity(0.4)},
+                                                                           {25.745, 24.99, 14.706, ZandrelColor::tangerine}});
 }
 std::shared_ptr<DiscsPainter> moonPainter() {
   return std::make_shared<DiscsPainter>(57, std::vector<DiscsPainter::Disc>{{28.5, 28.5, 28.5, ui::Colors::white.withOpacity(0.3)},
@@ -604,7 +604,7 @@ ui::WidgetPtr prayerRow(const PrayerRowArgs& a, bool reduced) {
                   .builder = [t, bottom](ui::BuildContext&, const double& b, const ui::WidgetPtr& c) -> ui::WidgetPtr {
                     const auto rt = ui::Radius::circular(u(15) * t), rb = ui::Radius::circular(u(15) * b);
                     return ui::Container({.padding = ui::EdgeInsetsDirectional::fromSTEB(u(12), 0, 0, 0),
-                                          .decoration = ui::BoxDecoration{.color = kDarkRow,
+                                          .decoration = ui::BoxDecoration{.color = ZandrelColor::midnightNavy,
                                                                           .border = bottom ? std::nullopt
                                                                                            : std::optional(ui::Border{.bottom = ui::BorderSide{ui::Colors::white.withOpacity(0.08), 1, ui::BorderStyle::solid}}),
                                                                           .borderRadius = ui::BorderRadius::only(rt, rt, rb, rb)},
@@ -667,7 +667,7 @@ ui::WidgetPtr coachTag(const std::string& text, double pointerInset, bool pointe
       {.padding = ui::EdgeInsets::symmetric(u(14), u(8)),
        .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::coral,
                                        .borderRadius = ui::BorderRadius::circular(u(35)),
-                                       .boxShadow = {ui::BoxShadow{.color = ui::Color(0x33000000), .offset = {0, 2}, .blurRadius = 8}}},
+                                       .boxShadow = {ui::BoxShadow{.color = ui::Colors::black.withAlpha(0x33), .offset = {0, 2}, .blurRadius = 8}}},
        .child = ui::Text(text, {.style = ui::TextStyle{.color = OnboardingV9Colors::navy,
                                                        .fontSize = u(13),
                                                        .height = 1.25,
@@ -690,7 +690,7 @@ ui::WidgetPtr periodToggle(bool on, bool reduced, const AppLocalizations& l10n, 
        .behavior = ui::HitTestBehavior::opaque,
        .child = ui::Container(
            {.padding = ui::EdgeInsets::symmetric(u(14), u(12)),
-            .decoration = ui::BoxDecoration{.color = kDarkRow, .borderRadius = ui::BorderRadius::circular(u(15))},
+            .decoration = ui::BoxDecoration{.color = ZandrelColor::midnightNavy, .borderRadius = ui::BorderRadius::circular(u(15))},
             .child = ui::Row(
                 {.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::drop, .size = u(22), .color = ui::Colors::white}),
                               ui::SizedBox({.width = u(12)}),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/duration.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/foundation/color.h"
 #include "ui/foundation/geometry.h"
 #include "ui/foundation/key.h"
@@ -34,7 +35,7 @@ class CheckRing : public ui::StatefulWidget {
     bool done = false;
     std::function<void()> tap{};
     std::function<void(ui::Offset)> complete{};
-    ui::Color ring{0xFFFFFFFF}, check{0xFF00193E}, idle{0x33FFFFFF};
+    ui::Color ring = ui::Colors::white, check = ZandrelColor::navy, idle = ui::Colors::white.withAlpha(0x33);
     bool halo = false, autoExcuse = false, enabled = true;
     ui::Key key{};
   };

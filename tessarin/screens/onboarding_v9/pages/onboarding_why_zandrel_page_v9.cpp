@@ -10,6 +10,7 @@
 #include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 #include "ui/painting/path_metrics.h"
 #include "ui/rendering/custom_painter.h"
@@ -150,7 +151,6 @@ using namespace onboarding_v9;
 namespace {
 
 double u(double v) { return onboardingV9Size(v); }
-const ui::Color kPeach{0xFFFFBC91};
 constexpr int kWordsVisibleAtOnce = -600;  // a start this early shows words (and a highlight) fully lit at once
 
 struct PromiseTiming {
@@ -185,7 +185,7 @@ class PromiseIconPainter final : public ui::CustomPainter {
     if (glowOpacity_ > 0) {
       const double r = 92 * glowScale_;
       ui::Paint glow;
-      glow.shader = ui::Shader::radial(centre, r, {ui::Color(0x38FF8F6E).withOpacity(56.0 / 255 * glowOpacity_), ui::Color(0x00FF8F6E)},
+      glow.shader = ui::Shader::radial(centre, r, {ZandrelColor::coral.withAlpha(0x38).withOpacity(56.0 / 255 * glowOpacity_), ZandrelColor::coral.withAlpha(0x00)},
                                        {0, 0.68});
       c.drawCircle(centre, r, glow);
     }
@@ -202,7 +202,7 @@ class PromiseIconPainter final : public ui::CustomPainter {
     c.translate(size.width / 2, size.height / 2);
     c.scale(k * shrink, k * shrink);
     c.translate(-12, -12);
-    auto paint = ui::Paint::stroke(kPeach.withOpacity(icon.opacity), 1.5);
+    auto paint = ui::Paint::stroke(ZandrelColor::apricot.withOpacity(icon.opacity), 1.5);
     paint.strokeCap = ui::StrokeCap::round;
     paint.strokeJoin = ui::StrokeJoin::round;
     for (const auto& s : whyZandrelStrokes(icon.promise)) {

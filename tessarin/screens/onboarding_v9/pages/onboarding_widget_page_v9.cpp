@@ -12,6 +12,7 @@
 #include "tessarin/screens/onboarding_v9/day/onboarding_prayer_day_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_placeholder_page_v9.h"
 #include "tessarin/utils/dimensions.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/curves.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -108,7 +109,7 @@ class PrayerWidgetTile final : public ui::StatelessWidget {
          .child = ui::LayoutBuilder([=, &l10n](ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
            const double w = box.maxWidth, h = w * 158.0 / 338.0, un = w / 338;
            const double band = h * 0.911 / 2;
-           const ui::Color ink{0xFFFFC9A7};
+           const ui::Color ink = ZandrelColor::lightApricot;
            const auto headStyle = ui::TextStyle{.color = ui::Colors::white,
                                                 .fontSize = 26 * un,
                                                 .fontWeight = ui::FontWeight::w500,
@@ -143,7 +144,7 @@ class PrayerWidgetTile final : public ui::StatelessWidget {
              if (current) {
                stack.push_back(ui::Positioned({.left = (0.1778 - 0.125) * w / 2,
                                                .bottom = 0.06 * h - 1.5 * un,
-                                               .child = ui::Container({.decoration = ui::BoxDecoration{.color = ui::Color(0xFFFFBC91),
+                                               .child = ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::apricot,
                                                                                                        .borderRadius = ui::BorderRadius::circular(2 * un)},
                                                                        .width = 0.125 * w,
                                                                        .height = 3 * un,
@@ -161,10 +162,10 @@ class PrayerWidgetTile final : public ui::StatelessWidget {
            return ui::ClipRRect(
                {.borderRadius = ui::BorderRadius::circular(0.066 * w),
                 .child = ui::ColoredBox(
-                    {.color = ui::Color(0xFF062447),
+                    {.color = ZandrelColor::sheetNavy,
                      .child = ui::Stack({.children = {ui::Positioned({.left = w / 2 - 1.886 * w / 2,
                                                                       .top = -0.911 * h / 2,
-                                                                      .child = ui::Container({.decoration = ui::BoxDecoration{.color = ui::Color(0xFF041C38),
+                                                                      .child = ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::oceanNavy,
                                                                                                                               .shape = ui::BoxShape::circle},
                                                                                               .width = 1.886 * w,
                                                                                               .height = 0.911 * h})}),
@@ -220,7 +221,7 @@ ui::WidgetPtr phoneTop(ui::WidgetPtr tile) {
                                 [](const ui::Rect& r) {
                                   return ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                             .end = ui::Alignment::bottomCenter(),
-                                                            .colors = {ui::Color(0xFFFFFFFF), ui::Color(0xFFFFFFFF), ui::Color(0x00FFFFFF)},
+                                                            .colors = {ui::Colors::white, ui::Colors::white, ui::Colors::white.withAlpha(0x00)},
                                                             .stops = {0.0, 0.6, 1.0}}
                                       .createShader(r);
                                 },

@@ -149,7 +149,7 @@ ui::WidgetPtr OnboardingV9StageState::chrome(ui::BuildContext& context, const Vi
   ui::WidgetList children;
   if (animator_) {
     ui::WidgetPtr bar = onboarding_route::progressBar(animator_->listenable(), [this] { return progressValue(); },
-                                                      onboardingV9Size(5), ui::Color(0x33FFFFFF), OnboardingV9Colors::coral);
+                                                      onboardingV9Size(5), ui::Colors::white.withAlpha(0x33), OnboardingV9Colors::coral);
     if (auto position = engine().position()) {
       bar = OnboardingStepProgressSemanticsV9({.step = position->first, .count = position->second, .progressBar = bar});
     }

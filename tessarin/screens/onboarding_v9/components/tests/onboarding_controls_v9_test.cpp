@@ -236,10 +236,10 @@ TEST_F(OnboardingControlsV9, ChoosingACardTurnsItPeachOver180Milliseconds) {
         .args.decoration->border->top.color;
   };
   t.pumpWidget(card(false));
-  EXPECT_EQ(border(), OnboardingV9Colors::deepNavy);
+  EXPECT_EQ(border(), OnboardingV9Colors::midnightNavy);
   t.pumpWidget(card(true));
   t.pump(core::Duration::milliseconds(90));
-  EXPECT_EQ(border(), ui::Color::lerp(OnboardingV9Colors::deepNavy, OnboardingV9Colors::peach, 0.5));
+  EXPECT_EQ(border(), ui::Color::lerp(OnboardingV9Colors::midnightNavy, OnboardingV9Colors::peach, 0.5));
   t.pump(core::Duration::milliseconds(90));
   EXPECT_EQ(border(), OnboardingV9Colors::peach);
   auto tree = t.semantics();
