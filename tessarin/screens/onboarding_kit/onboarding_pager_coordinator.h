@@ -6,7 +6,7 @@
 // that comes while a move is masked is dropped), reports each page view once per window and
 // saves the resume point at every page change. The page bookkeeping is the view model's.
 //
-// What differs between the flows is data: the spec (labels, keys, events, inset, how a move
+// What differs between the flows is data: the table (labels, keys, events, inset, how a move
 // shows, the back target's rule, the steps a next passes over) and the Flow type,
 // `OnboardingPagerFlow<Direction, Storage>`: the enum the flow's definition reads the last
 // move's way in, and the resume point's static store (void where none is kept).
@@ -88,7 +88,7 @@ OnboardingPagerMoves onboardingSlidingPagerMoves();
 OnboardingPagerMoves onboardingMaskedPagerMoves();
 
 // What one flow's pager is, as data.
-struct OnboardingPagerSpec {
+struct OnboardingPagerTable {
   struct Names {
     std::string version;        // the answer store's ("v3", ...); the pages' label is "onboarding_v3", ...
     std::string generationKey;  // the flow's own start mark: "hasCompletedOnboardingV3", ...
@@ -137,7 +137,7 @@ class PagerCoordinator {
   static constexpr bool kKeepsResumePoint = !std::is_void_v<Storage>;
 
   // `state` owns the pager and is its screen: its element, ticker and rebuilds.
-  PagerCoordinator(ui::StateBase& state, OnboardingPagerSpec spec);
+  PagerCoordinator(ui::StateBase& state, OnboardingPagerTable table);
   ~PagerCoordinator();
   PagerCoordinator(const PagerCoordinator&) = delete;
   PagerCoordinator& operator=(const PagerCoordinator&) = delete;
@@ -198,7 +198,7 @@ class PagerCoordinator {
   std::string context(const char* what) const;
 
   ui::StateBase& state_;
-  const OnboardingPagerSpec spec_;
+  const OnboardingPagerTable table_;
   const std::string screen_;
   std::shared_ptr<OnboardingViewModel> model_;
   std::unique_ptr<ui::PageController> controller_;
@@ -219,7 +219,7 @@ class PagerCoordinator {
   runtime::Scope scope_;  // last: it ends before the members its callbacks use
 };
 
-// A pager screen's state: it owns its flow's PagerCoordinator over the flow's spec, shows it,
+// A pager screen's state: it owns its flow's PagerCoordinator over the flow's table, shows it,
 // ends it at dispose and is the pager on screen (the last one started) for the host's and the
 // tests' reads. `Self` gives its `report()` (an optional) and `runtime::Future<void>
 // initialize()`, which builds the flow and starts the pager (a member coroutine, so it stands
@@ -227,7 +227,7 @@ class PagerCoordinator {
 template <class Widget, class Flow, class Self>
 class PagerCoordinatorState : public ui::State<Widget> {
  public:
-  explicit PagerCoordinatorState(OnboardingPagerSpec spec) : pager_(*this, std::move(spec)) {}
+  explicit PagerCoordinatorState(OnboardingPagerTable table) : pager_(*this, std::move(table)) {}
 
   void initState() override {
     shown_ = self();

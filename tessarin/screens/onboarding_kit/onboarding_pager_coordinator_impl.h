@@ -21,12 +21,12 @@
 namespace tessarin {
 
 template <class Flow>
-PagerCoordinator<Flow>::PagerCoordinator(ui::StateBase& state, OnboardingPagerSpec spec)
+PagerCoordinator<Flow>::PagerCoordinator(ui::StateBase& state, OnboardingPagerTable table)
     : state_(state),
-      spec_(std::move(spec)),
-      screen_("onboarding_" + spec_.names.version),
-      answers_(std::make_shared<OnboardingProviderV3>(spec_.names.version)),
-      duration_(spec_.moves.animate) {}
+      table_(std::move(table)),
+      screen_("onboarding_" + table_.names.version),
+      answers_(std::make_shared<OnboardingProviderV3>(table_.names.version)),
+      duration_(table_.moves.animate) {}
 
 template <class Flow>
 PagerCoordinator<Flow>::~PagerCoordinator() = default;
@@ -76,18 +76,18 @@ void PagerCoordinator<Flow>::start(OnboardingFlowDefinition definition,
     }
   }
   // The start index stands even when its step is hidden now.
-  model_ = std::make_shared<OnboardingViewModel>(std::move(definition), first.value_or(0), spec_.visible);
+  model_ = std::make_shared<OnboardingViewModel>(std::move(definition), first.value_or(0), table_.visible);
   controller_ = std::make_unique<ui::PageController>(model_->currentPage());
   animator_ = std::make_unique<OnboardingProgressAnimator>(state_.vsync(), model_->calculateProgress());
-  onboarding_route::markOnboardingFlowStarted(services_, spec_.names.generationKey.c_str());
+  onboarding_route::markOnboardingFlowStarted(services_, table_.names.generationKey.c_str());
   auto& analytics = services_.analytics();
-  runtime::unawaited(spec_.startedTellsResume
-                         ? analytics.trackWithMap(spec_.events.started,
+  runtime::unawaited(table_.startedTellsResume
+                         ? analytics.trackWithMap(table_.events.started,
                                                   onboarding_route::onboardingStartedProperties(stored))
-                         : analytics.track(spec_.events.started),
+                         : analytics.track(table_.events.started),
                      context("started"));
   trackStep(model_->currentPage());
-  if (spec_.rebuildsOnModelChange) {
+  if (table_.rebuildsOnModelChange) {
     listening_ = model_->addListener([this, alive = scope_.token()] {
       if (live(alive)) state_.setState();
     });
@@ -108,7 +108,7 @@ ui::WidgetPtr PagerCoordinator<Flow>::build() {
                                      if (live(alive)) pageChanged(p);
                                    },
                                .navigation = navigation(),
-                               .topInset = spec_.topInset,
+                               .topInset = table_.topInset,
                                .offset = offset_,
                                .opacity = opacity_,
                                .duration = duration_,
@@ -214,7 +214,7 @@ void PagerCoordinator<Flow>::next() {
   const int from = model_->currentPage();
   const auto moved = stepFrom(from, model_->nextVisiblePageAfter(from), &OnboardingViewModel::navigateNext);
   if (!moved) return;
-  if (spec_.passedOver) spec_.passedOver(*model_, from, *moved);
+  if (table_.passedOver) table_.passedOver(*model_, from, *moved);
   moveTo(*moved, from, "next");
 }
 
@@ -223,14 +223,14 @@ void PagerCoordinator<Flow>::back() {
   if (transitioning_) return;
   const int from = model_->currentPage();
   if (const auto& s = model_->definition().stepAt(from); s.backTarget) {
-    if (auto target = s.backTarget(); target && (jump(*target) || spec_.backStopsAtTarget)) return;
+    if (auto target = s.backTarget(); target && (jump(*target) || table_.backStopsAtTarget)) return;
   }
   if (from == 0) return;
   const auto moved =
       stepFrom(from, model_->previousVisiblePageBefore(from), &OnboardingViewModel::navigateBack);
   if (!moved) return;
   int shown = from;
-  if (spec_.moves.slidesNeighbours) {
+  if (table_.moves.slidesNeighbours) {
     // Measured from where the pager stands: it may still be sliding.
     const auto page = controller_->page();
     shown = page ? int(std::lround(*page)) : *moved + 1;
@@ -252,7 +252,7 @@ bool PagerCoordinator<Flow>::jump(const std::string& id) {
   }
   const int from = model_->currentPage();
   // A slide back onto the page stands the pager there again; a mask over no move is none.
-  if (target == from && !spec_.moves.slidesNeighbours) return true;
+  if (target == from && !table_.moves.slidesNeighbours) return true;
   state_.setState([&] {
     record(from, target);
     model_->navigateToPage(target);
@@ -271,8 +271,8 @@ void PagerCoordinator<Flow>::rewindToStart() {
 
 template <class Flow>
 void PagerCoordinator<Flow>::moveTo(int target, int from, const char* what) {
-  if (spec_.moves.slidesNeighbours && std::abs(target - from) <= 1) {
-    runtime::unawaited(controller_->animateToPage(target, spec_.moves.slide, ui::Curves::easeInOut),
+  if (table_.moves.slidesNeighbours && std::abs(target - from) <= 1) {
+    runtime::unawaited(controller_->animateToPage(target, table_.moves.slide, ui::Curves::easeInOut),
                        context("page move"));
   } else {
     runtime::unawaited(mask(target, from), context(what));
@@ -286,7 +286,7 @@ runtime::Future<void> PagerCoordinator<Flow>::mask(int target, int from) {
   auto alive = scope_.token();
   const double sign = target < from ? -1 : 1;
   try {
-    for (const auto& phase : spec_.moves.mask) {
+    for (const auto& phase : table_.moves.mask) {
       if (phase.jumpFirst) controller_->jumpToPage(target);
       show(phase, sign);
       if (phase.hold) {
@@ -318,10 +318,10 @@ template <class Flow>
 void PagerCoordinator<Flow>::trackStep(int i) {
   const int count = model_->totalSteps();
   if (i < 0 || i >= count) return;
-  if (!viewed_.admit(i, runtime::Loop::current().now(), spec_.viewDedup)) return;
+  if (!viewed_.admit(i, runtime::Loop::current().now(), table_.viewDedup)) return;
   auto properties =
       std::make_shared<OnboardingV3StepProperties>(model_->definition().stepAt(i).id, i + 1, count);
-  runtime::unawaited(services_.analytics().trackWithProperties(spec_.events.stepViewed, properties),
+  runtime::unawaited(services_.analytics().trackWithProperties(table_.events.stepViewed, properties),
                      context("step viewed"));
 }
 

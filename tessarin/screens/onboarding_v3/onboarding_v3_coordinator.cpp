@@ -10,7 +10,7 @@ namespace {
 using OnboardingV3Pager = OnboardingPagerFlow<OnboardingPagerDirection>;
 
 // Its start event says nothing of a resume; a back target ends back even when the jump there fails.
-OnboardingPagerSpec v3PagerSpec() {
+OnboardingPagerTable v3PagerTable() {
   return {.names = {"v3", "hasCompletedOnboardingV3"},
           .events = {AnalyticsEvent::onboardingV3Started, AnalyticsEvent::onboardingV3StepViewed},
           .moves = onboardingSlidingPagerMoves(),
@@ -22,7 +22,7 @@ OnboardingPagerSpec v3PagerSpec() {
 class OnboardingV3CoordinatorState final
     : public PagerCoordinatorState<OnboardingV3Coordinator, OnboardingV3Pager, OnboardingV3CoordinatorState> {
  public:
-  OnboardingV3CoordinatorState() : PagerCoordinatorState(v3PagerSpec()) {}
+  OnboardingV3CoordinatorState() : PagerCoordinatorState(v3PagerTable()) {}
 
   runtime::Future<void> initialize() {
     auto creating = OnboardingV3Flow::create(pager_.screen(), widget().args.flow);

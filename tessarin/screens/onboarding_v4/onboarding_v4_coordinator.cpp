@@ -10,7 +10,7 @@ namespace {
 using OnboardingV4Pager = OnboardingPagerFlow<OnboardingV4NavigationDirection, OnboardingV4ProgressStorage>;
 
 // The v4 pager: it resumes where the user left; every change of its view model rebuilds it.
-OnboardingPagerSpec v4PagerSpec() {
+OnboardingPagerTable v4PagerTable() {
   return {.names = {"v4", "hasCompletedOnboardingV4"},
           .events = {AnalyticsEvent::onboardingV4Started, AnalyticsEvent::onboardingV4StepViewed},
           .moves = onboardingSlidingPagerMoves(),
@@ -20,7 +20,7 @@ OnboardingPagerSpec v4PagerSpec() {
 class OnboardingV4CoordinatorState final
     : public PagerCoordinatorState<OnboardingV4Coordinator, OnboardingV4Pager, OnboardingV4CoordinatorState> {
  public:
-  OnboardingV4CoordinatorState() : PagerCoordinatorState(v4PagerSpec()) {}
+  OnboardingV4CoordinatorState() : PagerCoordinatorState(v4PagerTable()) {}
 
   // An empty report while it loads.
   std::optional<OnboardingV4PagerReport> report() const {

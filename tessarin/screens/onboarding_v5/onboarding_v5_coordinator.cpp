@@ -21,7 +21,7 @@ void trackSkippedSteps(const OnboardingViewModel& model, int from, int to) {
 }
 
 // The v5 pager: it passes over the steps the personalisation hides and masks every move.
-OnboardingPagerSpec v5PagerSpec() {
+OnboardingPagerTable v5PagerTable() {
   return {.names = {"v5", "hasCompletedOnboardingV5"},
           .events = {AnalyticsEvent::onboardingV5Started, AnalyticsEvent::onboardingV5StepViewed},
           .moves = onboardingMaskedPagerMoves(),
@@ -36,7 +36,7 @@ class OnboardingV5CoordinatorState final
           OnboardingPagerFlow<OnboardingV5NavigationDirection, OnboardingV5ProgressStorage>,
           OnboardingV5CoordinatorState> {
  public:
-  OnboardingV5CoordinatorState() : PagerCoordinatorState(v5PagerSpec()) {}
+  OnboardingV5CoordinatorState() : PagerCoordinatorState(v5PagerTable()) {}
 
   runtime::Future<void> initialize() {
     auto creating = pager_.define(OnboardingV5FlowDefinition::create, widget().args.definition);
