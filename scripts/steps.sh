@@ -42,10 +42,10 @@ zandrel_configure() {
   fi
   if [ ! -f "$dir/build.ninja" ]; then
     case "$preset" in
-      ci) echo "$zandrel_name: first build of the tests with the sanitizers (build/ci): about 85 CPU-minutes" \
-               "(some 45 minutes on 2 cores, 11 on 8) and 19 GB of disk; later runs build only what changed" >&2 ;;
-      release) echo "$zandrel_name: first build of the host program (build/release): about 60 CPU-minutes" \
-                    "(some 30 minutes on 2 cores, 8 on 8) and 1 GB of disk; later runs build only what changed" >&2 ;;
+      ci) echo "$zandrel_name: first build of the tests with the sanitizers (build/ci): about 75 CPU-minutes" \
+               "(some 37 minutes on 2 cores, 10 on 8) and 19 GB of disk; later runs build only what changed" >&2 ;;
+      release) echo "$zandrel_name: first build of the host program (build/release): about 65 CPU-minutes" \
+                    "(some 32 minutes on 2 cores, 8 on 8) and 1 GB of disk; later runs build only what changed" >&2 ;;
       *) echo "$zandrel_name: first build of build/$preset: several minutes" >&2 ;;
     esac
   fi
