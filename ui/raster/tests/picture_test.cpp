@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/errors.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/painting/warm_up.h"
 #include "ui/raster/raster_internal.h"
@@ -77,6 +78,26 @@ TEST(Pictures, RenderToPngWritesAPngOfTheGivenSize) {
   std::string viaTester = t.renderToPng(ColoredBox({.color = Color(0xFF00FF00)}), Size(20, 10), 2);
   EXPECT_EQ(be32(viaTester, 16), 40u);
   EXPECT_EQ(be32(viaTester, 20), 20u);
+}
+
+// A layout-only picture: the tree is inspected, nothing is painted, the size is the painted
+// one's, and a size no picture can have is refused as when painting.
+TEST(Pictures, ALayoutOnlyPictureIsInspectedAndSizedButNotPainted) {
+  RenderOptions o;
+  o.view.size = {393, 852};
+  o.view.devicePixelRatio = 3;
+  o.paint = false;
+  bool inspected = false, painted = false;
+  o.inspect = [&inspected](RenderObject&) { inspected = true; };
+  o.painted = [&painted] { painted = true; };
+  const RasterImage img = renderToImage(samples::sampleApp(), o);
+  EXPECT_TRUE(inspected);
+  EXPECT_FALSE(painted);
+  EXPECT_EQ(img.width, 1179);
+  EXPECT_EQ(img.height, 2556);
+  EXPECT_TRUE(img.pixels.empty());
+  o.view.devicePixelRatio = 0;
+  EXPECT_THROW(renderToImage(samples::sampleApp(), o), core::ArgumentError);
 }
 
 // Test images, made here: a 4 × 2 PNG (red left, blue right), a WebP of the same, an SVG disc.
