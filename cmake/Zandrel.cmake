@@ -58,11 +58,22 @@ if(ZANDREL_LLD AND (ZANDREL_SANITIZE OR ZANDREL_TSAN OR ZANDREL_FUZZ OR CMAKE_BU
   add_link_options(-fuse-ld=lld)
 endif()
 
-# zandrel_library(name SOURCES ... DEPS ...)
+# zandrel_library(name SOURCES ... DEPS ... [ALONE ...]): its files are compiled in batches of
+# ZANDREL_LIBRARY_BATCH (one translation unit each: the project headers a library's files share,
+# and their template instances, are then parsed and compiled once a batch: a tenth of a cold
+# sanitizer build). A file whose file-local names clash with another's in its batch is listed
+# under ALONE (also a source) and compiled by itself.
+set(ZANDREL_LIBRARY_BATCH 8 CACHE STRING "Library files compiled as one translation unit (1: each alone)")
 function(zandrel_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS;ALONE" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES} ${ARG_ALONE})
   zandrel_apply_options(${name})
+  if(ZANDREL_LIBRARY_BATCH GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZANDREL_LIBRARY_BATCH})
+    if(ARG_ALONE)
+      set_source_files_properties(${ARG_ALONE} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 

@@ -4,15 +4,15 @@ namespace platform {
 
 namespace {
 
-struct Held {
+struct HeldStore {
   std::optional<InstallSource> source;
   std::optional<std::string> storefront;
   AppStore::InstallSourceQuery sourceQuery;
   AppStore::StorefrontQuery storefrontQuery;
 };
 
-Held& held() {
-  static Held h;
+HeldStore& heldStore() {
+  static HeldStore h;
   return h;
 }
 
@@ -35,19 +35,19 @@ std::optional<InstallSource> installSourceFromString(std::string_view name) {
 }
 
 runtime::Future<std::optional<InstallSource>> AppStore::installSource() {
-  if (held().sourceQuery) return held().sourceQuery();
-  return runtime::Future<std::optional<InstallSource>>::value(held().source);
+  if (heldStore().sourceQuery) return heldStore().sourceQuery();
+  return runtime::Future<std::optional<InstallSource>>::value(heldStore().source);
 }
 
 runtime::Future<std::optional<std::string>> AppStore::storefrontCountryCode() {
-  if (held().storefrontQuery) return held().storefrontQuery();
-  return runtime::Future<std::optional<std::string>>::value(held().storefront);
+  if (heldStore().storefrontQuery) return heldStore().storefrontQuery();
+  return runtime::Future<std::optional<std::string>>::value(heldStore().storefront);
 }
 
-void AppStore::setInstallSource(std::optional<InstallSource> source) { held().source = source; }
-void AppStore::setStorefrontCountryCode(std::optional<std::string> alpha3) { held().storefront = std::move(alpha3); }
-void AppStore::setInstallSourceQuery(InstallSourceQuery query) { held().sourceQuery = std::move(query); }
-void AppStore::setStorefrontQuery(StorefrontQuery query) { held().storefrontQuery = std::move(query); }
-void AppStore::reset() { held() = {}; }
+void AppStore::setInstallSource(std::optional<InstallSource> source) { heldStore().source = source; }
+void AppStore::setStorefrontCountryCode(std::optional<std::string> alpha3) { heldStore().storefront = std::move(alpha3); }
+void AppStore::setInstallSourceQuery(InstallSourceQuery query) { heldStore().sourceQuery = std::move(query); }
+void AppStore::setStorefrontQuery(StorefrontQuery query) { heldStore().storefrontQuery = std::move(query); }
+void AppStore::reset() { heldStore() = {}; }
 
 }  // namespace platform

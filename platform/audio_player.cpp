@@ -22,7 +22,7 @@ bool& failingFlag() {
   static bool f = false;
   return f;
 }
-std::atomic<int64_t> nextId{1};
+std::atomic<int64_t> nextPlayerId{1};
 
 runtime::Future<void> failure(const char* what) {
   return runtime::Future<void>::error(std::make_exception_ptr(std::runtime_error(what)));
@@ -46,7 +46,7 @@ std::string_view toString(PlayerState state) {
   return "stopped";
 }
 
-AudioPlayer::AudioPlayer() : id_(nextId++) {}
+AudioPlayer::AudioPlayer() : id_(nextPlayerId++) {}
 
 AudioPlayer::~AudioPlayer() { ending_.reset(); }
 

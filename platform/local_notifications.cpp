@@ -21,7 +21,7 @@ Handlers& handlers() {
   return h;
 }
 
-MethodChannel channel() { return MethodChannel(LocalNotifications::kChannel); }
+MethodChannel notificationsChannel() { return MethodChannel(LocalNotifications::kChannel); }
 
 std::optional<bool> optBool(const core::Json& j, const char* key) {
   auto it = j.find(key);
@@ -173,12 +173,12 @@ runtime::Future<bool> LocalNotifications::initialize(NotificationInitializationS
                                                       BackgroundNotificationHandler onBackground) {
   handlers().foreground = onForeground;
   handlers().background = std::move(onBackground);
-  channel().setMethodCallHandler([onForeground](const MethodCall& call) -> runtime::Future<core::Json> {
+  notificationsChannel().setMethodCallHandler([onForeground](const MethodCall& call) -> runtime::Future<core::Json> {
     if (call.method() != "didReceiveNotificationResponse") throw MissingPluginException(call.method(), kChannel);
     if (onForeground) co_await onForeground(NotificationResponse::fromJson(call.arguments()));
     co_return core::Json(nullptr);
   });
-  auto asking = channel().invokeMethod("initialize", core::Json{{"settings", settings.toJson()}});
+  auto asking = notificationsChannel().invokeMethod("initialize", core::Json{{"settings", settings.toJson()}});
   core::Json answer = co_await asking;
   co_return answer.is_boolean() ? answer.get<bool>() : false;
 }
@@ -198,7 +198,7 @@ runtime::Future<void> LocalNotifications::zonedSchedule(int64_t id, std::string 
                   {"zone", fireAt.zone().name()},
                   {"details", details.toJson()},
                   {"payload", payload.value_or("")}};
-  auto asking = channel().invokeMethod("zonedSchedule", std::move(args));
+  auto asking = notificationsChannel().invokeMethod("zonedSchedule", std::move(args));
   co_await asking;
 }
 
@@ -207,17 +207,17 @@ runtime::Future<void> LocalNotifications::show(int64_t id, std::string title, st
   checkId(id);
   core::Json args{{"id", id}, {"title", title}, {"body", body}, {"details", details.toJson()},
                   {"payload", payload ? core::Json(*payload) : core::Json()}};
-  auto asking = channel().invokeMethod("show", std::move(args));
+  auto asking = notificationsChannel().invokeMethod("show", std::move(args));
   co_await asking;
 }
 
 runtime::Future<void> LocalNotifications::cancel(int64_t id) {
-  auto asking = channel().invokeMethod("cancel", core::Json{{"id", id}});
+  auto asking = notificationsChannel().invokeMethod("cancel", core::Json{{"id", id}});
   co_await asking;
 }
 
 runtime::Future<void> LocalNotifications::cancelAll() {
-  auto asking = channel().invokeMethod("cancelAll");
+  auto asking = notificationsChannel().invokeMethod("cancelAll");
   co_await asking;
 }
 
@@ -226,7 +226,7 @@ runtime::Future<std::optional<bool>> LocalNotifications::requestPermissions(bool
   core::Json args{{"alert", alert}, {"badge", badge}, {"sound", sound}, {"provisional", provisional}, {"critical", critical}};
   core::Json answer;
   try {
-    auto asking = channel().invokeMethod("requestPermissions", std::move(args));
+    auto asking = notificationsChannel().invokeMethod("requestPermissions", std::move(args));
     answer = co_await asking;
   } catch (const MissingPluginException&) {
     co_return std::nullopt;
@@ -236,7 +236,7 @@ runtime::Future<std::optional<bool>> LocalNotifications::requestPermissions(bool
 }
 
 runtime::Future<std::vector<PendingNotificationRequest>> LocalNotifications::pendingNotificationRequests() {
-  auto asking = channel().invokeMethod("pendingNotificationRequests");
+  auto asking = notificationsChannel().invokeMethod("pendingNotificationRequests");
   core::Json answer = co_await asking;
   std::vector<PendingNotificationRequest> out;
   if (!answer.is_array()) co_return out;
@@ -255,7 +255,7 @@ runtime::Future<std::vector<PendingNotificationRequest>> LocalNotifications::pen
 }
 
 runtime::Future<NotificationLaunchDetails> LocalNotifications::getNotificationAppLaunchDetails() {
-  auto asking = channel().invokeMethod("getNotificationAppLaunchDetails");
+  auto asking = notificationsChannel().invokeMethod("getNotificationAppLaunchDetails");
   core::Json answer = co_await asking;
   NotificationLaunchDetails d;
   if (!answer.is_object()) co_return d;

@@ -58,7 +58,7 @@ std::string stringArg(const core::Json& args, const char* key) {
   return it->get<std::string>();
 }
 
-void checkId(int64_t id) {
+void checkRequestId(int64_t id) {
   if (id < std::numeric_limits<int32_t>::min() || id > std::numeric_limits<int32_t>::max()) {
     throw invalid("id " + std::to_string(id) + " is outside the 32-bit range");
   }
@@ -242,7 +242,7 @@ core::Json NotificationCentre::handle(const std::string& method, const core::Jso
   if (method == "zonedSchedule" || method == "show") {
     Request r;
     r.id = integerArg(args, "id");
-    checkId(r.id);
+    checkRequestId(r.id);
     r.title = stringArg(args, "title");
     r.body = stringArg(args, "body");
     auto details = args.find("details");

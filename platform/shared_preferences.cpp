@@ -16,7 +16,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kLogSource = "platform.prefs";
+constexpr std::string_view kPrefsLogSource = "platform.prefs";
 
 std::string stored(const std::string& key) { return std::string(SharedPreferences::kKeyPrefix) + key; }
 
@@ -69,7 +69,7 @@ Loaded loadPrefs(const std::filesystem::path& file) {
     if (auto pv = fromDefaults(v)) {
       out.values.emplace(std::move(key), std::move(*pv));
     } else {
-      log(LogLevel::warning, kLogSource, "Key " + key + " holds a " + std::string(toString(v.kind())) + "; not a preference");
+      log(LogLevel::warning, kPrefsLogSource, "Key " + key + " holds a " + std::string(toString(v.kind())) + "; not a preference");
     }
   }
   return out;
@@ -161,10 +161,10 @@ runtime::Future<void> flushLoop(std::shared_ptr<State> s) {
         auto job = s->worker->run([file = s->file, batch] { applyBatch(file, batch); });
         co_await job;
       } catch (const std::exception& e) {
-        log(LogLevel::error, kLogSource, std::string("Preference write failed: ") + e.what());
+        log(LogLevel::error, kPrefsLogSource, std::string("Preference write failed: ") + e.what());
         ok = false;
       } catch (...) {
-        log(LogLevel::error, kLogSource, "Preference write failed");
+        log(LogLevel::error, kPrefsLogSource, "Preference write failed");
         ok = false;
       }
       s->inFlight.reset();
@@ -250,7 +250,7 @@ std::optional<T> typed(const State& s, const std::string& key, std::string_view 
   if (it == s.values.end()) return std::nullopt;
   if (auto* v = std::get_if<T>(&it->second)) return *v;
   if (s.misread.insert(key).second) {
-    log(LogLevel::warning, kLogSource,
+    log(LogLevel::warning, kPrefsLogSource,
         std::string(PreferenceTypeError(key, name, prefTypeName(it->second)).what()) + "; read as absent");
   }
   return std::nullopt;
@@ -277,7 +277,7 @@ int64_t SharedPreferences::getCount(const std::string& key) const {
   if (!n) return 0;
   if (*n >= 0 && *n < std::numeric_limits<int64_t>::max()) return *n;
   if (state_->misread.insert(key).second) {
-    log(LogLevel::warning, kLogSource, "Preference \"" + key + "\" holds the count " + std::to_string(*n) + "; read as 0");
+    log(LogLevel::warning, kPrefsLogSource, "Preference \"" + key + "\" holds the count " + std::to_string(*n) + "; read as 0");
   }
   return 0;
 }
@@ -343,7 +343,7 @@ runtime::Future<void> SharedPreferences::reload() {
     auto job = s->worker->run([file = s->file] { return loadPrefs(file); });
     loaded = co_await job;
   } catch (const std::exception& e) {
-    log(LogLevel::error, kLogSource, std::string("Preference reload failed: ") + e.what());
+    log(LogLevel::error, kPrefsLogSource, std::string("Preference reload failed: ") + e.what());
     co_return;
   }
   // What was handed to the worker after this read, or not handed over yet, is newer.
@@ -403,7 +403,7 @@ runtime::Future<bool> SharedPreferences::update(std::function<void(std::map<std:
     });
     co_await job;
   } catch (const std::system_error& e) {
-    log(LogLevel::error, kLogSource, std::string("Preference update failed: ") + e.what());
+    log(LogLevel::error, kPrefsLogSource, std::string("Preference update failed: ") + e.what());
     ok = false;
   }
   auto reloading = reload();

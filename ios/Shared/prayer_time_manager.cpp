@@ -28,7 +28,7 @@ using mirvex::ext::Instant;
 
 constexpr double kSecondsPerDuhaDelay = 15 * 60;
 
-int clampToInt(int64_t v) {
+int clampToInt32(int64_t v) {
   return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
@@ -165,9 +165,9 @@ CalculationParameters PrayerTimeManager::makeCalculationParameters() const {
   } else {
     const auto& own = preset.adjustments;
     p.adjustments = {
-        clampToInt(fajrAdjustment_ - own.fajr),       clampToInt(sunriseAdjustment_ - own.sunrise),
-        clampToInt(dhuhrAdjustment_ - own.dhuhr),     clampToInt(asrAdjustment_ - own.asr),
-        clampToInt(maghribAdjustment_ - own.maghrib), clampToInt(ishaAdjustment_ - own.isha)};
+        clampToInt32(fajrAdjustment_ - own.fajr),       clampToInt32(sunriseAdjustment_ - own.sunrise),
+        clampToInt32(dhuhrAdjustment_ - own.dhuhr),     clampToInt32(asrAdjustment_ - own.asr),
+        clampToInt32(maghribAdjustment_ - own.maghrib), clampToInt32(ishaAdjustment_ - own.isha)};
   }
   return p;
 }
@@ -205,8 +205,8 @@ std::optional<mirvex::ext::PrayerTimes> extensionDayTimes(CalculationParameters 
         if (latitudeRule == SummerRuleLatitudeRule::middleOfTheNight) {
           q.highLatitudeRule = mirvex::ext::HighLatitudeRule::middleOfTheNight;
         }
-        q.adjustments.fajr = clampToInt(int64_t(q.adjustments.fajr) + deltas.fajr);
-        q.adjustments.isha = clampToInt(int64_t(q.adjustments.isha) + deltas.isha);
+        q.adjustments.fajr = clampToInt32(int64_t(q.adjustments.fajr) + deltas.fajr);
+        q.adjustments.isha = clampToInt32(int64_t(q.adjustments.isha) + deltas.isha);
         return q;
       });
   return mirvex::ext::PrayerTimes::init(coordinates, day, p);

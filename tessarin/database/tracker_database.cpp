@@ -26,7 +26,7 @@ void step(std::string_view name) {
   if (const auto& fault = migrationFault()) fault(name);
 }
 
-std::string sqlId(std::string_view id) { return "\"" + std::string(id) + "\""; }
+std::string trackerSqlId(std::string_view id) { return "\"" + std::string(id) + "\""; }
 
 // A write checked against its table and turned into one statement with its values bound.
 struct PreparedWrite {
@@ -46,16 +46,16 @@ const std::string& insertStatement(const TableInfo& table, uint64_t present, OnC
   const auto& columns = table.columns();
   for (size_t i = 0; i <= columns.size(); ++i) {
     if (!(present & (uint64_t(1) << i))) continue;
-    std::string name = i < columns.size() ? sqlId(columns[i].name) : std::string("rowid");
+    std::string name = i < columns.size() ? trackerSqlId(columns[i].name) : std::string("rowid");
     names += (names.empty() ? "" : ", ") + name;
     marks += marks.empty() ? "?" : ", ?";
     set += (set.empty() ? "" : ", ") + name + " = excluded." + name;
   }
-  std::string sql = "INSERT INTO " + sqlId(table.entityName()) + " (" + names + ") VALUES (" + marks + ")";
+  std::string sql = "INSERT INTO " + trackerSqlId(table.entityName()) + " (" + names + ") VALUES (" + marks + ")";
   if (conflict == OnConflict::ignore) sql += " ON CONFLICT DO NOTHING";
   if (conflict == OnConflict::update) {
     std::string keys;
-    for (const auto& k : table.primaryKey()) keys += (keys.empty() ? "" : ", ") + sqlId(k);
+    for (const auto& k : table.primaryKey()) keys += (keys.empty() ? "" : ", ") + trackerSqlId(k);
     // On a stored key the insert overwrites exactly the columns it names.
     sql += " ON CONFLICT (" + keys + ") DO UPDATE SET " + set;
   }
@@ -85,10 +85,10 @@ PreparedWrite prepareUpdate(const TableInfo& table, const C& companion, std::str
   std::string set;
   for (size_t i = 0; i < slots.size() && i < table.columns().size(); ++i) {
     if (!slots[i]) continue;
-    set += (set.empty() ? "" : ", ") + sqlId(table.columns()[i].name) + " = ?";
+    set += (set.empty() ? "" : ", ") + trackerSqlId(table.columns()[i].name) + " = ?";
     w.params.push_back(toSqlValue(*slots[i]));
   }
-  w.sql = "UPDATE " + sqlId(table.entityName()) + " SET " + set + " WHERE " + std::string(where);
+  w.sql = "UPDATE " + trackerSqlId(table.entityName()) + " SET " + set + " WHERE " + std::string(where);
   for (auto& p : whereParams) w.params.push_back(std::move(p));
   return w;
 }
@@ -211,12 +211,12 @@ void removeLegacyPrayerCoordinates(SqliteSession& s) {
   auto copy = table.createAlias("tmp_for_copy_" + table.entityName());
   s.execute(copy.createStatement());
   std::string columns;
-  for (const auto& c : table.columns()) columns += (columns.empty() ? "" : ", ") + sqlId(c.name);
-  s.execute("INSERT INTO " + sqlId(copy.aliasedName()) + " (" + columns + ") SELECT " + columns + " FROM " +
-            sqlId(table.entityName()));
-  s.execute("DROP TABLE " + sqlId(table.entityName()));
+  for (const auto& c : table.columns()) columns += (columns.empty() ? "" : ", ") + trackerSqlId(c.name);
+  s.execute("INSERT INTO " + trackerSqlId(copy.aliasedName()) + " (" + columns + ") SELECT " + columns + " FROM " +
+            trackerSqlId(table.entityName()));
+  s.execute("DROP TABLE " + trackerSqlId(table.entityName()));
   if (!legacyAlter) s.execute("pragma legacy_alter_table = 1;");
-  s.execute("ALTER TABLE " + sqlId(copy.aliasedName()) + " RENAME TO " + sqlId(table.entityName()));
+  s.execute("ALTER TABLE " + trackerSqlId(copy.aliasedName()) + " RENAME TO " + trackerSqlId(table.entityName()));
   if (!legacyAlter) s.execute("pragma legacy_alter_table = 0;");
   for (const auto& row : kept.rows) {
     // The file's own definitions of the table's indexes and triggers, one statement each.
@@ -818,7 +818,7 @@ runtime::Future<void> TrackerDatabase::clearAllTables() {
     return tx.statement([](SqliteSession& s) {
       for (const char* table : {"prayer_habits", "ramadan_missed_fasts", "sunnah_fast_days", "menstruation_periods",
                                 "menstruation_prayer_overrides", "tracker_stats", "visited_countries"}) {
-        s.execute("DELETE FROM " + sqlId(table));
+        s.execute("DELETE FROM " + trackerSqlId(table));
       }
       try {
         s.execute("DELETE FROM sqlite_sequence WHERE name NOT LIKE \"sqlite_%\"");

@@ -7,7 +7,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiRadians = 3.14159265358979323846;
 // Samples per curve for the length table: the chord sum is within a few thousandths of a
 // point of the true length for the curves views draw, and a table is cheap to build.
 constexpr int kCurveSamples = 48;
@@ -52,20 +52,20 @@ Segment cubicSegment(Offset p0, Offset c1, Offset c2, Offset p3) {
   return s;
 }
 
-Offset onOval(const Rect& oval, double angle) {
+Offset pointOnOval(const Rect& oval, double angle) {
   return {oval.center().dx + oval.width() / 2 * std::cos(angle), oval.center().dy + oval.height() / 2 * std::sin(angle)};
 }
 
 // An elliptical arc as cubics of at most a quarter turn each.
 void appendArc(std::vector<Segment>& out, const Rect& oval, double start, double sweep) {
   if (sweep == 0) return;
-  int pieces = std::max(1, int(std::ceil(std::abs(sweep) / (kPi / 2) - 1e-9)));
+  int pieces = std::max(1, int(std::ceil(std::abs(sweep) / (kPiRadians / 2) - 1e-9)));
   double step = sweep / pieces;
   double rx = oval.width() / 2, ry = oval.height() / 2;
   double k = 4.0 / 3.0 * std::tan(step / 4);
   for (int i = 0; i < pieces; ++i) {
     double a = start + step * i, b = a + step;
-    Offset p0 = onOval(oval, a), p3 = onOval(oval, b);
+    Offset p0 = pointOnOval(oval, a), p3 = pointOnOval(oval, b);
     Offset c1 = p0 + Offset(-rx * std::sin(a), ry * std::cos(a)) * k;
     Offset c2 = p3 - Offset(-rx * std::sin(b), ry * std::cos(b)) * k;
     out.push_back(cubicSegment(p0, c1, c2, p3));
@@ -170,7 +170,7 @@ std::vector<PathMetric> computePathMetrics(const Path& path) {
         cur = v.p3;
         break;
       case K::arcTo: {
-        Offset s = onOval(v.oval, v.start);
+        Offset s = pointOnOval(v.oval, v.start);
         if (v.forceMoveTo || !open) {
           // The path's arcTo already recorded the move; a lone arc opens its own contour.
           if (!open) {
@@ -181,7 +181,7 @@ std::vector<PathMetric> computePathMetrics(const Path& path) {
           current.segments_.push_back(lineSegment(cur, s));
         }
         appendArc(current.segments_, v.oval, v.start, v.sweep);
-        cur = onOval(v.oval, v.start + v.sweep);
+        cur = pointOnOval(v.oval, v.start + v.sweep);
         break;
       }
       case K::close:

@@ -26,7 +26,7 @@ using namespace view;
 
 namespace {
 
-ui::Color rgb(int r, int g, int b) { return ui::Color::fromARGB(255, r, g, b); }
+ui::Color opaqueRgb(int r, int g, int b) { return ui::Color::fromARGB(255, r, g, b); }
 const ui::Color kWhite = ui::Colors::white;
 
 ui::WidgetPtr gap(double height) { return Frame({.width = 0, .height = height}); }
@@ -74,15 +74,15 @@ core::DateTime seconds(int64_t s) { return core::DateTime::fromMicrosecondsSince
 // --- palettes and texts ---
 
 const PrayerCardPalette& PrayerCardPalette::dayPalette() {
-  static const PrayerCardPalette p{{rgb(171, 213, 240), kWhite}, rgb(0, 25, 62), rgb(4, 28, 56), rgb(0, 25, 62), Scenery::daySun};
+  static const PrayerCardPalette p{{opaqueRgb(171, 213, 240), kWhite}, opaqueRgb(0, 25, 62), opaqueRgb(4, 28, 56), opaqueRgb(0, 25, 62), Scenery::daySun};
   return p;
 }
 const PrayerCardPalette& PrayerCardPalette::fajrPalette() {
-  static const PrayerCardPalette p{{rgb(255, 196, 196), kWhite}, rgb(0, 25, 62), rgb(4, 28, 56), rgb(0, 25, 62), Scenery::fajrSun};
+  static const PrayerCardPalette p{{opaqueRgb(255, 196, 196), kWhite}, opaqueRgb(0, 25, 62), opaqueRgb(4, 28, 56), opaqueRgb(0, 25, 62), Scenery::fajrSun};
   return p;
 }
 const PrayerCardPalette& PrayerCardPalette::nightPalette() {
-  static const PrayerCardPalette p{{rgb(2, 18, 36), rgb(6, 36, 71)}, kWhite, kWhite, kWhite, Scenery::starsAndMoon};
+  static const PrayerCardPalette p{{opaqueRgb(2, 18, 36), opaqueRgb(6, 36, 71)}, kWhite, kWhite, kWhite, Scenery::starsAndMoon};
   return p;
 }
 const PrayerCardPalette& PrayerCardPalette::forPrayer(std::string_view prayer) {

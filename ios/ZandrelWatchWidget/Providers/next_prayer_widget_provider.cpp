@@ -9,7 +9,7 @@ namespace ios::watch {
 
 namespace {
 
-constexpr auto kKind = ComplicationKind::nextPrayer;
+constexpr auto kNextPrayerKind = ComplicationKind::nextPrayer;
 
 
 Prayer nextWithoutExtras(Prayer p) { return adjacentPrayer(PrayerAdjacency::next, false, false, p); }
@@ -57,19 +57,19 @@ std::vector<NextPrayerTimeEntry> NextPrayerWidgetProvider::makeUpcomingNextPraye
 NextPrayerTimeEntry NextPrayerWidgetProvider::getSnapshot(const TimelineContext& context) const {
   const auto record = readSessionHostData();
   if (!record) {
-    writeRenderRecord(renderRecord(kKind, ComplicationRenderPhase::snapshot, context,
+    writeRenderRecord(renderRecord(kNextPrayerKind, ComplicationRenderPhase::snapshot, context,
                                    ComplicationRenderState::noPhoneData, 1));
     return nextPrayerFallbackEntry();
   }
   const auto entry = makeNextPrayerEntry(makeWatchPrayerTimeManager(*record));
-  writeRenderRecord(renderRecord(kKind, ComplicationRenderPhase::snapshot, context, stateOf(entry), 1));
+  writeRenderRecord(renderRecord(kNextPrayerKind, ComplicationRenderPhase::snapshot, context, stateOf(entry), 1));
   return entry;
 }
 
 runtime::Future<Timeline<NextPrayerTimeEntry>> NextPrayerWidgetProvider::getTimeline(TimelineContext context) const {
   const auto record = readSessionHostData();
   if (!record) {
-    writeRenderRecord(renderRecord(kKind, ComplicationRenderPhase::timeline, context,
+    writeRenderRecord(renderRecord(kNextPrayerKind, ComplicationRenderPhase::timeline, context,
                                    ComplicationRenderState::noPhoneData, 1));
     auto entry = nextPrayerFallbackEntry();
     auto policy = atEndUnlessPassed(entry.date, entry.nextPrayerTime, core::DateTime::now());
@@ -80,7 +80,7 @@ runtime::Future<Timeline<NextPrayerTimeEntry>> NextPrayerWidgetProvider::getTime
   const auto schedule = makeWatchPrayerTimeManager(*record);
   std::vector<NextPrayerTimeEntry> entries{makeNextPrayerEntry(schedule)};
   for (auto& e : makeUpcomingNextPrayerEntries(schedule)) entries.push_back(std::move(e));
-  writeRenderRecord(renderRecord(kKind, ComplicationRenderPhase::timeline, context, stateOf(entries.front()),
+  writeRenderRecord(renderRecord(kNextPrayerKind, ComplicationRenderPhase::timeline, context, stateOf(entries.front()),
                                  int64_t(entries.size())));
   auto policy = atEndUnlessPassed(entries.back().date, entries.front().nextPrayerTime, core::DateTime::now());
   // The next prayer named now must not outlive its time: when the entry after it comes later

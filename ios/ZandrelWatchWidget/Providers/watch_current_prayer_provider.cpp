@@ -13,7 +13,7 @@ namespace ios::watch {
 
 namespace {
 
-constexpr auto kHour = core::Duration::seconds(3600);
+constexpr auto kReloadHour = core::Duration::seconds(3600);
 
 ComplicationRenderState validity(bool valid) {
   return valid ? ComplicationRenderState::content : ComplicationRenderState::invalidPrayerData;
@@ -64,7 +64,7 @@ runtime::Future<Timeline<CurrentPrayerCountdownEntry>> CurrentPrayerWidgetProvid
   for (auto& e : shared_.upcomingCountdownEntries(now, false, &schedule)) entries.push_back(std::move(e));
   writeRenderRecord(renderRecord(kind, ComplicationRenderPhase::timeline, context, validity(valid),
                                  int64_t(entries.size())));
-  const auto reload = std::min({first.nextPrayerTime.value_or(now + kHour), now + kHour, startOfDayAfter(now)});
+  const auto reload = std::min({first.nextPrayerTime.value_or(now + kReloadHour), now + kReloadHour, startOfDayAfter(now)});
   co_return Timeline<CurrentPrayerCountdownEntry>{std::move(entries), TimelineReloadPolicy::after(reload)};
 }
 

@@ -13,7 +13,7 @@ namespace ios::watch {
 
 namespace {
 
-constexpr auto kKind = ComplicationKind::todaysPrayers;
+constexpr auto kTodaysPrayersKind = ComplicationKind::todaysPrayers;
 
 
 ComplicationRenderState stateOf(const WatchWidgetEntry& e) {
@@ -61,7 +61,7 @@ std::vector<WatchWidgetEntry> WatchWidgetProvider::makeLaterEntries(const std::s
 WatchWidgetEntry WatchWidgetProvider::getSnapshot(const TimelineContext& context) const {
   const auto record = readSessionHostData();
   if (!record) {
-    writeRenderRecord(renderRecord(kKind, ComplicationRenderPhase::snapshot, context,
+    writeRenderRecord(renderRecord(kTodaysPrayersKind, ComplicationRenderPhase::snapshot, context,
                                    ComplicationRenderState::noPhoneData, 1));
     return todaysPrayersFallbackEntry(false);
   }
@@ -72,14 +72,14 @@ WatchWidgetEntry WatchWidgetProvider::getSnapshot(const TimelineContext& context
     if (auto stored = suite->getString("City")) city = *stored;
   }
   auto entry = entryAt(core::DateTime::now(), schedule, city, locationManager->isLocationKnown());
-  writeRenderRecord(renderRecord(kKind, ComplicationRenderPhase::snapshot, context, stateOf(entry), 1));
+  writeRenderRecord(renderRecord(kTodaysPrayersKind, ComplicationRenderPhase::snapshot, context, stateOf(entry), 1));
   return entry;
 }
 
 runtime::Future<Timeline<WatchWidgetEntry>> WatchWidgetProvider::getTimeline(TimelineContext context) const {
   const auto record = readSessionHostData();
   if (!record) {
-    writeRenderRecord(renderRecord(kKind, ComplicationRenderPhase::timeline, context,
+    writeRenderRecord(renderRecord(kTodaysPrayersKind, ComplicationRenderPhase::timeline, context,
                                    ComplicationRenderState::noPhoneData, 1));
     co_return Timeline<WatchWidgetEntry>{{todaysPrayersFallbackEntry(true)}, TimelineReloadPolicy::never()};
   }
@@ -90,7 +90,7 @@ runtime::Future<Timeline<WatchWidgetEntry>> WatchWidgetProvider::getTimeline(Tim
   const auto now = core::DateTime::now();
   std::vector<WatchWidgetEntry> entries{entryAt(now, schedule, city, known)};
   for (auto& e : makeLaterEntries(city, schedule, known, core::DateTime::now())) entries.push_back(std::move(e));
-  writeRenderRecord(renderRecord(kKind, ComplicationRenderPhase::timeline, context, stateOf(entries.front()),
+  writeRenderRecord(renderRecord(kTodaysPrayersKind, ComplicationRenderPhase::timeline, context, stateOf(entries.front()),
                                  int64_t(entries.size())));
   auto policy = atEndUnlessPassed(entries.back().date, entries.front().nextPrayerTime, now);
   co_return Timeline<WatchWidgetEntry>{std::move(entries), policy};

@@ -49,7 +49,7 @@ struct Localities {
   }
 };
 
-DateTime present(const DateTime& t, const std::optional<Duration>& offset) {
+DateTime presentOfficial(const DateTime& t, const std::optional<Duration>& offset) {
   if (!offset) return t.toLocal();
   return (t + *offset).toUtc();
 }
@@ -102,7 +102,7 @@ MalaysiaDay malaysiaDayFromRow(const OfficialRow& row, std::optional<Duration> o
     if (!instant) {
       throw core::StateError("the Malaysian row of " + id + " has no " + std::string(name(kColumns[i])));
     }
-    t[i] = present(*instant, offset);
+    t[i] = presentOfficial(*instant, offset);
   }
   return {row.date(), t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]};
 }

@@ -11,7 +11,7 @@ namespace mirvex {
 
 namespace {
 
-constexpr size_t kColumns = 8;
+constexpr size_t kCellsPerDay = 8;
 
 int parseYear(std::string_view text) {
   int value = 0;
@@ -31,7 +31,7 @@ MalaysiaZoneYear decodeLine(std::string_view line, size_t offset) {
   std::string_view zone = line.substr(0, a), year = line.substr(a + 1, b - a - 1);
   try {
     parseYear(year);
-    return {decodeCells(line.substr(b + 1), kColumns)};
+    return {decodeCells(line.substr(b + 1), kCellsPerDay)};
   } catch (const core::FormatError& e) {
     std::string message = e.message();
     message.append(" in ").append(zone).append(" ").append(year);

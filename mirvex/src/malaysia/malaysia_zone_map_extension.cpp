@@ -15,8 +15,8 @@ namespace mirvex {
 namespace {
 
 // Vertices beyond the globe are refused: they would overflow the containment products.
-constexpr int64_t kMaxLatUnits = 9000000;
-constexpr int64_t kMaxLonUnits = 18000000;
+constexpr int64_t kMaxLatitudeUnits = 9000000;
+constexpr int64_t kMaxLongitudeUnits = 18000000;
 
 struct Refused {};
 
@@ -116,7 +116,7 @@ std::optional<MalaysiaZoneMap> MalaysiaZoneMap::parseExtension(std::string_view 
             int64_t delta = (value & 1) ? ~shifted : shifted;
             int64_t& sum = running[count % 2];
             if (__builtin_add_overflow(sum, delta, &sum)) return std::nullopt;
-            int64_t limit = count % 2 == 0 ? kMaxLatUnits : kMaxLonUnits;
+            int64_t limit = count % 2 == 0 ? kMaxLatitudeUnits : kMaxLongitudeUnits;
             if (sum < -limit || sum > limit) return std::nullopt;
             values.push_back(static_cast<int32_t>(sum));
             ++count;

@@ -388,10 +388,10 @@ const HeaderJSON* HeaderJSON::member(std::string_view name) const {
 
 namespace {
 
-enum class Step { notUtf8, notObject, syntax, trailing, structure, value };
+enum class JsonStep { notUtf8, notObject, syntax, trailing, structure, value };
 
-struct Face {
-  Step order[6];
+struct JsonFace {
+  JsonStep order[6];
   // Words by fault; {at} is the byte, {detail} the literal or what broke, {key} the key.
   std::string_view notJson, bytesAfter, nesting, duplicateKey, loneSurrogate, nonFinite;
   std::string (*shownKey)(std::string_view key);
@@ -417,8 +417,8 @@ std::string extShownKey(std::string_view key) { return core::utf8Repaired(key); 
 
 // The app asks whether the line is JSON at all first (bytes after the value included); the
 // extensions look at the first byte before they read.
-constexpr Face kApp{
-    {Step::notUtf8, Step::syntax, Step::trailing, Step::notObject, Step::structure, Step::value},
+constexpr JsonFace kApp{
+    {JsonStep::notUtf8, JsonStep::syntax, JsonStep::trailing, JsonStep::notObject, JsonStep::structure, JsonStep::value},
     "line 2 is not JSON",
     "line 2 is not JSON",
     "line 2 nests deeper than 32 levels",
@@ -427,8 +427,8 @@ constexpr Face kApp{
     "line 2 has a number that is not finite",
     &appShownKey,
 };
-constexpr Face kExtension{
-    {Step::notUtf8, Step::notObject, Step::syntax, Step::trailing, Step::structure, Step::value},
+constexpr JsonFace kExtension{
+    {JsonStep::notUtf8, JsonStep::notObject, JsonStep::syntax, JsonStep::trailing, JsonStep::structure, JsonStep::value},
     "line 2 is not valid JSON: {detail} at byte {at}",
     "line 2 has bytes after the JSON object",
     "line 2 is not valid JSON: nesting is deeper than 32 at byte {at}",
@@ -438,7 +438,7 @@ constexpr Face kExtension{
     &extShownKey,
 };
 
-[[noreturn]] void raiseFound(const Found& f, const Face& face) {
+[[noreturn]] void raiseFound(const Found& f, const JsonFace& face) {
   std::string_view words = face.nonFinite;
   switch (f.kind) {
     case Found::Kind::syntax:
@@ -463,25 +463,25 @@ constexpr Face kExtension{
 }  // namespace
 
 void HeaderJsonFaults::raise(Side side) const {
-  const Face& face = side == Side::app ? kApp : kExtension;
-  for (Step step : face.order) {
+  const JsonFace& face = side == Side::app ? kApp : kExtension;
+  for (JsonStep step : face.order) {
     switch (step) {
-      case Step::notUtf8:
+      case JsonStep::notUtf8:
         if (notUtf8) raiseRule(PublishedRule::headerJSON, "line 2 is not UTF-8");
         break;
-      case Step::notObject:
+      case JsonStep::notObject:
         if (notObject) raiseRule(PublishedRule::headerJSON, "line 2 is not a JSON object");
         break;
-      case Step::syntax:
+      case JsonStep::syntax:
         if (syntax) raiseFound(*syntax, face);
         break;
-      case Step::trailing:
+      case JsonStep::trailing:
         if (trailing) raiseRule(PublishedRule::headerJSON, face.bytesAfter);
         break;
-      case Step::structure:
+      case JsonStep::structure:
         if (structure) raiseFound(*structure, face);
         break;
-      case Step::value:
+      case JsonStep::value:
         if (value) raiseFound(*value, face);
         break;
     }

@@ -16,7 +16,7 @@ namespace ios {
 
 namespace {
 
-constexpr const char* kProvider = "FastingWidgetProvider";
+constexpr const char* kFastingProvider = "FastingWidgetProvider";
 constexpr auto kIftarWindow = core::Duration::seconds(600);
 
 std::optional<core::DateTime> optionalDate(const core::Json& j, const char* key) {
@@ -42,7 +42,7 @@ Frame frameOf(const PrayerTimeManager& m, const core::DateTime& date) {
   return f;
 }
 
-std::string suiteCity() {
+std::string fastingSuiteCity() {
   auto suite = sharedSuite();
   if (!suite) return {};
   return suite->getString("City").value_or("");
@@ -186,7 +186,7 @@ bool hasFastingData(const FastingWidgetEntry& entry) {
 
 FastingWidgetEntry FastingWidgetProvider::placeholder(const TimelineContext& context) const {
   if (context.isPreview) {
-    recordPreviewHeartbeat(kProvider);
+    recordPreviewHeartbeat(kFastingProvider);
     return fastingPreviewEntry();
   }
   return fastingEmptyEntry();
@@ -208,7 +208,7 @@ std::optional<FastingWidgetEntry> FastingWidgetProvider::generateEntry(const cor
   e.yesterdayMaghribTime = f.yM;
   if (!hostData.cityName.empty()) {
     e.cityName = hostData.cityName;
-  } else if (auto city = suiteCity(); !city.empty()) {
+  } else if (auto city = fastingSuiteCity(); !city.empty()) {
     e.cityName = city;
   } else if (hasStoredLocation()) {
     e.cityName = "Location Available";
@@ -272,7 +272,7 @@ Timeline<FastingWidgetEntry> FastingWidgetProvider::fallbackTimeline(const Timel
   if (auto last = loadLastEntry()) {
     entry = *last;
   } else if (context.isPreview) {
-    recordPreviewHeartbeat(kProvider);
+    recordPreviewHeartbeat(kFastingProvider);
     entry = fastingPreviewEntry();
   } else {
     entry = fastingEmptyEntry();
@@ -282,7 +282,7 @@ Timeline<FastingWidgetEntry> FastingWidgetProvider::fallbackTimeline(const Timel
 
 FastingWidgetEntry FastingWidgetProvider::getSnapshot(const TimelineContext& context) const {
   if (context.isPreview) {
-    recordPreviewHeartbeat(kProvider);
+    recordPreviewHeartbeat(kFastingProvider);
     return fastingPreviewEntry();
   }
   auto loaded = loadHostData();
@@ -318,12 +318,12 @@ std::vector<core::DateTime> FastingWidgetProvider::entryDates(const core::DateTi
 
 Timeline<FastingWidgetEntry> FastingWidgetProvider::getTimeline(const TimelineContext& context) const {
   if (context.isPreview) {
-    recordPreviewHeartbeat(kProvider);
+    recordPreviewHeartbeat(kFastingProvider);
     return {{fastingPreviewEntry()}, TimelineReloadPolicy::never()};
   }
-  const auto start = recordTimelineHeartbeat(kProvider);
+  const auto start = recordTimelineHeartbeat(kFastingProvider);
   auto finish = [&](Timeline<FastingWidgetEntry> t) {
-    recordTimelineCompleted(kProvider, start, int64_t(t.entries.size()));
+    recordTimelineCompleted(kFastingProvider, start, int64_t(t.entries.size()));
     return t;
   };
   const auto now = core::DateTime::now();

@@ -513,9 +513,9 @@ std::optional<int> OnboardingPickReminder::restoredIndex(const std::optional<std
   return std::nullopt;
 }
 
-const std::vector<NotificationOption>& OnboardingPickNotification::options() {
+const std::vector<OnboardingNotificationOption>& OnboardingPickNotification::options() {
   using L = AppLocalizations;
-  static const std::vector<NotificationOption> all = {
+  static const std::vector<OnboardingNotificationOption> all = {
       {[](const L& l) { return l.notificationMessageMeeting(); }, "Meeting with Allah due now!",
        "assets/onboarding/reframe_calendar.webp"},
       {[](const L& l) { return l.onboardingNotificationSuccess(); }, "\"Come to Prayer, Come to Success!\"",

@@ -43,7 +43,7 @@ class OnboardingPickReminder : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
-struct NotificationOption {
+struct OnboardingNotificationOption {
   std::function<std::string(const AppLocalizations&)> label;
   std::string value;  // as stored in "notif_message"
   std::string imagePath;
@@ -54,7 +54,7 @@ class OnboardingPickNotification : public ui::StatefulWidget {
   explicit OnboardingPickNotification(std::function<void()> onNext, ui::Key key = {})
       : StatefulWidget(std::move(key)), onNext(std::move(onNext)) {}
   std::function<void()> onNext;
-  static const std::vector<NotificationOption>& options();
+  static const std::vector<OnboardingNotificationOption>& options();
   static constexpr int kRandomise = 4;
   std::unique_ptr<ui::StateBase> createState() const override;
 };
