@@ -62,8 +62,10 @@ endif()
 # ZANDREL_LIBRARY_BATCH (one translation unit each: the project headers a library's files share,
 # and their template instances, are then parsed and compiled once a batch: a tenth of a cold
 # sanitizer build). A file whose file-local names clash with another's in its batch is listed
-# under ALONE (also a source) and compiled by itself.
-set(ZANDREL_LIBRARY_BATCH 8 CACHE STRING "Library files compiled as one translation unit (1: each alone)")
+# under ALONE (also a source) and compiled by itself. The checking presets (ci, tsan, fuzz) batch;
+# the release and dev builds keep one object a file: an extension program links only the objects
+# it calls, and a change recompiles one file.
+set(ZANDREL_LIBRARY_BATCH 1 CACHE STRING "Library files compiled as one translation unit (1: each alone)")
 function(zandrel_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS;ALONE" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES} ${ARG_ALONE})
