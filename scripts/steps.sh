@@ -42,10 +42,10 @@ zandrel_configure() {
   fi
   if [ ! -f "$dir/build.ninja" ]; then
     case "$preset" in
-      ci) echo "$zandrel_name: first build of the tests with the sanitizers (build/ci): about 75 CPU-minutes" \
-               "(some 37 minutes on 2 cores, 10 on 8) and 19 GB of disk; later runs build only what changed" >&2 ;;
-      release) echo "$zandrel_name: first build of the host program (build/release): about 65 CPU-minutes" \
-                    "(some 32 minutes on 2 cores, 8 on 8) and 1 GB of disk; later runs build only what changed" >&2 ;;
+      ci) echo "$zandrel_name: first build of the tests with the sanitizers (build/ci): about 60 CPU-minutes" \
+               "(some 30 minutes on 2 cores, 8 on 8) and 24 GB of disk; later runs build only what changed" >&2 ;;
+      release) echo "$zandrel_name: first build of the host program (build/release): about 40 CPU-minutes" \
+                    "(some 20 minutes on 2 cores, 5 on 8) and 1 GB of disk; later runs build only what changed" >&2 ;;
       *) echo "$zandrel_name: first build of build/$preset: several minutes" >&2 ;;
     esac
   fi
