@@ -45,7 +45,9 @@ runtime::Future<std::optional<std::string>> AppStore::storefrontCountryCode() {
 }
 
 void AppStore::setInstallSource(std::optional<InstallSource> source) { heldStore().source = source; }
-void AppStore::setStorefrontCountryCode(std::optional<std::string> alpha3) { heldStore().storefront = std::move(alpha3); }
+void AppStore::setStorefrontCountryCode(std::optional<std::string> alpha3) {
+  heldStore().storefront = std::move(alpha3);
+}
 void AppStore::setInstallSourceQuery(InstallSourceQuery query) { heldStore().sourceQuery = std::move(query); }
 void AppStore::setStorefrontQuery(StorefrontQuery query) { heldStore().storefrontQuery = std::move(query); }
 void AppStore::reset() { heldStore() = {}; }

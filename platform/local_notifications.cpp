@@ -173,12 +173,15 @@ runtime::Future<bool> LocalNotifications::initialize(NotificationInitializationS
                                                       BackgroundNotificationHandler onBackground) {
   handlers().foreground = onForeground;
   handlers().background = std::move(onBackground);
-  notificationsChannel().setMethodCallHandler([onForeground](const MethodCall& call) -> runtime::Future<core::Json> {
-    if (call.method() != "didReceiveNotificationResponse") throw MissingPluginException(call.method(), kChannel);
-    if (onForeground) co_await onForeground(NotificationResponse::fromJson(call.arguments()));
-    co_return core::Json(nullptr);
-  });
-  auto asking = notificationsChannel().invokeMethod("initialize", core::Json{{"settings", settings.toJson()}});
+  notificationsChannel().setMethodCallHandler(
+      [onForeground](const MethodCall& call) -> runtime::Future<core::Json> {
+        if (call.method() != "didReceiveNotificationResponse")
+          throw MissingPluginException(call.method(), kChannel);
+        if (onForeground) co_await onForeground(NotificationResponse::fromJson(call.arguments()));
+        co_return core::Json(nullptr);
+      });
+  auto asking =
+      notificationsChannel().invokeMethod("initialize", core::Json{{"settings", settings.toJson()}});
   core::Json answer = co_await asking;
   co_return answer.is_boolean() ? answer.get<bool>() : false;
 }

@@ -69,7 +69,8 @@ Loaded loadPrefs(const std::filesystem::path& file) {
     if (auto pv = fromDefaults(v)) {
       out.values.emplace(std::move(key), std::move(*pv));
     } else {
-      log(LogLevel::warning, kPrefsLogSource, "Key " + key + " holds a " + std::string(toString(v.kind())) + "; not a preference");
+      log(LogLevel::warning, kPrefsLogSource,
+          "Key " + key + " holds a " + std::string(toString(v.kind())) + "; not a preference");
     }
   }
   return out;
@@ -277,7 +278,8 @@ int64_t SharedPreferences::getCount(const std::string& key) const {
   if (!n) return 0;
   if (*n >= 0 && *n < std::numeric_limits<int64_t>::max()) return *n;
   if (state_->misread.insert(key).second) {
-    log(LogLevel::warning, kPrefsLogSource, "Preference \"" + key + "\" holds the count " + std::to_string(*n) + "; read as 0");
+    log(LogLevel::warning, kPrefsLogSource,
+        "Preference \"" + key + "\" holds the count " + std::to_string(*n) + "; read as 0");
   }
   return 0;
 }

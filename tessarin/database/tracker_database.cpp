@@ -51,7 +51,8 @@ const std::string& insertStatement(const TableInfo& table, uint64_t present, OnC
     marks += marks.empty() ? "?" : ", ?";
     set += (set.empty() ? "" : ", ") + name + " = excluded." + name;
   }
-  std::string sql = "INSERT INTO " + trackerSqlId(table.entityName()) + " (" + names + ") VALUES (" + marks + ")";
+  std::string sql =
+      "INSERT INTO " + trackerSqlId(table.entityName()) + " (" + names + ") VALUES (" + marks + ")";
   if (conflict == OnConflict::ignore) sql += " ON CONFLICT DO NOTHING";
   if (conflict == OnConflict::update) {
     std::string keys;
@@ -212,11 +213,12 @@ void removeLegacyPrayerCoordinates(SqliteSession& s) {
   s.execute(copy.createStatement());
   std::string columns;
   for (const auto& c : table.columns()) columns += (columns.empty() ? "" : ", ") + trackerSqlId(c.name);
-  s.execute("INSERT INTO " + trackerSqlId(copy.aliasedName()) + " (" + columns + ") SELECT " + columns + " FROM " +
-            trackerSqlId(table.entityName()));
+  s.execute("INSERT INTO " + trackerSqlId(copy.aliasedName()) + " (" + columns + ") SELECT " + columns +
+            " FROM " + trackerSqlId(table.entityName()));
   s.execute("DROP TABLE " + trackerSqlId(table.entityName()));
   if (!legacyAlter) s.execute("pragma legacy_alter_table = 1;");
-  s.execute("ALTER TABLE " + trackerSqlId(copy.aliasedName()) + " RENAME TO " + trackerSqlId(table.entityName()));
+  s.execute("ALTER TABLE " + trackerSqlId(copy.aliasedName()) + " RENAME TO " +
+            trackerSqlId(table.entityName()));
   if (!legacyAlter) s.execute("pragma legacy_alter_table = 0;");
   for (const auto& row : kept.rows) {
     // The file's own definitions of the table's indexes and triggers, one statement each.

@@ -11,7 +11,6 @@ namespace {
 
 constexpr auto kNextPrayerKind = ComplicationKind::nextPrayer;
 
-
 Prayer nextWithoutExtras(Prayer p) { return adjacentPrayer(PrayerAdjacency::next, false, false, p); }
 
 // Read afresh for every entry, as the record may change between them.
@@ -62,7 +61,8 @@ NextPrayerTimeEntry NextPrayerWidgetProvider::getSnapshot(const TimelineContext&
     return nextPrayerFallbackEntry();
   }
   const auto entry = makeNextPrayerEntry(makeWatchPrayerTimeManager(*record));
-  writeRenderRecord(renderRecord(kNextPrayerKind, ComplicationRenderPhase::snapshot, context, stateOf(entry), 1));
+  writeRenderRecord(
+      renderRecord(kNextPrayerKind, ComplicationRenderPhase::snapshot, context, stateOf(entry), 1));
   return entry;
 }
 
@@ -80,8 +80,8 @@ runtime::Future<Timeline<NextPrayerTimeEntry>> NextPrayerWidgetProvider::getTime
   const auto schedule = makeWatchPrayerTimeManager(*record);
   std::vector<NextPrayerTimeEntry> entries{makeNextPrayerEntry(schedule)};
   for (auto& e : makeUpcomingNextPrayerEntries(schedule)) entries.push_back(std::move(e));
-  writeRenderRecord(renderRecord(kNextPrayerKind, ComplicationRenderPhase::timeline, context, stateOf(entries.front()),
-                                 int64_t(entries.size())));
+  writeRenderRecord(renderRecord(kNextPrayerKind, ComplicationRenderPhase::timeline, context,
+                                 stateOf(entries.front()), int64_t(entries.size())));
   auto policy = atEndUnlessPassed(entries.back().date, entries.front().nextPrayerTime, core::DateTime::now());
   // The next prayer named now must not outlive its time: when the entry after it comes later
   // (far north the evening before's Isha past midnight is not among today's), reload then.

@@ -64,7 +64,8 @@ runtime::Future<Timeline<CurrentPrayerCountdownEntry>> CurrentPrayerWidgetProvid
   for (auto& e : shared_.upcomingCountdownEntries(now, false, &schedule)) entries.push_back(std::move(e));
   writeRenderRecord(renderRecord(kind, ComplicationRenderPhase::timeline, context, validity(valid),
                                  int64_t(entries.size())));
-  const auto reload = std::min({first.nextPrayerTime.value_or(now + kReloadHour), now + kReloadHour, startOfDayAfter(now)});
+  const auto reload =
+      std::min({first.nextPrayerTime.value_or(now + kReloadHour), now + kReloadHour, startOfDayAfter(now)});
   co_return Timeline<CurrentPrayerCountdownEntry>{std::move(entries), TimelineReloadPolicy::after(reload)};
 }
 

@@ -15,7 +15,6 @@ namespace {
 
 constexpr auto kTodaysPrayersKind = ComplicationKind::todaysPrayers;
 
-
 ComplicationRenderState stateOf(const WatchWidgetEntry& e) {
   const bool any = std::any_of(e.prayerTimes.begin(), e.prayerTimes.end(), [](const auto& t) { return t.has_value(); });
   return any ? ComplicationRenderState::content : ComplicationRenderState::invalidPrayerData;
@@ -72,7 +71,8 @@ WatchWidgetEntry WatchWidgetProvider::getSnapshot(const TimelineContext& context
     if (auto stored = suite->getString("City")) city = *stored;
   }
   auto entry = entryAt(core::DateTime::now(), schedule, city, locationManager->isLocationKnown());
-  writeRenderRecord(renderRecord(kTodaysPrayersKind, ComplicationRenderPhase::snapshot, context, stateOf(entry), 1));
+  writeRenderRecord(
+      renderRecord(kTodaysPrayersKind, ComplicationRenderPhase::snapshot, context, stateOf(entry), 1));
   return entry;
 }
 
@@ -90,8 +90,8 @@ runtime::Future<Timeline<WatchWidgetEntry>> WatchWidgetProvider::getTimeline(Tim
   const auto now = core::DateTime::now();
   std::vector<WatchWidgetEntry> entries{entryAt(now, schedule, city, known)};
   for (auto& e : makeLaterEntries(city, schedule, known, core::DateTime::now())) entries.push_back(std::move(e));
-  writeRenderRecord(renderRecord(kTodaysPrayersKind, ComplicationRenderPhase::timeline, context, stateOf(entries.front()),
-                                 int64_t(entries.size())));
+  writeRenderRecord(renderRecord(kTodaysPrayersKind, ComplicationRenderPhase::timeline, context,
+                                 stateOf(entries.front()), int64_t(entries.size())));
   auto policy = atEndUnlessPassed(entries.back().date, entries.front().nextPrayerTime, now);
   co_return Timeline<WatchWidgetEntry>{std::move(entries), policy};
 }

@@ -11,17 +11,20 @@ namespace mirvex::ext {
 
 namespace {
 
-constexpr std::array kOfficialColumns = {PublishedColumn::imsak,   PublishedColumn::fajr,      PublishedColumn::sunrise,
-                                 PublishedColumn::dhuha,   PublishedColumn::dhuhr,     PublishedColumn::asr,
-                                 PublishedColumn::asrHanafi, PublishedColumn::maghrib, PublishedColumn::isha,
-                                 PublishedColumn::eid};
+constexpr std::array kOfficialColumns = {
+    PublishedColumn::imsak, PublishedColumn::fajr, PublishedColumn::sunrise,   PublishedColumn::dhuha,
+    PublishedColumn::dhuhr, PublishedColumn::asr,  PublishedColumn::asrHanafi, PublishedColumn::maghrib,
+    PublishedColumn::isha,  PublishedColumn::eid};
 
-bool fitsInInt32(int64_t v) { return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max(); }
+bool fitsInInt32(int64_t v) {
+  return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
 
 std::optional<mirvex::DateComponents> sharedDay(const std::optional<DateComponents>& d) {
   if (!d) return std::nullopt;
   auto field = [](const std::optional<int64_t>& v) {
-    return v && fitsInInt32(*v) ? static_cast<int>(*v) : 0;  // 0 is no month or day: the bound is then ignored
+    return v && fitsInInt32(*v) ? static_cast<int>(*v)
+                                : 0;  // 0 is no month or day: the bound is then ignored
   };
   return mirvex::DateComponents{field(d->year), field(d->month), field(d->day)};
 }
@@ -102,7 +105,9 @@ mirvex::OfficialRow sharedRow(const Locality& locality, const DateComponents& da
   if (columns.size() > kPublishedColumnCount) {
     throw core::ArgumentError("must name each column at most once", "columns", std::to_string(columns.size()));
   }
-  auto field = [](const std::optional<int64_t>& v) { return v && fitsInInt32(*v) ? static_cast<int>(*v) : 0; };
+  auto field = [](const std::optional<int64_t>& v) {
+    return v && fitsInInt32(*v) ? static_cast<int>(*v) : 0;
+  };
   const auto cells = cellsOf(minutes);
   return mirvex::OfficialRow(locality.shared(), {field(date.year), field(date.month), field(date.day)}, asrShadow,
                              columns, std::span<const int>(cells.data(), minutes.size()), offsetMinutes);
@@ -161,8 +166,8 @@ std::optional<Instant> OfficialRow::asr(const CalculationParameters& parameters)
 }
 
 int64_t dayNumber(const DateComponents& d) {
-  if (!d.year || !d.month || !d.day || !fitsInInt32(*d.year) || !fitsInInt32(*d.month) || !fitsInInt32(*d.day) ||
-      !isValidCivilDate(*d.year, *d.month, *d.day)) {
+  if (!d.year || !d.month || !d.day || !fitsInInt32(*d.year) || !fitsInInt32(*d.month) ||
+      !fitsInInt32(*d.day) || !isValidCivilDate(*d.year, *d.month, *d.day)) {
     throw OfficialLookupError::invalidDate(d);
   }
   return civilDayNumber(*d.year, *d.month, *d.day);

@@ -418,7 +418,8 @@ std::string extShownKey(std::string_view key) { return core::utf8Repaired(key); 
 // The app asks whether the line is JSON at all first (bytes after the value included); the
 // extensions look at the first byte before they read.
 constexpr JsonFace kApp{
-    {JsonStep::notUtf8, JsonStep::syntax, JsonStep::trailing, JsonStep::notObject, JsonStep::structure, JsonStep::value},
+    {JsonStep::notUtf8, JsonStep::syntax, JsonStep::trailing, JsonStep::notObject, JsonStep::structure,
+     JsonStep::value},
     "line 2 is not JSON",
     "line 2 is not JSON",
     "line 2 nests deeper than 32 levels",
@@ -428,7 +429,8 @@ constexpr JsonFace kApp{
     &appShownKey,
 };
 constexpr JsonFace kExtension{
-    {JsonStep::notUtf8, JsonStep::notObject, JsonStep::syntax, JsonStep::trailing, JsonStep::structure, JsonStep::value},
+    {JsonStep::notUtf8, JsonStep::notObject, JsonStep::syntax, JsonStep::trailing, JsonStep::structure,
+     JsonStep::value},
     "line 2 is not valid JSON: {detail} at byte {at}",
     "line 2 has bytes after the JSON object",
     "line 2 is not valid JSON: nesting is deeper than 32 at byte {at}",
