@@ -58,7 +58,7 @@ if(ZANDREL_LLD AND (ZANDREL_SANITIZE OR ZANDREL_TSAN OR ZANDREL_FUZZ OR CMAKE_BU
   add_link_options(-fuse-ld=lld)
 endif()
 
-# Compiles `target`'s files in batches of `size` (CMake's unity build), the files after it alone.
+# Compiles `target`'s files in batches of `size` (CMake's unity build); the files named after `size` alone.
 function(_zandrel_batch target size)
   if(size GREATER 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
