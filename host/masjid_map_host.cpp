@@ -73,6 +73,20 @@ std::shared_ptr<const ui::Paragraph> line(const std::string& s, double size, ui:
                                        ui::kInfinity);
 }
 
+// A mosque's name over its pin: one line at most `width` wide, ended with an ellipsis when longer.
+std::shared_ptr<const ui::Paragraph> nameLine(const std::string& s, ui::Color color, double width) {
+  ui::TextStyle style{.color = color,
+                      .fontSize = 12,
+                      .fontWeight = ui::FontWeight::w600,
+                      .height = 1.2,
+                      .fontFamily = "Poppins"};
+  return ui::textLayoutEngine().layout(
+      {ui::TextRun{s, style}},
+      ui::ParagraphStyle{
+          .maxLines = 1, .ellipsis = std::string("\u2026"), .softWrap = false, .directionFromText = true},
+      {}, std::max(1.0, width));
+}
+
 class HostMasjidMap final : public ui::PlatformViewInstance {
  public:
   HostMasjidMap(int id, const core::Json& params, bool journal)
@@ -309,7 +323,7 @@ void HostMasjidMap::arrange(ui::Size size) {
 
   // The part of the view the map frames: below the controls (a pin's disc clear of them), above
   // the fade.
-  nameLabel_ = goal ? line(goal->name, 12, pillForeground_, ui::FontWeight::w600) : nullptr;
+  nameLabel_ = goal ? nameLine(goal->name, pillForeground_, size.width - 8 - 16) : nullptr;
   const double nameHeight = nameLabel_ ? nameLabel_->height + 6 : 0;
   double top = controlsCentre_ ? *controlsCentre_ + 24 : std::min(size.height * 0.5, controlsTop_ + 56);
   top = std::max(top, controlsBottom + 16);
@@ -332,10 +346,14 @@ void HostMasjidMap::arrange(ui::Size size) {
     targets_.push_back({ui::Rect::fromCircle(c, 22), [this, i] { tell("selectMosque", {{"index", i}}); }});
   }
   for (const Marker& m : markers_) layout.pins.push_back(ui::Rect::fromCircle(m.at, m.selected ? 15 : 12));
-  if (user_) user_at_ = project_(*user_);
+  if (user_) {
+    user_at_ = project_(*user_);
+    layout.user = ui::Rect::fromCircle(*user_at_, 9);
+  }
   if (goal && !markers_.empty()) {
     ui::Offset c = project_(*goal);
-    double lw = std::min(nameLabel_->maxIntrinsicWidth + 16, size.width - 8);
+    double lw =
+        std::min(std::min(nameLabel_->maxIntrinsicWidth, nameLabel_->longestLine) + 16, size.width - 8);
     double left = std::clamp(c.dx - lw / 2, 4.0, std::max(4.0, size.width - lw - 4));
     // The name above its pin, else below it, where it hides neither the controls nor another pin.
     auto clashes = [&](const ui::Rect& box) {
@@ -343,6 +361,7 @@ void HostMasjidMap::arrange(ui::Size size) {
       for (const Pill& p : pills_) n += p.rect.overlaps(box) ? 2 : 0;
       if (control_ && control_->overlaps(box)) n += 2;
       for (const Marker& m : markers_) n += !m.selected && ui::Rect::fromCircle(m.at, 12).overlaps(box);
+      if (user_at_ && ui::Rect::fromCircle(*user_at_, 9).overlaps(box)) n += 2;
       return n;
     };
     // Centred above, else below, leaning to one side, else beside the pin: the first that
@@ -415,14 +434,19 @@ void HostMasjidMap::paint(ui::Canvas& canvas, ui::Size size) {
   for (const Marker& m : markers_) {
     if (m.selected) pin(m);
   }
-  if (nameBox_ && nameLabel_) {
-    const ui::Rect& box = *nameBox_;
-    canvas.drawRRect(ui::RRect::fromRectAndRadius(box, ui::Radius::circular(box.height() / 2)), ui::Paint{.color = pillBackground_});
-    canvas.drawParagraph(nameLabel_, {box.left + 8, box.top + 3});
-  }
   if (user_at_) {
     canvas.drawCircle(*user_at_, 9, ui::Paint{.color = ui::Color(0xFFFFFFFF)});
     canvas.drawCircle(*user_at_, 6, ui::Paint{.color = ui::Color(0xFF2F7DF6)});
+  }
+  // The name on a plate of its own, over the location dot where it could not stand clear of
+  // it: the pill's colour over the bare ground, so that streets, the route and pins under it
+  // never show through and the name reads as well over any part of the map.
+  if (nameBox_ && nameLabel_) {
+    const ui::Rect& box = *nameBox_;
+    const ui::RRect plate = ui::RRect::fromRectAndRadius(box, ui::Radius::circular(box.height() / 2));
+    canvas.drawRRect(plate, ui::Paint{.color = ground});
+    canvas.drawRRect(plate, ui::Paint{.color = pillBackground_});
+    canvas.drawParagraph(nameLabel_, {box.left + 8, box.top + 3});
   }
   for (const Pill& p : pills_) {
     canvas.drawRRect(ui::RRect::fromRectAndRadius(p.rect, ui::Radius::circular(16)), ui::Paint{.color = pillBackground_});
