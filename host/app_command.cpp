@@ -60,6 +60,7 @@
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/foundation/locale.h"
+#include "ui/gestures/events.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/rendering/semantics.h"
 #include "ui/raster/renderer.h"
@@ -77,7 +78,8 @@ constexpr const char* kAppUsage =
     "                   [--foldable[=N[:RADIANS]|none]] [--region KIND:ACTIVE:X,Y,W,H]...\n"
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|watch-event NAME|\n"
     "                          quick-action TYPE|remote KEY=VALUE]...\n"
-    "                   [--step tap LABEL|long-press LABEL|wait MS|picture FILE|reveal]... [--pref KEY=VALUE]...\n"
+    "                   [--step tap LABEL|long-press LABEL|scroll POINTS|wait MS|picture FILE|reveal]...\n"
+    "                   [--pref KEY=VALUE]...\n"
     "                   [--flag KEY=on|off]... [--remote KEY=VALUE]... [--audio-ms MS|fail] [--route R]\n"
     "                   [--notification-answer allow|deny|STATUS] [--no-vendors] [--real-time] [-o PNG]\n"
     "                   [--json]\n"
@@ -121,7 +123,9 @@ constexpr const char* kAppUsage =
     "                    remote KEY=VALUE (the remote configuration's server now answers VALUE for KEY\n"
     "                    and tells the app, as a live update does),\n"
     "                    tap LABEL / long-press LABEL (the screen reader's action on the node so\n"
-    "                    labelled that takes it; without one the step lists the labels shown), wait MS,\n"
+    "                    labelled that takes it; without one the step lists the labels shown),\n"
+    "                    scroll POINTS (a finger drags the screen's middle up by POINTS, down for a\n"
+    "                    negative number, slowly: what lies below the fold comes up), wait MS,\n"
     "                    picture FILE (the screen now), reveal (what a finished onboarding does: the\n"
     "                    splash, then the tabs revealed); each step reports the route on top and, on the\n"
     "                    v9 onboarding stage, its step and the engine's state\n"
@@ -174,6 +178,36 @@ void runFor(runtime::TestLoop& loop, core::Duration d) {
     loop.advance(core::Duration::microseconds(step));
     done += step;
     if (wallPaced) std::this_thread::sleep_until(start + std::chrono::microseconds(done));
+  }
+}
+
+// A finger on the screen's middle dragged by `points` upwards (downwards when negative), in
+// strokes of at most 300 points, each held still before it lifts so that it does not fling.
+void dragScreen(ui::Binding& binding, runtime::TestLoop& loop, double points) {
+  const ui::Size size = binding.view().size;
+  constexpr int kMoves = 20;
+  while (points != 0) {
+    const double stroke = std::clamp(points, -300.0, 300.0);
+    points -= stroke;
+    ui::PointerEvent e;
+    e.pointer = 41;
+    e.position = ui::Offset(size.width / 2, size.height / 2 + stroke / 2);
+    e.timeStamp = loop.elapsed();
+    binding.handlePointerEvent(e);
+    for (int i = 0; i < kMoves; ++i) {
+      runFor(loop, core::Duration::milliseconds(16));
+      e.kind = ui::PointerEventKind::move;
+      e.delta = ui::Offset(0, -stroke / kMoves);
+      e.position = e.position + e.delta;
+      e.timeStamp = loop.elapsed();
+      binding.handlePointerEvent(e);
+    }
+    runFor(loop, core::Duration::milliseconds(200));
+    e.kind = ui::PointerEventKind::up;
+    e.delta = ui::Offset(0, 0);
+    e.timeStamp = loop.elapsed();
+    binding.handlePointerEvent(e);
+    runFor(loop, core::Duration::milliseconds(100));
   }
 }
 
@@ -246,6 +280,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       } catch (const std::exception&) {
         return bad("'" + std::string(*v) + "' is not a time (ISO 8601)");
       }
+      if (auto why = momentOutsideCalendar(*o.at, "--at " + std::string(*v))) return bad(*why);
     } else if (a == "--lat" || a == "--lon") {
       double d = 0;
       if (auto why = readCoordinate(a, value(), d)) return bad(*why);
@@ -306,7 +341,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.noVendors = true;
     } else if (a == "--step") {
       auto v = value();
-      if (!v) return bad("--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME, quick-action TYPE, remote KEY=VALUE, tap LABEL, long-press LABEL, wait MS or picture FILE");
+      if (!v) return bad("--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME, quick-action TYPE, remote KEY=VALUE, tap LABEL, long-press LABEL, scroll POINTS, wait MS or picture FILE");
       Step s{std::string(*v), ""};
       if (s.kind == "link") {
         auto url = value();
@@ -343,6 +378,12 @@ int appCommand(const std::vector<std::string_view>& args) {
           if (auto why = outputFileProblem("--step picture", v2)) return bad(*why);
         }
         s.value = std::string(*v2);
+      } else if (s.kind == "scroll") {
+        auto points = value();
+        int64_t n = 0;
+        if (!points || !parseInteger(*points, n) || n == 0 || n < -5000 || n > 5000)
+          return bad("--step scroll needs points, -5000 to 5000 and not 0 (positive: the content goes up)");
+        s.value = std::string(*points);
       } else if (s.kind == "wait") {
         auto ms = value();
         int64_t n = 0;
@@ -351,7 +392,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot" && s.kind != "reveal") {
         return bad("unknown step '" + s.kind +
                    "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, remote KEY=VALUE, watch-event NAME, quick-action TYPE,"
-                   " tap LABEL, long-press LABEL, wait MS, picture FILE, reveal)");
+                   " tap LABEL, long-press LABEL, scroll POINTS, wait MS, picture FILE, reveal)");
       }
       o.steps.push_back(std::move(s));
     } else if (a == "-o" || a == "--out") {
@@ -426,12 +467,12 @@ int appCommand(const std::vector<std::string_view>& args) {
     compass.setScript(platform::HeadingHost::loadScript().value_or(
         std::vector<platform::HeadingStep>{platform::HeadingStep::sample(0, 0, 5)}));
     if (o.lat) {
-      platform::SimulatedPosition device = platform::SimulatedPosition::load().value_or(platform::SimulatedPosition{});
+      platform::SimulatedPosition device = platform::SimulatedPosition::loadOrSetAside().value_or(platform::SimulatedPosition{});
       device.latitude = o.lat;
       device.longitude = o.lon;
       platform::SimulatedPosition::store(device);
       location.apply(device);
-    } else if (auto stored = platform::SimulatedPosition::load()) {
+    } else if (auto stored = platform::SimulatedPosition::loadOrSetAside()) {
       location.apply(*stored);
     }
     // The phone's clock is its region's ($LANG, as the extensions read it), whatever language
@@ -595,6 +636,11 @@ int appCommand(const std::vector<std::string_view>& args) {
         // that takes the action answers.
         const auto action = s.kind == "tap" ? ui::SemanticsAction::tap : ui::SemanticsAction::longPress;
         step.update(actOnLabel(binding, s.value, action));
+      } else if (s.kind == "scroll") {
+        int64_t points = 0;
+        parseInteger(s.value, points);
+        dragScreen(binding, loop, double(points));
+        step["points"] = points;
       } else if (s.kind == "wait") {
         int64_t ms = 0;
         parseInteger(s.value, ms);
@@ -678,9 +724,12 @@ int appCommand(const std::vector<std::string_view>& args) {
       image.writePng(*o.out);
       report["picture"] = *o.out;
     }
+    // A run whose preferences did not reach the disk did not do what it showed.
+    std::optional<std::filesystem::path> unwritten;
     if (platform::SharedPrefs::isInitialized()) {
       auto flushing = platform::SharedPrefs::instance().flush();
       runUntil(loop, [&] { return flushing.isDone(); }, core::Duration::seconds(5));
+      if (flushing.isDone() && !flushing.errorOrNull() && !flushing.get()) unwritten = platform::SharedPrefs::instance().path();
     }
     tessarin::setStartupEventObserver(nullptr);
     // The process-wide services let go of the managers before the tree disposes them.
@@ -719,6 +768,10 @@ int appCommand(const std::vector<std::string_view>& args) {
       if (report.contains("backgroundFetch")) std::printf("background fetch: %s\n", report["backgroundFetch"].dump().c_str());
       if (o.out) std::printf("%s (1179 x 2556)\n", o.out->c_str());
       if (!up) std::puts("the app did not come up within 120 s");
+    }
+    if (unwritten) {
+      std::fprintf(stderr, "zandrel app: the preferences could not be written to %s\n", unwritten->c_str());
+      return 1;
     }
     return up ? 0 : 1;
   } catch (const std::exception& e) {

@@ -133,6 +133,26 @@ TlsServerCertificate issueLoopbackCertificate(const TlsAuthority& authority, int
   return {pemOf(cert.get()), pemOf(key.get())};
 }
 
+bool isCertificatePem(const std::string& pem) {
+  try {
+    (void)certFromPem(pem);
+    return true;
+  } catch (const std::runtime_error&) {
+    ERR_clear_error();
+    return false;
+  }
+}
+
+bool isPrivateKeyPem(const std::string& pem) {
+  try {
+    (void)keyFromPem(pem);
+    return true;
+  } catch (const std::runtime_error&) {
+    ERR_clear_error();
+    return false;
+  }
+}
+
 std::unique_ptr<httplib::SSLServer> newHttpsServer(const TlsServerCertificate& certificate) {
   Cert cert = certFromPem(certificate.certPem);
   Key key = keyFromPem(certificate.keyPem);
