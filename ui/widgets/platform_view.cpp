@@ -62,7 +62,7 @@ class PlatformViewState : public State<PlatformView> {
   WidgetPtr build(BuildContext&) override {
     WidgetPtr painted = CustomPaint({.painter = std::make_shared<InstancePainter>(instance_, revision_),
                                      .child = SizedBox::expand()});
-    return Listener({.onPointerDown =
+    WidgetPtr touched = Listener({.onPointerDown =
                          [this](const PointerEvent& e) {
                            if (widget().args.eagerGestures) eager_.addPointer(e);
                            down_ = e.localPosition;
@@ -74,6 +74,29 @@ class PlatformViewState : public State<PlatformView> {
                          },
                      .behavior = HitTestBehavior::opaque,
                      .child = painted});
+    if (!instance_) return touched;
+    // The host's controls over the view, at the size it is laid out at (they take no touches:
+    // a touch reaches the view, which finds its control itself).
+    auto instance = instance_;
+    const int revision = revision_;
+    return LayoutBuilder([instance, touched, revision](BuildContext&, const BoxConstraints& constraints) -> WidgetPtr {
+      (void)revision;
+      auto controls = instance->controls(constraints.biggest());
+      if (controls.empty()) return touched;
+      std::vector<WidgetPtr> children{Positioned::fill(touched)};
+      for (auto& c : controls) {
+        children.push_back(Positioned({.left = c.rect.left,
+                                       .top = c.rect.top,
+                                       .width = c.rect.width(),
+                                       .height = c.rect.height(),
+                                       .child = Semantics({.label = c.label,
+                                                           .button = true,
+                                                           .onTap = std::move(c.activate),
+                                                           .container = true,
+                                                           .child = SizedBox::expand()})}));
+      }
+      return Stack({.children = std::move(children)});
+    });
   }
 
  private:
