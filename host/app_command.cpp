@@ -41,6 +41,7 @@
 #include "platform/permission_host.h"
 #include "platform/remote_config.h"
 #include "platform/settings.h"
+#include "platform/preference_write_failures.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "platform/vendors.h"
@@ -731,6 +732,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       runUntil(loop, [&] { return flushing.isDone(); }, core::Duration::seconds(5));
       if (flushing.isDone() && !flushing.errorOrNull() && !flushing.get()) unwritten = platform::SharedPrefs::instance().path();
     }
+    if (platform::preferenceWriteFailures() > 0) unwritten = platform::lastFailedPreferenceFile();
     tessarin::setStartupEventObserver(nullptr);
     // The process-wide services let go of the managers before the tree disposes them.
     tessarin::PrayerLaNudgeService::resetForTesting();

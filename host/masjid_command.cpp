@@ -587,6 +587,30 @@ int appState(const Options& o) {
       return bad("select needs 0 (the location) to " + std::to_string(saved.size()));
   }
   if (!startService(local)) return 1;
+  // The add button saves the record the service answered (its name, its address): the host asks
+  // it as the app's search and nearby pages do, by the mosque's name, then around it.
+  std::optional<MasjidSummary> answered;
+  if (verb == "add") {
+    const auto known = *directoryMosque(o.words[1]);
+    auto client = MasjidManager::defaultClient();
+    auto pick = [&](const std::vector<MasjidSummary>& list) {
+      for (const auto& m : list) {
+        if (!answered && (m.id == known.id || m.legacyId == known.id)) answered = m;
+      }
+    };
+    try {
+      pick(await(core.loop, client->search(known.name)));
+      if (!answered) pick(await(core.loop, client->nearby(known.lat, known.lng)));
+    } catch (const tessarin::MasjidTimesException& e) {
+      std::fprintf(stderr, "zandrel mosques: %s\n", e.message().c_str());
+      return 1;
+    }
+    if (!answered) {
+      std::fprintf(stderr, "zandrel mosques: the service does not answer '%s' (by its name or around it)\n",
+                   o.words[1].c_str());
+      return 1;
+    }
+  }
   core.start(o.flags);
   auto& loop = core.loop;
   auto& access = *core.access;
@@ -619,7 +643,7 @@ int appState(const Options& o) {
   }
   if (!epoch) return bad("mosque timetables are " + accessText(access));
   if (verb == "add") {
-    auto mosque = directoryMosque(o.words[1]);
+    auto mosque = answered;
     if (!m.addMasjid(*mosque, *epoch) && !m.isSaved(mosque->id)) return bad("could not add '" + o.words[1] + "'");
     loop.runUntilIdle();
     if (o.select) {

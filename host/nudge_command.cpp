@@ -13,6 +13,7 @@
 #include "ios/Shared/pending_intent_log.h"
 #include "platform/channels.h"
 #include "platform/paths.h"
+#include "platform/preference_write_failures.h"
 #include "platform/shared_preferences.h"
 #include "platform/user_defaults.h"
 #include "runtime/loop.h"
@@ -89,6 +90,8 @@ runtime::Future<int> runNudge(Run run) {
                    suite ? suite->path().c_str() : "the app group");
       code = 1;
     }
+  }
+  if (run.verb == "log" && code == 0) {
     // The host announces it to the app, which drains it in its pass (as it does on every return
     // to the foreground).
     co_await service.handleAppActive(manager);
@@ -103,8 +106,9 @@ runtime::Future<int> runNudge(Run run) {
     std::printf("%s on %s: tracker status %lld; status logs waiting: %lld\n", run.a.c_str(), run.b.c_str(), (long long)status,
                 (long long)service.pendingLogCount());
     // A logged prayer has a status: none means the write did not land.
-    if (!kept) {
-      std::fprintf(stderr, "zandrel nudge: the tracker's status could not be written to %s\n", prefs.path().c_str());
+    if (!kept || platform::preferenceWriteFailures() > 0) {
+      std::fprintf(stderr, "zandrel nudge: the tracker's status could not be written to %s\n",
+                   platform::lastFailedPreferenceFile().value_or(prefs.path()).c_str());
       code = 1;
     } else if (status == 0 && code == 0) {
       std::fprintf(stderr, "zandrel nudge: the tracker did not keep the status (%s, %s)\n", prefs.path().c_str(),

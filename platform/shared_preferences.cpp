@@ -10,6 +10,7 @@
 #include "platform/defaults_file.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/preference_write_failures.h"
 #include "runtime/future_utils.h"
 #include "runtime/worker.h"
 
@@ -180,6 +181,23 @@ void applyBatch(const std::filesystem::path& file, const State::Batch& batch) {
   });
 }
 
+struct WriteFailures {
+  std::mutex mutex;
+  uint64_t count = 0;
+  std::optional<std::filesystem::path> last;
+  static WriteFailures& instance() {
+    static WriteFailures f;
+    return f;
+  }
+};
+
+void noteWriteFailure(const std::filesystem::path& file) {
+  auto& f = WriteFailures::instance();
+  std::lock_guard lock(f.mutex);
+  ++f.count;
+  f.last = file;
+}
+
 // One write in flight at a time; what is asked meanwhile goes to disk in the next one. The
 // frame owns the state, so writes finish even when the store itself is dropped.
 runtime::Future<void> flushLoop(std::shared_ptr<State> s) {
@@ -206,6 +224,7 @@ runtime::Future<void> flushLoop(std::shared_ptr<State> s) {
       }
       s->inFlight.reset();
       s->lastOk = ok;
+      if (!ok) noteWriteFailure(s->file);
     }
     for (auto& w : waiters) w.complete(s->lastOk);
   }
@@ -227,6 +246,18 @@ runtime::Future<bool> waitForDisk(const std::shared_ptr<State>& s) {
 }
 
 }  // namespace
+
+uint64_t preferenceWriteFailures() {
+  auto& f = WriteFailures::instance();
+  std::lock_guard lock(f.mutex);
+  return f.count;
+}
+
+std::optional<std::filesystem::path> lastFailedPreferenceFile() {
+  auto& f = WriteFailures::instance();
+  std::lock_guard lock(f.mutex);
+  return f.last;
+}
 
 std::string_view prefTypeName(const PrefValue& value) {
   switch (value.index()) {
