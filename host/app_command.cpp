@@ -3,6 +3,8 @@
 // link, a screenshot, a background fetch) and a picture of the screen.
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <chrono>
 #include <map>
 #include <cmath>
@@ -126,7 +128,8 @@ constexpr const char* kAppUsage =
     "                    tap LABEL / long-press LABEL (the screen reader's action on the node so\n"
     "                    labelled that takes it; without one the step lists the labels shown),\n"
     "                    scroll POINTS (a finger drags the screen's middle up by POINTS, down for a\n"
-    "                    negative number, slowly: what lies below the fold comes up), wait MS,\n"
+    "                    negative number, slowly: what lies below the fold comes up; the step lists the\n"
+    "                    labels it brought onto the screen), wait MS,\n"
     "                    picture FILE (the screen now), reveal (what a finished onboarding does: the\n"
     "                    splash, then the tabs revealed); each step reports the route on top and, on the\n"
     "                    v9 onboarding stage, its step and the engine's state\n"
@@ -210,6 +213,23 @@ void dragScreen(ui::Binding& binding, runtime::TestLoop& loop, double points) {
     binding.handlePointerEvent(e);
     runFor(loop, core::Duration::milliseconds(100));
   }
+}
+
+// The labels of the nodes that stand wholly on the screen (not only in the tree, nor cut by its
+// edge).
+std::set<std::string> labelsOnScreen(ui::Binding& binding) {
+  const auto tree = binding.semanticsTree();
+  const ui::Rect screen = tree.rect;  // the root covers the view, in the nodes' own units
+  std::set<std::string> out;
+  std::function<void(const ui::SemanticsNode&)> visit = [&](const ui::SemanticsNode& n) {
+    const ui::Rect& r = n.rect;
+    if (!n.label.empty() && r.width() > 0 && r.height() > 0 && r.left >= screen.left && r.top >= screen.top &&
+        r.right <= screen.right && r.bottom <= screen.bottom)
+      out.insert(n.label);
+    for (const auto& c : n.children) visit(c);
+  };
+  visit(tree);
+  return out;
 }
 
 template <class Done>
@@ -640,8 +660,15 @@ int appCommand(const std::vector<std::string_view>& args) {
       } else if (s.kind == "scroll") {
         int64_t points = 0;
         parseInteger(s.value, points);
+        const auto before = labelsOnScreen(binding);
         dragScreen(binding, loop, double(points));
         step["points"] = points;
+        // What the drag brought onto the screen, for the next step to act on.
+        core::Json came = core::Json::array();
+        for (const auto& label : labelsOnScreen(binding)) {
+          if (!before.count(label)) came.push_back(label);
+        }
+        step["cameIntoView"] = std::move(came);
       } else if (s.kind == "wait") {
         int64_t ms = 0;
         parseInteger(s.value, ms);
