@@ -3,14 +3,14 @@
 // link, a screenshot, a background fetch) and a picture of the screen.
 
 #include <algorithm>
-#include <functional>
-#include <set>
 #include <chrono>
-#include <map>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,15 +21,15 @@
 #include "foldable/src/platform/foldable_platform.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
-#include "host/page_driver.h"
 #include "host/device_clock.h"
 #include "host/flag_image_service.h"
-#include "host/masjid_host.h"
 #include "host/foldable_device.h"
-#include "host/start_answers.h"
+#include "host/masjid_host.h"
 #include "host/native_host.h"
+#include "host/page_driver.h"
 #include "host/quick_actions_host.h"
 #include "host/screen_time_host.h"
+#include "host/start_answers.h"
 #include "platform/alarm_centre.h"
 #include "platform/app_lifecycle.h"
 #include "platform/app_links.h"
@@ -41,13 +41,13 @@
 #include "platform/location_manager.h"
 #include "platform/notification_centre.h"
 #include "platform/permission_host.h"
+#include "platform/preference_write_failures.h"
 #include "platform/remote_config.h"
 #include "platform/settings.h"
-#include "platform/preference_write_failures.h"
 #include "platform/shared_preferences.h"
-#include "runtime/future_utils.h"
 #include "platform/vendors.h"
 #include "platform/watch_connectivity.h"
+#include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "tessarin/app/app_main.h"
 #include "tessarin/app/app_wiring.h"
@@ -58,15 +58,15 @@
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/app/tessarin.h"
-#include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
-#include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
+#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/foundation/locale.h"
 #include "ui/gestures/events.h"
 #include "ui/painting/asset_bundle.h"
-#include "ui/rendering/semantics.h"
 #include "ui/raster/renderer.h"
+#include "ui/rendering/semantics.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/navigator.h"
 
@@ -77,7 +77,8 @@ constexpr const char* kAppUsage =
     "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--tz ZONE] [--onboarded] [--lang CODE]\n"
     "                   [--letter-spacing N] [--install-source appstore|testflight|debug] [--os VERSION]\n"
     "                   [--watch paired|unpaired]\n"
-    "                   [--experiment KEY=VARIANT]... [--link URL] [--launch-notification ID] [--background-fetch]\n"
+    "                   [--experiment KEY=VARIANT]... [--link URL] [--launch-notification ID] "
+    "[--background-fetch]\n"
     "                   [--foldable[=N[:RADIANS]|none]] [--region KIND:ACTIVE:X,Y,W,H]...\n"
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|watch-event NAME|\n"
     "                          quick-action TYPE|remote KEY=VALUE]...\n"
@@ -114,13 +115,16 @@ constexpr const char* kAppUsage =
     "  --link URL        the link that launches the app\n"
     "  --launch-notification ID  the app is launched by a tap on notification ID of the centre\n"
     "  --background-fetch  the system runs the app's background fetch once it is up\n"
-    "  --foldable[=...]  a foldable phone: the system's hinge and region interfaces; with a value, its first\n"
+    "  --foldable[=...]  a foldable phone: the system's hinge and region interfaces; with a value, its "
+    "first\n"
     "                    hinge update 250 ms after the detection starts (N the system's status number,\n"
     "                    RADIANS the angle; none: no hinge)\n"
     "  --region R        a reserved region of the screen: division|occlusion, true|false, X,Y,W,H\n"
     "  --step S          after the start, in order: resume, pause, link URL, screenshot,\n"
-    "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\"),\n"
-    "                    watch-event NAME (the watch's companion sends NAME on \"com.tessarin.tessarin/watch\":\n"
+    "                    watch-status KEY=VALUE (the watch changed a prayer's status: "
+    "\"prayerStatusChanged\"),\n"
+    "                    watch-event NAME (the watch's companion sends NAME on "
+    "\"com.tessarin.tessarin/watch\":\n"
     "                    watchUninstalled, watchClosed, watchOpened, syncing, failed, success, end),\n"
     "                    quick-action TYPE (the user taps the home screen's quick action TYPE),\n"
     "                    remote KEY=VALUE (the remote configuration's server now answers VALUE for KEY\n"
@@ -135,8 +139,10 @@ constexpr const char* kAppUsage =
     "                    v9 onboarding stage, its step and the engine's state\n"
     "  --route R         after the start, the whole stack replaced by the app's route R (/onboarding_v2,\n"
     "                    /onboarding), as the developer menu's restart does\n"
-    "  --pref KEY=VALUE  a preference written before the start (true/false, an integer, a decimal, else a text)\n"
-    "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques --help)\n"
+    "  --pref KEY=VALUE  a preference written before the start (true/false, an integer, a decimal, else a "
+    "text)\n"
+    "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques "
+    "--help)\n"
     "  --remote KEY=VALUE the remote configuration's answer for any key from the start (repeatable;\n"
     "                    shortcuts='[...]'); the report gives each such key as the app reads it\n"
     "  --audio-ms MS|fail a sound the app plays ends after MS (default 3 minutes); fail: playing fails\n"
@@ -362,7 +368,11 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.noVendors = true;
     } else if (a == "--step") {
       auto v = value();
-      if (!v) return bad("--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME, quick-action TYPE, remote KEY=VALUE, tap LABEL, long-press LABEL, scroll POINTS, wait MS or picture FILE");
+      if (!v)
+        return bad(
+            "--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME, "
+            "quick-action TYPE, remote KEY=VALUE, tap LABEL, long-press LABEL, scroll POINTS, wait MS or "
+            "picture FILE");
       Step s{std::string(*v), ""};
       if (s.kind == "link") {
         auto url = value();
@@ -412,7 +422,8 @@ int appCommand(const std::vector<std::string_view>& args) {
         s.value = std::string(*ms);
       } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot" && s.kind != "reveal") {
         return bad("unknown step '" + s.kind +
-                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, remote KEY=VALUE, watch-event NAME, quick-action TYPE,"
+                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, remote KEY=VALUE, "
+                   "watch-event NAME, quick-action TYPE,"
                    " tap LABEL, long-press LABEL, scroll POINTS, wait MS, picture FILE, reveal)");
       }
       o.steps.push_back(std::move(s));
@@ -488,7 +499,8 @@ int appCommand(const std::vector<std::string_view>& args) {
     compass.setScript(platform::HeadingHost::loadScript().value_or(
         std::vector<platform::HeadingStep>{platform::HeadingStep::sample(0, 0, 5)}));
     if (o.lat) {
-      platform::SimulatedPosition device = platform::SimulatedPosition::loadOrSetAside().value_or(platform::SimulatedPosition{});
+      platform::SimulatedPosition device =
+          platform::SimulatedPosition::loadOrSetAside().value_or(platform::SimulatedPosition{});
       device.latitude = o.lat;
       device.longitude = o.lon;
       platform::SimulatedPosition::store(device);
@@ -757,7 +769,8 @@ int appCommand(const std::vector<std::string_view>& args) {
     if (platform::SharedPrefs::isInitialized()) {
       auto flushing = platform::SharedPrefs::instance().flush();
       runUntil(loop, [&] { return flushing.isDone(); }, core::Duration::seconds(5));
-      if (flushing.isDone() && !flushing.errorOrNull() && !flushing.get()) unwritten = platform::SharedPrefs::instance().path();
+      if (flushing.isDone() && !flushing.errorOrNull() && !flushing.get())
+        unwritten = platform::SharedPrefs::instance().path();
     }
     if (platform::preferenceWriteFailures() > 0) unwritten = platform::lastFailedPreferenceFile();
     tessarin::setStartupEventObserver(nullptr);

@@ -89,14 +89,18 @@ inline std::optional<Day> parseDay(std::string_view text) {
 // The reason a day is one the app cannot show (outside the Hijri calendar's days, as `today`
 // refuses it), none when it can; `what` names the value ("--date 9999-12-31").
 inline std::optional<std::string> dayOutsideCalendar(const Day& d, const std::string& what) {
-  if (platform::UmmAlQura::coversGregorian(core::civil::daysFromCivil(d.year, d.month, d.day))) return std::nullopt;
-  return what + " is outside the days the Hijri calendar covers, " + platform::UmmAlQura::gregorianRangeText();
+  if (platform::UmmAlQura::coversGregorian(core::civil::daysFromCivil(d.year, d.month, d.day)))
+    return std::nullopt;
+  return what + " is outside the days the Hijri calendar covers, " +
+         platform::UmmAlQura::gregorianRangeText();
 }
 // The same for a moment (--at), by its day in UTC and the days either side of it.
 inline std::optional<std::string> momentOutsideCalendar(const core::DateTime& at, const std::string& what) {
   const int64_t day = core::civil::floorDiv(at.microsecondsSinceEpoch(), int64_t(86'400'000'000));
-  if (platform::UmmAlQura::coversGregorian(day - 1) && platform::UmmAlQura::coversGregorian(day + 1)) return std::nullopt;
-  return what + " is outside the days the Hijri calendar covers, " + platform::UmmAlQura::gregorianRangeText();
+  if (platform::UmmAlQura::coversGregorian(day - 1) && platform::UmmAlQura::coversGregorian(day + 1))
+    return std::nullopt;
+  return what + " is outside the days the Hijri calendar covers, " +
+         platform::UmmAlQura::gregorianRangeText();
 }
 
 // A prayer as the app's stored keys spell it ("Fajr", "Dhuhr", "Asr", "Maghrib", "Isha");

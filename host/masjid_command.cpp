@@ -171,7 +171,8 @@ std::optional<core::DateTime> readDay(const std::string& text);
 constexpr int64_t kMaxTimetableDays = 31;
 std::pair<core::DateTime, core::DateTime> timetableRange(const Options& o) {
   core::DateTime today = core::DateTime::now().toUtc();
-  core::DateTime from = MasjidManager::weekStart(core::DateTime::utc(today.year(), today.month(), today.day()));
+  core::DateTime from =
+      MasjidManager::weekStart(core::DateTime::utc(today.year(), today.month(), today.day()));
   core::DateTime to = from + core::Duration::days(6);
   if (o.from) from = *readDay(*o.from);
   if (o.to) to = *readDay(*o.to);
@@ -222,7 +223,8 @@ std::optional<std::string> checkVerb(const Options& o, bool ours) {
     if (o.from && o.to && *o.from > *o.to) return "--to is before --from";
     // The service answers at most a month at a time.
     auto [from, to] = timetableRange(o);
-    if (to < from) return "--to is before --from (the week shown by default starts " + MasjidManager::dateKey(from) + ")";
+    if (to < from)
+      return "--to is before --from (the week shown by default starts " + MasjidManager::dateKey(from) + ")";
     if ((to - from).inDays() + 1 > kMaxTimetableDays)
       return "--from to --to spans " + std::to_string(kMaxTimetableDays) + " days at most";
   } else if (verb == "fault") {

@@ -304,9 +304,10 @@ void HostMasjidMap::arrange(ui::Size size) {
     double km = kilometres(user_->lat, user_->lng, goal->lat, goal->lng);
     for (bool walking : {true, false}) {
       double minutes = walking ? MasjidMapFigures::walkingMinutes(km) : MasjidMapFigures::drivingMinutes(km);
-      const std::string said = MasjidMapFigures::label(walking ? walkLabel_ : driveLabel_,
-                                                       MasjidMapFigures::duration(minutes, unitMin_, unitHr_));
-      timed.push_back({line(said, 13, pillForeground_, ui::FontWeight::w600), walking ? "walking" : "driving", said});
+      const std::string said = MasjidMapFigures::label(
+          walking ? walkLabel_ : driveLabel_, MasjidMapFigures::duration(minutes, unitMin_, unitHr_));
+      timed.push_back(
+          {line(said, 13, pillForeground_, ui::FontWeight::w600), walking ? "walking" : "driving", said});
     }
   }
   {

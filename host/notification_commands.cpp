@@ -195,8 +195,8 @@ int schedule(const std::vector<std::string_view>& args) {
   bool off = false;
   if (permission) {
     const auto status = *platform::permissionStatusFromString(*permission);
-    off = status == platform::PermissionStatus::permanentlyDenied || status == platform::PermissionStatus::restricted ||
-          status == platform::PermissionStatus::denied;
+    off = status == platform::PermissionStatus::permanentlyDenied ||
+          status == platform::PermissionStatus::restricted || status == platform::PermissionStatus::denied;
   } else if (auto kept = platform::PermissionHost::keptNotificationAnswer()) {
     permission = std::string(platform::toString(kept->status));
     off = kept->status == platform::PermissionStatus::permanentlyDenied ||

@@ -111,7 +111,8 @@ runtime::Future<int> runNudge(Run run) {
                    platform::lastFailedPreferenceFile().value_or(prefs.path()).c_str());
       code = 1;
     } else if (status == 0 && code == 0) {
-      std::fprintf(stderr, "zandrel nudge: the tracker did not keep the status (%s, %s)\n", prefs.path().c_str(),
+      std::fprintf(stderr, "zandrel nudge: the tracker did not keep the status (%s, %s)\n",
+                   prefs.path().c_str(),
                    (platform::Paths::documentsDirectory() / "tracker_database.sqlite").c_str());
       code = 1;
     }

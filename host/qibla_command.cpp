@@ -175,13 +175,14 @@ int qiblaCommand(const std::vector<std::string_view>& args) {
       try {
         const auto motion = core::Json::parse(std::string(args[++i]), nullptr, false);
         // A key the reading does not have is a typing error, not a part of it.
-        static const std::set<std::string> kParts = {"heading", "attitude", "rotation", "gravity",
-                                                     "acceleration", "field", "raw_field"};
+        static const std::set<std::string> kParts = {"heading",      "attitude", "rotation", "gravity",
+                                                     "acceleration", "field",    "raw_field"};
         if (motion.is_object()) {
           for (const auto& [key, part] : motion.items()) {
             if (!kParts.count(key))
               return bad("--motion: '" + platform::NativeLogRecords::printable(key) +
-                         "' is not a part of a reading (heading, attitude, rotation, gravity, acceleration, field, raw_field)");
+                         "' is not a part of a reading (heading, attitude, rotation, gravity, acceleration, "
+                         "field, raw_field)");
           }
         }
         o.motion = platform::MotionSample::fromJson(motion);

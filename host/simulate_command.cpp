@@ -44,7 +44,8 @@ int simulateCommand(const std::vector<std::string_view>& args) {
   const std::string_view verb = args[0];
   if (verb != "year" && verb != "clock-changes") return bad("unknown verb '" + std::string(verb) + "' (zandrel simulate --help)");
   // A verb's help is the command's.
-  if (std::find(args.begin() + 1, args.end(), "--help") != args.end() || std::find(args.begin() + 1, args.end(), "-h") != args.end()) {
+  if (std::find(args.begin() + 1, args.end(), "--help") != args.end() ||
+      std::find(args.begin() + 1, args.end(), "-h") != args.end()) {
     std::fputs(kSimulateUsage, stdout);
     return 0;
   }

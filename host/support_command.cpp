@@ -154,7 +154,8 @@ int nativeLogCommand(const std::vector<std::string_view>& args) {
   // the store would take out is refused here (line feeds and tabs are text).
   auto controlIn = [](const std::string& text) { return platform::NativeLogRecords::printable(text) != text; };
   if (controlIn(message))
-    return fail("the message is text without control characters (escape sequences, bells, direction overrides)");
+    return fail(
+        "the message is text without control characters (escape sequences, bells, direction overrides)");
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--level" && i + 1 < args.size()) {
       level = std::string(args[++i]);

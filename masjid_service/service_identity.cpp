@@ -79,8 +79,10 @@ ServiceIdentity ServiceIdentity::ofDataDirectory(const fs::path& dataDirectory) 
   // Each file is set aside with what is wrong with it (or with its partner).
   Read cert = readIdentityFile(caFile), key = readIdentityFile(caKeyFile);
   std::string certProblem = cert.problem, keyProblem = key.problem;
-  if (cert.text && certProblem.empty() && !platform::isCertificatePem(*cert.text)) certProblem = "not a PEM certificate";
-  if (key.text && keyProblem.empty() && !platform::isPrivateKeyPem(*key.text)) keyProblem = "not a PEM private key";
+  if (cert.text && certProblem.empty() && !platform::isCertificatePem(*cert.text))
+    certProblem = "not a PEM certificate";
+  if (key.text && keyProblem.empty() && !platform::isPrivateKeyPem(*key.text))
+    keyProblem = "not a PEM private key";
   if (cert.text && key.text && certProblem.empty() && keyProblem.empty()) {
     try {
       id.certificate = platform::issueLoopbackCertificate({*cert.text, *key.text}, 30);
@@ -90,7 +92,8 @@ ServiceIdentity ServiceIdentity::ofDataDirectory(const fs::path& dataDirectory) 
   }
   std::string problem;
   if (!certProblem.empty()) problem = caFile.filename().string() + ": " + certProblem;
-  if (!keyProblem.empty()) problem += (problem.empty() ? "" : "; ") + caKeyFile.filename().string() + ": " + keyProblem;
+  if (!keyProblem.empty())
+    problem += (problem.empty() ? "" : "; ") + caKeyFile.filename().string() + ": " + keyProblem;
   if (id.certificate.certPem.empty()) {
     if (problem.empty()) problem = "the authority is incomplete";
     setAsideIfThere(caFile, problem);

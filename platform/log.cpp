@@ -54,7 +54,8 @@ void log(LogLevel level, std::string_view source, std::string_view message) {
   line.append("[").append(toString(level)).append("] ").append(source).append(": ");
   for (size_t at = 0, end = 0; end != std::string_view::npos; at = end + 1) {
     end = message.find('\n', at);
-    std::string_view part = message.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    std::string_view part =
+        message.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
     if (at > 0 && part.empty() && end == std::string_view::npos) break;  // a closing line feed
     if (at > 0) line.append("\n    ");
     line.append(part);

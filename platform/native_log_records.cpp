@@ -65,7 +65,8 @@ std::string NativeLogRecords::printable(std::string_view text) {
     // The bidirectional embeddings, overrides and isolates (U+202A to U+202E, U+2066 to U+2069)
     // turn the rest of a line around on a terminal or in the viewer.
     if (c == 0xE2 && i + 2 < text.size()) {
-      const unsigned char b = static_cast<unsigned char>(text[i + 1]), n = static_cast<unsigned char>(text[i + 2]);
+      const unsigned char b = static_cast<unsigned char>(text[i + 1]),
+                          n = static_cast<unsigned char>(text[i + 2]);
       if ((b == 0x80 && n >= 0xAA && n <= 0xAE) || (b == 0x81 && n >= 0xA6 && n <= 0xA9)) {
         i += 2;
         continue;

@@ -122,7 +122,8 @@ void PermissionHost::setNotificationStatus(PermissionStatus status) {
 
 std::filesystem::path PermissionHost::defaultFile() { return Paths::dataDirectory() / "Library" / "Host" / "permissions.json"; }
 
-std::optional<PermissionHost::KeptAnswer> PermissionHost::keptNotificationAnswer(const std::filesystem::path& file) {
+std::optional<PermissionHost::KeptAnswer> PermissionHost::keptNotificationAnswer(
+    const std::filesystem::path& file) {
   core::Json document;
   try {
     document = readHostStateFile(file);
@@ -139,8 +140,9 @@ std::optional<PermissionHost::KeptAnswer> PermissionHost::keptNotificationAnswer
   if (!status) return std::nullopt;
   KeptAnswer answer;
   answer.status = *status;
-  answer.asked = kept.contains("asked") && kept.at("asked").is_boolean() ? kept.at("asked").get<bool>()
-                                                                         : *status != PermissionStatus::denied;
+  answer.asked = kept.contains("asked") && kept.at("asked").is_boolean()
+                     ? kept.at("asked").get<bool>()
+                     : *status != PermissionStatus::denied;
   return answer;
 }
 

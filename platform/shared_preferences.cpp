@@ -37,7 +37,9 @@ struct Reported {
     static Reported r;
     return r;
   }
-  static std::string entry(const std::string& scope, const std::string& key) { return scope + '\0' + key + '\0'; }
+  static std::string entry(const std::string& scope, const std::string& key) {
+    return scope + '\0' + key + '\0';
+  }
 };
 
 void warnOnce(const std::string& scope, const std::string& key, const std::string& message) {
@@ -54,7 +56,8 @@ void forgetReports(const std::string& scope, const std::string& key) {
   auto& r = Reported::instance();
   std::lock_guard lock(r.mutex);
   const std::string prefix = Reported::entry(scope, key);
-  for (auto it = r.said.lower_bound(prefix); it != r.said.end() && it->starts_with(prefix);) it = r.said.erase(it);
+  for (auto it = r.said.lower_bound(prefix); it != r.said.end() && it->starts_with(prefix);)
+    it = r.said.erase(it);
 }
 
 DefaultsValue toDefaults(const PrefValue& v) {
@@ -106,7 +109,8 @@ Loaded loadPrefs(const std::filesystem::path& file) {
     if (auto pv = fromDefaults(v)) {
       out.values.emplace(std::move(key), std::move(*pv));
     } else {
-      warnOnce(file.string(), key, "Key " + key + " holds " + withArticle(toString(v.kind())) + "; not a preference");
+      warnOnce(file.string(), key,
+               "Key " + key + " holds " + withArticle(toString(v.kind())) + "; not a preference");
     }
   }
   return out;
@@ -269,8 +273,10 @@ std::string_view prefTypeName(const PrefValue& value) {
   }
 }
 
-PreferenceTypeError::PreferenceTypeError(const std::string& key, std::string_view expected, std::string_view actual)
-    : std::runtime_error("Preference \"" + key + "\" holds " + withArticle(actual) + ", not " + withArticle(expected)),
+PreferenceTypeError::PreferenceTypeError(const std::string& key, std::string_view expected,
+                                         std::string_view actual)
+    : std::runtime_error("Preference \"" + key + "\" holds " + withArticle(actual) + ", not " +
+                         withArticle(expected)),
       key_(key) {}
 
 std::string SharedPreferences::fileKey(const std::string& key) { return stored(key); }
@@ -342,7 +348,8 @@ int64_t SharedPreferences::getCount(const std::string& key) const {
   auto n = getInt(key);
   if (!n) return 0;
   if (*n >= 0 && *n < std::numeric_limits<int64_t>::max()) return *n;
-  warnOnce(state_->reportScope(), key, "Preference \"" + key + "\" holds the count " + std::to_string(*n) + "; read as 0");
+  warnOnce(state_->reportScope(), key,
+           "Preference \"" + key + "\" holds the count " + std::to_string(*n) + "; read as 0");
   return 0;
 }
 

@@ -150,12 +150,14 @@ namespace {
 // A driven user scrolls: the found nearest mosque's report and share buttons lie below the fold
 // until a drag brings them up, and the map's directions are a labelled button of their own.
 TEST_F(AppStepsTest, AScrollBringsTheFoundMosquesButtonsOnScreen) {
-  const std::string london = "app --home '" + dir.string() + "' --lat 51.5074 --lon -0.1278 --at 2026-03-10T09:00:00Z --json ";
+  const std::string london =
+      "app --home '" + dir.string() + "' --lat 51.5074 --lon -0.1278 --at 2026-03-10T09:00:00Z --json ";
   ASSERT_EQ(zandrel(london + "--onboarded").code, 0);
   ASSERT_EQ(zandrel("mosques switch on").code, 0);
   ASSERT_EQ(zandrel("mosques home-page nearestMosque").code, 0);
-  auto r = zandrel(london + "--step wait 3000 --step tap 'Find Nearby Mosques' --step wait 8000 --step tap 'no such'"
-                            " --step scroll 500 --step tap Report");
+  auto r = zandrel(london +
+                   "--step wait 3000 --step tap 'Find Nearby Mosques' --step wait 8000 --step tap 'no such'"
+                   " --step scroll 500 --step tap Report");
   ASSERT_EQ(r.code, 0) << r.out;
   const auto steps = report(r.out)["steps"];
   ASSERT_EQ(steps.size(), 6u) << r.out;
@@ -176,11 +178,15 @@ TEST_F(AppStepsTest, AWalkAndTheAppKeepOneNotificationAnswer) {
   const std::string home = " --home '" + dir.string() + "'";
   auto walked = zandrel("onboarding walk v9" + home + " --stop-at notifications");
   ASSERT_EQ(walked.code, 0) << walked.out;
-  auto r = zandrel("app" + home + " --install-source testflight --json --step tap Back --step wait 1000 --step tap 'no such'");
+  auto r =
+      zandrel("app" + home +
+              " --install-source testflight --json --step tap Back --step wait 1000 --step tap 'no such'");
   ASSERT_EQ(r.code, 0) << r.out;
   const auto labels = report(r.out)["steps"][2]["labels"];
-  EXPECT_NE(std::find(labels.begin(), labels.end(), "Notifications switched on"), labels.end()) << labels.dump();
-  EXPECT_EQ(std::find(labels.begin(), labels.end(), "Notifications switched off"), labels.end()) << labels.dump();
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Notifications switched on"), labels.end())
+      << labels.dump();
+  EXPECT_EQ(std::find(labels.begin(), labels.end(), "Notifications switched off"), labels.end())
+      << labels.dump();
   auto again = zandrel("onboarding walk v9" + home);
   EXPECT_EQ(again.code, 0) << again.out;
   EXPECT_NE(again.out.find("reached the tabs"), std::string::npos) << again.out;

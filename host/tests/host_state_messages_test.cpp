@@ -64,7 +64,7 @@ TEST_F(HostStateMessagesTest, ADamagedPositionIsSetAsideAtTheAppsStart) {
     { std::ofstream(file, std::ios::trunc) << junk; }
     auto r = zandrel("app --home '" + dir.string() + "' --at 2026-03-10T09:00:00Z");
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("simulated-position.json (") , std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("simulated-position.json ("), std::string::npos) << r.out;
     size_t asides = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
       if (e.path().filename().string().starts_with("simulated-position.json.corrupt-")) {

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "core/json.h"
-#include "platform/channels.h"
 #include "platform/channel_registry.h"
+#include "platform/channels.h"
 #include "platform/json_lines_log.h"
 #include "platform/testing/test_home.h"
 #include "ui/painting/text_layout.h"
@@ -121,11 +121,18 @@ TEST_F(HostMasjidMapTest, APinTapSelectsItTheTimePillsAndTheControlAskForDirecti
 // A screen reader finds the pills and the directions control as their own labelled buttons over
 // the map, and its tap asks for directions as a touch does.
 TEST_F(HostMasjidMapTest, TheControlsAreLabelledNodesThatTakeTheScreenReadersTap) {
-  show({{"showsDirectionsControl", true}, {"userLat", 51.5074}, {"userLng", -0.1278}, {"lat", 51.5172}, {"lng", -0.0653},
-        {"name", "Al-Furqan"}, {"walkLabel", "{duration} walk"}, {"driveLabel", "{duration} drive"}});
+  show({{"showsDirectionsControl", true},
+        {"userLat", 51.5074},
+        {"userLng", -0.1278},
+        {"lat", 51.5172},
+        {"lng", -0.0653},
+        {"name", "Al-Furqan"},
+        {"walkLabel", "{duration} walk"},
+        {"driveLabel", "{duration} drive"}});
   const auto tree = t.semantics();
   auto labelled = [&](const std::function<bool(const std::string&)>& match) {
-    return tree.find([&](const ui::SemanticsNode& n) { return match(n.label) && n.hasAction(ui::SemanticsAction::tap); });
+    return tree.find(
+        [&](const ui::SemanticsNode& n) { return match(n.label) && n.hasAction(ui::SemanticsAction::tap); });
   };
   const auto* walk = labelled([](const std::string& l) { return l.ends_with(" walk"); });
   const auto* drive = labelled([](const std::string& l) { return l.ends_with(" drive"); });
@@ -142,7 +149,9 @@ TEST_F(HostMasjidMapTest, TheControlsAreLabelledNodesThatTakeTheScreenReadersTap
   // Without a control to show, the map stays one node.
   TearDown();
   show({{"lat", 51.5172}, {"lng", -0.0653}, {"name", "Al-Furqan"}});
-  EXPECT_EQ(t.semantics().find([](const ui::SemanticsNode& n) { return n.hasAction(ui::SemanticsAction::tap); }), nullptr)
+  EXPECT_EQ(
+      t.semantics().find([](const ui::SemanticsNode& n) { return n.hasAction(ui::SemanticsAction::tap); }),
+      nullptr)
       << t.dumpSemantics();
 }
 

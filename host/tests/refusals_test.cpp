@@ -195,8 +195,9 @@ TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
 
 // The whole usage only when asked for.
 TEST_F(RefusalsTest, HelpPrintsTheUsageOnStandardOutput) {
-  for (const char* args : {"--help", "render --help", "notifications --help", "today --help", "render shield --help",
-                           "render prayers --help", "simulate year --help", "simulate clock-changes --help"}) {
+  for (const char* args :
+       {"--help", "render --help", "notifications --help", "today --help", "render shield --help",
+        "render prayers --help", "simulate year --help", "simulate clock-changes --help"}) {
     auto r = zandrel(args);
     EXPECT_EQ(r.code, 0) << args;
     EXPECT_GT(std::count(r.out.begin(), r.out.end(), '\n'), 5) << args;

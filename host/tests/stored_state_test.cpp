@@ -89,7 +89,8 @@ TEST_F(StoredStateTest, AValueOfAnotherTypeIsSaidOncePerKey) {
 
   // A new user of the v9 flow (the internal build's), whose resume point is read at the start.
   std::filesystem::remove_all(dir / "Library");
-  platform::DefaultsValue::Array numbers{platform::DefaultsValue(int64_t(1)), platform::DefaultsValue(int64_t(2))};
+  platform::DefaultsValue::Array numbers{platform::DefaultsValue(int64_t(1)),
+                                         platform::DefaultsValue(int64_t(2))};
   store({{"asrNotifications", platform::DefaultsValue(numbers)},
          {"fajrNotifications", platform::DefaultsValue(std::string("sometimes"))},
          {"onboardingV9LastStepId", platform::DefaultsValue(int64_t(42))}});
@@ -99,7 +100,8 @@ TEST_F(StoredStateTest, AValueOfAnotherTypeIsSaidOncePerKey) {
   ASSERT_EQ(array.size(), 1u) << run.out;
   EXPECT_NE(array[0].find("holds an array; not a preference"), std::string::npos) << array[0];
   EXPECT_EQ(linesWith(run.out, "\"fajrNotifications\"").size(), 1u) << run.out;
-  EXPECT_EQ(linesWith(run.out, "\"onboardingV9LastStepId\" holds an int, not a String").size(), 1u) << run.out;
+  EXPECT_EQ(linesWith(run.out, "\"onboardingV9LastStepId\" holds an int, not a String").size(), 1u)
+      << run.out;
 }
 
 // A disk that takes no more bytes (a file size limit of 0, which binds root too): a run whose
@@ -128,7 +130,9 @@ TEST_F(StoredStateTest, AWriteThatDidNotLandFailsTheRunAndNamesTheFile) {
 // whole file.
 TEST_F(StoredStateTest, TheListIsReadWhileAWriterHoldsTheLock) {
   storeLondon();
-  ASSERT_EQ(zandrel("notifications schedule --on fajrNotifications --permission granted --tz Europe/London").code, 0);
+  ASSERT_EQ(
+      zandrel("notifications schedule --on fajrNotifications --permission granted --tz Europe/London").code,
+      0);
   const size_t pending = pendingNotifications();
   ASSERT_GT(pending, 0u);
   const auto lockFile = dir / "Library" / "Notifications" / "centre.json.lock";
@@ -151,7 +155,8 @@ TEST_F(StoredStateTest, TheScheduleFollowsTheKeptNotificationAnswer) {
   // The Fajr smart alarm is rebuilt whatever the notification answer (the prayers' own alarms
   // follow it, as the app has them).
   const std::string schedule =
-      "notifications schedule --on fajrNotifications,fajrSmartAlarmEnabled --alarm-auth authorized --tz Europe/London";
+      "notifications schedule --on fajrNotifications,fajrSmartAlarmEnabled --alarm-auth authorized --tz "
+      "Europe/London";
   struct Case {
     const char* name;
     std::optional<core::Json> answer;
@@ -163,8 +168,10 @@ TEST_F(StoredStateTest, TheScheduleFollowsTheKeptNotificationAnswer) {
       {"granted", core::Json{{"status", "granted"}, {"asked", true}}, "", true},
       {"denied", core::Json{{"status", "denied"}, {"asked", true}}, "", false},
       {"denied for good", core::Json{{"status", "permanentlyDenied"}, {"asked", true}}, "", false},
-      {"denied, the run says granted", core::Json{{"status", "denied"}, {"asked", true}}, " --permission granted", true},
-      {"granted, the run says denied", core::Json{{"status", "granted"}, {"asked", true}}, " --permission denied", false},
+      {"denied, the run says granted", core::Json{{"status", "denied"}, {"asked", true}},
+       " --permission granted", true},
+      {"granted, the run says denied", core::Json{{"status", "granted"}, {"asked", true}},
+       " --permission denied", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -64,30 +64,32 @@ class PlatformViewState : public State<PlatformView> {
     WidgetPtr painted = CustomPaint({.painter = std::make_shared<InstancePainter>(instance_, revision_),
                                      .child = SizedBox::expand()});
     WidgetPtr touched = Listener({.onPointerDown =
-                         [this](const PointerEvent& e) {
-                           if (widget().args.eagerGestures) eager_.addPointer(e);
-                           down_ = e.localPosition;
-                         },
-                     .onPointerUp =
-                         [this](const PointerEvent& e) {
-                           if (instance_ && (e.localPosition - down_).distance() < 18)
-                             instance_->tap(e.localPosition, context().size().value_or(Size{}));
-                         },
-                     .behavior = HitTestBehavior::opaque,
-                     .child = painted});
+                                      [this](const PointerEvent& e) {
+                                        if (widget().args.eagerGestures) eager_.addPointer(e);
+                                        down_ = e.localPosition;
+                                      },
+                                  .onPointerUp =
+                                      [this](const PointerEvent& e) {
+                                        if (instance_ && (e.localPosition - down_).distance() < 18)
+                                          instance_->tap(e.localPosition, context().size().value_or(Size{}));
+                                      },
+                                  .behavior = HitTestBehavior::opaque,
+                                  .child = painted});
     if (!instance_) return touched;
     // The host's controls over the view, at the size it is laid out at (they take no touches:
     // a touch reaches the view, which finds its control itself).
     auto instance = instance_;
     const int revision = revision_;
-    return LayoutBuilder([instance, touched, revision](BuildContext& context, const BoxConstraints& constraints) -> WidgetPtr {
+    return LayoutBuilder([instance, touched, revision](BuildContext& context,
+                                                       const BoxConstraints& constraints) -> WidgetPtr {
       (void)revision;
       auto controls = instance->controls(constraints.biggest());
       if (controls.empty()) return touched;
       // In reading order: line by line, each line from the side the text starts.
       const bool rtl = Directionality::of(context) == TextDirection::rtl;
-      std::stable_sort(controls.begin(), controls.end(),
-                       [](const PlatformViewControl& a, const PlatformViewControl& b) { return a.rect.top < b.rect.top; });
+      std::stable_sort(
+          controls.begin(), controls.end(),
+          [](const PlatformViewControl& a, const PlatformViewControl& b) { return a.rect.top < b.rect.top; });
       std::vector<std::pair<int, double>> keys;
       double lineBottom = 0;
       int line = -1;

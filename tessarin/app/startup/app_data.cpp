@@ -28,7 +28,9 @@ class Reader {
  public:
   explicit Reader(const platform::SharedPreferences& p) : p_(p) {}
   bool flag(const std::string& key, bool fallback) const { return p_.getBool(key).value_or(fallback); }
-  int64_t integer(const std::string& key, int64_t fallback) const { return p_.getInt(key).value_or(fallback); }
+  int64_t integer(const std::string& key, int64_t fallback) const {
+    return p_.getInt(key).value_or(fallback);
+  }
   double real(const std::string& key, double fallback) const { return realOrNone(key).value_or(fallback); }
   // A whole number is a number too.
   std::optional<double> realOrNone(const std::string& key) const {
@@ -137,7 +139,8 @@ runtime::Future<AppData> initializeAppData(AppDataStartupSteps steps) {
   const auto storedLatitude = prefs.get("latitude");
   const bool latitudeDamaged = storedLatitude && !std::holds_alternative<double>(*storedLatitude) &&
                                !std::holds_alternative<int64_t>(*storedLatitude);
-  d.hasCoords = prefs.get("longitude") && std::holds_alternative<double>(*prefs.get("longitude")) && !latitudeDamaged;
+  d.hasCoords =
+      prefs.get("longitude") && std::holds_alternative<double>(*prefs.get("longitude")) && !latitudeDamaged;
   d.installKind = captureInstallKind(prefs.containsKey("paramInt"));
 
   d.paramInt = r.integer("paramInt", 5);

@@ -10,6 +10,8 @@ std::optional<std::string> readOnboardingResumePoint(const std::string& key) {
   return platform::SharedPrefs::instance().getString(key);
 }
 
-std::optional<int64_t> readOnboardingResumePage(const std::string& key) { return platform::SharedPrefs::instance().getInt(key); }
+std::optional<int64_t> readOnboardingResumePage(const std::string& key) {
+  return platform::SharedPrefs::instance().getInt(key);
+}
 
 }  // namespace tessarin
