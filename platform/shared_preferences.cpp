@@ -28,8 +28,9 @@ std::string withArticle(std::string_view name) {
   return (vowel ? "an " : "a ") + std::string(name);
 }
 
-// What was said about a stored value, once per process for each store's file (or in-memory store),
-// key and message: the app opens and reloads one file many times, and several readers read a key.
+// What was said about a stored value: once per process for each store's file (or in-memory store)
+// and key, whatever reads it, until the key changes; the app opens and reloads one file many
+// times, and several readers read a key.
 struct Reported {
   std::mutex mutex;
   std::set<std::string> said;
@@ -37,16 +38,14 @@ struct Reported {
     static Reported r;
     return r;
   }
-  static std::string entry(const std::string& scope, const std::string& key) {
-    return scope + '\0' + key + '\0';
-  }
+  static std::string entry(const std::string& scope, const std::string& key) { return scope + '\0' + key; }
 };
 
 void warnOnce(const std::string& scope, const std::string& key, const std::string& message) {
   auto& r = Reported::instance();
   {
     std::lock_guard lock(r.mutex);
-    if (!r.said.insert(Reported::entry(scope, key) + message).second) return;
+    if (!r.said.insert(Reported::entry(scope, key)).second) return;
   }
   log(LogLevel::warning, kPrefsLogSource, message);
 }
@@ -55,9 +54,7 @@ void warnOnce(const std::string& scope, const std::string& key, const std::strin
 void forgetReports(const std::string& scope, const std::string& key) {
   auto& r = Reported::instance();
   std::lock_guard lock(r.mutex);
-  const std::string prefix = Reported::entry(scope, key);
-  for (auto it = r.said.lower_bound(prefix); it != r.said.end() && it->starts_with(prefix);)
-    it = r.said.erase(it);
+  r.said.erase(Reported::entry(scope, key));
 }
 
 DefaultsValue toDefaults(const PrefValue& v) {
