@@ -6,6 +6,7 @@ privacy lock, the full athan's lock screen and the Orvessa set-up's pictures. Ru
 repository root after changing a drawing, then zandrel_standins."""
 import math
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -247,10 +248,9 @@ def main():
                 with open(os.path.join(frames, "%s-%03d.svg" % (comp.name, f)), "w") as fh:
                     fh.write(comp.svg(1, f))
     # The salaam page's still: the day's end, kept at the picture's 384 x 680 with clear sides.
-    svg = timelapse.svg(2)
     width = 560 * 384 / 680
-    svg = svg.replace('width="600" height="1120" viewBox="0 0 300 560"',
-                      'width="384" height="680" viewBox="%s 0 %s 560"' % (-(width - 300) / 2, width))
+    svg = re.sub(r'^<svg [^>]*>', '<svg xmlns="http://www.w3.org/2000/svg" width="384" height="680" viewBox="%.3f 0 %.3f 560">'
+                 % (-(width - 300) / 2, width), timelapse.svg(2))
     with open(os.path.join("tessarin", "assets_src", "onboarding", "prayer_screen_example.webp.svg"), "w") as f:
         f.write(svg + "\n")
     for make, scale in [(team, 1), (app_picker, 2), (blocked_app, 1), (app_selection, 2)]:
