@@ -395,12 +395,27 @@ void HostMasjidMap::arrange(ui::Size size) {
     for (double l : {c.dx + 18, c.dx - 18 - lw}) {
       if (l >= 4 && l + lw <= size.width - 4) places.push_back(ui::Rect::fromLTWH(l, c.dy - nameHeight / 2, lw, nameHeight));
     }
+    // A long name may also stand shorter, on the pin's side of the location dot.
+    if (user_at_) {
+      const double dotLeft = user_at_->dx - 15, dotRight = user_at_->dx + 15;
+      for (double top : {c.dy - 18 - nameHeight, c.dy + 18}) {
+        if (c.dx > dotRight && size.width - 4 - dotRight < lw) {
+          const double w = size.width - 4 - dotRight;
+          if (w >= 64) places.push_back(ui::Rect::fromLTWH(dotRight, top, w, nameHeight));
+        }
+        if (c.dx < dotLeft && dotLeft - 4 < lw) {
+          const double w = dotLeft - 4;
+          if (w >= 64) places.push_back(ui::Rect::fromLTWH(4, top, w, nameHeight));
+        }
+      }
+    }
     nameBox_ = places.front();
     int best = clashes(places.front());
     for (const ui::Rect& r : places) {
       int n = clashes(r);
       if (n < best) best = n, nameBox_ = r;
     }
+    if (nameBox_->width() < lw) nameLabel_ = nameLine(goal->name, pillForeground_, nameBox_->width() - 16);
     layout.name = nameBox_;
   }
   if (control_) targets_.push_back({*control_, [this] { tell("openDirections", core::Json::object()); }});
@@ -459,16 +474,6 @@ void HostMasjidMap::paint(ui::Canvas& canvas, ui::Size size) {
     canvas.drawCircle(*user_at_, 9, ui::Paint{.color = ui::Color(0xFFFFFFFF)});
     canvas.drawCircle(*user_at_, 6, ui::Paint{.color = ui::Color(0xFF2F7DF6)});
   }
-  // The name on a plate of its own, over the location dot where it could not stand clear of
-  // it: the pill's colour over the bare ground, so that streets, the route and pins under it
-  // never show through and the name reads as well over any part of the map.
-  if (nameBox_ && nameLabel_) {
-    const ui::Rect& box = *nameBox_;
-    const ui::RRect plate = ui::RRect::fromRectAndRadius(box, ui::Radius::circular(box.height() / 2));
-    canvas.drawRRect(plate, ui::Paint{.color = ground});
-    canvas.drawRRect(plate, ui::Paint{.color = pillBackground_});
-    canvas.drawParagraph(nameLabel_, {box.left + 8, box.top + 3});
-  }
   for (const Pill& p : pills_) {
     canvas.drawRRect(ui::RRect::fromRectAndRadius(p.rect, ui::Radius::circular(16)), ui::Paint{.color = pillBackground_});
     canvas.drawParagraph(p.label, {p.rect.left + 12, p.rect.top + (32 - p.label->height) / 2});
@@ -491,6 +496,16 @@ void HostMasjidMap::paint(ui::Canvas& canvas, ui::Size size) {
     ui::Paint fade;
     fade.shader = ui::Shader::linear(band.topLeft(), band.bottomLeft(), {fadeTo_->withOpacity(0), *fadeTo_});
     canvas.drawRect(band, fade);
+  }
+  // The name last, on a plate of its own, over the location dot where it could not stand clear
+  // of it and over the fade: the pill's colour over the bare ground, so that streets, the route,
+  // pins and the fade never show through and the name reads as well over any part of the map.
+  if (nameBox_ && nameLabel_) {
+    const ui::Rect& box = *nameBox_;
+    const ui::RRect plate = ui::RRect::fromRectAndRadius(box, ui::Radius::circular(box.height() / 2));
+    canvas.drawRRect(plate, ui::Paint{.color = ground});
+    canvas.drawRRect(plate, ui::Paint{.color = pillBackground_});
+    canvas.drawParagraph(nameLabel_, {box.left + 8, box.top + 3});
   }
 }
 

@@ -226,6 +226,10 @@ TEST_F(HostMasjidMapTest, PillsControlNameAndPinsStayApartAndInside) {
       // would stand above its pin: on one line with an ellipsis, clear of the location dot.
       {"long name",
        with({{"controlsCenterY", 90.0}, {"lat", 51.5060}, {"lng", -0.1478}, {"name", kLongName}}), false},
+      // Under the preview sheet's pills, the dot below and left of the pin: the name stands shorter,
+      // on the pin's side of the dot.
+      {"long name, preview",
+       with({{"controlsTopInset", 64.0}, {"lat", 51.5172}, {"lng", -0.0653}, {"name", kLongName}}), false},
   };
   const ui::Rect view = ui::Rect::fromLTWH(0, 0, 393, 300);
   auto inside = [&](const ui::Rect& r) { return r.left >= view.left && r.top >= view.top && r.right <= view.right && r.bottom <= view.bottom; };
@@ -269,8 +273,8 @@ TEST_F(HostMasjidMapTest, PillsControlNameAndPinsStayApartAndInside) {
 }
 
 // The name stands on a plate of its own: the pill's colour over the bare ground, drawn last, so
-// nothing of the map shows through it by day or by night; a name too long for the view ends in
-// an ellipsis.
+// nothing of the map shows through it by day or by night, the fade included; a name too long for
+// the view ends in an ellipsis.
 TEST_F(HostMasjidMapTest, TheNameReadsOnAPlateOfItsOwn) {
   for (bool night : {false, true}) {
     SCOPED_TRACE(night ? "night" : "day");
@@ -281,6 +285,7 @@ TEST_F(HostMasjidMapTest, TheNameReadsOnAPlateOfItsOwn) {
           {"lng", -0.0653},
           {"name", kLongName},
           {"showRoute", true},
+          {"fadeTo", 0xFF031831},
           {"pillBackground", night ? 0x73000000 : 0xCCFFFFFF}});
     auto commands = t.paint().draws();
     auto layout = masjidMapLayout(viewId);
@@ -299,11 +304,8 @@ TEST_F(HostMasjidMapTest, TheNameReadsOnAPlateOfItsOwn) {
     EXPECT_EQ(name->paragraph->lines.size(), 1u);
     EXPECT_NE(name->paragraph->lines[0].text.find("\u2026"), std::string::npos)
         << name->paragraph->lines[0].text;
-    // The location dot is drawn before it: no disc drawn later lies on it.
-    for (auto d = name + 1; d != commands.end(); ++d) {
-      if (d->op == ui::DrawOp::circle)
-        EXPECT_FALSE(ui::Rect::fromCircle(d->p1, d->radius).overlaps(*layout->name));
-    }
+    // Drawn last: nothing of the map (the dot, the route, the fade) is over it.
+    EXPECT_EQ(name + 1, commands.end());
     TearDown();
   }
 }
