@@ -12,6 +12,7 @@
 
 #include "core/json.h"
 #include "platform/shared_preferences.h"
+#include "platform/testing/test_home.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
@@ -378,12 +379,14 @@ TEST_F(OnboardingV9EffectsTest, AResumePointOfAnotherTypeReadsAsAbsentWithOneWar
     SCOPED_TRACE(std::string(platform::prefTypeName(value)));
     prefs = platform::SharedPreferences::inMemory({{"onboardingV9LastStepId", value}});
     platform::SharedPrefs::setInstance(prefs);
-    ZandrelLogger::clearLogs();
+    platform::testing::LogCatcher log;
     OnboardingV9Effects effects([] { return nullptr; }, quiet());
     EXPECT_EQ(effects.readLastStepId(), std::nullopt);
+    EXPECT_EQ(effects.readLastStepId(), std::nullopt);
     int warnings = 0;
-    for (const auto& e : ZandrelLogger::logs())
-      warnings += e.level == LogLevel::warning && e.message.find("\"onboardingV9LastStepId\"") != std::string::npos;
+    for (const auto& e : log.entries())
+      warnings += e.level == platform::LogLevel::warning &&
+                  e.message.find("\"onboardingV9LastStepId\"") != std::string::npos;
     EXPECT_EQ(warnings, 1);
   }
 }
