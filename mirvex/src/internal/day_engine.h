@@ -92,6 +92,24 @@ DayRules dayRulesOf(const Parameters& p, std::optional<HighLatitudeRule> highLat
   return rules;
 }
 
+// What the days of one call share, taken once: the latitude's sine and cosine (the day's two
+// SolarTimes read them) and the sines of the rules' twilight altitudes.
+struct DayTerms {
+  double sinLatitude, cosLatitude;
+  double sinFajr, sinIsha, sinMaghrib;  // of −angle; 0 for an absent angle
+};
+
+inline DayTerms dayTermsOf(double latitude, const DayRules& rules) {
+  constexpr double kD2R = DoubleUtil::kDegreesToRadians;
+  DayTerms t;
+  t.sinLatitude = std::sin(latitude * kD2R);
+  t.cosLatitude = std::cos(latitude * kD2R);
+  t.sinFajr = std::sin(-rules.fajrAngle * kD2R);
+  t.sinIsha = rules.ishaInterval < 1 && rules.ishaAngle ? std::sin(-*rules.ishaAngle * kD2R) : 0;
+  t.sinMaghrib = rules.maghribAngle ? std::sin(-*rules.maghribAngle * kD2R) : 0;
+  return t;
+}
+
 template <class Instant>
 struct SixTimes {
   Instant fajr, sunrise, dhuhr, asr, maghrib, isha;
@@ -100,19 +118,20 @@ struct SixTimes {
 template <class Clock>
 std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinates& coordinates,
                                                                 const typename Clock::Instant& date,
-                                                                const DayRules& rules, const SunAround& sun) {
+                                                                const DayRules& rules, const SunAround& sun,
+                                                                const DayTerms& terms) {
   using Instant = typename Clock::Instant;
   const RoundingRule& rule = RoundingRule::of(rules.rounding);
   const TimePrecision precision = rule.precision;
   const bool iterative = rules.correction == HourAngleCorrection::iterative;
   const Instant tomorrow = Clock::plusDays(date, 1);
 
-  const SolarTime solarTime =
-      SolarTime::unsearched(coordinates, rules.correction, sun.yesterday, sun.today, sun.tomorrow, true);
+  const SolarTime solarTime = SolarTime::unsearched(coordinates, terms.sinLatitude, terms.cosLatitude, rules.correction,
+                                                    sun.yesterday, sun.today, sun.tomorrow, true);
   // Most days that fail (polar day and night) fail here, before tomorrow is looked at.
   if (!solarTime.risesAndSets()) return std::nullopt;
-  const SolarTime next = SolarTime::unsearched(coordinates, rules.correction, sun.today, sun.tomorrow,
-                                               sun.after, Clock::kWholeTomorrow);
+  const SolarTime next = SolarTime::unsearched(coordinates, terms.sinLatitude, terms.cosLatitude, rules.correction,
+                                               sun.today, sun.tomorrow, sun.after, Clock::kWholeTomorrow);
   // The day's hour angles searched for together: today's rise and set, tomorrow's rise (and
   // set), the twilights and Asr.
   Astronomical::Ask asks[8];
@@ -122,15 +141,15 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   next.horizonAsk(false, asks[n++]);
   if constexpr (Clock::kWholeTomorrow) next.horizonAsk(true, asks[n++]);
   const int fajrAsk = n;
-  solarTime.hourAngleAsk(-rules.fajrAngle, false, asks[n++]);
+  solarTime.hourAngleAsk(-rules.fajrAngle, terms.sinFajr, false, asks[n++]);
   int ishaAsk = -1, maghribAsk = -1, asrAsk = -1;
   if (rules.ishaInterval < 1 && rules.ishaAngle) {
     ishaAsk = n;
-    solarTime.hourAngleAsk(-*rules.ishaAngle, true, asks[n++]);
+    solarTime.hourAngleAsk(-*rules.ishaAngle, terms.sinIsha, true, asks[n++]);
   }
   if (rules.maghribAngle) {
     maghribAsk = n;
-    solarTime.hourAngleAsk(-*rules.maghribAngle, true, asks[n++]);
+    solarTime.hourAngleAsk(-*rules.maghribAngle, terms.sinMaghrib, true, asks[n++]);
   }
   if (solarTime.afternoonAsk(rules.shadow, asks[n])) asrAsk = n++;
   double hours[8];
@@ -229,6 +248,13 @@ std::array<SolarCoordinates, 4> sunAround(const typename Clock::Instant& date) {
 template <class Clock>
 std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinates& coordinates,
                                                                 const typename Clock::Instant& date,
+                                                                const DayRules& rules, const SunAround& sun) {
+  return computeDayWith<Clock>(coordinates, date, rules, sun, dayTermsOf(coordinates.latitude, rules));
+}
+
+template <class Clock>
+std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinates& coordinates,
+                                                                const typename Clock::Instant& date,
                                                                 const DayRules& rules) {
   const auto s = sunAround<Clock>(date);
   return computeDayWith<Clock>(coordinates, date, rules, {s[0], s[1], s[2], s[3]});
@@ -303,6 +329,7 @@ std::optional<SixTimes<typename Clock::Instant>> nearestDay(const Coordinates& c
     }
     return suns[i];
   };
+  const DayTerms terms = dayTermsOf(coordinates.latitude, rules);
   int nextTry[2] = {1, 1};  // per direction, the nearest distance not known to fail
   for (int i = 1; i <= kReach; ++i) {
     for (int s : {1, -1}) {
@@ -317,7 +344,7 @@ std::optional<SixTimes<typename Clock::Instant>> nearestDay(const Coordinates& c
         }
       }
       SunAround sun{sunAt(offset - 1), sunAt(offset, SunPart::whole), sunAt(offset + 1, SunPart::whole), sunAt(offset + 2)};
-      if (auto times = computeDayWith<Clock>(coordinates, Clock::plusDays(date, offset), rules, sun)) {
+      if (auto times = computeDayWith<Clock>(coordinates, Clock::plusDays(date, offset), rules, sun, terms)) {
         return shiftedDays<Clock>(*times, -offset);
       }
     }
