@@ -115,9 +115,11 @@ RasterImage paintRenderView(RenderView& view, double dpr, Color background) {
 namespace {
 
 // ZANDREL_FRAME_TIMES names a file to which every picture appends a line: its milliseconds
-// from the start of renderToImage to the painted picture, then the drawing thread's processor
-// milliseconds over the same span. How the benchmarks time a program's first frame in a fresh
-// process. Read once.
+// from the start of renderToImage to the painted picture, the drawing thread's processor
+// milliseconds over the same span, then the monotonic clock's milliseconds at the painted
+// picture and the process's processor milliseconds until then (every thread, from its start).
+// How the benchmarks time a program's first frame, and its start to it, in a fresh process.
+// Read once.
 const char* frameTimesFile() {
   static const char* const file = [] {
     const char* f = std::getenv("ZANDREL_FRAME_TIMES");
@@ -135,10 +137,15 @@ double threadCpuMs() {
 void recordFrameTime(std::chrono::steady_clock::time_point started, double startedCpuMs) {
   const char* file = frameTimesFile();
   if (!file) return;
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  const auto now = std::chrono::steady_clock::now();
+  const double ms = std::chrono::duration<double, std::milli>(now - started).count();
   const double cpu = threadCpuMs() - startedCpuMs;
+  timespec process{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process);
+  const double at = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
   if (FILE* out = std::fopen(file, "a")) {
-    std::fprintf(out, "%.3f %.3f\n", ms, cpu);
+    std::fprintf(out, "%.3f %.3f %.3f %.3f\n", ms, cpu, at,
+                 double(process.tv_sec) * 1e3 + double(process.tv_nsec) / 1e6);
     std::fclose(out);
   }
 }
