@@ -54,6 +54,18 @@ SolarTime SolarTime::unsearched(const Coordinates& observer, double sinLatitude,
                    solar, nextSolar, withTransit, false);
 }
 
+SolarTime SolarTime::unsearched(const Coordinates& observer, const Astronomical::Basis& basis,
+                                HourAngleCorrection correction, const SolarCoordinates& prevSolar,
+                                const SolarCoordinates& solar, const SolarCoordinates& nextSolar,
+                                bool withTransit) {
+  return SolarTime(observer, basis, correction, prevSolar, solar, nextSolar, withTransit, false);
+}
+
+double SolarTime::horizonCosine(const Astronomical::Basis& b) {
+  static const double kSinHorizon = std::sin(kHorizon * kD2R);
+  return (kSinHorizon - b.sinLatitude * b.sinDeclination) / (b.cosLatitude * b.cosDeclination);
+}
+
 SolarTime::SolarTime(const Coordinates& observer, const Astronomical::Basis& basis, HourAngleCorrection correction,
                      const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
                      const SolarCoordinates& nextSolar, bool withTransit, bool searched)
@@ -72,9 +84,7 @@ SolarTime::SolarTime(const Coordinates& observer, const Astronomical::Basis& bas
                                  solar.declination, prevSolar.declination, nextSolar.declination)) {
   transit = withTransit ? Astronomical::correctedTransit(track_) : kNoHour;
   // Rise and set share the horizon's hour angle.
-  static const double kSinHorizon = std::sin(kHorizon * kD2R);
-  const Astronomical::Basis& b = track_.basis;
-  horizonCosH0_ = (kSinHorizon - b.sinLatitude * b.sinDeclination) / (b.cosLatitude * b.cosDeclination);
+  horizonCosH0_ = horizonCosine(track_.basis);
   horizonH0_ = std::acos(horizonCosH0_) * kR2D;
   if (!searched) return;
   Astronomical::Ask asks[2];

@@ -51,10 +51,20 @@ class SolarTime {
                               const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
                               const SolarCoordinates& nextSolar, bool withTransit);
   // The same with the sine and cosine of the observer's latitude at hand (a day's two
-  // SolarTimes share them).
+  // SolarTimes share them), or the whole basis of the day (Astronomical::basis of the latitude
+  // and `solar`'s declination).
   static SolarTime unsearched(const Coordinates& observer, double sinLatitude, double cosLatitude,
                               HourAngleCorrection correction, const SolarCoordinates& prevSolar,
                               const SolarCoordinates& solar, const SolarCoordinates& nextSolar, bool withTransit);
+  static SolarTime unsearched(const Coordinates& observer, const Astronomical::Basis& basis,
+                              HourAngleCorrection correction, const SolarCoordinates& prevSolar,
+                              const SolarCoordinates& solar, const SolarCoordinates& nextSolar,
+                              bool withTransit);
+
+  // The cosine of the horizon's hour angle (−50′) on a day of that basis: beyond ±1 the Sun
+  // does not cross it; near ±1 it grazes it.
+  static double horizonCosine(const Astronomical::Basis& basis);
+  double horizonCosine() const { return horizonCosH0_; }
 
   // The hour at which the Sun is at `angle` degrees (negative below the horizon); NaN when it
   // never is.
