@@ -13,6 +13,7 @@
 #include "mirvex/src/rules/day_hop.h"
 #include "mirvex/src/rules/method_numbers.h"
 #include "mirvex/src/rules/night_thirds.h"
+#include "mirvex/src/rules/solar_day.h"
 #include "platform/user_defaults.h"
 
 namespace ios {
@@ -198,10 +199,13 @@ std::optional<mirvex::ext::PrayerTimes> extensionDayTimes(CalculationParameters 
   if (auto selection = PrayerTimesFunnel::select(officialTimetable, paramNum, coordinates, day)) {
     if (auto official = PrayerTimesFunnel::officialTimes(*selection, coordinates, day, p)) return official;
   }
+  // The Sun's day of the local day (the day before beyond the date line); the Ramadan table
+  // keeps the local day.
+  const auto solarDay = mirvex::solarDayOf(day, coordinates.longitude, core::TimeZone::device());
   p = mirvex::withCalculatedDayRules(
       p, paramNum, coordinates.latitude, mirvex::ext::dayKeyOf(day), [&](CalculationParameters q) {
         DiyanetSummerRule::Solar solar(coordinates.latitude, coordinates.longitude, q.fajrAngle, q.ishaAngle);
-        const auto deltas = DiyanetSummerRule::deltas(solar, day);
+        const auto deltas = DiyanetSummerRule::deltas(solar, solarDay);
         if (latitudeRule == SummerRuleLatitudeRule::middleOfTheNight) {
           q.highLatitudeRule = mirvex::ext::HighLatitudeRule::middleOfTheNight;
         }
@@ -209,7 +213,7 @@ std::optional<mirvex::ext::PrayerTimes> extensionDayTimes(CalculationParameters 
         q.adjustments.isha = clampToInt32(int64_t(q.adjustments.isha) + deltas.isha);
         return q;
       });
-  return mirvex::ext::PrayerTimes::init(coordinates, day, p);
+  return mirvex::ext::PrayerTimes::init(coordinates, solarDay, p);
 }
 
 std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::computePrayerTimes(
