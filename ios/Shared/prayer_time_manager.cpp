@@ -279,15 +279,19 @@ Prayer PrayerTimeManager::getPrayer(const core::DateTime& t) const {
     }
     return Prayer::lastThirdOfNight;
   }
-  // Half-open intervals from each slot's start to the next one's, in the day's order.
-  const Prayer order[] = {Prayer::fajr, Prayer::sunrise, Prayer::duha, Prayer::dhuhr,
-                          Prayer::asr,  Prayer::maghrib, Prayer::isha, Prayer::midnight};
-  const Prayer ends[] = {Prayer::sunrise, Prayer::duha, Prayer::dhuhr,    Prayer::asr,
-                         Prayer::maghrib, Prayer::isha, Prayer::midnight, Prayer::lastThirdOfNight};
-  for (size_t i = 0; i < std::size(order); ++i) {
-    if (t >= time(order[i]) && t < time(ends[i])) return order[i];
+  // The last of the day's prayers begun, in the day's order, as the app counts them: where the
+  // times do not ascend (near the polar night an Asr after Maghrib, or before sunrise) a later
+  // prayer that has begun outranks an earlier one still ahead. Then Duha and the night's parts.
+  const Prayer day[] = {Prayer::fajr, Prayer::sunrise, Prayer::dhuhr,
+                        Prayer::asr,  Prayer::maghrib, Prayer::isha};
+  Prayer slot = Prayer::fajr;
+  for (const auto p : day) {
+    if (t >= time(p)) slot = p;
   }
-  return Prayer::lastThirdOfNight;
+  if (slot == Prayer::sunrise && t >= time(Prayer::duha)) return Prayer::duha;
+  if (slot == Prayer::isha && t >= lastThird) return Prayer::lastThirdOfNight;
+  if (slot == Prayer::isha && t >= middle) return Prayer::midnight;
+  return slot;
 }
 
 std::optional<core::DateTime> PrayerTimeManager::startOfCurrent(Prayer prayer, const core::DateTime& t) const {

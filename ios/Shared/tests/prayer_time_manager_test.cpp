@@ -383,6 +383,36 @@ TEST_F(ScheduleTest, ADaysTimesLieOnThatLocalDayBeyondTheDateLine) {
   }
 }
 
+// Near the polar night the single-pass Asr can fall after Maghrib (Tromsø, 17 January 2027) or
+// before sunrise (25 November): the slot is the last of the day's prayers begun, in their
+// order, as the app counts, not an interval that has no room.
+TEST_F(ScheduleTest, WhereTheTimesDoNotAscendTheLastPrayerBegunInTheirOrder) {
+  setDeviceZone("Europe/Oslo");
+  Settings s;
+  s.latitude = 69.6492;
+  s.longitude = 18.9553;
+  const auto m = s.manager();
+  auto after = [](const std::optional<core::DateTime>& t) { return *t + core::Duration::minutes(1); };
+
+  const auto january = m.getAllPrayerTimes(noonOf(2027, 1, 17));
+  ASSERT_TRUE(january[index(Prayer::asr)] && january[index(Prayer::maghrib)]);
+  ASSERT_GT(*january[index(Prayer::asr)], *january[index(Prayer::maghrib)]);
+  EXPECT_EQ(m.getPrayer(after(january[index(Prayer::dhuhr)])), Prayer::dhuhr);
+  EXPECT_EQ(m.getPrayer(after(january[index(Prayer::maghrib)])), Prayer::maghrib);
+  EXPECT_EQ(m.getPrayer(after(january[index(Prayer::asr)])), Prayer::maghrib);
+  EXPECT_EQ(m.getPrayer(after(january[index(Prayer::isha)])), Prayer::isha);
+
+  const auto november = m.getAllPrayerTimes(noonOf(2027, 11, 25));
+  ASSERT_TRUE(november[index(Prayer::asr)] && november[index(Prayer::sunrise)]);
+  ASSERT_LT(*november[index(Prayer::asr)], *november[index(Prayer::sunrise)]);
+  ASSERT_GT(*november[index(Prayer::asr)], *november[index(Prayer::fajr)]);
+  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::fajr)])), Prayer::fajr);
+  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::asr)])), Prayer::asr);
+  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::sunrise)])), Prayer::asr);
+  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::dhuhr)])), Prayer::asr);
+  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::maghrib)])), Prayer::maghrib);
+}
+
 TEST_F(ScheduleTest, MalaysianOfficialDayThenCalculation) {
   setDeviceZone("Asia/Kuala_Lumpur");
   Settings s;
