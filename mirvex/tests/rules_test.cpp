@@ -256,5 +256,35 @@ TEST(SolarDay, TheDayBeforeWhereTheClockIsADayAheadOfTheLongitude) {
   EXPECT_NEAR(extDay->dhuhr() * 1e6, double(dhuhr), 60e6);
 }
 
+// Near 180° the single pass's transit sits at midnight UTC: each local day of the Chatham
+// Islands (176.6° W, UTC+13:45) around February has a noon of its own, on that day, a day after
+// the last, on both faces.
+TEST(SolarDay, EveryDayHasItsOwnNoonNearTheDateLine) {
+  const auto& chatham = core::TimeZone::get("Pacific/Chatham");
+  const Coordinates at{-43.9535, -176.5597};
+  CalculationParameters p(18);
+  p.ishaAngle = 17;
+  p.hourAngleCorrection = HourAngleCorrection::singlePass;
+  p.polarCircleResolution = PolarCircleResolution::unresolved;
+  ext::CalculationParameters q = ext::params(ext::CalculationMethod::muslimWorldLeague);
+  q.hourAngleCorrection = HourAngleCorrection::singlePass;
+  q.polarCircleResolution = PolarCircleResolution::unresolved;
+  std::optional<int64_t> before;
+  for (int64_t local = core::civil::daysFromCivil(2027, 1, 20);
+       local <= core::civil::daysFromCivil(2027, 3, 10); ++local) {
+    const auto ymd = core::civil::civilFromDays(local);
+    const DateComponents day{int(ymd.year), ymd.month, ymd.day};
+    SCOPED_TRACE(day.toString());
+    const DateComponents sun = solarDayOf(day, at.longitude, chatham);
+    const int64_t dhuhr = PrayerTimes::utc(at, sun, p).dhuhr().microsecondsSinceEpoch();
+    EXPECT_EQ(core::civil::floorDiv(dhuhr + chatham.offsetSecondsAt(dhuhr) * 1'000'000, kDay), local);
+    if (before) EXPECT_NEAR(double(dhuhr - *before) / kDay, 1.0, 0.01);
+    before = dhuhr;
+    const auto extDay = ext::PrayerTimes::init(at, ext::DateComponents(sun.year, sun.month, sun.day), q);
+    ASSERT_TRUE(extDay);
+    EXPECT_NEAR(extDay->dhuhr() * 1e6, double(dhuhr), 60e6);
+  }
+}
+
 }  // namespace
 }  // namespace mirvex
