@@ -61,6 +61,7 @@ constexpr int64_t kHour = 60 * kMinute;
 constexpr int64_t kDay = 24 * kHour;
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 constexpr size_t kFailuresKept = 20;
+constexpr int64_t kPassedReloadDelay = 5 * kMinute;
 
 // The six times a day the alerts and the widgets follow, in order.
 constexpr std::array<mirvex::Prayer, 6> kDayPrayers = {mirvex::Prayer::fajr,    mirvex::Prayer::sunrise,
@@ -139,25 +140,37 @@ class Simulation {
     // The entry in force, as the system shows a timeline: the latest whose date has come; before
     // the first, the first (a program's first entry is dated the moment it ran, a little after
     // the system asked).
+    // The latest date wins whatever the list's order (the watch's upcoming entries come as the
+    // day's order gives them).
     const Entry* shownAt(int64_t at) const {
       const Entry* shown = timeline.entries.empty() ? nullptr : &timeline.entries.front();
+      int64_t latest = std::numeric_limits<int64_t>::min();
       for (const auto& e : timeline.entries) {
-        if (e.date.microsecondsSinceEpoch() <= at) shown = &e;
+        const int64_t date = e.date.microsecondsSinceEpoch();
+        if (date <= at && date >= latest) {
+          shown = &e;
+          latest = date;
+        }
       }
       return shown;
     }
-    void keep(ios::Timeline<Entry> t, int64_t now) {
+    // False when the timeline asks for its next one at a moment already passed: the system
+    // would ask again at once, and again; played as a reload a few minutes on.
+    bool keep(ios::Timeline<Entry> t, int64_t now) {
       timeline = std::move(t);
       made = true;
       using K = ios::TimelineReloadPolicy::Kind;
       const auto& policy = timeline.policy;
+      int64_t asked = kNever;
       if (policy.kind == K::after) {
-        reloadAt = std::max(policy.date.microsecondsSinceEpoch(), now + 1);
+        asked = policy.date.microsecondsSinceEpoch();
       } else if (policy.kind == K::atEnd && !timeline.entries.empty()) {
-        reloadAt = std::max(timeline.entries.back().date.microsecondsSinceEpoch(), now + 1);
-      } else {
-        reloadAt = kNever;
+        asked = timeline.entries.back().date.microsecondsSinceEpoch();
       }
+      reloadAt = std::max(asked, now + 1);
+      if (asked >= now) return true;
+      reloadAt = now + kPassedReloadDelay;
+      return false;
     }
   };
 
@@ -681,7 +694,10 @@ void Simulation::reloadPhoneWidget() {
   // The request's heartbeats go to the suite in one write, as the extension program's request
   // scope stores them.
   platform::UserDefaults::Batch batch(ios::sharedSuite());
-  phone_.keep(phoneProvider_.getTimeline(context), now());
+  if (!phone_.keep(phoneProvider_.getTimeline(context), now())) {
+    fail(now(), "the main widget asks for its next timeline at " +
+                    momentText(phone_.timeline.policy.date.microsecondsSinceEpoch()) + ", already passed");
+  }
 }
 
 void Simulation::reloadWatch() {
@@ -700,7 +716,8 @@ void Simulation::reloadWatch() {
     for (const auto& e : answer.at("entries")) timeline.entries.push_back(ios::watch::NextPrayerTimeEntry::fromJson(e));
     if (timeline.entries.empty()) throw core::StateError("the timeline has no entry");
     timeline.policy = ios::TimelineReloadPolicy::fromJson(answer.at("policy"));
-    watch_.keep(std::move(timeline), now());
+    if (!watch_.keep(std::move(timeline), now()))
+      fail(now(), "the watch asks for its next timeline at a passed moment");
   } catch (const std::exception& e) {
     fail(now(), std::string("the watch's timeline failed: ") + e.what());
     watch_.reloadAt = kNever;
