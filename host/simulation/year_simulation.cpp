@@ -18,25 +18,27 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/time_zone.h"
+#include "host/watch_host.h"
 #include "ios/Shared/Providers/widget_kit.h"
 #include "ios/Shared/app_group.h"
 #include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
-#include "host/watch_host.h"
 #include "ios/ZandrelWatchWidget/watch_entries.h"
+#include "mirvex/src/ext/prayer_times.h"
 #include "mirvex/src/prayer_times.h"
+#include "mirvex/src/rules/solar_day.h"
 #include "platform/alarm_centre.h"
 #include "platform/atomic_file.h"
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
 #include "platform/defaults_value.h"
-#include "platform/paths.h"
-#include "platform/user_defaults.h"
-#include "platform/vendors.h"
 #include "platform/local_notifications.h"
 #include "platform/notification_centre.h"
+#include "platform/paths.h"
 #include "platform/permissions.h"
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
+#include "platform/user_defaults.h"
+#include "platform/vendors.h"
 #include "platform/widget_center.h"
 #include "runtime/change_notifier.h"
 #include "runtime/loop.h"
@@ -59,6 +61,7 @@ constexpr int64_t kHour = 60 * kMinute;
 constexpr int64_t kDay = 24 * kHour;
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 constexpr size_t kFailuresKept = 20;
+constexpr int64_t kPassedReloadDelay = 5 * kMinute;
 
 // The six times a day the alerts and the widgets follow, in order.
 constexpr std::array<mirvex::Prayer, 6> kDayPrayers = {mirvex::Prayer::fajr,    mirvex::Prayer::sunrise,
@@ -137,25 +140,37 @@ class Simulation {
     // The entry in force, as the system shows a timeline: the latest whose date has come; before
     // the first, the first (a program's first entry is dated the moment it ran, a little after
     // the system asked).
+    // The latest date wins whatever the list's order (the watch's upcoming entries come as the
+    // day's order gives them).
     const Entry* shownAt(int64_t at) const {
       const Entry* shown = timeline.entries.empty() ? nullptr : &timeline.entries.front();
+      int64_t latest = std::numeric_limits<int64_t>::min();
       for (const auto& e : timeline.entries) {
-        if (e.date.microsecondsSinceEpoch() <= at) shown = &e;
+        const int64_t date = e.date.microsecondsSinceEpoch();
+        if (date <= at && date >= latest) {
+          shown = &e;
+          latest = date;
+        }
       }
       return shown;
     }
-    void keep(ios::Timeline<Entry> t, int64_t now) {
+    // False when the timeline asks for its next one at a moment already passed: the system
+    // would ask again at once, and again; played as a reload a few minutes on.
+    bool keep(ios::Timeline<Entry> t, int64_t now) {
       timeline = std::move(t);
       made = true;
       using K = ios::TimelineReloadPolicy::Kind;
       const auto& policy = timeline.policy;
+      int64_t asked = kNever;
       if (policy.kind == K::after) {
-        reloadAt = std::max(policy.date.microsecondsSinceEpoch(), now + 1);
+        asked = policy.date.microsecondsSinceEpoch();
       } else if (policy.kind == K::atEnd && !timeline.entries.empty()) {
-        reloadAt = std::max(timeline.entries.back().date.microsecondsSinceEpoch(), now + 1);
-      } else {
-        reloadAt = kNever;
+        asked = timeline.entries.back().date.microsecondsSinceEpoch();
       }
+      reloadAt = std::max(asked, now + 1);
+      if (asked >= now) return true;
+      reloadAt = now + kPassedReloadDelay;
+      return false;
     }
   };
 
@@ -192,8 +207,15 @@ class Simulation {
 
   // --- the independent reading ---
   const std::array<std::optional<int64_t>, 6>& dayTimes(const mirvex::DateComponents& d);
-  std::pair<std::optional<std::pair<int64_t, mirvex::Prayer>>, std::optional<std::pair<int64_t, mirvex::Prayer>>>
-  currentAndNext(int64_t at);
+  bool sunless(const mirvex::DateComponents& d);
+  bool sunlessAround(const mirvex::DateComponents& d);
+  // What the widgets and the watch must show at a moment: the current prayer, the next and its
+  // time (none when the extensions have no list for its day).
+  struct Shown {
+    mirvex::Prayer current, next;
+    std::optional<int64_t> nextAt;
+  };
+  std::optional<Shown> currentAndNext(int64_t at);
   void buildExpected();
   bool switchOnAt(const std::string& key, int64_t at) const;
 
@@ -228,6 +250,7 @@ class Simulation {
   runtime::ValueNotifier<int64_t> revision_{0};
   std::unique_ptr<tessarin::PrayerTimeManager> oracle_;
   std::map<int64_t, std::array<std::optional<int64_t>, 6>> days_;
+  std::map<int64_t, bool> sunless_;
   std::vector<Expected> expected_;
   std::map<std::pair<std::string, std::string>, std::vector<size_t>> expectedByKey_;
   // Switch changes in time order: (moment, key, on).
@@ -264,27 +287,78 @@ const std::array<std::optional<int64_t>, 6>& Simulation::dayTimes(const mirvex::
     for (size_t i = 0; i < kDayPrayers.size(); ++i) {
       if (auto t = times.timeForPrayer(kDayPrayers[i])) it->second[i] = t->microsecondsSinceEpoch();
     }
+    // A date's times are that local date's: its noon lies on it (beyond the date line the
+    // library's day is another one).
+    if (const auto& dhuhr = it->second[2]; dhuhr && localDay(*dhuhr) != d) {
+      fail(*dhuhr, "the times of " + dayText(d) + " lie on " + dayText(localDay(*dhuhr)));
+    }
   }
   return it->second;
 }
 
-std::pair<std::optional<std::pair<int64_t, mirvex::Prayer>>, std::optional<std::pair<int64_t, mirvex::Prayer>>>
-Simulation::currentAndNext(int64_t at) {
-  std::vector<std::pair<int64_t, mirvex::Prayer>> all;
+// The extensions calculate with the polar-circle resolution `unresolved` and have no times
+// where the Sun gives none; the app clamps the latitude to 65° there. Asked of the library's
+// extension face at the place, with only what decides whether the Sun allows the day (the
+// madhab's Asr among it).
+bool Simulation::sunless(const mirvex::DateComponents& d) {
+  auto [it, fresh] = sunless_.try_emplace(d.dayKey(), false);
+  if (fresh) {
+    auto p = mirvex::ext::params(mirvex::ext::CalculationMethod::muslimWorldLeague);
+    p.madhab = oracle_->params().madhab;
+    p.highLatitudeRule = mirvex::ext::HighLatitudeRule::middleOfTheNight;
+    p.polarCircleResolution = mirvex::ext::PolarCircleResolution::unresolved;
+    p.hourAngleCorrection = mirvex::ext::HourAngleCorrection::singlePass;
+    const mirvex::ext::DateComponents day(d.year, d.month, d.day);
+    const mirvex::Coordinates& c = oracle_->coordinates();
+    it->second = !mirvex::ext::PrayerTimes::init(c, mirvex::solarDayOf(day, c.longitude, zone_), p);
+  }
+  return it->second;
+}
+
+// The extensions' list of a day holds the times of the day, the day before and the day after:
+// all absent when one of them has none. An entry of such a day is the empty one.
+bool Simulation::sunlessAround(const mirvex::DateComponents& d) {
+  return sunless(addDays(d, -1)) || sunless(d) || sunless(addDays(d, 1));
+}
+
+// The current and the next prayer at a moment, as the app counts them: the prayers of the day
+// before, the day and the day after in their order, the current the last of them begun and the
+// next the one after it. Where a day's times do not ascend (near the polar night an Asr after
+// Maghrib, or before sunrise) the order decides, not the clock; and as the extensions' schedule
+// puts a moment before the day's Fajr in the night, a prayer of the day counts from its Fajr
+// on. Only the days the extensions have a list for count: before the first of them the night's
+// Isha is current, and a next prayer on a day without a list has no time.
+std::optional<Simulation::Shown> Simulation::currentAndNext(int64_t at) {
+  struct Slot {
+    int64_t at, begins;
+    size_t index;
+    int64_t day;  // days from the moment's
+  };
+  std::vector<Slot> all;
   const mirvex::DateComponents day = localDay(at);
   for (int n = -1; n <= 1; ++n) {
-    const auto& t = dayTimes(addDays(day, n));
+    const auto d = addDays(day, n);
+    if (sunlessAround(d)) continue;
+    const auto& t = dayTimes(d);
+    if (!t[0]) continue;
     for (size_t i = 0; i < kDayPrayers.size(); ++i) {
-      if (t[i]) all.emplace_back(*t[i], kDayPrayers[i]);
+      if (t[i]) all.push_back({*t[i], std::max(*t[i], *t[0]), i, n});
     }
   }
-  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::optional<std::pair<int64_t, mirvex::Prayer>> current, next;
-  for (const auto& p : all) {
-    if (p.first <= at) current = p;
-    else if (!next) next = p;
+  if (all.empty()) return std::nullopt;
+  std::optional<size_t> begun;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i].begins <= at) begun = i;
   }
-  return {current, next};
+  if (!begun) return Shown{mirvex::Prayer::isha, kDayPrayers[all[0].index], all[0].at};
+  const Slot& c = all[*begun];
+  const size_t following = (c.index + 1) % kDayPrayers.size();
+  const int64_t followingDay = c.day + (following == 0 ? 1 : 0);
+  Shown shown{kDayPrayers[c.index], kDayPrayers[following], std::nullopt};
+  if (*begun + 1 < all.size() && all[*begun + 1].index == following && all[*begun + 1].day == followingDay) {
+    shown.nextAt = all[*begun + 1].at;
+  }
+  return shown;
 }
 
 bool Simulation::switchOnAt(const std::string& key, int64_t at) const {
@@ -316,19 +390,20 @@ void Simulation::buildExpected() {
     if (t[2]) add(*t[2] - kDhuhrLead * kMinute, "reminder", "dhuhr", "dhuhrReminder");
     if (t[3]) add(*t[3] - kAsrLead * kMinute, "reminder", "asr", "asrReminder");
     // The middle of the night as the prayers screen shows it: from Maghrib to the day's Fajr
-    // 24 hours on, half-way, floored to the minute, less a minute. It must lie within a few
-    // minutes of half-way to the next day's own Fajr.
+    // 24 hours on, half-way, floored to the minute, less a minute. The day's own Fajr stands
+    // for the next one, so where Fajr moves fast from day to day (near the polar circles, and
+    // where a day clamped to 65° meets one that is not) the middle strays from half-way to the
+    // next day's Fajr by half that move. It must still lie within the night, after Maghrib and
+    // before the next day's Fajr.
     const auto& next = dayTimes(addDays(day, 1));
     if (t[4] && t[0]) {
       const int64_t nightEnd = *t[0] > *t[4] ? *t[0] : *t[0] + kDay;
       const int64_t middle = floorMinute(*t[4] + (nightEnd - *t[4]) / 2) - kMinute;
-      if (next[0] && n >= 0 && n < options_.days) {
-        const int64_t halfway = *t[4] + (*next[0] - *t[4]) / 2;
-        if (std::llabs(middle - halfway) > 5 * kMinute) {
-          ++report_.nightsWrong;
-          fail(middle, "the middle of the night of " + dayText(day) + " is " +
-                           std::to_string((middle - halfway) / kMinute) + " min from half-way to the next Fajr");
-        }
+      if (next[0] && n >= 0 && n < options_.days && !(middle > *t[4] && middle < *next[0])) {
+        ++report_.nightsWrong;
+        fail(middle, "the middle of the night of " + dayText(day) +
+                         " lies outside the night, from Maghrib at " + momentText(*t[4]) +
+                         " to the next Fajr at " + momentText(*next[0]));
       }
       add(middle - kIshaReminderLead * kMinute, "reminder", "middleOfTheNight", "ishaReminderOn");
     }
@@ -619,7 +694,10 @@ void Simulation::reloadPhoneWidget() {
   // The request's heartbeats go to the suite in one write, as the extension program's request
   // scope stores them.
   platform::UserDefaults::Batch batch(ios::sharedSuite());
-  phone_.keep(phoneProvider_.getTimeline(context), now());
+  if (!phone_.keep(phoneProvider_.getTimeline(context), now())) {
+    fail(now(), "the main widget asks for its next timeline at " +
+                    momentText(phone_.timeline.policy.date.microsecondsSinceEpoch()) + ", already passed");
+  }
 }
 
 void Simulation::reloadWatch() {
@@ -638,7 +716,8 @@ void Simulation::reloadWatch() {
     for (const auto& e : answer.at("entries")) timeline.entries.push_back(ios::watch::NextPrayerTimeEntry::fromJson(e));
     if (timeline.entries.empty()) throw core::StateError("the timeline has no entry");
     timeline.policy = ios::TimelineReloadPolicy::fromJson(answer.at("policy"));
-    watch_.keep(std::move(timeline), now());
+    if (!watch_.keep(std::move(timeline), now()))
+      fail(now(), "the watch asks for its next timeline at a passed moment");
   } catch (const std::exception& e) {
     fail(now(), std::string("the watch's timeline failed: ") + e.what());
     watch_.reloadAt = kNever;
@@ -659,23 +738,42 @@ std::optional<ios::Prayer> iosPrayer(mirvex::Prayer p) {
 
 void Simulation::checkBoundary(int64_t at) {
   if (at < rangeStart_ || at >= rangeEnd_) return;
-  const auto [current, next] = currentAndNext(at);
-  if (!current || !next) return;
+  // None where the extensions have no list around the moment: every entry is the empty one.
+  const auto expected = currentAndNext(at);
+  const mirvex::Prayer current = expected ? expected->current : mirvex::Prayer::dhuhr;
+  const mirvex::Prayer next = expected ? expected->next : mirvex::Prayer::asr;
   auto nextTimeWrong = [&](const std::optional<core::DateTime>& shown) -> std::string {
-    if (shown && floorMinute(shown->microsecondsSinceEpoch()) == floorMinute(next->first)) return {};
-    return "next " + std::string(mirvex::name(next->second)) + " at " +
-           (shown ? momentText(shown->microsecondsSinceEpoch()) : "none") + ", expected " + momentText(next->first);
+    const std::optional<int64_t> minute =
+        shown ? std::optional<int64_t>(floorMinute(shown->microsecondsSinceEpoch())) : std::nullopt;
+    const std::optional<int64_t> nextAt = expected ? expected->nextAt : std::nullopt;
+    if (minute == (nextAt ? std::optional<int64_t>(floorMinute(*nextAt)) : std::nullopt)) return {};
+    return "next " + std::string(mirvex::name(next)) + " at " +
+           (shown ? momentText(shown->microsecondsSinceEpoch()) : "none") + ", expected " +
+           (nextAt ? momentText(*nextAt) : "none");
   };
+  // The empty entry: no data, Dhuhr then Asr (the slot of a day without times), and on the
+  // watch no time for Asr.
   if (phone_.made) {
     ++report_.boundariesChecked;
     std::string wrong;
     const ios::PrayerTimeEntry* shown = phone_.shownAt(at);
     if (!shown) {
       wrong = "no entry in force";
-    } else if (shown->currentPrayer != iosPrayer(current->second) || shown->nextPrayer != iosPrayer(next->second)) {
+    } else if (!expected || sunlessAround(localDay(shown->date.microsecondsSinceEpoch()))) {
+      ++report_.boundariesEmpty;
+      if (shown->hasData || shown->currentPrayer != ios::Prayer::dhuhr ||
+          shown->nextPrayer != ios::Prayer::asr) {
+        wrong = "shows " + std::string(ios::rawValue(shown->currentPrayer)) + " then " +
+                std::string(ios::rawValue(shown->nextPrayer)) + (shown->hasData ? " with data" : "") +
+                ", expected the empty entry of a day without times";
+      }
+    } else if (shown->currentPrayer != iosPrayer(current) || shown->nextPrayer != iosPrayer(next)) {
       wrong = "shows " + std::string(ios::rawValue(shown->currentPrayer)) + " then " +
               std::string(ios::rawValue(shown->nextPrayer)) + ", expected " +
-              std::string(mirvex::name(current->second)) + " then " + std::string(mirvex::name(next->second));
+              std::string(mirvex::name(current)) + " then " + std::string(mirvex::name(next));
+    } else if (shown->hasData != expected->nextAt.has_value()) {
+      wrong = std::string(shown->hasData ? "has data" : "has no data") + " with the next prayer's time " +
+              (expected->nextAt ? "known" : "unknown");
     } else {
       wrong = nextTimeWrong(shown->nextPrayerTime);
     }
@@ -690,9 +788,17 @@ void Simulation::checkBoundary(int64_t at) {
     const ios::watch::NextPrayerTimeEntry* shown = watch_.shownAt(at);
     if (!shown) {
       wrong = "no entry in force";
-    } else if (shown->nextPrayer != iosPrayer(next->second)) {
+    } else if (!expected || sunlessAround(localDay(shown->date.microsecondsSinceEpoch()))) {
+      ++report_.boundariesEmpty;
+      if (shown->nextPrayer != ios::Prayer::asr || shown->nextPrayerTime) {
+        wrong = "shows " + std::string(ios::rawValue(shown->nextPrayer)) + " next" +
+                (shown->nextPrayerTime ? " at " + momentText(shown->nextPrayerTime->microsecondsSinceEpoch())
+                                       : "") +
+                ", expected the empty entry of a day without times";
+      }
+    } else if (shown->nextPrayer != iosPrayer(next)) {
       wrong = "shows " + std::string(ios::rawValue(shown->nextPrayer)) + " next, expected " +
-              std::string(mirvex::name(next->second));
+              std::string(mirvex::name(next));
     } else {
       wrong = nextTimeWrong(shown->nextPrayerTime);
     }
@@ -901,17 +1007,31 @@ core::Json SimulationReport::toJson() const {
           {"days", days},
           {"seed", seed},
           {"phone",
-           {{"opens", opens}, {"fetches", fetches}, {"restarts", restarts}, {"taps", taps}, {"actions", actions},
-            {"settingsChanges", settingsChanges}, {"widgetReloads", widgetReloads}, {"watchReloads", watchReloads}}},
+           {{"opens", opens},
+            {"fetches", fetches},
+            {"restarts", restarts},
+            {"taps", taps},
+            {"actions", actions},
+            {"settingsChanges", settingsChanges},
+            {"widgetReloads", widgetReloads},
+            {"watchReloads", watchReloads}}},
           {"alerts",
-           {{"expected", alertsExpected}, {"fired", alertsFired}, {"late", alertsLate}, {"early", alertsEarly},
-            {"missing", alertsMissing}, {"doubled", alertsDoubled}, {"unexpected", alertsUnexpected}}},
+           {{"expected", alertsExpected},
+            {"fired", alertsFired},
+            {"late", alertsLate},
+            {"early", alertsEarly},
+            {"missing", alertsMissing},
+            {"doubled", alertsDoubled},
+            {"unexpected", alertsUnexpected}}},
           {"budget",
-           {{"overflows", budgetOverflows}, {"gaps", pendingGaps}, {"restartLosses", restartLosses},
+           {{"overflows", budgetOverflows},
+            {"gaps", pendingGaps},
+            {"restartLosses", restartLosses},
             {"maxPending", maxPending}}},
           {"nightsWrong", nightsWrong},
           {"officialDays", officialDays},
-          {"boundaries", {{"checked", boundariesChecked}, {"wrong", boundariesWrong}}},
+          {"boundaries",
+           {{"checked", boundariesChecked}, {"wrong", boundariesWrong}, {"empty", boundariesEmpty}}},
           {"failureCount", failureCount},
           {"failures", failuresJson},
           {"clean", clean()}};
@@ -934,7 +1054,11 @@ std::string SimulationReport::toText() const {
        " days without a pending alert, " + std::to_string(restartLosses) + " restarts that changed the pending, at most " +
        std::to_string(maxPending) + " pending; " + std::to_string(nightsWrong) + " nights with a wrong middle");
   if (officialDays > 0) line("  official timetable: " + std::to_string(officialDays) + " of the days");
-  line("  boundaries: " + std::to_string(boundariesChecked) + " checked, " + std::to_string(boundariesWrong) + " wrong");
+  line("  boundaries: " + std::to_string(boundariesChecked) + " checked, " + std::to_string(boundariesWrong) +
+       " wrong" +
+       (boundariesEmpty > 0
+            ? "; " + std::to_string(boundariesEmpty) + " of them the empty entry of a day without times"
+            : ""));
   for (const auto& f : failures) line("  ! " + f.moment + "  " + f.what);
   if (failureCount > int64_t(failures.size())) {
     line("  ... and " + std::to_string(failureCount - int64_t(failures.size())) + " more");

@@ -66,12 +66,14 @@ struct SimulationReport {
   // The budget: a run above 64, a day with nothing pending while the app was opened lately,
   // a restart that lost or doubled a pending request.
   int64_t budgetOverflows = 0, pendingGaps = 0, restartLosses = 0, maxPending = 0;
-  // Nights whose middle (the Isha reminder's mark) strays from half-way to the next Fajr.
+  // Nights whose middle (the Isha reminder's mark) lies outside the night.
   int64_t nightsWrong = 0;
   // Days checked whose times are an official timetable's row (the rest are calculated).
   int64_t officialDays = 0;
-  // Widget and watch entries in force at T - 1 s, T, T + 1 s of each prayer.
-  int64_t boundariesChecked = 0, boundariesWrong = 0;
+  // Widget and watch entries in force at T - 1 s, T, T + 1 s of each prayer; `boundariesEmpty`
+  // of them expected empty, the extensions having no times for the entry's day, the day before
+  // or the day after (far north, where the app clamps the latitude to 65°).
+  int64_t boundariesChecked = 0, boundariesWrong = 0, boundariesEmpty = 0;
   std::vector<SimulationFailure> failures;  // the first ones, in order
   int64_t failureCount = 0;
 

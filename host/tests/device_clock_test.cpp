@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "core/time_zone.h"
 #include "host/tests/host_program.h"
 
 namespace {
@@ -73,6 +74,47 @@ TEST_F(DeviceClockTest, TodayAndTheWidgetShareTheNight) {
   EXPECT_NE(w.out.find("nextPrayer=Last Third of the Night  nextPrayerTime=2026-12-20 " + clock("lastThirdOfTheNight")),
             std::string::npos)
       << clock("lastThirdOfTheNight") << "\n" << w.out;
+}
+
+// Beyond the date line (Apia, UTC+13, at 171.8° W: the clock a day ahead of the Sun's day) every
+// surface gives the local day's times: `today`, the widget and the watch at 05:17 on 2 March
+// 2027 (that morning's Fajr), and the Ramadan Live Activity started then.
+TEST_F(DeviceClockTest, BeyondTheDateLineEverySurfaceShowsTheLocalDay) {
+  auto r = zandrel("app --at 2027-03-01T16:17:00Z --lat -13.8333 --lon -171.7667 --onboarded");
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto today = zandrel("today --json --date 2027-03-02");
+  ASSERT_EQ(today.code, 0) << today.out;
+  const core::Json times = core::Json::parse(today.out)["times"];
+  EXPECT_EQ(times["fajr"], "2027-03-02T05:17:00.000+13:00") << today.out;
+  EXPECT_EQ(times["dhuhr"], "2027-03-02T12:44:00.000+13:00") << today.out;
+
+  auto w = zandrel("widget timeline Zandrel_Widget systemMedium --at 2027-03-01T16:17:00Z");
+  ASSERT_EQ(w.code, 0) << w.out;
+  EXPECT_NE(
+      w.out.find(
+          "2027-03-02 05:17:00  hasData=true  currentPrayer=Fajr  currentPrayerTime=2027-03-02 05:17:00  "
+          "nextPrayer=Sunrise  nextPrayerTime=2027-03-02 06:29:00"),
+      std::string::npos)
+      << w.out;
+  ASSERT_EQ(zandrel("watch sync").code, 0);
+  auto watch = zandrel("watch timeline NextPrayerTimeWidget accessoryCircular --at 2027-03-01T16:17:00Z");
+  ASSERT_EQ(watch.code, 0) << watch.out;
+  EXPECT_NE(watch.out.find("2027-03-02T05:17:00  nextPrayer=Sunrise  nextPrayerTime=2027-03-02T06:29:00"),
+            std::string::npos)
+      << watch.out;
+
+  ASSERT_EQ(zandrel("activities start --at 2027-03-02T05:17:00+13:00").code, 0);
+  auto list = zandrel("activities list --json");
+  ASSERT_EQ(list.code, 0) << list.out;
+  const core::Json values = core::Json::parse(list.out)["activities"][0]["values"];
+  const auto& apia = core::TimeZone::get("Pacific/Apia");
+  auto seconds = [&](int day, int hour, int minute) {
+    return std::to_string(
+        core::ZonedDateTime::of(apia, 2027, 3, day, hour, minute).toUtc().microsecondsSinceEpoch() /
+        1'000'000);
+  };
+  EXPECT_EQ(values["todayFajrTime"], seconds(2, 5, 17)) << list.out;
+  EXPECT_EQ(values["todayMaghribTime"], seconds(2, 18, 53)) << list.out;
 }
 
 }  // namespace

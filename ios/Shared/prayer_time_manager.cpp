@@ -13,6 +13,7 @@
 #include "mirvex/src/rules/day_hop.h"
 #include "mirvex/src/rules/method_numbers.h"
 #include "mirvex/src/rules/night_thirds.h"
+#include "mirvex/src/rules/solar_day.h"
 #include "platform/user_defaults.h"
 
 namespace ios {
@@ -186,10 +187,13 @@ std::optional<mirvex::ext::PrayerTimes> extensionDayTimes(CalculationParameters 
   if (auto selection = PrayerTimesFunnel::select(officialTimetable, paramNum, coordinates, day)) {
     if (auto official = PrayerTimesFunnel::officialTimes(*selection, coordinates, day, p)) return official;
   }
+  // The Sun's day of the local day (the day before beyond the date line); the Ramadan table
+  // keeps the local day.
+  const auto solarDay = mirvex::solarDayOf(day, coordinates.longitude, core::TimeZone::device());
   p = mirvex::withCalculatedDayRules(
       p, paramNum, coordinates.latitude, mirvex::ext::dayKeyOf(day), [&](CalculationParameters q) {
         DiyanetSummerRule::Solar solar(coordinates.latitude, coordinates.longitude, q.fajrAngle, q.ishaAngle);
-        const auto deltas = DiyanetSummerRule::deltas(solar, day);
+        const auto deltas = DiyanetSummerRule::deltas(solar, solarDay);
         if (latitudeRule == SummerRuleLatitudeRule::middleOfTheNight) {
           q.highLatitudeRule = mirvex::ext::HighLatitudeRule::middleOfTheNight;
         }
@@ -197,7 +201,7 @@ std::optional<mirvex::ext::PrayerTimes> extensionDayTimes(CalculationParameters 
         q.adjustments.isha = clampToInt32(int64_t(q.adjustments.isha) + deltas.isha);
         return q;
       });
-  return mirvex::ext::PrayerTimes::init(coordinates, day, p);
+  return mirvex::ext::PrayerTimes::init(coordinates, solarDay, p);
 }
 
 std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::computePrayerTimes(
@@ -263,15 +267,19 @@ Prayer PrayerTimeManager::getPrayer(const core::DateTime& t) const {
     }
     return Prayer::lastThirdOfNight;
   }
-  // Half-open intervals from each slot's start to the next one's, in the day's order.
-  const Prayer order[] = {Prayer::fajr, Prayer::sunrise, Prayer::duha, Prayer::dhuhr,
-                          Prayer::asr,  Prayer::maghrib, Prayer::isha, Prayer::midnight};
-  const Prayer ends[] = {Prayer::sunrise, Prayer::duha, Prayer::dhuhr,    Prayer::asr,
-                         Prayer::maghrib, Prayer::isha, Prayer::midnight, Prayer::lastThirdOfNight};
-  for (size_t i = 0; i < std::size(order); ++i) {
-    if (t >= time(order[i]) && t < time(ends[i])) return order[i];
+  // The last of the day's prayers begun, in the day's order, as the app counts them: where the
+  // times do not ascend (near the polar night an Asr after Maghrib, or before sunrise) a later
+  // prayer that has begun outranks an earlier one still ahead. Then Duha and the night's parts.
+  const Prayer day[] = {Prayer::fajr, Prayer::sunrise, Prayer::dhuhr,
+                        Prayer::asr,  Prayer::maghrib, Prayer::isha};
+  Prayer slot = Prayer::fajr;
+  for (const auto p : day) {
+    if (t >= time(p)) slot = p;
   }
-  return Prayer::lastThirdOfNight;
+  if (slot == Prayer::sunrise && t >= time(Prayer::duha)) return Prayer::duha;
+  if (slot == Prayer::isha && t >= lastThird) return Prayer::lastThirdOfNight;
+  if (slot == Prayer::isha && t >= middle) return Prayer::midnight;
+  return slot;
 }
 
 std::optional<core::DateTime> PrayerTimeManager::startOfCurrent(Prayer prayer, const core::DateTime& t) const {

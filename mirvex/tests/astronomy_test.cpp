@@ -334,17 +334,20 @@ TEST(Astronomical, ApproximateTransit) {
     double longitude, sidereal, ascension;
   };
   const Case cases[] = {{179.9, 10, 200}, {-179.9, 200, 10}, {175, 0, 355}, {-175, 355, 0}, {0, 0, 180}};
+  // Near 180° the fraction is moved by a day toward the noon expected at the longitude, in
+  // both modes: the single pass left as it came gave one noon to two days in a row there.
   for (const auto& c : cases) {
     double single = Astronomical::approximateTransit(HourAngleCorrection::singlePass, c.longitude, c.sidereal,
                                                      c.ascension);
-    EXPECT_GE(single, 0);
-    EXPECT_LT(single, 1);
     double iterated = Astronomical::approximateTransit(HourAngleCorrection::iterative, c.longitude,
                                                        c.sidereal, c.ascension);
     double expected = (12 - c.longitude / 15) / 24;
     expected -= std::floor(expected);
     EXPECT_LE(std::fabs(iterated - expected), 0.5) << c.longitude;
-    EXPECT_TRUE(iterated == single || std::fabs(std::fabs(iterated - single) - 1) < 1e-12);
+    EXPECT_EQ(single, iterated) << c.longitude;
+    double unmoved = (c.ascension - c.longitude - c.sidereal) / 360;
+    unmoved -= std::floor(unmoved);
+    EXPECT_TRUE(single == unmoved || std::fabs(std::fabs(single - unmoved) - 1) < 1e-12) << c.longitude;
   }
 }
 

@@ -1,5 +1,6 @@
 // The rules both faces apply to a calculated day: the Turkish summer rule for Europe, the
-// Umm al-Qura Ramadan table, the stack of both with method 3's rounding, and the day hops. The summer rule measures against a plain day that each face
+// Umm al-Qura Ramadan table, the stack of both with method 3's rounding, the day hops and the
+// Sun's day of a local day. The summer rule measures against a plain day that each face
 // computes on its own clock; both must give the same windows and deltas.
 
 #include <gtest/gtest.h>
@@ -9,11 +10,13 @@
 
 #include "core/civil.h"
 #include "core/duration.h"
+#include "core/time_zone.h"
 #include "mirvex/src/ext/prayer_times.h"
 #include "mirvex/src/prayer_times.h"
 #include "mirvex/src/rules/calculated_day.h"
 #include "mirvex/src/rules/day_hop.h"
 #include "mirvex/src/rules/diyanet_summer_rule.h"
+#include "mirvex/src/rules/solar_day.h"
 #include "mirvex/src/rules/umm_al_qura_ramadan.h"
 
 namespace mirvex {
@@ -200,6 +203,87 @@ TEST(DayHop, CurrentFromTheDayBeforeNextFromTheDayAfter) {
   // The app's next Fajr: the day after's from 13:00.
   EXPECT_FALSE(day_hop::nextFajrFromDayAfterByClock(12));
   EXPECT_TRUE(day_hop::nextFajrFromDayAfterByClock(13));
+}
+
+// Where the clock runs a day ahead of the longitude the local day's times are the library's day
+// before; elsewhere the same day, whatever the season's offset.
+TEST(SolarDay, TheDayBeforeWhereTheClockIsADayAheadOfTheLongitude) {
+  struct Case {
+    const char* zone;
+    double longitude;
+    int shift;  // days from the local day
+  };
+  const Case cases[] = {
+      {"Pacific/Apia", -171.7667, -1},    {"Pacific/Kiritimati", -157.4278, -1},
+      {"Pacific/Chatham", -176.5597, -1}, {"Pacific/Tongatapu", -175.2, -1},
+      {"Pacific/Apia", 188.2333, -1},     {"Pacific/Auckland", 174.7633, 0},
+      {"Pacific/Honolulu", -157.8583, 0}, {"America/Anchorage", -149.9003, 0},
+      {"Asia/Tokyo", 139.6503, 0},        {"Asia/Kathmandu", 85.324, 0},
+      {"America/Havana", -82.3666, 0},    {"America/Santiago", -70.6693, 0},
+      {"Europe/London", -0.1278, 0},      {"UTC", 179.9, 0},
+      {"Pacific/Apia", std::nan(""), 0},
+  };
+  const int64_t days[] = {core::civil::daysFromCivil(2027, 1, 15), core::civil::daysFromCivil(2027, 3, 2),
+                          core::civil::daysFromCivil(2027, 7, 1)};
+  for (const auto& c : cases) {
+    for (int64_t day : days) {
+      EXPECT_EQ(solarDayOf(day, c.longitude, core::TimeZone::get(c.zone)), day + c.shift)
+          << c.zone << " at " << c.longitude << ", day " << day;
+    }
+  }
+  const auto& apia = core::TimeZone::get("Pacific/Apia");
+  EXPECT_EQ(solarDayOf(DateComponents{2027, 3, 1}, -171.7667, apia), (DateComponents{2027, 2, 28}));
+  EXPECT_EQ(solarDayOf(ext::DateComponents(2027, 3, 1), -171.7667, apia), ext::DateComponents(2027, 2, 28));
+  EXPECT_EQ(solarDayOf(ext::DateComponents(2027, 2, 30), -171.7667, apia), ext::DateComponents(2027, 2, 30));
+
+  // Apia on 2027-03-02 (UTC+13): both faces' Dhuhr of the Sun's day falls at 12:4x that day.
+  CalculationParameters p(18);
+  p.ishaAngle = 17;
+  p.hourAngleCorrection = HourAngleCorrection::singlePass;
+  p.polarCircleResolution = PolarCircleResolution::unresolved;
+  const Coordinates at{-13.8333, -171.7667};
+  const DateComponents sun = solarDayOf(DateComponents{2027, 3, 2}, at.longitude, apia);
+  const int64_t dhuhr = PrayerTimes::utc(at, sun, p).dhuhr().microsecondsSinceEpoch();
+  const int64_t wall = dhuhr + apia.offsetSecondsAt(dhuhr) * 1'000'000;
+  EXPECT_EQ(core::civil::floorDiv(wall, kDay), core::civil::daysFromCivil(2027, 3, 2));
+  EXPECT_EQ(core::civil::floorMod(wall, kDay) / (3600LL * 1'000'000), 12);
+  ext::CalculationParameters q = ext::params(ext::CalculationMethod::muslimWorldLeague);
+  q.hourAngleCorrection = ext::HourAngleCorrection::singlePass;
+  q.polarCircleResolution = ext::PolarCircleResolution::unresolved;
+  const auto extDay = ext::PrayerTimes::init({at.latitude, at.longitude},
+                                             ext::DateComponents(sun.year, sun.month, sun.day), q);
+  ASSERT_TRUE(extDay);
+  EXPECT_NEAR(extDay->dhuhr() * 1e6, double(dhuhr), 60e6);
+}
+
+// Near 180° the single pass's transit sits at midnight UTC: each local day of the Chatham
+// Islands (176.6° W, UTC+13:45) around February has a noon of its own, on that day, a day after
+// the last, on both faces.
+TEST(SolarDay, EveryDayHasItsOwnNoonNearTheDateLine) {
+  const auto& chatham = core::TimeZone::get("Pacific/Chatham");
+  const Coordinates at{-43.9535, -176.5597};
+  CalculationParameters p(18);
+  p.ishaAngle = 17;
+  p.hourAngleCorrection = HourAngleCorrection::singlePass;
+  p.polarCircleResolution = PolarCircleResolution::unresolved;
+  ext::CalculationParameters q = ext::params(ext::CalculationMethod::muslimWorldLeague);
+  q.hourAngleCorrection = HourAngleCorrection::singlePass;
+  q.polarCircleResolution = PolarCircleResolution::unresolved;
+  std::optional<int64_t> before;
+  for (int64_t local = core::civil::daysFromCivil(2027, 1, 20);
+       local <= core::civil::daysFromCivil(2027, 3, 10); ++local) {
+    const auto ymd = core::civil::civilFromDays(local);
+    const DateComponents day{int(ymd.year), ymd.month, ymd.day};
+    SCOPED_TRACE(day.toString());
+    const DateComponents sun = solarDayOf(day, at.longitude, chatham);
+    const int64_t dhuhr = PrayerTimes::utc(at, sun, p).dhuhr().microsecondsSinceEpoch();
+    EXPECT_EQ(core::civil::floorDiv(dhuhr + chatham.offsetSecondsAt(dhuhr) * 1'000'000, kDay), local);
+    if (before) EXPECT_NEAR(double(dhuhr - *before) / kDay, 1.0, 0.01);
+    before = dhuhr;
+    const auto extDay = ext::PrayerTimes::init(at, ext::DateComponents(sun.year, sun.month, sun.day), q);
+    ASSERT_TRUE(extDay);
+    EXPECT_NEAR(extDay->dhuhr() * 1e6, double(dhuhr), 60e6);
+  }
 }
 
 }  // namespace

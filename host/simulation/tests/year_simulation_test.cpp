@@ -52,6 +52,36 @@ TEST(YearSimulation, TheJakimTimetable) {
   EXPECT_EQ(placeNamed("Kuala Lumpur")->officialAuthority, "jakim");
 }
 
+// Beyond the date line the clock runs a day ahead of the Sun's day (Apia UTC+13, Kiritimati
+// UTC+14): the widgets and the watch show the local day's times at every boundary, and the first
+// run schedules nothing for the evening before the first day that nobody asked for.
+TEST(YearSimulation, AWeekBeyondTheDateLine) {
+  const SimulatedPlace places[] = {{"Apia", -13.8333, -171.7667, "Pacific/Apia"},
+                                   {"Kiritimati", 1.8721, -157.4278, "Pacific/Kiritimati"}};
+  for (const auto& place : places) {
+    SimulationReport report = simulate({place, {2027, 3, 1}, 7, 1});
+    expectClean(report);
+    EXPECT_EQ(report.alertsUnexpected, 0) << report.toText();
+    EXPECT_EQ(report.boundariesChecked, 7 * 6 * 3 * 2) << report.toText();
+  }
+}
+
+// Tromsø (69.6° N), where the app clamps the latitude to 65° on the days the Sun gives none and
+// the extensions show the empty entry: twenty days into the polar night from its last days with
+// a sun (an Asr after Maghrib or before sunrise, where the order of the prayers decides), and
+// twenty from the end of the midnight sun.
+TEST(YearSimulation, ThePolarNightAndTheMidnightSunAtTromso) {
+  const SimulatedPlace tromso{"Tromsø", 69.6492, 18.9553, "Europe/Oslo"};
+  for (const mirvex::DateComponents from :
+       {mirvex::DateComponents{2027, 11, 20}, mirvex::DateComponents{2027, 7, 10}}) {
+    SCOPED_TRACE(from.toString());
+    SimulationReport report = simulate({tromso, from, 20, 1});
+    expectClean(report);
+    EXPECT_GT(report.boundariesEmpty, 0) << report.toText();
+    EXPECT_LT(report.boundariesEmpty, report.boundariesChecked) << report.toText();
+  }
+}
+
 TEST(YearSimulation, FindsTheClockChangeDays) {
   const auto days = clockChangeDays("Europe/London", 2026, 2026);
   ASSERT_EQ(days.size(), 2u);

@@ -353,6 +353,66 @@ TEST_F(ScheduleTest, NoDayNoTimesAndTheSlotIsDhuhr) {
   EXPECT_EQ(m.getTomorrowsPrayerTimes(moment), SixTimes{});
 }
 
+// Where the clock runs a day ahead of the longitude (UTC+13 at Apia, +14 at Kiritimati, +13:45
+// at the Chatham Islands) the day's times lie on that local day, and the moments of the morning
+// fall in the morning's slots.
+TEST_F(ScheduleTest, ADaysTimesLieOnThatLocalDayBeyondTheDateLine) {
+  struct Place {
+    const char* zone;
+    double latitude, longitude;
+  };
+  const Place places[] = {{"Pacific/Apia", -13.8333, -171.7667},
+                          {"Pacific/Kiritimati", 1.8721, -157.4278},
+                          {"Pacific/Chatham", -43.9535, -176.5597}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.zone);
+    setDeviceZone(place.zone);
+    Settings s;
+    s.paramNum = 5;
+    s.latitude = place.latitude;
+    s.longitude = place.longitude;
+    const auto m = s.manager();
+    const auto nine = m.getAllPrayerTimes(localTime(2027, 3, 2, 5, 0));
+    for (int i = 0; i < 6; ++i) {
+      ASSERT_TRUE(nine[i]);
+      EXPECT_EQ(calendarDay(*nine[i]), mirvex::ext::DateComponents(2027, 3, 2)) << i;
+    }
+    EXPECT_EQ(m.getPrayer(*nine[index(Prayer::fajr)] + core::Duration::minutes(1)), Prayer::fajr);
+    EXPECT_EQ(m.getPrayer(*nine[index(Prayer::dhuhr)] + core::Duration::minutes(1)), Prayer::dhuhr);
+    EXPECT_EQ(m.getPrayer(localTime(2027, 3, 2, 23, 0)), Prayer::isha);
+  }
+}
+
+// Near the polar night the single-pass Asr can fall after Maghrib (Tromsø, 17 January 2027) or
+// before sunrise (25 November): the slot is the last of the day's prayers begun, in their
+// order, as the app counts, not an interval that has no room.
+TEST_F(ScheduleTest, WhereTheTimesDoNotAscendTheLastPrayerBegunInTheirOrder) {
+  setDeviceZone("Europe/Oslo");
+  Settings s;
+  s.latitude = 69.6492;
+  s.longitude = 18.9553;
+  const auto m = s.manager();
+  auto after = [](const std::optional<core::DateTime>& t) { return *t + core::Duration::minutes(1); };
+
+  const auto january = m.getAllPrayerTimes(noonOf(2027, 1, 17));
+  ASSERT_TRUE(january[index(Prayer::asr)] && january[index(Prayer::maghrib)]);
+  ASSERT_GT(*january[index(Prayer::asr)], *january[index(Prayer::maghrib)]);
+  EXPECT_EQ(m.getPrayer(after(january[index(Prayer::dhuhr)])), Prayer::dhuhr);
+  EXPECT_EQ(m.getPrayer(after(january[index(Prayer::maghrib)])), Prayer::maghrib);
+  EXPECT_EQ(m.getPrayer(after(january[index(Prayer::asr)])), Prayer::maghrib);
+  EXPECT_EQ(m.getPrayer(after(january[index(Prayer::isha)])), Prayer::isha);
+
+  const auto november = m.getAllPrayerTimes(noonOf(2027, 11, 25));
+  ASSERT_TRUE(november[index(Prayer::asr)] && november[index(Prayer::sunrise)]);
+  ASSERT_LT(*november[index(Prayer::asr)], *november[index(Prayer::sunrise)]);
+  ASSERT_GT(*november[index(Prayer::asr)], *november[index(Prayer::fajr)]);
+  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::fajr)])), Prayer::fajr);
+  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::asr)])), Prayer::asr);
+  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::sunrise)])), Prayer::asr);
+  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::dhuhr)])), Prayer::asr);
+  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::maghrib)])), Prayer::maghrib);
+}
+
 TEST_F(ScheduleTest, MalaysianOfficialDayThenCalculation) {
   setDeviceZone("Asia/Kuala_Lumpur");
   Settings s;

@@ -170,14 +170,14 @@ double Astronomical::altitudeOfCelestialBody(double latitude, double declination
   return std::asin(term1 + term2) * kR2D;
 }
 
-double Astronomical::approximateTransit(HourAngleCorrection mode, double longitude, double siderealTime,
+double Astronomical::approximateTransit(HourAngleCorrection /*either*/, double longitude, double siderealTime,
                                         double rightAscension) {
   double Lw = longitude * -1;
   double m = (rightAscension + Lw - siderealTime) / 360;
   m = m - std::floor(m);
-  if (mode == HourAngleCorrection::singlePass) return m;
   // Far from Greenwich the fraction can land on the neighbouring day; keep the transit within
-  // half a day of the local noon expected at this longitude.
+  // half a day of the local noon expected at this longitude, whatever the correction: left as
+  // it came, near 180° the single pass gave one noon to two days in a row and none to the next.
   double expected = (12 - longitude / 15) / 24;
   expected = expected - std::floor(expected);
   if (m - expected > 0.5) return m - 1;

@@ -54,8 +54,8 @@ struct Astronomical {
   static double nutationInLongitude(double L0, double Lp, double omega);
   static double nutationInObliquity(double L0, double Lp, double omega);
   static double altitudeOfCelestialBody(double latitude, double declination, double hourAngle);
-  // The fraction of the day at which the Sun transits; iterative keeps it within half a day
-  // of the local noon expected at the longitude.
+  // The fraction of the day at which the Sun transits, kept within half a day of the local
+  // noon expected at the longitude (the same for either correction).
   static double approximateTransit(HourAngleCorrection mode, double longitude, double siderealTime,
                                    double rightAscension);
   // Decimal hours.

@@ -11,6 +11,7 @@
 #include "core/time_zone.h"
 #include "mirvex/src/rules/calculated_day.h"
 #include "mirvex/src/rules/method_numbers.h"
+#include "mirvex/src/rules/solar_day.h"
 #include "platform/crash_reporter.h"
 #include "platform/shared_preferences.h"
 #include "platform/time_zone_lookup.h"
@@ -669,11 +670,16 @@ mirvex::PrayerTimes PrayerTimeManager::trackedPrayerTimes(const Coordinates& c, 
     reportCalculationFailure(std::make_exception_ptr(error), "non_finite_coordinates", date, c, base);
     throw error;
   }
-  CalculationParameters p = mirvex::withCalculatedDayRules(
-      calculationParametersForPrayerTimes(base, date), paramInt_, c.latitude, date.dayKey(),
-      [&](const CalculationParameters& q) { return DiyanetSummerRule::adjusted(q, c, date, int(paramInt_)); });
+  // The Sun's day of the local day (the day before beyond the date line); the Ramadan table and
+  // the reports keep the local day.
+  const DateComponents solarDay = mirvex::solarDayOf(date, c.longitude, core::TimeZone::device());
+  CalculationParameters p =
+      mirvex::withCalculatedDayRules(calculationParametersForPrayerTimes(base, date), paramInt_, c.latitude,
+                                     date.dayKey(), [&](const CalculationParameters& q) {
+                                       return DiyanetSummerRule::adjusted(q, c, solarDay, int(paramInt_));
+                                     });
   try {
-    return mirvex::PrayerTimes(c, date, p);
+    return mirvex::PrayerTimes(c, solarDay, p);
   } catch (...) {
     std::exception_ptr error = std::current_exception();
     if (auto fallback = highLatitudeFallbackTimes(c, date, p)) return *fallback;
@@ -688,7 +694,7 @@ std::optional<mirvex::PrayerTimes> PrayerTimeManager::highLatitudeFallbackTimes(
   if (!(std::fabs(c.latitude) > 65)) return std::nullopt;
   Coordinates clamped{c.latitude < 0 ? -65.0 : 65.0, c.longitude};
   try {
-    mirvex::PrayerTimes times(clamped, date, p);
+    mirvex::PrayerTimes times(clamped, mirvex::solarDayOf(date, c.longitude, core::TimeZone::device()), p);
     if (!polarFallbackReported()) {
       polarFallbackReported() = true;
       platform::CrashScope scope;

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/time_zone.h"
 #include "mirvex/src/prayer_times.h"
+#include "mirvex/src/rules/solar_day.h"
 #include "tessarin/backend/prayer/mirvex_engine_options.h"
 
 namespace tessarin {
@@ -22,25 +23,28 @@ struct SolarDay {
   DateTime now, sunrise, maghrib;
 };
 
-// The place's calendar day of `now`: from the named zone, else from local mean time.
+// The Sun's day of `now` at the place: of the named zone's calendar day (the day before beyond
+// the date line), else of local mean time.
 mirvex::DateComponents placeDay(const DateTime& now, std::optional<std::string_view> timezone, double longitude) {
   const int64_t us = now.microsecondsSinceEpoch();
-  int64_t wall;
+  int64_t day;
   const core::TimeZone* zone = timezone ? core::TimeZone::find(*timezone) : nullptr;
   if (zone) {
-    wall = us + zone->offsetSecondsAt(us) * Duration::kMicrosPerSecond;
+    const int64_t wall = us + zone->offsetSecondsAt(us) * Duration::kMicrosPerSecond;
+    day = mirvex::solarDayOf(core::civil::floorDiv(wall, Duration::kMicrosPerDay), longitude, *zone);
   } else {
     // A longitude that is not a number, or so far out that its clock leaves the range of
     // instants, has no local mean time: a day that cannot be computed.
     const double minutes = std::round(longitude * 4.0);  // halves away from zero
-    int64_t shift = 0;
+    int64_t shift = 0, wall = 0;
     if (!(std::abs(minutes) < 0x1p62) ||
         __builtin_mul_overflow(static_cast<int64_t>(minutes), Duration::kMicrosPerMinute, &shift) ||
         __builtin_add_overflow(us, shift, &wall)) {
       throw core::ArgumentError("Invalid longitude for local mean time", "longitude", std::to_string(longitude));
     }
+    day = core::civil::floorDiv(wall, Duration::kMicrosPerDay);
   }
-  const auto ymd = core::civil::civilFromDays(core::civil::floorDiv(wall, Duration::kMicrosPerDay));
+  const auto ymd = core::civil::civilFromDays(day);
   return {static_cast<int>(ymd.year), ymd.month, ymd.day};
 }
 

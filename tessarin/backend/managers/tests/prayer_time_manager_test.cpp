@@ -150,6 +150,32 @@ TEST_F(ManagerTest, PolarDaysFallBackToSixtyFiveDegreesAndReportOnce) {
   EXPECT_EQ(south.fajr(), southClamped.fajr());
 }
 
+// Where the clock runs a day ahead of the longitude (Samoa, the Line Islands, the Chatham
+// Islands; Chukotka beyond the polar circle, clamped) a date's noon lies on that local date, as
+// it does everywhere else (far north in summer its Fajr may come the evening before).
+TEST_F(ManagerTest, ADatesTimesLieOnThatLocalDateBeyondTheDateLine) {
+  struct Place {
+    const char* zone;
+    double latitude, longitude;
+    mirvex::DateComponents day;
+  };
+  const Place places[] = {{"Pacific/Apia", -13.8333, -171.7667, {2027, 3, 2}},
+                          {"Pacific/Kiritimati", 1.8721, -157.4278, {2027, 3, 2}},
+                          {"Pacific/Chatham", -43.9535, -176.5597, {2027, 3, 2}},
+                          {"Asia/Anadyr", 66.1604, -169.8001, {2027, 6, 21}},
+                          {"Pacific/Auckland", -36.8485, 174.7633, {2027, 3, 2}},
+                          {"Pacific/Honolulu", 21.3069, -157.8583, {2027, 3, 2}}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.zone);
+    zone(place.zone);
+    auto& m = make(at(place.latitude, place.longitude, 3));
+    const mirvex::PrayerTimes t = m.prayerTimesOn(place.day);
+    EXPECT_EQ(mirvex::DateComponents::from(t.dhuhr().toLocal()), place.day) << t.dhuhr().toLocal().toString();
+    EXPECT_TRUE(t.fajr() < t.sunrise() && t.sunrise() < t.dhuhr() && t.dhuhr() < t.maghrib());
+    EXPECT_LT((t.maghrib() - t.sunrise()).inHours(), 24);
+  }
+}
+
 // The days the manager keeps between lookups follow what they are made from: after a change of
 // the place, the method or the madhab asked for, the next lookup gives the changed day's times,
 // and the policy follows its text and the flags.

@@ -173,6 +173,19 @@ TEST_F(SolarDayNightTest, NightAndSunsetAtAPlace) {
   }
 }
 
+// Apia's clock (UTC+13 at 171.8° W) runs a day ahead of the Sun's day: its afternoon is day,
+// its evening after Maghrib.
+TEST_F(SolarDayNightTest, BeyondTheDateLineTheLocalDaysSun) {
+  const double lat = -13.8333, lon = -171.7667;
+  const auto& apia = core::TimeZone::get("Pacific/Apia");
+  auto local = [&](int h) { return core::ZonedDateTime::of(apia, 2027, 3, 2, h).toUtc(); };
+  EXPECT_FALSE(SolarDayNight::isNightAt(true, lat, lon, local(13), "Pacific/Apia"));
+  EXPECT_FALSE(SolarDayNight::isAfterSunsetAt("Pacific/Apia", lat, lon, local(13)));
+  EXPECT_TRUE(SolarDayNight::isNightAt(false, lat, lon, local(21), "Pacific/Apia"));
+  EXPECT_TRUE(SolarDayNight::isAfterSunsetAt("Pacific/Apia", lat, lon, local(21)));
+  EXPECT_TRUE(SolarDayNight::isNightAt(false, lat, lon, local(4), "Pacific/Apia"));
+}
+
 TEST_F(SolarDayNightTest, DaysThatCannotBeComputedGiveTheFallback) {
   const DateTime midsummer = DateTime::utc(2026, 6, 21, 12);
   for (double lat : {80.0, 95.0}) {
