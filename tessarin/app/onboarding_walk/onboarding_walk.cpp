@@ -24,6 +24,7 @@
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 #include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
+#include "ui/animation/ticker.h"
 #include "ui/raster/raster_image.h"
 #include "ui/raster/renderer.h"
 #include "ui/rendering/semantics.h"
@@ -482,6 +483,12 @@ class Walker {
       if (!s.settled) return fail("the page '" + s.step + "' on " + s.route + " never came to rest");
       if (s.step.empty()) return fail("no onboarding page is shown (route '" + s.route + "')");
       if (o_.stopAt && s.step == *o_.stopAt) {
+        // With pictures, the page it stops on too, once settled.
+        if (o_.pictures) {
+          PageRecord shown{.route = s.route, .step = s.step};
+          snap(shown);
+          result_.stoppedPicture = shown.picture;
+        }
         result_.stopped = true;
         return result_;
       }
@@ -518,6 +525,25 @@ class Walker {
       s = shownNow();
     }
     return s;
+  }
+
+  // Frames until the page has settled for its picture, as `render` takes one: no animation
+  // mid-run (a loop once round) and the one-shot timers its entrance waits on run; or until the
+  // page goes on by itself.
+  void settleEntrance() {
+    const Shown from = shownNow();
+    for (Duration waited; waited < ui::raster::kSettleLimit;) {
+      Duration d = kFrame;
+      if (!ui::Ticker::anyInFlight()) {
+        const auto timer = loop_.nextOneShotTimerIn();
+        if (!timer || *timer > ui::raster::kSettleTimerHorizon) return;
+        d = std::max(*timer, Duration::microseconds(1));
+      }
+      run(loop_, d);
+      waited = waited + d;
+      const Shown now = shownNow();
+      if (now.tabs || now.step != from.step || now.route != from.route) return;
+    }
   }
 
   bool movedFrom(const Shown& from, Duration limit = kMoveLimit) {
@@ -576,14 +602,22 @@ class Walker {
     for (Duration waited;; waited = waited + Duration::milliseconds(100)) {
       auto tree = binding_.semanticsTree();
       std::string found;
-      if (const auto* node = tappable(tree, waited >= kFirstAfter ? texts : early, found, backTexts_)) {
+      const auto& candidates = waited >= kFirstAfter ? texts : early;
+      const auto* node = tappable(tree, candidates, found, backTexts_);
+      if (node && o_.pictures && !(node->flags.isSelected == true && move != kPrimary && move != "back")) {
+        // The picture first, of the page once settled; then the control as it is after that.
+        snap(rec);
+        tree = binding_.semanticsTree();
+        node = tappable(tree, candidates, found, backTexts_);
+      }
+      if (node) {
         // An answer already chosen (restored from an earlier start) stays chosen: a second tap
         // would take it back.
         if (node->flags.isSelected == true && move != kPrimary && move != "back") {
           rec.tapped.push_back(found + " (chosen)");
           return true;
         }
-        snap(rec);
+        if (!o_.pictures) snap(rec);
         if (!node->performAction(ui::SemanticsAction::tap)) return false;
         rec.tapped.push_back(move == "back" ? "back" : found);
         run(loop_, Duration::milliseconds(100));
@@ -598,6 +632,7 @@ class Walker {
   // the page just before its last move, its answer given.
   void snap(PageRecord& rec) {
     if (!o_.pictures) return;
+    settleEntrance();
     char name[64];
     std::snprintf(name, sizeof name, "%02zu-", result_.pages.size() + 1);
     auto path = *o_.pictures / (name + rec.step + ".png");
