@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -19,15 +21,15 @@
 #include "foldable/src/platform/foldable_platform.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
-#include "host/page_driver.h"
 #include "host/device_clock.h"
 #include "host/flag_image_service.h"
-#include "host/masjid_host.h"
 #include "host/foldable_device.h"
-#include "host/start_answers.h"
+#include "host/masjid_host.h"
 #include "host/native_host.h"
+#include "host/page_driver.h"
 #include "host/quick_actions_host.h"
 #include "host/screen_time_host.h"
+#include "host/start_answers.h"
 #include "platform/alarm_centre.h"
 #include "platform/app_lifecycle.h"
 #include "platform/app_links.h"
@@ -39,12 +41,13 @@
 #include "platform/location_manager.h"
 #include "platform/notification_centre.h"
 #include "platform/permission_host.h"
+#include "platform/preference_write_failures.h"
 #include "platform/remote_config.h"
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
-#include "runtime/future_utils.h"
 #include "platform/vendors.h"
 #include "platform/watch_connectivity.h"
+#include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "tessarin/app/app_main.h"
 #include "tessarin/app/app_wiring.h"
@@ -55,14 +58,15 @@
 #include "tessarin/app/startup/startup_task_runner.h"
 #include "tessarin/app/startup/startup_timing_tracker.h"
 #include "tessarin/app/tessarin.h"
-#include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
-#include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
+#include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/services/prayer_la_nudge/prayer_la_nudge_service.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/foundation/locale.h"
+#include "ui/gestures/events.h"
 #include "ui/painting/asset_bundle.h"
-#include "ui/rendering/semantics.h"
 #include "ui/raster/renderer.h"
+#include "ui/rendering/semantics.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/navigator.h"
 
@@ -73,11 +77,13 @@ constexpr const char* kAppUsage =
     "usage: zandrel app [--home DIR] [--at T] [--lat L --lon L] [--tz ZONE] [--onboarded] [--lang CODE]\n"
     "                   [--letter-spacing N] [--install-source appstore|testflight|debug] [--os VERSION]\n"
     "                   [--watch paired|unpaired]\n"
-    "                   [--experiment KEY=VARIANT]... [--link URL] [--launch-notification ID] [--background-fetch]\n"
+    "                   [--experiment KEY=VARIANT]... [--link URL] [--launch-notification ID] "
+    "[--background-fetch]\n"
     "                   [--foldable[=N[:RADIANS]|none]] [--region KIND:ACTIVE:X,Y,W,H]...\n"
     "                   [--step resume|pause|link URL|screenshot|watch-status KEY=VALUE|watch-event NAME|\n"
     "                          quick-action TYPE|remote KEY=VALUE]...\n"
-    "                   [--step tap LABEL|long-press LABEL|wait MS|picture FILE|reveal]... [--pref KEY=VALUE]...\n"
+    "                   [--step tap LABEL|long-press LABEL|scroll POINTS|wait MS|picture FILE|reveal]...\n"
+    "                   [--pref KEY=VALUE]...\n"
     "                   [--flag KEY=on|off]... [--remote KEY=VALUE]... [--audio-ms MS|fail] [--route R]\n"
     "                   [--notification-answer allow|deny|STATUS] [--no-vendors] [--real-time] [-o PNG]\n"
     "                   [--json]\n"
@@ -109,26 +115,34 @@ constexpr const char* kAppUsage =
     "  --link URL        the link that launches the app\n"
     "  --launch-notification ID  the app is launched by a tap on notification ID of the centre\n"
     "  --background-fetch  the system runs the app's background fetch once it is up\n"
-    "  --foldable[=...]  a foldable phone: the system's hinge and region interfaces; with a value, its first\n"
+    "  --foldable[=...]  a foldable phone: the system's hinge and region interfaces; with a value, its "
+    "first\n"
     "                    hinge update 250 ms after the detection starts (N the system's status number,\n"
     "                    RADIANS the angle; none: no hinge)\n"
     "  --region R        a reserved region of the screen: division|occlusion, true|false, X,Y,W,H\n"
     "  --step S          after the start, in order: resume, pause, link URL, screenshot,\n"
-    "                    watch-status KEY=VALUE (the watch changed a prayer's status: \"prayerStatusChanged\"),\n"
-    "                    watch-event NAME (the watch's companion sends NAME on \"com.tessarin.tessarin/watch\":\n"
+    "                    watch-status KEY=VALUE (the watch changed a prayer's status: "
+    "\"prayerStatusChanged\"),\n"
+    "                    watch-event NAME (the watch's companion sends NAME on "
+    "\"com.tessarin.tessarin/watch\":\n"
     "                    watchUninstalled, watchClosed, watchOpened, syncing, failed, success, end),\n"
     "                    quick-action TYPE (the user taps the home screen's quick action TYPE),\n"
     "                    remote KEY=VALUE (the remote configuration's server now answers VALUE for KEY\n"
     "                    and tells the app, as a live update does),\n"
     "                    tap LABEL / long-press LABEL (the screen reader's action on the node so\n"
-    "                    labelled that takes it; without one the step lists the labels shown), wait MS,\n"
+    "                    labelled that takes it; without one the step lists the labels shown),\n"
+    "                    scroll POINTS (a finger drags the screen's middle up by POINTS, down for a\n"
+    "                    negative number, slowly: what lies below the fold comes up; the step lists the\n"
+    "                    labels it brought onto the screen), wait MS,\n"
     "                    picture FILE (the screen now), reveal (what a finished onboarding does: the\n"
     "                    splash, then the tabs revealed); each step reports the route on top and, on the\n"
     "                    v9 onboarding stage, its step and the engine's state\n"
     "  --route R         after the start, the whole stack replaced by the app's route R (/onboarding_v2,\n"
     "                    /onboarding), as the developer menu's restart does\n"
-    "  --pref KEY=VALUE  a preference written before the start (true/false, an integer, a decimal, else a text)\n"
-    "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques --help)\n"
+    "  --pref KEY=VALUE  a preference written before the start (true/false, an integer, a decimal, else a "
+    "text)\n"
+    "  --flag KEY=on|off the host's answer for a remote flag (the mosque flags are on; zandrel mosques "
+    "--help)\n"
     "  --remote KEY=VALUE the remote configuration's answer for any key from the start (repeatable;\n"
     "                    shortcuts='[...]'); the report gives each such key as the app reads it\n"
     "  --audio-ms MS|fail a sound the app plays ends after MS (default 3 minutes); fail: playing fails\n"
@@ -175,6 +189,53 @@ void runFor(runtime::TestLoop& loop, core::Duration d) {
     done += step;
     if (wallPaced) std::this_thread::sleep_until(start + std::chrono::microseconds(done));
   }
+}
+
+// A finger on the screen's middle dragged by `points` upwards (downwards when negative), in
+// strokes of at most 300 points, each held still before it lifts so that it does not fling.
+void dragScreen(ui::Binding& binding, runtime::TestLoop& loop, double points) {
+  const ui::Size size = binding.view().size;
+  constexpr int kMoves = 20;
+  while (points != 0) {
+    const double stroke = std::clamp(points, -300.0, 300.0);
+    points -= stroke;
+    ui::PointerEvent e;
+    e.pointer = 41;
+    e.position = ui::Offset(size.width / 2, size.height / 2 + stroke / 2);
+    e.timeStamp = loop.elapsed();
+    binding.handlePointerEvent(e);
+    for (int i = 0; i < kMoves; ++i) {
+      runFor(loop, core::Duration::milliseconds(16));
+      e.kind = ui::PointerEventKind::move;
+      e.delta = ui::Offset(0, -stroke / kMoves);
+      e.position = e.position + e.delta;
+      e.timeStamp = loop.elapsed();
+      binding.handlePointerEvent(e);
+    }
+    runFor(loop, core::Duration::milliseconds(200));
+    e.kind = ui::PointerEventKind::up;
+    e.delta = ui::Offset(0, 0);
+    e.timeStamp = loop.elapsed();
+    binding.handlePointerEvent(e);
+    runFor(loop, core::Duration::milliseconds(100));
+  }
+}
+
+// The labels of the nodes that stand wholly on the screen (not only in the tree, nor cut by its
+// edge).
+std::set<std::string> labelsOnScreen(ui::Binding& binding) {
+  const auto tree = binding.semanticsTree();
+  const ui::Rect screen = tree.rect;  // the root covers the view, in the nodes' own units
+  std::set<std::string> out;
+  std::function<void(const ui::SemanticsNode&)> visit = [&](const ui::SemanticsNode& n) {
+    const ui::Rect& r = n.rect;
+    if (!n.label.empty() && r.width() > 0 && r.height() > 0 && r.left >= screen.left && r.top >= screen.top &&
+        r.right <= screen.right && r.bottom <= screen.bottom)
+      out.insert(n.label);
+    for (const auto& c : n.children) visit(c);
+  };
+  visit(tree);
+  return out;
 }
 
 template <class Done>
@@ -246,6 +307,7 @@ int appCommand(const std::vector<std::string_view>& args) {
       } catch (const std::exception&) {
         return bad("'" + std::string(*v) + "' is not a time (ISO 8601)");
       }
+      if (auto why = momentOutsideCalendar(*o.at, "--at " + std::string(*v))) return bad(*why);
     } else if (a == "--lat" || a == "--lon") {
       double d = 0;
       if (auto why = readCoordinate(a, value(), d)) return bad(*why);
@@ -306,7 +368,11 @@ int appCommand(const std::vector<std::string_view>& args) {
       o.noVendors = true;
     } else if (a == "--step") {
       auto v = value();
-      if (!v) return bad("--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME, quick-action TYPE, remote KEY=VALUE, tap LABEL, long-press LABEL, wait MS or picture FILE");
+      if (!v)
+        return bad(
+            "--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME, "
+            "quick-action TYPE, remote KEY=VALUE, tap LABEL, long-press LABEL, scroll POINTS, wait MS or "
+            "picture FILE");
       Step s{std::string(*v), ""};
       if (s.kind == "link") {
         auto url = value();
@@ -343,6 +409,12 @@ int appCommand(const std::vector<std::string_view>& args) {
           if (auto why = outputFileProblem("--step picture", v2)) return bad(*why);
         }
         s.value = std::string(*v2);
+      } else if (s.kind == "scroll") {
+        auto points = value();
+        int64_t n = 0;
+        if (!points || !parseInteger(*points, n) || n == 0 || n < -5000 || n > 5000)
+          return bad("--step scroll needs points, -5000 to 5000 and not 0 (positive: the content goes up)");
+        s.value = std::string(*points);
       } else if (s.kind == "wait") {
         auto ms = value();
         int64_t n = 0;
@@ -350,8 +422,9 @@ int appCommand(const std::vector<std::string_view>& args) {
         s.value = std::string(*ms);
       } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot" && s.kind != "reveal") {
         return bad("unknown step '" + s.kind +
-                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, remote KEY=VALUE, watch-event NAME, quick-action TYPE,"
-                   " tap LABEL, long-press LABEL, wait MS, picture FILE, reveal)");
+                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, remote KEY=VALUE, "
+                   "watch-event NAME, quick-action TYPE,"
+                   " tap LABEL, long-press LABEL, scroll POINTS, wait MS, picture FILE, reveal)");
       }
       o.steps.push_back(std::move(s));
     } else if (a == "-o" || a == "--out") {
@@ -426,12 +499,13 @@ int appCommand(const std::vector<std::string_view>& args) {
     compass.setScript(platform::HeadingHost::loadScript().value_or(
         std::vector<platform::HeadingStep>{platform::HeadingStep::sample(0, 0, 5)}));
     if (o.lat) {
-      platform::SimulatedPosition device = platform::SimulatedPosition::load().value_or(platform::SimulatedPosition{});
+      platform::SimulatedPosition device =
+          platform::SimulatedPosition::loadOrSetAside().value_or(platform::SimulatedPosition{});
       device.latitude = o.lat;
       device.longitude = o.lon;
       platform::SimulatedPosition::store(device);
       location.apply(device);
-    } else if (auto stored = platform::SimulatedPosition::load()) {
+    } else if (auto stored = platform::SimulatedPosition::loadOrSetAside()) {
       location.apply(*stored);
     }
     // The phone's clock is its region's ($LANG, as the extensions read it), whatever language
@@ -595,6 +669,18 @@ int appCommand(const std::vector<std::string_view>& args) {
         // that takes the action answers.
         const auto action = s.kind == "tap" ? ui::SemanticsAction::tap : ui::SemanticsAction::longPress;
         step.update(actOnLabel(binding, s.value, action));
+      } else if (s.kind == "scroll") {
+        int64_t points = 0;
+        parseInteger(s.value, points);
+        const auto before = labelsOnScreen(binding);
+        dragScreen(binding, loop, double(points));
+        step["points"] = points;
+        // What the drag brought onto the screen, for the next step to act on.
+        core::Json came = core::Json::array();
+        for (const auto& label : labelsOnScreen(binding)) {
+          if (!before.count(label)) came.push_back(label);
+        }
+        step["cameIntoView"] = std::move(came);
       } else if (s.kind == "wait") {
         int64_t ms = 0;
         parseInteger(s.value, ms);
@@ -678,10 +764,15 @@ int appCommand(const std::vector<std::string_view>& args) {
       image.writePng(*o.out);
       report["picture"] = *o.out;
     }
+    // A run whose preferences did not reach the disk did not do what it showed.
+    std::optional<std::filesystem::path> unwritten;
     if (platform::SharedPrefs::isInitialized()) {
       auto flushing = platform::SharedPrefs::instance().flush();
       runUntil(loop, [&] { return flushing.isDone(); }, core::Duration::seconds(5));
+      if (flushing.isDone() && !flushing.errorOrNull() && !flushing.get())
+        unwritten = platform::SharedPrefs::instance().path();
     }
+    if (platform::preferenceWriteFailures() > 0) unwritten = platform::lastFailedPreferenceFile();
     tessarin::setStartupEventObserver(nullptr);
     // The process-wide services let go of the managers before the tree disposes them.
     tessarin::PrayerLaNudgeService::resetForTesting();
@@ -719,6 +810,10 @@ int appCommand(const std::vector<std::string_view>& args) {
       if (report.contains("backgroundFetch")) std::printf("background fetch: %s\n", report["backgroundFetch"].dump().c_str());
       if (o.out) std::printf("%s (1179 x 2556)\n", o.out->c_str());
       if (!up) std::puts("the app did not come up within 120 s");
+    }
+    if (unwritten) {
+      std::fprintf(stderr, "zandrel app: the preferences could not be written to %s\n", unwritten->c_str());
+      return 1;
     }
     return up ? 0 : 1;
   } catch (const std::exception& e) {

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/civil.h"
+#include "core/date_time.h"
+#include "platform/intl.h"
+
 namespace host {
 
 // A plain decimal number, "-12.5" or "40": an optional sign, digits, an optional fraction.
@@ -80,6 +84,23 @@ inline std::optional<Day> parseDay(std::string_view text) {
   const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
   if (d.day > kDays[d.month - 1] + (d.month == 2 && leap ? 1 : 0)) return std::nullopt;
   return d;
+}
+
+// The reason a day is one the app cannot show (outside the Hijri calendar's days, as `today`
+// refuses it), none when it can; `what` names the value ("--date 9999-12-31").
+inline std::optional<std::string> dayOutsideCalendar(const Day& d, const std::string& what) {
+  if (platform::UmmAlQura::coversGregorian(core::civil::daysFromCivil(d.year, d.month, d.day)))
+    return std::nullopt;
+  return what + " is outside the days the Hijri calendar covers, " +
+         platform::UmmAlQura::gregorianRangeText();
+}
+// The same for a moment (--at), by its day in UTC and the days either side of it.
+inline std::optional<std::string> momentOutsideCalendar(const core::DateTime& at, const std::string& what) {
+  const int64_t day = core::civil::floorDiv(at.microsecondsSinceEpoch(), int64_t(86'400'000'000));
+  if (platform::UmmAlQura::coversGregorian(day - 1) && platform::UmmAlQura::coversGregorian(day + 1))
+    return std::nullopt;
+  return what + " is outside the days the Hijri calendar covers, " +
+         platform::UmmAlQura::gregorianRangeText();
 }
 
 // A prayer as the app's stored keys spell it ("Fajr", "Dhuhr", "Asr", "Maghrib", "Isha");

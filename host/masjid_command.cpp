@@ -165,6 +165,19 @@ std::optional<std::string> parse(const std::vector<std::string_view>& args, Opti
 
 
 std::optional<MasjidSummary> directoryMosque(const std::string& id);
+std::optional<core::DateTime> readDay(const std::string& text);
+
+// The days a timetable asks for: --from and --to, else this week's.
+constexpr int64_t kMaxTimetableDays = 31;
+std::pair<core::DateTime, core::DateTime> timetableRange(const Options& o) {
+  core::DateTime today = core::DateTime::now().toUtc();
+  core::DateTime from =
+      MasjidManager::weekStart(core::DateTime::utc(today.year(), today.month(), today.day()));
+  core::DateTime to = from + core::Duration::days(6);
+  if (o.from) from = *readDay(*o.from);
+  if (o.to) to = *readDay(*o.to);
+  return {from, to};
+}
 
 // Everything a verb is given, checked before the service starts or the app's state is opened,
 // so that a refused command leaves the data directory as it was. `ours`: the service is ours,
@@ -201,11 +214,19 @@ std::optional<std::string> checkVerb(const Options& o, bool ours) {
   if (verb == "serve" || verb == "nearby" || verb == "reports" || verb == "saved") {
     if (w.size() != 1) return verb + " takes no words, not '" + w[1] + "'";
   } else if (verb == "search") {
-    if (w.size() < 2) return "search needs a text";
+    std::string q;
+    for (size_t i = 1; i < w.size(); ++i) q += w[i];
+    if (q.find_first_not_of(" \t") == std::string::npos) return "search needs a text";
   } else if (verb == "timetable") {
     if (w.size() != 2) return "timetable needs one mosque id";
     if (auto why = known(w[1])) return why;
     if (o.from && o.to && *o.from > *o.to) return "--to is before --from";
+    // The service answers at most a month at a time.
+    auto [from, to] = timetableRange(o);
+    if (to < from)
+      return "--to is before --from (the week shown by default starts " + MasjidManager::dateKey(from) + ")";
+    if ((to - from).inDays() + 1 > kMaxTimetableDays)
+      return "--from to --to spans " + std::to_string(kMaxTimetableDays) + " days at most";
   } else if (verb == "fault") {
     if (w.size() > 2 || (w.size() == 2 && !masjid_service::routeNamed(w[1])))
       return "fault needs a route: nearby, search, timetable or reports";
@@ -250,8 +271,14 @@ std::optional<std::string> checkVerb(const Options& o, bool ours) {
       return "--later, --earlier and --not-held go with an iqamah report";
     } else if (w[3] == "note") {
       std::string text;
-      for (size_t i = 4; i < w.size(); ++i) text += w[i];
+      for (size_t i = 4; i < w.size(); ++i) text += (i > 4 ? " " : "") + w[i];
       if (text.find_first_not_of(" \t") == std::string::npos) return "outbox submit ID note TEXT";
+      // The report's own rules (its length), before the app's state is opened.
+      try {
+        tessarin::NoteReport check(text);
+      } catch (const core::ArgumentError& e) {
+        return e.name().empty() ? e.message() : e.name() + ": " + e.message();
+      }
     } else if (w[3] == "amenity") {
       if (w.size() != 6) return "outbox submit ID amenity NAME yes|no|not_found";
       if (!tessarin::AmenityReport::isKnownAmenity(w[4]))
@@ -267,6 +294,18 @@ std::optional<std::string> checkVerb(const Options& o, bool ours) {
     if (w[1] == "tap") return std::nullopt;
     Json events = Json::parse(w[2], nullptr, false);
     if (events.is_discarded() || !events.is_array()) return "discovery events needs a JSON list";
+    // Each as the native side leaves it: what the app would skip is refused here.
+    static const std::set<std::string> kKeys = {"event", "masjid_id", "masjid_name", "at"};
+    for (const auto& e : events) {
+      const std::string shape =
+          "each event is {\"event\": \"sent\" or \"tapped\", \"masjid_id\", \"masjid_name\", \"at\": texts}";
+      if (!e.is_object()) return shape;
+      for (const auto& [k, v] : e.items()) {
+        if (!kKeys.count(k) || !v.is_string()) return shape;
+      }
+      auto kind = e.find("event");
+      if (kind == e.end() || (*kind != "sent" && *kind != "tapped")) return shape;
+    }
   }
   return std::nullopt;
 }
@@ -477,11 +516,7 @@ int serviceRead(const Options& o) {
       for (size_t i = 1; i < o.words.size(); ++i) q += (i > 1 ? " " : "") + o.words[i];
       printMosques(await(loop, client->search(q)), std::nullopt, o.json);
     } else {
-      core::DateTime today = core::DateTime::now().toUtc();
-      core::DateTime from = MasjidManager::weekStart(core::DateTime::utc(today.year(), today.month(), today.day()));
-      core::DateTime to = from + core::Duration::days(6);
-      if (o.from) from = *readDay(*o.from);
-      if (o.to) to = *readDay(*o.to);
+      auto [from, to] = timetableRange(o);
       auto r = await(loop, client->timetable(o.words[1], from, to));
       if (o.json) {
         Json days = Json::array();
@@ -554,6 +589,30 @@ int appState(const Options& o) {
       return bad("select needs 0 (the location) to " + std::to_string(saved.size()));
   }
   if (!startService(local)) return 1;
+  // The add button saves the record the service answered (its name, its address): the host asks
+  // it as the app's search and nearby pages do, by the mosque's name, then around it.
+  std::optional<MasjidSummary> answered;
+  if (verb == "add") {
+    const auto known = *directoryMosque(o.words[1]);
+    auto client = MasjidManager::defaultClient();
+    auto pick = [&](const std::vector<MasjidSummary>& list) {
+      for (const auto& m : list) {
+        if (!answered && (m.id == known.id || m.legacyId == known.id)) answered = m;
+      }
+    };
+    try {
+      pick(await(core.loop, client->search(known.name)));
+      if (!answered) pick(await(core.loop, client->nearby(known.lat, known.lng)));
+    } catch (const tessarin::MasjidTimesException& e) {
+      std::fprintf(stderr, "zandrel mosques: %s\n", e.message().c_str());
+      return 1;
+    }
+    if (!answered) {
+      std::fprintf(stderr, "zandrel mosques: the service does not answer '%s' (by its name or around it)\n",
+                   o.words[1].c_str());
+      return 1;
+    }
+  }
   core.start(o.flags);
   auto& loop = core.loop;
   auto& access = *core.access;
@@ -586,7 +645,7 @@ int appState(const Options& o) {
   }
   if (!epoch) return bad("mosque timetables are " + accessText(access));
   if (verb == "add") {
-    auto mosque = directoryMosque(o.words[1]);
+    auto mosque = answered;
     if (!m.addMasjid(*mosque, *epoch) && !m.isSaved(mosque->id)) return bad("could not add '" + o.words[1] + "'");
     loop.runUntilIdle();
     if (o.select) {

@@ -82,6 +82,7 @@ class HostMasjidMap final : public ui::PlatformViewInstance {
     unitHr_ = text(params, "unitHr", "hr");
     walkLabel_ = text(params, "walkLabel", "{duration} walk");
     driveLabel_ = text(params, "driveLabel", "{duration} drive");
+    directionsLabel_ = text(params, "directionsLabel", "Directions");
     if (auto m = placeOf(params)) mosque_ = m;
     focus_ = flag(params, "focus");
     if (auto lat = number(params, "userLat"), lng = number(params, "userLng"); lat && lng) user_ = Place{*lat, *lng};
@@ -104,6 +105,25 @@ class HostMasjidMap final : public ui::PlatformViewInstance {
   }
 
   void paint(ui::Canvas& canvas, ui::Size size) override;
+  // The time pills and the directions control, each labelled for the screen reader (the control
+  // by the system's own word, as a map's native control is).
+  std::vector<ui::PlatformViewControl> controls(ui::Size size) override {
+    arrange(size);
+    std::vector<ui::PlatformViewControl> out;
+    std::weak_ptr<bool> alive = alive_;
+    for (const Pill& p : pills_) {
+      const std::string mode = p.mode;
+      out.push_back({p.rect, p.text, [this, alive, mode] {
+                       if (!alive.expired()) tell("openDirections", {{"mode", mode}});
+                     }});
+    }
+    if (control_) {
+      out.push_back({*control_, directionsLabel_, [this, alive] {
+                       if (!alive.expired()) tell("openDirections", core::Json::object());
+                     }});
+    }
+    return out;
+  }
   void tap(ui::Offset p, ui::Size size) override {
     arrange(size);
     // The last placed is on top: pins before pills and the control.
@@ -214,7 +234,7 @@ class HostMasjidMap final : public ui::PlatformViewInstance {
   double fadeHeight_ = 120;
   ui::Color pillBackground_{0xCCFFFFFF}, pillForeground_{0xFF00193E}, pinColor_{0xFF062447};
   std::optional<ui::Color> pinGlyph_;
-  std::string unitMin_, unitHr_, walkLabel_, driveLabel_;
+  std::string unitMin_, unitHr_, walkLabel_, driveLabel_, directionsLabel_;
   std::optional<Place> mosque_, user_, frame_;
   std::vector<Place> pins_;
   int selected_ = 0, dropped_ = 0;
@@ -231,6 +251,7 @@ class HostMasjidMap final : public ui::PlatformViewInstance {
   struct Pill {
     ui::Rect rect;
     std::shared_ptr<const ui::Paragraph> label;
+    std::string text, mode;
   };
   std::function<ui::Offset(const Place&)> project_;
   std::vector<Marker> markers_;
@@ -276,17 +297,17 @@ void HostMasjidMap::arrange(ui::Size size) {
   }
   struct Timed {
     std::shared_ptr<const ui::Paragraph> label;
-    std::string mode;
+    std::string mode, text;
   };
   std::vector<Timed> timed;
   if (user_ && goal) {
     double km = kilometres(user_->lat, user_->lng, goal->lat, goal->lng);
     for (bool walking : {true, false}) {
       double minutes = walking ? MasjidMapFigures::walkingMinutes(km) : MasjidMapFigures::drivingMinutes(km);
-      timed.push_back({line(MasjidMapFigures::label(walking ? walkLabel_ : driveLabel_,
-                                                    MasjidMapFigures::duration(minutes, unitMin_, unitHr_)),
-                            13, pillForeground_, ui::FontWeight::w600),
-                       walking ? "walking" : "driving"});
+      const std::string said = MasjidMapFigures::label(
+          walking ? walkLabel_ : driveLabel_, MasjidMapFigures::duration(minutes, unitMin_, unitHr_));
+      timed.push_back(
+          {line(said, 13, pillForeground_, ui::FontWeight::w600), walking ? "walking" : "driving", said});
     }
   }
   {
@@ -299,7 +320,7 @@ void HostMasjidMap::arrange(ui::Size size) {
         y += 40;
       }
       ui::Rect pill = ui::Rect::fromLTWH(x, y, w, 32);
-      pills_.push_back({pill, t.label});
+      pills_.push_back({pill, t.label, t.text, t.mode});
       std::string mode = t.mode;
       targets_.push_back({pill, [this, mode] { tell("openDirections", {{"mode", mode}}); }});
       controlsBottom = std::max(controlsBottom, pill.bottom);

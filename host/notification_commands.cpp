@@ -16,6 +16,7 @@
 #include "platform/alarm_centre.h"
 #include "platform/channel_registry.h"
 #include "platform/notification_centre.h"
+#include "platform/permission_host.h"
 #include "platform/permissions.h"
 #include "runtime/loop.h"
 #include "tessarin/app/headless/notifications.h"
@@ -33,8 +34,10 @@ constexpr const char* kNotificationsUsage =
     "  schedule [--on KEYS] [--off KEYS] [--lat L --lon L] [--method N] [--tz ZONE]\n"
     "           [--permission STATUS] [--alarm-auth STATUS] [--alarms-available yes|no]\n"
     "      the app's full scheduling run (and its alarm rebuild) at the stored or given place;\n"
-    "      then the list. STATUS of the notification permission: granted (default), denied,\n"
-    "      provisional, ...; of the alarms: authorized, denied or notDetermined\n"
+    "      then the list. STATUS of the notification permission: granted, denied,\n"
+    "      provisional, ... (default: the answer the phone keeps, Library/Host/permissions.json,\n"
+    "      else granted); while it is off only the alarms are rebuilt, as the app does. Of the\n"
+    "      alarms: authorized, denied or notDetermined\n"
     "      KEYS: switches the settings store, comma-separated, turned on or off first:\n"
     "      fajrNotifications ... ishaNotifications, sunriseNotifications, fajrAdhan ... ishaAdhan,\n"
     "      dhuhrReminder, asrReminder, maghribReminder, ishaReminderOn, istijabahNotifications,\n"
@@ -122,7 +125,7 @@ void answerPermissions(const std::string& notificationStatus) {
 
 int schedule(const std::vector<std::string_view>& args) {
   tessarin::HeadlessNotificationOptions options;
-  std::string permission = "granted";
+  std::optional<std::string> permission;
   std::optional<std::string> alarmAuth;
   std::optional<bool> alarmsAvailable;
   bool json = false;
@@ -186,6 +189,21 @@ int schedule(const std::vector<std::string_view>& args) {
   if (options.place.latitude.has_value() != options.place.longitude.has_value()) {
     return bad("notifications", "give --lat and --lon together");
   }
+  // The answer the phone keeps (the app's and the walk's runs keep it), unless the run says
+  // another; with none kept, granted, as a phone whose user allowed them. Off (asked and denied,
+  // or denied for good): only the alarms are rebuilt, as the app does.
+  bool off = false;
+  if (permission) {
+    const auto status = *platform::permissionStatusFromString(*permission);
+    off = status == platform::PermissionStatus::permanentlyDenied ||
+          status == platform::PermissionStatus::restricted || status == platform::PermissionStatus::denied;
+  } else if (auto kept = platform::PermissionHost::keptNotificationAnswer()) {
+    permission = std::string(platform::toString(kept->status));
+    off = kept->status == platform::PermissionStatus::permanentlyDenied ||
+          kept->status == platform::PermissionStatus::restricted ||
+          (kept->status == platform::PermissionStatus::denied && kept->asked);
+  }
+  options.notificationsOff = off;
   runtime::Loop loop;
   platform::NotificationCentre centre;
   centre.install();
@@ -193,7 +211,7 @@ int schedule(const std::vector<std::string_view>& args) {
   if (alarmAuth) alarms.setAuthorization(*alarmAuth);
   if (alarmsAvailable) alarms.setAvailable(*alarmsAvailable);
   alarms.install();
-  answerPermissions(permission);
+  answerPermissions(permission.value_or("granted"));
   // The run's refresh of a Ramadan Live Activity asks the host for its next background task.
   installNativeHost();
   try {

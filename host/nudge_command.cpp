@@ -13,6 +13,8 @@
 #include "ios/Shared/pending_intent_log.h"
 #include "platform/channels.h"
 #include "platform/paths.h"
+#include "platform/preference_write_failures.h"
+#include "platform/shared_preferences.h"
 #include "platform/user_defaults.h"
 #include "runtime/loop.h"
 #include "tessarin/app/background/app_core.h"
@@ -82,9 +84,14 @@ runtime::Future<int> runNudge(Run run) {
     std::printf("token handed to the app; last uploaded: %s\n", service.lastUploadedTokenPrefix().value_or("none").c_str());
   } else if (run.verb == "log") {
     // The widget extension's record: one entry per prayer and day, the newest last.
-    if (auto suite = platform::UserDefaults::suite("group.com.zandrel")) {
-      ios::PendingIntentLog::append(*suite, run.a, run.b, core::DateTime::now());
+    auto suite = platform::UserDefaults::suite("group.com.zandrel");
+    if (!suite || !ios::PendingIntentLog::append(*suite, run.a, run.b, core::DateTime::now())) {
+      std::fprintf(stderr, "zandrel nudge: the activity's log could not be written to %s\n",
+                   suite ? suite->path().c_str() : "the app group");
+      code = 1;
     }
+  }
+  if (run.verb == "log" && code == 0) {
     // The host announces it to the app, which drains it in its pass (as it does on every return
     // to the foreground).
     co_await service.handleAppActive(manager);
@@ -94,8 +101,21 @@ runtime::Future<int> runNudge(Run run) {
       if (tessarin::name(p) == run.a) prayer = p;
     }
     int64_t status = co_await tessarin::TrackerRepositoryProvider::instance().getPrayerStatus(*day, *prayer);
+    auto& prefs = platform::SharedPrefs::instance();
+    const bool kept = co_await prefs.flush();
     std::printf("%s on %s: tracker status %lld; status logs waiting: %lld\n", run.a.c_str(), run.b.c_str(), (long long)status,
                 (long long)service.pendingLogCount());
+    // A logged prayer has a status: none means the write did not land.
+    if (!kept || platform::preferenceWriteFailures() > 0) {
+      std::fprintf(stderr, "zandrel nudge: the tracker's status could not be written to %s\n",
+                   platform::lastFailedPreferenceFile().value_or(prefs.path()).c_str());
+      code = 1;
+    } else if (status == 0 && code == 0) {
+      std::fprintf(stderr, "zandrel nudge: the tracker did not keep the status (%s, %s)\n",
+                   prefs.path().c_str(),
+                   (platform::Paths::documentsDirectory() / "tracker_database.sqlite").c_str());
+      code = 1;
+    }
   }
   // The service lives as long as the app's managers: it goes first.
   PrayerLaNudgeService::resetForTesting();
@@ -124,7 +144,9 @@ int nudgeCommand(const std::vector<std::string_view>& args) {
     if (!prayer) return bad("prayer '" + run.a + "' is not one of Fajr, Dhuhr, Asr, Maghrib, Isha");
     run.a = *prayer;
     for (auto& c : run.a) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (!tessarin::parseDayString(run.b)) return bad("'" + run.b + "' is not a day (YYYY-MM-DD)");
+    auto day = parseDay(run.b);
+    if (!day || !tessarin::parseDayString(run.b)) return bad("'" + run.b + "' is not a day (YYYY-MM-DD)");
+    if (auto why = dayOutsideCalendar(*day, run.b)) return bad(*why);
   } else {
     return bad("unknown verb '" + verb + "' (zandrel nudge --help)");
   }

@@ -109,8 +109,9 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
     };
     if (a == "--taps") {
       auto v = value();
-      if (!v) return bad("--taps needs labels");
-      for (auto& label : splitLabels(*v)) o.taps.push_back(std::move(label));
+      const auto labels = v ? splitLabels(*v) : std::vector<std::string>{};
+      if (labels.empty()) return bad("--taps needs labels, comma-separated");
+      o.taps.insert(o.taps.end(), labels.begin(), labels.end());
     } else if (a == "--pref") {
       if (auto why = readPreferenceArg(value(), o.prefs)) return bad(*why);
     } else if (a == "--notification-answer") {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/errors.h"
@@ -15,6 +16,7 @@
 #include "host/commands.h"
 #include "platform/heading_host.h"
 #include "platform/location_host.h"
+#include "platform/native_log_records.h"
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
 #include "tessarin/backend/managers/qibla_manager.h"
@@ -171,7 +173,19 @@ int qiblaCommand(const std::vector<std::string_view>& args) {
     } else if (a == "--motion") {
       if (i + 1 >= args.size()) return bad("--motion needs a JSON object");
       try {
-        o.motion = platform::MotionSample::fromJson(core::Json::parse(std::string(args[++i]), nullptr, false));
+        const auto motion = core::Json::parse(std::string(args[++i]), nullptr, false);
+        // A key the reading does not have is a typing error, not a part of it.
+        static const std::set<std::string> kParts = {"heading",      "attitude", "rotation", "gravity",
+                                                     "acceleration", "field",    "raw_field"};
+        if (motion.is_object()) {
+          for (const auto& [key, part] : motion.items()) {
+            if (!kParts.count(key))
+              return bad("--motion: '" + platform::NativeLogRecords::printable(key) +
+                         "' is not a part of a reading (heading, attitude, rotation, gravity, acceleration, "
+                         "field, raw_field)");
+          }
+        }
+        o.motion = platform::MotionSample::fromJson(motion);
       } catch (const core::FormatError& e) {
         return bad(std::string("--motion: ") + e.what());
       }

@@ -534,6 +534,7 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
       if (!v) return bad("--at needs a time");
       at = core::DateTime::tryParse(*v);
       if (!at) return bad("'" + std::string(*v) + "' is not a time (ISO 8601)");
+      if (auto why = momentOutsideCalendar(*at, "--at " + std::string(*v))) return bad(*why);
     } else if (a == "--apps" || a == "--categories" || a == "--domains") {
       auto v = value();
       if (!v || listOf(*v).empty()) return bad(std::string(a) + " needs a comma-separated list");
@@ -576,6 +577,7 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
   if (date) {
     auto parsed = parseDay(*date);
     if (!parsed) return bad("'" + *date + "' is not a day of the calendar (YYYY-MM-DD)");
+    if (auto why = dayOutsideCalendar(*parsed, "--date " + *date)) return bad(*why);
     day = core::DateTime::local(parsed->year, parsed->month, parsed->day);
   }
   static const char* kVerbs[] = {"status", "enable", "select", "disable", "schedule", "tick", "tap", "log", "shield"};

@@ -1,5 +1,6 @@
 // `zandrel simulate year|clock-changes`: the played phone over virtual days (simulation/).
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -42,6 +43,12 @@ int simulateCommand(const std::vector<std::string_view>& args) {
   if (auto done = usageOrHelp("simulate", args, kSimulateUsage)) return *done;
   const std::string_view verb = args[0];
   if (verb != "year" && verb != "clock-changes") return bad("unknown verb '" + std::string(verb) + "' (zandrel simulate --help)");
+  // A verb's help is the command's.
+  if (std::find(args.begin() + 1, args.end(), "--help") != args.end() ||
+      std::find(args.begin() + 1, args.end(), "-h") != args.end()) {
+    std::fputs(kSimulateUsage, stdout);
+    return 0;
+  }
   std::optional<simulation::SimulatedPlace> place;
   std::optional<double> lat, lon;
   std::optional<std::string> zone;

@@ -153,7 +153,9 @@ int nativeLogCommand(const std::vector<std::string_view>& args) {
   // A terminal's escape sequences or other control characters are no part of a log line: what
   // the store would take out is refused here (line feeds and tabs are text).
   auto controlIn = [](const std::string& text) { return platform::NativeLogRecords::printable(text) != text; };
-  if (controlIn(message)) return fail("the message is text without control characters (escape sequences, bells)");
+  if (controlIn(message))
+    return fail(
+        "the message is text without control characters (escape sequences, bells, direction overrides)");
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--level" && i + 1 < args.size()) {
       level = std::string(args[++i]);

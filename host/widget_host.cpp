@@ -68,13 +68,22 @@ std::optional<core::Json> readKept(const WidgetAsk& ask) {
   return std::nullopt;  // missing or unreadable: asked anew
 }
 
-bool writeKept(const WidgetAsk& ask, const core::Json& kept) {
+// Why the timeline could not be kept, naming the file; none when it was.
+std::optional<std::string> writeKept(const WidgetAsk& ask, const core::Json& kept) {
   try {
     platform::writeHostStateFile(keptPath(ask), kept);
-    return true;
-  } catch (const std::exception&) {
-    return false;
+    return std::nullopt;
+  } catch (const std::system_error& e) {
+    return keptPath(ask).string() + " (" + e.code().message() + ")";
+  } catch (const std::exception& e) {
+    return keptPath(ask).string() + " (" + e.what() + ")";
   }
+}
+
+// A timeline asked for and shown but not kept: the command says so and fails.
+bool& notKept() {
+  static bool failed = false;
+  return failed;
 }
 
 std::filesystem::path placedPath() { return platform::Paths::dataDirectory() / "Library" / "Host" / "placed_widgets.json"; }
@@ -199,7 +208,10 @@ std::optional<core::Json> WidgetHost::reload(const WidgetAsk& ask, const core::D
   core::Json kept = {{"madeAt", ios::referenceSeconds(at)},
                      {"reloadRequests", platform::WidgetCenter::reloadCount()},
                      {"timeline", *answer}};
-  if (!writeKept(ask, kept)) std::fprintf(stderr, "zandrel widget: the timeline could not be kept\n");
+  if (auto why = writeKept(ask, kept)) {
+    std::fprintf(stderr, "zandrel widget: the timeline could not be kept in %s\n", why->c_str());
+    notKept() = true;
+  }
   return answer;
 }
 
@@ -367,7 +379,7 @@ int widgetCommand(const std::vector<std::string_view>& all) {
       return bad("cannot write " + *output + " (" + e.code().message() + ")");
     }
     std::printf("%s\n", output->c_str());
-    return 0;
+    return notKept() ? 1 : 0;
   }
 
   std::optional<core::Json> answer;
@@ -381,7 +393,7 @@ int widgetCommand(const std::vector<std::string_view>& all) {
   if (!answer) return WidgetHost::lastRefused() ? 2 : 1;
   if (json) {
     std::printf("%s\n", answer->dump(2).c_str());
-    return 0;
+    return notKept() ? 1 : 0;
   }
   if (verb == "list") {
     for (const auto& w : (*answer)["widgets"]) {
@@ -403,7 +415,7 @@ int widgetCommand(const std::vector<std::string_view>& all) {
   } else {
     std::printf("  %s\n", summary((*answer)["entry"]).c_str());
   }
-  return 0;
+  return notKept() ? 1 : 0;
 }
 
 }  // namespace host

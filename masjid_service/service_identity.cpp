@@ -6,6 +6,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/crypto.h"
+#include "platform/tls_certificates.h"
 
 namespace masjid_service {
 namespace {
@@ -75,15 +76,24 @@ ServiceIdentity ServiceIdentity::ofDataDirectory(const fs::path& dataDirectory) 
 
   // A damaged authority (unreadable, not PEM, a key that is not the certificate's) is set aside
   // and made again, as the host's other state is: the app is given the new one at every start.
+  // Each file is set aside with what is wrong with it (or with its partner).
   Read cert = readIdentityFile(caFile), key = readIdentityFile(caKeyFile);
-  std::string problem = !cert.problem.empty() ? cert.problem : key.problem;
-  if (cert.text && key.text) {
+  std::string certProblem = cert.problem, keyProblem = key.problem;
+  if (cert.text && certProblem.empty() && !platform::isCertificatePem(*cert.text))
+    certProblem = "not a PEM certificate";
+  if (key.text && keyProblem.empty() && !platform::isPrivateKeyPem(*key.text))
+    keyProblem = "not a PEM private key";
+  if (cert.text && key.text && certProblem.empty() && keyProblem.empty()) {
     try {
       id.certificate = platform::issueLoopbackCertificate({*cert.text, *key.text}, 30);
     } catch (const std::exception& e) {
-      problem = e.what();
+      keyProblem = e.what();
     }
   }
+  std::string problem;
+  if (!certProblem.empty()) problem = caFile.filename().string() + ": " + certProblem;
+  if (!keyProblem.empty())
+    problem += (problem.empty() ? "" : "; ") + caKeyFile.filename().string() + ": " + keyProblem;
   if (id.certificate.certPem.empty()) {
     if (problem.empty()) problem = "the authority is incomplete";
     setAsideIfThere(caFile, problem);

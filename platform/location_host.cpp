@@ -218,6 +218,29 @@ std::optional<SimulatedPosition> SimulatedPosition::load() {
   }
 }
 
+std::optional<SimulatedPosition> SimulatedPosition::loadOrSetAside() {
+  std::optional<FileText> read;
+  try {
+    read = readWholeFile(file());
+  } catch (const std::system_error&) {
+    return load();  // fails as load() does, naming the file
+  }
+  if (!read) return std::nullopt;
+  try {
+    core::Json json = core::Json::parse(read->text, nullptr, false);
+    if (json.is_discarded()) throw core::FormatError("not JSON");
+    return fromJson(json);
+  } catch (const core::FormatError& e) {
+    // Under the lock, after a second look: a writer may have just replaced it.
+    FileLock lock(file());
+    auto again = readWholeFile(file());
+    if (!again) return std::nullopt;
+    if (again->text != read->text) return load();
+    setAsideUnreadable(file(), e.message(), "host", "state file");
+    return std::nullopt;
+  }
+}
+
 void SimulatedPosition::store(const SimulatedPosition& position) {
   writeHostStateFile(file(), position.toJson());
 }

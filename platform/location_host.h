@@ -52,6 +52,10 @@ struct SimulatedPosition {
   static std::filesystem::path file();
   // None when there is no file; fails with core::FormatError when it does not parse.
   static std::optional<SimulatedPosition> load();
+  // The same for the app's start, as the host's state files are read: a file that does not parse
+  // or holds no position is set aside ("<file>.corrupt-<UTC time>", logged) and reads as none; one
+  // that cannot be read at all (a directory, no permission) still fails, naming the file.
+  static std::optional<SimulatedPosition> loadOrSetAside();
   // Written whole to a temporary file and renamed over the old one.
   static void store(const SimulatedPosition& position);
   // True when a file was removed.

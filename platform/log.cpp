@@ -48,8 +48,19 @@ void log(LogLevel level, std::string_view source, std::string_view message) {
     return;
   }
   if (level < LogLevel::warning) return;
+  // The lines after a message's first (the failure's type or trace) are indented under it, so
+  // that none reads as a message of its own.
   std::string line;
-  line.append("[").append(toString(level)).append("] ").append(source).append(": ").append(message).append("\n");
+  line.append("[").append(toString(level)).append("] ").append(source).append(": ");
+  for (size_t at = 0, end = 0; end != std::string_view::npos; at = end + 1) {
+    end = message.find('\n', at);
+    std::string_view part =
+        message.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    if (at > 0 && part.empty() && end == std::string_view::npos) break;  // a closing line feed
+    if (at > 0) line.append("\n    ");
+    line.append(part);
+  }
+  line.append("\n");
   std::fputs(line.c_str(), stderr);
 }
 

@@ -62,6 +62,16 @@ std::string NativeLogRecords::printable(std::string_view text) {
       continue;
     }
     if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) continue;
+    // The bidirectional embeddings, overrides and isolates (U+202A to U+202E, U+2066 to U+2069)
+    // turn the rest of a line around on a terminal or in the viewer.
+    if (c == 0xE2 && i + 2 < text.size()) {
+      const unsigned char b = static_cast<unsigned char>(text[i + 1]),
+                          n = static_cast<unsigned char>(text[i + 2]);
+      if ((b == 0x80 && n >= 0xAA && n <= 0xAE) || (b == 0x81 && n >= 0xA6 && n <= 0xA9)) {
+        i += 2;
+        continue;
+      }
+    }
     // The C1 controls, U+0080 to U+009F, are two bytes in UTF-8.
     if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
         static_cast<unsigned char>(text[i + 1]) >= 0x80) {

@@ -27,8 +27,9 @@ class NativeLogRecords {
   // Appends `records` after the waiting ones, blocking (the file lock); false when the suite
   // cannot be opened or written. A stored value that is not a list of records is replaced.
   static bool append(const std::vector<core::Json>& records, const std::string& suite = kSuite);
-  // The text without control characters (escape sequences whole; line feeds and tabs stay), so
-  // that a stored log line cannot drive the terminal or the viewer that shows it.
+  // The text without control characters (escape sequences whole; line feeds and tabs stay) nor
+  // bidirectional overrides, embeddings and isolates, so that a stored log line cannot drive or
+  // reorder the terminal or the viewer that shows it.
   static std::string printable(std::string_view text);
   // A record as the native side writes it, its texts printable, stamped now in UTC.
   static core::Json record(std::string message, std::string category = "[NATIVE]", std::string level = "info");

@@ -300,14 +300,9 @@ core::Json NotificationCentre::handle(const std::string& method, const core::Jso
   throw MissingPluginException(method, LocalNotifications::kChannel);
 }
 
-std::vector<NotificationCentre::Request> NotificationCentre::pending() {
-  std::vector<Request> out;
-  modify([&](State& s) {
-    out = s.pending;
-    return false;
-  });
-  return out;
-}
+// A reader: the last whole file, without the lock a writer may hold for long under load (what
+// fell due is moved in memory, as load() does; the next change writes it).
+std::vector<NotificationCentre::Request> NotificationCentre::pending() { return load().pending; }
 
 std::vector<NotificationCentre::Request> NotificationCentre::delivered() { return load().delivered; }
 

@@ -122,25 +122,36 @@ void PermissionHost::setNotificationStatus(PermissionStatus status) {
 
 std::filesystem::path PermissionHost::defaultFile() { return Paths::dataDirectory() / "Library" / "Host" / "permissions.json"; }
 
-void PermissionHost::keepAnswersIn(std::filesystem::path file) {
-  state_->keptIn = std::move(file);
+std::optional<PermissionHost::KeptAnswer> PermissionHost::keptNotificationAnswer(
+    const std::filesystem::path& file) {
   core::Json document;
   try {
-    document = readHostStateFile(*state_->keptIn);
+    document = readHostStateFile(file);
   } catch (const std::exception& e) {
     log(LogLevel::warning, "host", std::string("cannot read the kept permission answers: ") + e.what());
-    return;
+    return std::nullopt;
   }
-  if (!document.is_object() || !document.contains(kNotificationKey)) return;
+  if (!document.is_object() || !document.contains(kNotificationKey)) return std::nullopt;
   const core::Json& kept = document.at(kNotificationKey);
-  if (!kept.is_object()) return;
+  if (!kept.is_object()) return std::nullopt;
   auto status = kept.contains("status") && kept.at("status").is_string()
                     ? permissionStatusFromString(kept.at("status").get<std::string>())
                     : std::nullopt;
-  if (!status) return;
-  state_->notification = *status;
-  state_->asked = kept.contains("asked") && kept.at("asked").is_boolean() ? kept.at("asked").get<bool>()
-                                                                          : *status != PermissionStatus::denied;
+  if (!status) return std::nullopt;
+  KeptAnswer answer;
+  answer.status = *status;
+  answer.asked = kept.contains("asked") && kept.at("asked").is_boolean()
+                     ? kept.at("asked").get<bool>()
+                     : *status != PermissionStatus::denied;
+  return answer;
+}
+
+void PermissionHost::keepAnswersIn(std::filesystem::path file) {
+  state_->keptIn = std::move(file);
+  auto kept = keptNotificationAnswer(*state_->keptIn);
+  if (!kept) return;
+  state_->notification = kept->status;
+  state_->asked = kept->asked;
 }
 void PermissionHost::setNotificationDialogAnswer(PermissionStatus answer) { state_->dialogAnswer = answer; }
 PermissionStatus PermissionHost::notificationStatus() const { return state_->notification; }

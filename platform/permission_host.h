@@ -52,6 +52,13 @@ class PermissionHost {
   // Takes the answers kept in `file` (none, or an unreadable one: undecided) and keeps every
   // later change there. A value the host sets afterwards is kept too.
   void keepAnswersIn(std::filesystem::path file = defaultFile());
+  // The notification answer kept in `file`: its status and whether the dialog was shown; none
+  // when nothing (readable) is kept there.
+  struct KeptAnswer {
+    PermissionStatus status = PermissionStatus::denied;
+    bool asked = false;
+  };
+  static std::optional<KeptAnswer> keptNotificationAnswer(const std::filesystem::path& file = defaultFile());
 
   // What the user does in the settings page (none: nothing changes and the app is not sent
   // away and back).

@@ -3,12 +3,14 @@
 #include <atomic>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <system_error>
 
 #include "core/errors.h"
 #include "platform/defaults_file.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/preference_write_failures.h"
 #include "runtime/future_utils.h"
 #include "runtime/worker.h"
 
@@ -19,6 +21,41 @@ namespace {
 constexpr std::string_view kPrefsLogSource = "platform.prefs";
 
 std::string stored(const std::string& key) { return std::string(SharedPreferences::kKeyPrefix) + key; }
+
+// "a String", "an int", "an array".
+std::string withArticle(std::string_view name) {
+  const bool vowel = !name.empty() && std::string_view("aeiouAEIOU").find(name[0]) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + std::string(name);
+}
+
+// What was said about a stored value: once per process for each store's file (or in-memory store)
+// and key, whatever reads it, until the key changes; the app opens and reloads one file many
+// times, and several readers read a key.
+struct Reported {
+  std::mutex mutex;
+  std::set<std::string> said;
+  static Reported& instance() {
+    static Reported r;
+    return r;
+  }
+  static std::string entry(const std::string& scope, const std::string& key) { return scope + '\0' + key; }
+};
+
+void warnOnce(const std::string& scope, const std::string& key, const std::string& message) {
+  auto& r = Reported::instance();
+  {
+    std::lock_guard lock(r.mutex);
+    if (!r.said.insert(Reported::entry(scope, key)).second) return;
+  }
+  log(LogLevel::warning, kPrefsLogSource, message);
+}
+
+// A change of the key: what it holds next is reported again.
+void forgetReports(const std::string& scope, const std::string& key) {
+  auto& r = Reported::instance();
+  std::lock_guard lock(r.mutex);
+  r.said.erase(Reported::entry(scope, key));
+}
 
 DefaultsValue toDefaults(const PrefValue& v) {
   switch (v.index()) {
@@ -69,8 +106,8 @@ Loaded loadPrefs(const std::filesystem::path& file) {
     if (auto pv = fromDefaults(v)) {
       out.values.emplace(std::move(key), std::move(*pv));
     } else {
-      log(LogLevel::warning, kPrefsLogSource,
-          "Key " + key + " holds a " + std::string(toString(v.kind())) + "; not a preference");
+      warnOnce(file.string(), key,
+               "Key " + key + " holds " + withArticle(toString(v.kind())) + "; not a preference");
     }
   }
   return out;
@@ -102,8 +139,9 @@ struct SharedPreferences::State {
   uint64_t stamp = nextStamp();  // of `values`
   std::optional<std::filesystem::path> setAside;
 
-  // Keys whose value of another type a typed read has reported; a change of the key forgets it.
-  mutable std::set<std::string> misread;
+  // Where reports about its values are kept apart: the file, else this store alone.
+  std::string reportScope() const { return file.empty() ? "memory:" + std::to_string(id) : file.string(); }
+  const uint64_t id = nextStamp();
 
   Batch pending;
   std::vector<runtime::Completer<bool>> waiters;  // of the pending changes and of flush()
@@ -144,6 +182,23 @@ void applyBatch(const std::filesystem::path& file, const State::Batch& batch) {
   });
 }
 
+struct WriteFailures {
+  std::mutex mutex;
+  uint64_t count = 0;
+  std::optional<std::filesystem::path> last;
+  static WriteFailures& instance() {
+    static WriteFailures f;
+    return f;
+  }
+};
+
+void noteWriteFailure(const std::filesystem::path& file) {
+  auto& f = WriteFailures::instance();
+  std::lock_guard lock(f.mutex);
+  ++f.count;
+  f.last = file;
+}
+
 // One write in flight at a time; what is asked meanwhile goes to disk in the next one. The
 // frame owns the state, so writes finish even when the store itself is dropped.
 runtime::Future<void> flushLoop(std::shared_ptr<State> s) {
@@ -170,6 +225,7 @@ runtime::Future<void> flushLoop(std::shared_ptr<State> s) {
       }
       s->inFlight.reset();
       s->lastOk = ok;
+      if (!ok) noteWriteFailure(s->file);
     }
     for (auto& w : waiters) w.complete(s->lastOk);
   }
@@ -192,6 +248,18 @@ runtime::Future<bool> waitForDisk(const std::shared_ptr<State>& s) {
 
 }  // namespace
 
+uint64_t preferenceWriteFailures() {
+  auto& f = WriteFailures::instance();
+  std::lock_guard lock(f.mutex);
+  return f.count;
+}
+
+std::optional<std::filesystem::path> lastFailedPreferenceFile() {
+  auto& f = WriteFailures::instance();
+  std::lock_guard lock(f.mutex);
+  return f.last;
+}
+
 std::string_view prefTypeName(const PrefValue& value) {
   switch (value.index()) {
     case 0: return "bool";
@@ -202,8 +270,10 @@ std::string_view prefTypeName(const PrefValue& value) {
   }
 }
 
-PreferenceTypeError::PreferenceTypeError(const std::string& key, std::string_view expected, std::string_view actual)
-    : std::runtime_error("Preference \"" + key + "\" holds a " + std::string(actual) + ", not a " + std::string(expected)),
+PreferenceTypeError::PreferenceTypeError(const std::string& key, std::string_view expected,
+                                         std::string_view actual)
+    : std::runtime_error("Preference \"" + key + "\" holds " + withArticle(actual) + ", not " +
+                         withArticle(expected)),
       key_(key) {}
 
 std::string SharedPreferences::fileKey(const std::string& key) { return stored(key); }
@@ -250,10 +320,8 @@ std::optional<T> typed(const State& s, const std::string& key, std::string_view 
   auto it = s.values.find(key);
   if (it == s.values.end()) return std::nullopt;
   if (auto* v = std::get_if<T>(&it->second)) return *v;
-  if (s.misread.insert(key).second) {
-    log(LogLevel::warning, kPrefsLogSource,
-        std::string(PreferenceTypeError(key, name, prefTypeName(it->second)).what()) + "; read as absent");
-  }
+  warnOnce(s.reportScope(), key,
+           std::string(PreferenceTypeError(key, name, prefTypeName(it->second)).what()) + "; read as absent");
   return std::nullopt;
 }
 
@@ -277,10 +345,8 @@ int64_t SharedPreferences::getCount(const std::string& key) const {
   auto n = getInt(key);
   if (!n) return 0;
   if (*n >= 0 && *n < std::numeric_limits<int64_t>::max()) return *n;
-  if (state_->misread.insert(key).second) {
-    log(LogLevel::warning, kPrefsLogSource,
-        "Preference \"" + key + "\" holds the count " + std::to_string(*n) + "; read as 0");
-  }
+  warnOnce(state_->reportScope(), key,
+           "Preference \"" + key + "\" holds the count " + std::to_string(*n) + "; read as 0");
   return 0;
 }
 
@@ -313,7 +379,7 @@ runtime::Future<bool> SharedPreferences::change(const std::string& key, std::opt
   } else {
     s->values.erase(key);
   }
-  s->misread.erase(key);
+  forgetReports(s->reportScope(), key);
   s->stamp = nextStamp();
   if (s->file.empty()) return runtime::Future<bool>::value(true);
   s->pending.changes.insert_or_assign(key, std::move(value));
@@ -353,10 +419,10 @@ runtime::Future<void> SharedPreferences::reload() {
   State::overlay(loaded.values, s->pending);
   if (loaded.values != s->values) {
     s->stamp = nextStamp();
-    std::erase_if(s->misread, [&](const std::string& k) {
-      auto before = s->values.find(k), after = loaded.values.find(k);
-      return before == s->values.end() || after == loaded.values.end() || before->second != after->second;
-    });
+    for (const auto& [k, v] : s->values) {
+      auto after = loaded.values.find(k);
+      if (after == loaded.values.end() || after->second != v) forgetReports(s->reportScope(), k);
+    }
   }
   s->values = std::move(loaded.values);
   if (loaded.setAside) s->setAside = std::move(loaded.setAside);

@@ -133,6 +133,24 @@ TlsServerCertificate issueLoopbackCertificate(const TlsAuthority& authority, int
   return {pemOf(cert.get()), pemOf(key.get())};
 }
 
+namespace {
+
+template <class Read>
+bool readsBack(Read read, const std::string& pem) {
+  try {
+    (void)read(pem);
+    return true;
+  } catch (const std::runtime_error&) {
+    ERR_clear_error();
+    return false;
+  }
+}
+
+}  // namespace
+
+bool isCertificatePem(const std::string& pem) { return readsBack(certFromPem, pem); }
+bool isPrivateKeyPem(const std::string& pem) { return readsBack(keyFromPem, pem); }
+
 std::unique_ptr<httplib::SSLServer> newHttpsServer(const TlsServerCertificate& certificate) {
   Cert cert = certFromPem(certificate.certPem);
   Key key = keyFromPem(certificate.keyPem);

@@ -30,6 +30,11 @@ struct TlsServerCertificate {
 // read back from its PEM, or whose key is not its certificate's.
 TlsServerCertificate issueLoopbackCertificate(const TlsAuthority& authority, int validDays);
 
+// Whether the text reads as a PEM certificate, or as a PEM private key: which of an authority's two
+// files is damaged.
+bool isCertificatePem(const std::string& pem);
+bool isPrivateKeyPem(const std::string& pem);
+
 // A cpp-httplib HTTPS server with that certificate and key, not yet bound. Throws
 // std::runtime_error when either does not read back or the server refuses them.
 std::unique_ptr<httplib::SSLServer> newHttpsServer(const TlsServerCertificate& certificate);

@@ -2,6 +2,7 @@
 // the start and updated live, and a tap on a label that a header shows too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -140,6 +141,55 @@ TEST_F(AppStepsTest, ANewV9UserLeavesWhyZandrelForTheNextPage) {
   EXPECT_EQ(steps[3]["stage"]["step"], "why_zandrel") << steps.dump();
   EXPECT_EQ(steps.back()["stage"]["step"], "customization_start") << steps.dump();
   EXPECT_EQ(steps.back()["stage"]["state"], "resting") << steps.dump();
+}
+
+}  // namespace
+
+namespace {
+
+// A driven user scrolls: the found nearest mosque's report and share buttons lie below the fold
+// until a drag brings them up, and the map's directions are a labelled button of their own.
+TEST_F(AppStepsTest, AScrollBringsTheFoundMosquesButtonsOnScreen) {
+  const std::string london =
+      "app --home '" + dir.string() + "' --lat 51.5074 --lon -0.1278 --at 2026-03-10T09:00:00Z --json ";
+  ASSERT_EQ(zandrel(london + "--onboarded").code, 0);
+  ASSERT_EQ(zandrel("mosques switch on").code, 0);
+  ASSERT_EQ(zandrel("mosques home-page nearestMosque").code, 0);
+  auto r = zandrel(london +
+                   "--step wait 3000 --step tap 'Find Nearby Mosques' --step wait 8000 --step tap 'no such'"
+                   " --step scroll 500 --step tap Report");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto steps = report(r.out)["steps"];
+  ASSERT_EQ(steps.size(), 6u) << r.out;
+  EXPECT_EQ(steps[1]["done"], true) << steps.dump();
+  const auto& shown = steps[3]["labels"];
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Directions"), shown.end()) << shown.dump();
+  const auto& came = steps[4]["cameIntoView"];
+  for (const char* label : {"Report", "Share"}) {
+    EXPECT_NE(std::find(came.begin(), came.end(), label), came.end()) << label << " " << steps[4].dump();
+  }
+  EXPECT_EQ(steps[5]["done"], true) << steps.dump();
+  EXPECT_EQ(steps[5]["route"], "masjid_report") << steps.dump();
+}
+
+// The walk keeps the notification answer as the app does: an app run after a walk stopped on the
+// notifications finds them on, and a walk after that run goes on to the tabs.
+TEST_F(AppStepsTest, AWalkAndTheAppKeepOneNotificationAnswer) {
+  const std::string home = " --home '" + dir.string() + "'";
+  auto walked = zandrel("onboarding walk v9" + home + " --stop-at notifications");
+  ASSERT_EQ(walked.code, 0) << walked.out;
+  auto r =
+      zandrel("app" + home +
+              " --install-source testflight --json --step tap Back --step wait 1000 --step tap 'no such'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto labels = report(r.out)["steps"][2]["labels"];
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Notifications switched on"), labels.end())
+      << labels.dump();
+  EXPECT_EQ(std::find(labels.begin(), labels.end(), "Notifications switched off"), labels.end())
+      << labels.dump();
+  auto again = zandrel("onboarding walk v9" + home);
+  EXPECT_EQ(again.code, 0) << again.out;
+  EXPECT_NE(again.out.find("reached the tabs"), std::string::npos) << again.out;
 }
 
 }  // namespace

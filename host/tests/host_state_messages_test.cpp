@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "host/tests/host_program.h"
@@ -25,6 +26,9 @@ TEST_F(HostStateMessagesTest, AStateFileThatIsADirectoryIsNamed) {
       {"Library/Alarms/alarms.json", "notifications schedule --lat 21.4225 --lon 39.8262 --tz Asia/Riyadh"},
       {"simulated-position.json", "location show"},
       {"simulated-position.json", "app --lat 21.4225 --lon 39.8262"},
+      // A timeline asked for and shown but not kept fails the command, naming the file.
+      {"Library/Host/widgets/Zandrel_Widget.systemMedium.json",
+       "widget timeline Zandrel_Widget systemMedium"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -45,7 +49,30 @@ TEST_F(HostStateMessagesTest, AStateFileThatIsADirectoryIsNamed) {
     }
     EXPECT_TRUE(named) << r.out;
     EXPECT_EQ(r.out.find("basic_filebuf"), std::string::npos) << r.out;
+    // No line of its own without saying whose it is (a failure's type goes under its message).
+    EXPECT_EQ(r.out.find("\nplatform::PlatformException"), std::string::npos) << r.out;
     std::filesystem::remove_all(file);
+  }
+}
+
+// A damaged position file (not JSON, or no position) is set aside when the app starts, as the
+// host's other state files are, and the app starts without it.
+TEST_F(HostStateMessagesTest, ADamagedPositionIsSetAsideAtTheAppsStart) {
+  for (const char* junk : {"{\"latitude\": ", "[1, 2]", "{\"latitude\": \"north\"}"}) {
+    SCOPED_TRACE(junk);
+    const auto file = dir / "simulated-position.json";
+    { std::ofstream(file, std::ios::trunc) << junk; }
+    auto r = zandrel("app --home '" + dir.string() + "' --at 2026-03-10T09:00:00Z");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("simulated-position.json ("), std::string::npos) << r.out;
+    size_t asides = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+      if (e.path().filename().string().starts_with("simulated-position.json.corrupt-")) {
+        ++asides;
+        std::filesystem::remove(e.path());
+      }
+    }
+    EXPECT_EQ(asides, 1u);
   }
 }
 

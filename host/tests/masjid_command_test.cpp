@@ -110,6 +110,37 @@ TEST_F(MasjidCommandTest, ADamagedIdentityIsMadeAgain) {
   }
 }
 
+// The add button keeps what the service answered: against a service whose record of a mosque
+// differs from the host's built-in directory, `mosques add` saves the service's.
+TEST_F(MasjidCommandTest, AnAddedMosqueIsTheServicesRecord) {
+  const auto certificates = TestCertificates::make();
+  HttpsTestServer service(certificates);
+  const core::Json record = {{"id", "lon-al-furqan"},
+                             {"legacy_id", nullptr},
+                             {"name", "Al-Furqan (as the service names it)"},
+                             {"lat", 51.5172},
+                             {"lng", -0.0653},
+                             {"address", "1 Service Road"},
+                             {"city", "London"},
+                             {"state", nullptr},
+                             {"country", "GB"},
+                             {"timezone", "Europe/London"}};
+  service.on("GET", "/v1/masjids/search", [&](const TestRequest&) {
+    return TestResponse{.body = core::Json{{"data", {{"masjids", core::Json::array({record})}}}}.dump()};
+  });
+  const std::string env = serviceAt(service.url(""), certificates.caPem);
+  auto added = zandrel("mosques add lon-al-furqan --json", env);
+  ASSERT_EQ(added.code, 0) << added.out;
+  // The saved list closes the output (after what the app logs of its timetable fetch).
+  const size_t json = added.out.rfind("\n{");
+  auto saved =
+      core::Json::parse(json == std::string::npos ? added.out : added.out.substr(json + 1), nullptr, false);
+  ASSERT_TRUE(saved.is_object()) << added.out;
+  ASSERT_EQ(saved["saved"].size(), 1u) << added.out;
+  EXPECT_EQ(saved["saved"][0]["name"], "Al-Furqan (as the service names it)") << added.out;
+  EXPECT_EQ(saved["saved"][0]["address"], "1 Service Road") << added.out;
+}
+
 // Another host process is in the middle of its change of the discovery state (it holds the
 // file's lock): the command waits for it and keeps that change.
 TEST_F(MasjidCommandTest, DiscoveryWaitsForAnotherProcessesChangeAndKeepsIt) {

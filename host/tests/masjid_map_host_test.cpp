@@ -6,13 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "core/json.h"
-#include "platform/channels.h"
 #include "platform/channel_registry.h"
+#include "platform/channels.h"
 #include "platform/json_lines_log.h"
 #include "platform/testing/test_home.h"
 #include "ui/painting/text_layout.h"
+#include "ui/rendering/semantics.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/platform_view.h"
@@ -114,6 +116,43 @@ TEST_F(HostMasjidMapTest, APinTapSelectsItTheTimePillsAndTheControlAskForDirecti
   EXPECT_EQ(heard[0], (std::pair<std::string, Json>{"openDirections", {{"mode", "walking"}}}));
   EXPECT_EQ(heard[1].first, "openDirections");
   EXPECT_FALSE(heard[1].second.contains("mode"));  // the app's default: driving
+}
+
+// A screen reader finds the pills and the directions control as their own labelled buttons over
+// the map, and its tap asks for directions as a touch does.
+TEST_F(HostMasjidMapTest, TheControlsAreLabelledNodesThatTakeTheScreenReadersTap) {
+  show({{"showsDirectionsControl", true},
+        {"userLat", 51.5074},
+        {"userLng", -0.1278},
+        {"lat", 51.5172},
+        {"lng", -0.0653},
+        {"name", "Al-Furqan"},
+        {"walkLabel", "{duration} walk"},
+        {"driveLabel", "{duration} drive"}});
+  const auto tree = t.semantics();
+  auto labelled = [&](const std::function<bool(const std::string&)>& match) {
+    return tree.find(
+        [&](const ui::SemanticsNode& n) { return match(n.label) && n.hasAction(ui::SemanticsAction::tap); });
+  };
+  const auto* walk = labelled([](const std::string& l) { return l.ends_with(" walk"); });
+  const auto* drive = labelled([](const std::string& l) { return l.ends_with(" drive"); });
+  const auto* directions = labelled([](const std::string& l) { return l == "Directions"; });
+  ASSERT_NE(walk, nullptr) << t.dumpSemantics();
+  ASSERT_NE(drive, nullptr) << t.dumpSemantics();
+  ASSERT_NE(directions, nullptr) << t.dumpSemantics();
+  EXPECT_TRUE(directions->performAction(ui::SemanticsAction::tap));
+  EXPECT_TRUE(walk->performAction(ui::SemanticsAction::tap));
+  t.loop().runUntilIdle();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0], (std::pair<std::string, Json>{"openDirections", Json::object()}));
+  EXPECT_EQ(heard[1], (std::pair<std::string, Json>{"openDirections", {{"mode", "walking"}}}));
+  // Without a control to show, the map stays one node.
+  TearDown();
+  show({{"lat", 51.5172}, {"lng", -0.0653}, {"name", "Al-Furqan"}});
+  EXPECT_EQ(
+      t.semantics().find([](const ui::SemanticsNode& n) { return n.hasAction(ui::SemanticsAction::tap); }),
+      nullptr)
+      << t.dumpSemantics();
 }
 
 // The map's texts come from the app's words and the mosque's data: each reads in its own

@@ -156,6 +156,26 @@ TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
       "watch render NextPrayerTimeWidget accessoryCircular -o /",
       "app -o /",
       "app --step picture /",
+      "app --step scroll 0",
+      "app --step scroll down",
+      "onboarding-page v4 location --taps ''",
+      "onboarding-page v4 location --taps ,",
+      "qibla diagnostics --motion '{\"x\": \"\\u0000\"}'",
+      "mosques discovery events '[{\"x\": 1}]'",
+      "mosques discovery events '[{\"event\": \"opened\"}]'",
+      "mosques discovery events '[1]'",
+      "native-log \"$(printf 'left \\342\\200\\256right')\"",
+      "mosques search ''",
+      "mosques search ' '",
+      "mosques timetable lon-al-furqan --from 1900-01-01 --to 2100-01-01",
+      "mosques timetable lon-al-furqan --from 2026-03-01 --to 2026-04-01",
+      "mosques outbox submit lon-al-furqan note " + std::string(300, 'x'),
+      "app --at 2262-04-12T00:00:00Z",
+      "app --at 1800-01-01T00:00:00Z",
+      "nudge log fajr 0001-01-01",
+      "nudge log fajr 2175-01-01",
+      "screentime log Fajr --status 2 --date 9999-12-31",
+      "screentime log Fajr --at 2262-04-12T00:00:00Z",
   };
   for (const auto& args : cases) {
     const auto before = files();
@@ -175,8 +195,9 @@ TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
 
 // The whole usage only when asked for.
 TEST_F(RefusalsTest, HelpPrintsTheUsageOnStandardOutput) {
-  for (const char* args : {"--help", "render --help", "notifications --help", "today --help", "render shield --help",
-                           "render prayers --help"}) {
+  for (const char* args :
+       {"--help", "render --help", "notifications --help", "today --help", "render shield --help",
+        "render prayers --help", "simulate year --help", "simulate clock-changes --help"}) {
     auto r = zandrel(args);
     EXPECT_EQ(r.code, 0) << args;
     EXPECT_GT(std::count(r.out.begin(), r.out.end(), '\n'), 5) << args;

@@ -321,6 +321,30 @@ TEST(ServiceIdentity, DamagedFilesAreSetAsideAndMadeAgain) {
   }
 }
 
+// Each file of the authority set aside says what is wrong with it: junk in the key is the key's,
+// junk in the certificate the certificate's.
+TEST(ServiceIdentity, TheSetAsideLineNamesTheDamagedFile) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* damaged;
+    const char* said;
+  } cases[] = {
+      {"ca-key.pem", "ca-key.pem: not a PEM private key"},
+      {"ca.pem", "ca.pem: not a PEM certificate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damaged);
+    platform::testing::ScopedDataDir home("masjid-identity-lines");
+    (void)ServiceIdentity::ofDataDirectory(home.path());
+    std::ofstream(home.path() / "masjid-service" / c.damaged, std::ios::trunc) << "junk";
+    platform::testing::LogCatcher logs;
+    (void)ServiceIdentity::ofDataDirectory(home.path());
+    EXPECT_EQ(logs.count(c.said), 2) << logs.all();  // the damaged file and its partner
+    const std::string other = std::string(c.damaged) == "ca.pem" ? "ca-key.pem: " : "ca.pem: ";
+    EXPECT_EQ(logs.count(other), 0) << logs.all();
+  }
+}
+
 TEST(MasjidDirectory, TheBuiltInMosques) {
   const auto& all = MasjidDirectory::builtIn().all();
   EXPECT_GE(all.size(), 30u);

@@ -76,7 +76,8 @@ TEST_F(SharedPreferencesTest, TypedReadOfAnotherTypeReadsAsAbsentWithOneWarning)
   EXPECT_EQ(prefs->getStringList("name"), std::nullopt);
   EXPECT_EQ(prefs->getBool("name"), std::nullopt);
   EXPECT_TRUE(std::holds_alternative<std::string>(*prefs->get("name")));
-  EXPECT_TRUE(logs.contains(LogLevel::warning, "Preference \"hijri_offset\" holds a int, not a double; read as absent"));
+  EXPECT_TRUE(logs.contains(LogLevel::warning,
+                            "Preference \"hijri_offset\" holds an int, not a double; read as absent"));
   EXPECT_EQ(logs.count("\"hijri_offset\""), 1);
   EXPECT_EQ(logs.count("\"name\""), 1);
   (void)prefs->setString("hijri_offset", "2");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -281,6 +282,25 @@ std::vector<VectorAnimationText> VectorAnimation::textsAt(size_t frame) const {
   return out;
 }
 
+TextStyle vectorAnimationTextStyle(const VectorAnimationFont& font) {
+  static constexpr std::pair<const char*, FontWeight> kWeights[] = {
+      {"extralight", FontWeight::w200}, {"ultralight", FontWeight::w200}, {"thin", FontWeight::w100},
+      {"light", FontWeight::w300},      {"medium", FontWeight::w500},     {"semibold", FontWeight::w600},
+      {"demibold", FontWeight::w600},   {"extrabold", FontWeight::w800},  {"ultrabold", FontWeight::w800},
+      {"bold", FontWeight::w700},       {"black", FontWeight::w900},      {"heavy", FontWeight::w900}};
+  std::string style = font.style.empty() ? font.name : font.style;
+  std::transform(style.begin(), style.end(), style.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::erase_if(style, [](char c) { return c == ' ' || c == '-' || c == '_'; });
+  TextStyle s;
+  for (const auto& [name, weight] : kWeights)
+    if (style.ends_with(name)) {
+      s.fontWeight = weight;
+      break;
+    }
+  if (!font.family.empty()) s.fontFamily = font.family;
+  return s;
+}
+
 namespace {
 
 // Draws frames through the kit's canvas: each frame drawn is a picture of the image cache
@@ -331,7 +351,7 @@ class RenderVectorAnimation final : public RenderObject {
     if (frame != textFrame_ || k != textScale_) {
       texts_.clear();
       for (const auto& t : anim_->textsAt(frame)) {
-        TextStyle style = textStyle_ ? textStyle_(t.font) : TextStyle{};
+        TextStyle style = textStyle_ ? textStyle_(t.font) : vectorAnimationTextStyle(t.font);
         style.fontSize = t.size * k;
         style.color = t.fill;
         TextPainter painter(textSpan(t.text, style), TextDirection::ltr);

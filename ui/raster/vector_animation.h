@@ -75,11 +75,15 @@ class VectorAnimationCache {
   static void clear();
 };
 
+// A text layer's style when the view names no delegate: the family its font names, at the weight
+// of the font's style ("SemiBold" 600, "Bold" 700 ...; regular when it names none).
+TextStyle vectorAnimationTextStyle(const VectorAnimationFont& font);
+
 // Shows an animation (through the cache) at the progress of `progress` (the first frame without one), fitted into
 // its box. `onLoaded` hears the duration after the first frame, `onError` that it could not
 // be loaded (the view then draws nothing; the caller shows its fallback). Text layers are drawn
-// left to right in the style `textStyle` gives for their font (the default style without one),
-// at the layer's size and fill.
+// left to right in the style `textStyle` gives for their font (vectorAnimationTextStyle without
+// one), at the layer's size and fill.
 class VectorAnimationView : public StatefulWidget {
  public:
   struct Args {

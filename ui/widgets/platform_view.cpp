@@ -1,5 +1,6 @@
 #include "ui/widgets/platform_view.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/json.h"
@@ -62,18 +63,59 @@ class PlatformViewState : public State<PlatformView> {
   WidgetPtr build(BuildContext&) override {
     WidgetPtr painted = CustomPaint({.painter = std::make_shared<InstancePainter>(instance_, revision_),
                                      .child = SizedBox::expand()});
-    return Listener({.onPointerDown =
-                         [this](const PointerEvent& e) {
-                           if (widget().args.eagerGestures) eager_.addPointer(e);
-                           down_ = e.localPosition;
-                         },
-                     .onPointerUp =
-                         [this](const PointerEvent& e) {
-                           if (instance_ && (e.localPosition - down_).distance() < 18)
-                             instance_->tap(e.localPosition, context().size().value_or(Size{}));
-                         },
-                     .behavior = HitTestBehavior::opaque,
-                     .child = painted});
+    WidgetPtr touched = Listener({.onPointerDown =
+                                      [this](const PointerEvent& e) {
+                                        if (widget().args.eagerGestures) eager_.addPointer(e);
+                                        down_ = e.localPosition;
+                                      },
+                                  .onPointerUp =
+                                      [this](const PointerEvent& e) {
+                                        if (instance_ && (e.localPosition - down_).distance() < 18)
+                                          instance_->tap(e.localPosition, context().size().value_or(Size{}));
+                                      },
+                                  .behavior = HitTestBehavior::opaque,
+                                  .child = painted});
+    if (!instance_) return touched;
+    // The host's controls over the view, at the size it is laid out at (they take no touches:
+    // a touch reaches the view, which finds its control itself).
+    auto instance = instance_;
+    const int revision = revision_;
+    return LayoutBuilder([instance, touched, revision](BuildContext& context,
+                                                       const BoxConstraints& constraints) -> WidgetPtr {
+      (void)revision;
+      auto controls = instance->controls(constraints.biggest());
+      if (controls.empty()) return touched;
+      // In reading order: line by line, each line from the side the text starts.
+      const bool rtl = Directionality::of(context) == TextDirection::rtl;
+      std::stable_sort(
+          controls.begin(), controls.end(),
+          [](const PlatformViewControl& a, const PlatformViewControl& b) { return a.rect.top < b.rect.top; });
+      std::vector<std::pair<int, double>> keys;
+      double lineBottom = 0;
+      int line = -1;
+      for (const auto& c : controls) {
+        if (line < 0 || c.rect.top >= lineBottom) ++line, lineBottom = c.rect.bottom;
+        lineBottom = std::max(lineBottom, c.rect.bottom);
+        keys.emplace_back(line, rtl ? -c.rect.right : c.rect.left);
+      }
+      std::vector<size_t> order(controls.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+      std::vector<WidgetPtr> children{Positioned::fill(touched)};
+      for (size_t i : order) {
+        auto& c = controls[i];
+        children.push_back(Positioned({.left = c.rect.left,
+                                       .top = c.rect.top,
+                                       .width = c.rect.width(),
+                                       .height = c.rect.height(),
+                                       .child = Semantics({.label = c.label,
+                                                           .button = true,
+                                                           .onTap = std::move(c.activate),
+                                                           .container = true,
+                                                           .child = SizedBox::expand()})}));
+      }
+      return Stack({.children = std::move(children)});
+    });
   }
 
  private:

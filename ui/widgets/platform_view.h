@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/json_fwd.h"
 #include "ui/foundation/geometry.h"
@@ -18,11 +19,25 @@ namespace ui {
 
 class Canvas;
 
+// A control the host draws inside its view (a button on a map), for the screen reader: where it
+// stands in the view's coordinates, its label and what activating it does.
+struct PlatformViewControl {
+  Rect rect;
+  std::string label;
+  std::function<void()> activate;
+};
+
 // The host's side of one view.
 class PlatformViewInstance {
  public:
   virtual ~PlatformViewInstance() = default;
   virtual void paint(Canvas& canvas, Size size) = 0;
+  // The controls the view shows at that size, each its own labelled node over the view (none:
+  // the view is one node, as the app labels it).
+  virtual std::vector<PlatformViewControl> controls(Size size) {
+    (void)size;
+    return {};
+  }
   // A touch that went down and up within the tap slop, in the view's coordinates, with the
   // view's laid-out size (a view need not have painted to be tapped).
   virtual void tap(Offset position, Size size) {

@@ -128,8 +128,13 @@ runtime::Future<HeadlessScheduleOutcome> scheduleNotificationsHeadless(HeadlessN
     co_await registering;
     std::exception_ptr failure;
     try {
-      auto running = notifications.resetAndScheduleNotifications(prayers);
-      outcome.scheduled = co_await running;
+      if (options.notificationsOff || notifications.notifsAllowed() == false) {
+        auto running = notifications.reschedulePrayerAlarms(prayers);
+        outcome.scheduled = co_await running;
+      } else {
+        auto running = notifications.resetAndScheduleNotifications(prayers);
+        outcome.scheduled = co_await running;
+      }
     } catch (...) {
       failure = std::current_exception();
     }

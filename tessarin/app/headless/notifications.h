@@ -5,7 +5,8 @@
 //
 // - scheduleNotificationsHeadless: the prayer-time manager and the notification manager built
 //   from the settings record as the start-up builds them, then one full scheduling run (and the
-//   alarm rebuild) against whatever answers the plug-in's channel (the host's centre), ending
+//   alarm rebuild; only the alarms while notifications are off) against whatever answers the
+//   plug-in's channel (the host's centre), ending
 //   with the refresh of the Ramadan Live Activity the system shows, if one runs.
 // - startNotificationApp: the app in the foreground, its plug-in initialised with the tap
 //   handlers, so the host can pass it the user's answer.
@@ -34,6 +35,10 @@ struct HeadlessNotificationOptions {
   // The app is already running: the process's preference holder, when it has one, is used as it
   // stands instead of a store opened afresh (a cold start opens it).
   bool appRunning = false;
+  // Notifications are off for the system (the permission answered no): as the app does on its
+  // return to the foreground, only the prayer alarms are rebuilt. The stored switch
+  // "allNotifications" set to false does the same.
+  bool notificationsOff = false;
 };
 
 // The preference keys of the notification and alarm switches (what `switches` may set).

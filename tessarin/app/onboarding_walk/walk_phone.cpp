@@ -75,6 +75,8 @@ WalkPhone::WalkPhone(runtime::TestLoop& loop, PhoneOptions options) : loop_(loop
   alarms_->install();
   location_ = std::make_unique<platform::LocationHost>();
   permissions_ = std::make_unique<platform::PermissionHost>(location_.get());
+  // What the user answered stands for the next run on this phone, as the app's runs keep it.
+  permissions_->keepAnswersIn();
   permissions_->setNotificationDialogAnswer(options_.notificationAnswer);
   centre_->setPermissionRequest([p = permissions_.get()] { return std::optional<bool>(p->requestNotification()); });
   compass_ = std::make_unique<platform::HeadingHost>();

@@ -3,10 +3,11 @@
 // notification centre, the alarm service, the location with its permission alerts (a new
 // user's: nothing allowed yet, "Allow While Using" answered), the other permission alerts, the
 // compass, the device's language, the store's install source and the analytics service's
-// experiment answers; a 393 × 852 screen at 3x. The app starts on it as on the phone, on the
-// data directory of the process ($ZANDREL_HOME); a walk that goes on where another stopped runs
-// in a new process on the same directory (or on a second phone in the same process, on the
-// same loop, after the first one's stop).
+// experiment answers; a 393 × 852 screen at 3x. The notification permission's answers are kept
+// in the data directory (Library/Host/permissions.json), as the app's runs keep them. The app starts on it as
+// on the phone, on the data directory of the process ($ZANDREL_HOME); a walk that goes on where another
+// stopped runs in a new process on the same directory (or on a second phone in the same process, on the same
+// loop, after the first one's stop).
 
 #include <memory>
 #include <optional>

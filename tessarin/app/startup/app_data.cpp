@@ -22,27 +22,25 @@ namespace {
 
 constexpr core::Duration kDeviceZoneBudget = core::Duration::milliseconds(750);
 
-// A key stored under another type than the record's reads as absent, so the default applies.
+// A key stored under another type than the record's reads as absent, so the default applies; the
+// store's typed reads say so once per key.
 class Reader {
  public:
   explicit Reader(const platform::SharedPreferences& p) : p_(p) {}
-  bool flag(const std::string& key, bool fallback) const { return get<bool>(key).value_or(fallback); }
-  int64_t integer(const std::string& key, int64_t fallback) const { return get<int64_t>(key).value_or(fallback); }
-  double real(const std::string& key, double fallback) const { return realOrNone(key).value_or(fallback); }
-  std::optional<double> realOrNone(const std::string& key) const {
-    if (auto d = get<double>(key)) return d;
-    if (auto i = get<int64_t>(key)) return double(*i);
-    return std::nullopt;
+  bool flag(const std::string& key, bool fallback) const { return p_.getBool(key).value_or(fallback); }
+  int64_t integer(const std::string& key, int64_t fallback) const {
+    return p_.getInt(key).value_or(fallback);
   }
-  std::optional<std::string> text(const std::string& key) const { return get<std::string>(key); }
+  double real(const std::string& key, double fallback) const { return realOrNone(key).value_or(fallback); }
+  // A whole number is a number too.
+  std::optional<double> realOrNone(const std::string& key) const {
+    auto v = p_.get(key);
+    if (v && std::holds_alternative<int64_t>(*v)) return double(std::get<int64_t>(*v));
+    return p_.getDouble(key);
+  }
+  std::optional<std::string> text(const std::string& key) const { return p_.getString(key); }
 
  private:
-  template <class T>
-  std::optional<T> get(const std::string& key) const {
-    auto v = p_.get(key);
-    if (v && std::holds_alternative<T>(*v)) return std::get<T>(*v);
-    return std::nullopt;
-  }
   const platform::SharedPreferences& p_;
 };
 
@@ -136,7 +134,13 @@ runtime::Future<AppData> initializeAppData(AppDataStartupSteps steps) {
   const core::TimeZone& coordinatesZone = zoneOfCoordinates(d.latitude, d.longitude);
   d.dateTime = core::ZonedDateTime(core::DateTime::now(), coordinatesZone);
 
-  d.hasCoords = prefs.get("longitude") && std::holds_alternative<double>(*prefs.get("longitude"));
+  // A latitude that is there but not a number leaves no place, as such a longitude does: read with
+  // the default it would move the user to 19 degrees north without a word.
+  const auto storedLatitude = prefs.get("latitude");
+  const bool latitudeDamaged = storedLatitude && !std::holds_alternative<double>(*storedLatitude) &&
+                               !std::holds_alternative<int64_t>(*storedLatitude);
+  d.hasCoords =
+      prefs.get("longitude") && std::holds_alternative<double>(*prefs.get("longitude")) && !latitudeDamaged;
   d.installKind = captureInstallKind(prefs.containsKey("paramInt"));
 
   d.paramInt = r.integer("paramInt", 5);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the stand-in animations of the onboarding story pages under tessarin/assets/onboarding/:
-the salaam page's prayer-page timelapse, the global users page's looping counter and the v5
-priority page's animation. Run from the repository root after changing a drawing."""
+"""Writes the v5 priority page's animation under tessarin/assets/onboarding/ (the salaam page's
+timelapse and the global users' counter are make_onboarding_demos.py's). Run from the repository
+root after changing the drawing."""
 import json
 import os
 import sys
@@ -59,50 +59,6 @@ def write(name, w, h, op, layers):
         json.dump(comp, f, separators=(",", ":"))
 
 
-def timelapse():
-    """3 s, 300 x 560: the prayer page through a day. A sun climbs and sets along an arc while the
-    highlight moves down the five prayer rows, each row's tick turning peach as its time passes."""
-    W, H, OP = 300, 560, 90
-    shapes = []
-    rows_top = 270
-    for i in range(5):
-        y = rows_top + i * 52
-        at = 8 + i * 16
-        tick_o = anim([(0, 0), (at, 0), (at + 6, 100), (OP, 100)])
-        shapes.append(group("tick", [ellipse(262, y + 19, 14), fill(PEACH)], o=tick_o))
-        shapes.append(group("row", [rect(24, y + 12, 110 - i * 8, 14, 7), fill(FAINT),
-                                    rect(196, y + 12, 46, 14, 7), fill(FAINT)]))
-    hl_p = anim([(i * 16 + 4, [0, i * 52]) for i in range(5)] + [(OP, [0, 208])])
-    shapes.append(group("current", [rect(12, rows_top + 2, 276, 44, 12), fill(CARD)], p=hl_p))
-    sun_p = anim([(0, [40, 200]), (22, [90, 110]), (45, [150, 80]), (68, [210, 110]), (OP, [260, 200])])
-    shapes.append(group("sun", [ellipse(0, 0, 34), fill(CORAL)], p=sun_p))
-    shapes.append(group("horizon", [rect(20, 214, 260, 3, 1.5), fill(PEACH)]))
-    shapes.append(group("header", [rect(24, 36, 150, 22, 11), fill(WHITE), rect(24, 70, 96, 12, 6), fill(FAINT)]))
-    shapes.append(group("screen", [rect(0, 0, W, H, 36), fill(NAVY)]))
-    write("zandrel-prayer-page-timelapse.json", W, H, OP, [layer("day", shapes, OP)])
-
-
-def counter():
-    """4 s loop, 300 x 340: a globe whose pins light up one after another over a row of seven
-    counter digits that roll up in turn."""
-    W, H, OP = 300, 340, 120
-    shapes = []
-    pins = [(105, 95), (190, 80), (150, 140), (85, 160), (215, 150), (130, 200), (180, 210)]
-    for i, (x, y) in enumerate(pins):
-        at = 6 + i * 12
-        o = anim([(0, 0), (at, 0), (at + 8, 100), (OP - 10, 100), (OP, 0)])
-        shapes.append(group("pin", [ellipse(x, y, 16), fill(CORAL)], o=o))
-    shapes.append(group("rim", [ellipse(150, 150, 180), stroke(FAINT, 3)]))
-    shapes.append(group("meridians", [rect(60, 148, 180, 3), rect(148, 60, 3, 180), fill(FAINT)]))
-    shapes.append(group("globe", [ellipse(150, 150, 190), fill(CARD)]))
-    for i in range(7):
-        x = 45 + i * 31
-        at = 10 + i * 13
-        size = anim([(0, [22, 4]), (at, [22, 4]), (at + 8, [22, 40]), (OP - 10, [22, 40]), (OP, [22, 4])])
-        shapes.append(group("digit", [rect(x, 268, 22, 40, 6, size=size), fill(PEACH if i < 6 else WHITE)]))
-    write("zandrel-user-counter.json", W, H, OP, [layer("counter", shapes, OP)])
-
-
 def priority():
     """2 s, 300 x 240: a coral disc grows in, a white "1" rises into it and a peach star pops
     beside it."""
@@ -122,6 +78,4 @@ def priority():
 
 
 if __name__ == "__main__":
-    timelapse()
-    counter()
     priority()

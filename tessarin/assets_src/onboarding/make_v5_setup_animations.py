@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the v5 set-up and Fajr pages' stand-in animations into tessarin/assets/onboarding/:
-location-permission-granted.json, qibla-searching.json, prayer-notification-permission.json and
-fajr-scale-quick.json. Run from the repository root after changing the drawing."""
+location-permission-granted.json, qibla-searching.json and fajr-scale-quick.json (the
+notifications page's example is make_onboarding_demos.py's). Run from the repository root after
+changing the drawing."""
 import json
 import os
 
@@ -99,17 +100,6 @@ def searching():
     return animation("qibla searching", 300, 245, op, [bob, ring, ring2])
 
 
-def notification():
-    op = 90
-    lines = [group("title", rect(120, 10, 5, (-40, -12)), fill(WHITE)),
-             group("body", rect(190, 8, 4, (-5, 8)), fill([1, 1, 1, 0.6])),
-             group("icon", rect(36, 36, 9, (-134, 0)), fill(CORAL)),
-             group("card", rect(340, 84, 22), fill([0.16, 0.2, 0.3, 1]))]
-    card = layer(1, "card", lines, op, keyed([(0, [180, -50, 0]), (18, [180, 60, 0])]),
-                 o=keyed([(0, 0), (14, 100)]))
-    return animation("prayer notification permission", 360, 120, op, [card])
-
-
 def scale():
     op = 45
     beam = layer(1, "beam", [group("left pan", ellipse(46, (-88, 24)), fill(WHITE)),
@@ -124,7 +114,7 @@ def scale():
 def main():
     out = os.path.join("tessarin", "assets", "onboarding")
     for name, data in [("location-permission-granted", granted()), ("qibla-searching", searching()),
-                       ("prayer-notification-permission", notification()), ("fajr-scale-quick", scale())]:
+                       ("fajr-scale-quick", scale())]:
         with open(os.path.join(out, name + ".json"), "w") as f:
             json.dump(data, f, separators=(",", ":"))
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the v5 value pages' animations into assets/onboarding/: a lock that closes
-(zandrel-privacy-lock.json), an advert crossed out (zandrel-no-ads.json), a sky that turns
+"""Writes the v5 value pages' animations into assets/onboarding/ (the privacy lock is
+make_onboarding_demos.py's): an advert crossed out (zandrel-no-ads.json), a sky that turns
 from day to night behind a prayer card (zandrel-weather-themes-compact.json, looping) and a
 clock whose hand lands on a tick (zandrel-accurate-times.json). The drawing helpers are the
 before/after animation's. Run from the repository root after changing a drawing."""
@@ -32,13 +32,6 @@ def fade_in(start, rise=16):
 
 
 def main():
-    # The lock: the body rises in, the shackle drops shut, a peach dot marks it locked.
-    shackle = still()
-    shackle["p"] = anim([(0, [0, -26, 0]), (24, [0, -26, 0]), (36, [0, 0, 0])])
-    write("zandrel-privacy-lock", 280, 60, [
-        layer(1, "dot", [group("dot", [ellipse(150, 180, 22), fill(PEACH)])], fade_in(36, 0)),
-        layer(2, "shackle", [group("shackle", [rect(112, 70, 76, 90, 38), stroke(WHITE, 14)])], shackle),
-        layer(3, "body", [group("body", [rect(90, 120, 120, 110, 18), fill(CORAL)])], fade_in(0))])
     # The advert: a card with bars, crossed out by a coral bar.
     cross = still()
     cross["s"] = anim([(0, [0, 100, 100]), (20, [0, 100, 100]), (34, [100, 100, 100])])

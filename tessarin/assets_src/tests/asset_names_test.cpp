@@ -5,6 +5,7 @@
 // below lists. A missing picture draws as a blank spot, so this is checked before anyone looks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,43 @@ TEST_F(AssetNamesTest, EveryBuiltKeyIsThereAndDecodes) {
     for (const auto& key : keys) {
       if (const auto why = fault(key); !why.empty()) ADD_FAILURE() << key << ": " << why;
     }
+  }
+}
+
+// The feature demos (tessarin/assets_src/onboarding/make_feature_demos.py and
+// make_onboarding_demos.py) show their feature to a user of any language: each ends on a drawing,
+// and what it writes is times and numbers, never a word of one language.
+TEST_F(AssetNamesTest, TheFeatureDemosEndOnADrawingAndWriteNoWords) {
+  const struct {
+    const char* key;
+    size_t fadeOut = 0;  // the last frames of a loop that fades out to close
+  } demos[] = {{"assets/onboarding/orvessa_demo.json"},
+               {"assets/onboarding/fajr-full-story.json"},
+               {"assets/onboarding/apple_watch_onboarding_demo.json"},
+               {"assets/premium/lock_screen_widget_animation.json"},
+               {"assets/premium/day_streak_lockscreen_notification.json"},
+               {"assets/premium/premium_onboarding_notifications_list.json"},
+               {"assets/premium/zandrel_weather_animation.json"},
+               {"assets/premium/premium_globe_thank_you_animation.json"},
+               {"assets/onboarding/zandrel-prayer-page-timelapse.json"},
+               {"assets/onboarding/prayer-notification-permission.json"},
+               {"assets/onboarding/zandrel-user-counter.json", 12},
+               {"assets/onboarding/zandrel-privacy-lock.json"},
+               {"assets/onboarding/full-athan-lockscreen.json"}};
+  for (const auto& demo : demos) {
+    SCOPED_TRACE(demo.key);
+    auto anim = ui::raster::VectorAnimationCache::get(demo.key);
+    ASSERT_NE(anim, nullptr);
+    const size_t last = anim->frameCount() - 1;
+    const auto picture = anim->renderFrame(last - demo.fadeOut, 60, 60);
+    int inked = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) inked += picture.pixel(x, y).alpha() > 0;
+    EXPECT_GT(inked, 60 * 60 / 10) << "its end is nearly empty";
+    for (size_t f = 0; f <= last; ++f)
+      for (const auto& t : anim->textsAt(f))
+        EXPECT_TRUE(std::none_of(t.text.begin(), t.text.end(), [](unsigned char c) { return std::isalpha(c); }))
+            << "frame " << f << ": " << t.text;
   }
 }
 

@@ -14,11 +14,31 @@
 namespace ui::raster {
 namespace {
 
-// The app's stand-in of the Orvessa demo: a phone outline, and a shield that grows in the
-// middle from frame 10 to frame 40 of 60 (30 frames a second).
-const char* kDemo = "assets/onboarding/orvessa_demo.json";
+// A phone outline, and a shield that grows in the middle from frame 10 to frame 40 of 60 (30
+// frames a second).
+const char* kDemo = "assets/test/shield_demo.json";
+const char* kDemoJson = R"json(
+{"v":"5.7.4","fr":30,"ip":0,"op":60,"w":200,"h":200,"nm":"shield demo","ddd":0,"assets":[],
+"layers":[{"ddd":0,"ind":1,"ty":4,"nm":"shield","sr":1,"ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"p":{"a":0,
+"k":[100,100,0]},"a":{"a":0,"k":[0,0,0]},"s":{"a":1,"k":[{"t":10,"s":[0,0,100],"e":[100,100,100],
+"i":{"x":[0.4,0.4,0.4],"y":[1,1,1]},"o":{"x":[0.6,0.6,0.6],"y":[0,0,0]}},{"t":40,"s":[100,100,100]}]}},"ao":0,
+"shapes":[{"ty":"gr","nm":"shield","it":[{"ty":"el","d":1,"s":{"a":0,"k":[56,56]},"p":{"a":0,"k":[0,0]},
+"nm":"shield"},{"ty":"fl","c":{"a":0,"k":[0.984,0.737,0.569,1]},"o":{"a":0,"k":100},"r":1,"nm":"fill"},
+{"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},"o":{"a":0,
+"k":100},"nm":"transform"}]}],"ip":0,"op":60,"st":0,"bm":0},{"ddd":0,"ind":2,"ty":4,"nm":"phone","sr":1,
+"ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"p":{"a":0,"k":[100,100,0]},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,
+"k":[100,100,100]}},"ao":0,"shapes":[{"ty":"gr","nm":"phone","it":[{"ty":"rc","d":1,"s":{"a":0,"k":[96,168]},
+"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":16},"nm":"body"},{"ty":"st","c":{"a":0,"k":[1,0.561,0.431,1]},"o":{"a":0,
+"k":100},"w":{"a":0,"k":6},"lc":2,"lj":2,"ml":4,"nm":"outline"},{"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,
+"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},"o":{"a":0,"k":100},"nm":"transform"}]}],"ip":0,
+"op":60,"st":0,"bm":0}]})json";
+// An animation of the app's bundle.
+const char* kAppDemo = "assets/onboarding/orvessa_demo.json";
 
-void registerAppAssets() { registerAssetDirectory("assets/", std::string(ZANDREL_SOURCE_DIR) + "/tessarin/assets"); }
+void registerAppAssets() {
+  registerAssetDirectory("assets/", std::string(ZANDREL_SOURCE_DIR) + "/tessarin/assets");
+  registerAssetBytes(kDemo, std::make_shared<const std::string>(kDemoJson));
+}
 
 TEST(VectorAnimation, LoadsFramesAndDurationAndDrawsTheFrameAsked) {
   registerAppAssets();
@@ -46,14 +66,14 @@ TEST(VectorAnimation, TheCacheLoadsEachFileOnceAndForgetsNoneItCouldNotLoad) {
   EXPECT_EQ(VectorAnimationCache::get("assets/late/orvessa_demo.json"), nullptr);
   EXPECT_FALSE(VectorAnimationCache::contains("assets/late/orvessa_demo.json"));
   registerAppAssets();
-  auto first = VectorAnimationCache::get(kDemo);
+  auto first = VectorAnimationCache::get(kAppDemo);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(VectorAnimationCache::get(kDemo), first);
+  EXPECT_EQ(VectorAnimationCache::get(kAppDemo), first);
   // A view draws the cached animation.
   WidgetTester t;
-  t.pumpWidget(VectorAnimationView({.asset = kDemo, .width = 50.0, .height = 50.0}));
-  EXPECT_EQ(VectorAnimationCache::get(kDemo), first);
-  EXPECT_TRUE(VectorAnimationCache::contains(kDemo));
+  t.pumpWidget(VectorAnimationView({.asset = kAppDemo, .width = 50.0, .height = 50.0}));
+  EXPECT_EQ(VectorAnimationCache::get(kAppDemo), first);
+  EXPECT_TRUE(VectorAnimationCache::contains(kAppDemo));
   registerAssetDirectory("assets/late/", std::string(ZANDREL_SOURCE_DIR) + "/tessarin/assets/onboarding");
   EXPECT_NE(VectorAnimationCache::get("assets/late/orvessa_demo.json"), nullptr);
   VectorAnimationCache::clear();
@@ -155,6 +175,29 @@ TEST(VectorAnimation, AViewDrawsTheTextLayersInTheStyleItsDelegateGives) {
   EXPECT_EQ(inked(img, 0, 60, 200, 100), 0) << "nothing under the baseline";
   EXPECT_EQ(inked(img, 0, 0, 50, 100), 0) << "nothing far left of the centre";
   controller->dispose();
+}
+
+TEST(VectorAnimation, WithoutADelegateTextsTakeTheFamilyAndWeightTheirFontNames) {
+  const struct {
+    VectorAnimationFont font;
+    std::optional<std::string> family;
+    std::optional<FontWeight> weight;
+  } cases[] = {
+      {{"Poppins-SemiBold", "Poppins", "SemiBold"}, "Poppins", FontWeight::w600},
+      {{"Poppins-Bold", "Poppins", "Bold"}, "Poppins", FontWeight::w700},
+      {{"Poppins-ExtraBold", "Poppins", "Extra Bold"}, "Poppins", FontWeight::w800},
+      {{"Poppins-Medium", "Poppins", "Medium"}, "Poppins", FontWeight::w500},
+      {{"Poppins-Light", "Poppins", "Light"}, "Poppins", FontWeight::w300},
+      {{"Poppins-Regular", "Poppins", "Regular"}, "Poppins", std::nullopt},
+      {{"Nowhere-SemiBold", "", ""}, std::nullopt, FontWeight::w600},  // a font the list lacks: its name
+      {{"", "", ""}, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font.name);
+    TextStyle s = vectorAnimationTextStyle(c.font);
+    EXPECT_EQ(s.fontFamily, c.family);
+    EXPECT_EQ(s.fontWeight, c.weight);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "ui/raster/fonts.h"
 #include "ui/raster/raster_image.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   fs::path src = argv[1], out = argv[2];
+  // The app's fonts made current before the first drawing, so texts draw in Poppins as the app's.
+  (void)ui::raster::fontStatus();
   int written = 0;
   for (const auto& e : fs::recursive_directory_iterator(src)) {
     if (!e.is_regular_file() || e.path().extension() != ".svg") continue;

@@ -118,6 +118,39 @@ TEST_F(AppDataTest, ALatitudeWithoutLongitudeHasNoCoordinates) {
   EXPECT_FALSE(d.cityName);
 }
 
+// A latitude that is there but not a number leaves no place (it would read as 19 degrees north),
+// with one warning naming it; a whole number is a number, and an absent latitude keeps the
+// record's default beside a stored longitude.
+TEST_F(AppDataTest, ALatitudeOfAnotherTypeLeavesNoPlace) {
+  struct Case {
+    const char* name;
+    std::optional<PrefValue> latitude;
+    bool hasCoords;
+    double read;
+  } cases[] = {
+      {"text", PrefValue(std::string("51.5074")), false, 19.0},
+      {"flag", PrefValue(true), false, 19.0},
+      {"list", PrefValue(std::vector<std::string>{"51.5"}), false, 19.0},
+      {"whole number", PrefValue(int64_t(51)), true, 51.0},
+      {"double", PrefValue(51.5074), true, 51.5074},
+      {"absent", std::nullopt, true, 19.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, PrefValue> values{{"longitude", -0.1278}, {"cityName", std::string("London")}};
+    if (c.latitude) values["latitude"] = *c.latitude;
+    useStore(values);
+    developerLog.clear();
+    auto d = build();
+    EXPECT_EQ(d.hasCoords, c.hasCoords);
+    EXPECT_EQ(d.latitude, c.read);
+    EXPECT_EQ(d.cityName.has_value(), c.hasCoords);
+    size_t warnings = 0;
+    for (const auto& e : developerLog) warnings += e.message.find("\"latitude\"") != std::string::npos;
+    EXPECT_EQ(warnings, c.hasCoords ? 0u : 1u);
+  }
+}
+
 TEST_F(AppDataTest, AnUntrustedStoreKeepsNoNewDeviceId) {
   PrefsStoreGate::setLastResultForTesting(PrefsStoreGateResult{0, false, 8000, true});
   bool detected = false;

@@ -1,0 +1,191 @@
+// What the host program makes of what the data directory holds, each step its own process: stored
+// values of another type (one warning per key, a damaged latitude leaving no place), writes that
+// do not land (a full disk: the run fails and names the file), a reader beside a writer holding the
+// lock, and the notification answer the phone keeps.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "host/tests/host_program.h"
+#include "platform/defaults_file.h"
+#include "platform/host_state_file.h"
+
+namespace {
+
+using host::testing::zandrel;
+
+constexpr const char* kAt = "2026-03-10T09:00:00Z";
+
+class StoredStateTest : public host::testing::FreshHomeTest {
+ protected:
+  StoredStateTest() : FreshHomeTest("stored-state") {}
+  std::filesystem::path prefsFile() const { return dir / "Library" / "Preferences" / "standard.json"; }
+  void store(const std::vector<std::pair<std::string, platform::DefaultsValue>>& values) {
+    platform::DefaultsFile(prefsFile()).update([&](platform::DefaultsValue::Dictionary& d) {
+      for (const auto& [k, v] : values) d.insert_or_assign("pref." + k, v);
+    });
+  }
+  void storeLondon() {
+    store({{"latitude", platform::DefaultsValue(51.5074)},
+           {"longitude", platform::DefaultsValue(-0.1278)},
+           {"cityName", platform::DefaultsValue(std::string("London"))}});
+  }
+  std::string app(const std::string& args = "") const {
+    return "app --home '" + dir.string() + "' --at " + kAt + " " + args;
+  }
+  // The lines of `out` holding `part`.
+  static std::vector<std::string> linesWith(const std::string& out, const std::string& part) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < out.size();) {
+      size_t end = out.find('\n', at);
+      if (end == std::string::npos) end = out.size();
+      std::string line = out.substr(at, end - at);
+      if (line.find(part) != std::string::npos) lines.push_back(line);
+      at = end + 1;
+    }
+    return lines;
+  }
+  size_t pendingNotifications() {
+    auto r = zandrel("notifications list --json");
+    EXPECT_EQ(r.code, 0) << r.out;
+    auto list = core::Json::parse(r.out, nullptr, false);
+    return list.is_array() ? list.size() : 0;
+  }
+};
+
+// A latitude stored as a text is no place: without the warning and the refusal the user was
+// put at 19 degrees north.
+TEST_F(StoredStateTest, ALatitudeThatIsNotANumberLeavesNoPlace) {
+  store({{"latitude", platform::DefaultsValue(std::string("51.5074"))},
+         {"longitude", platform::DefaultsValue(-0.1278)},
+         {"cityName", platform::DefaultsValue(std::string("London"))}});
+  auto today = zandrel("today");
+  EXPECT_EQ(today.code, 1) << today.out;
+  EXPECT_NE(today.out.find("no place is stored yet"), std::string::npos) << today.out;
+  EXPECT_EQ(linesWith(today.out, "\"latitude\"").size(), 1u) << today.out;
+  EXPECT_EQ(today.out.find("19.0000"), std::string::npos) << today.out;
+  auto schedule = zandrel("notifications schedule --on fajrNotifications --permission granted");
+  EXPECT_EQ(schedule.code, 1) << schedule.out;
+  EXPECT_NE(schedule.out.find("no place is stored yet"), std::string::npos) << schedule.out;
+  EXPECT_EQ(linesWith(schedule.out, "\"latitude\"").size(), 1u) << schedule.out;
+  EXPECT_EQ(pendingNotifications(), 0u);
+}
+
+// A value of another type reads as absent, said once for its key in a whole run, however many
+// readers, stores and reloads meet it.
+TEST_F(StoredStateTest, AValueOfAnotherTypeIsSaidOncePerKey) {
+  storeLondon();
+  store({{"fajrNotifications", platform::DefaultsValue(std::string("sometimes"))}});
+  auto schedule = zandrel("notifications schedule --permission granted --tz Europe/London");
+  ASSERT_EQ(schedule.code, 0) << schedule.out;
+  EXPECT_EQ(linesWith(schedule.out, "\"fajrNotifications\"").size(), 1u) << schedule.out;
+
+  // A new user of the v9 flow (the internal build's), whose resume point is read at the start.
+  std::filesystem::remove_all(dir / "Library");
+  platform::DefaultsValue::Array numbers{platform::DefaultsValue(int64_t(1)),
+                                         platform::DefaultsValue(int64_t(2))};
+  store({{"asrNotifications", platform::DefaultsValue(numbers)},
+         {"fajrNotifications", platform::DefaultsValue(std::string("sometimes"))},
+         {"onboardingV9LastStepId", platform::DefaultsValue(int64_t(42))}});
+  auto run = zandrel(app("--install-source testflight"));
+  ASSERT_EQ(run.code, 0) << run.out;
+  const auto array = linesWith(run.out, "asrNotifications");
+  ASSERT_EQ(array.size(), 1u) << run.out;
+  EXPECT_NE(array[0].find("holds an array; not a preference"), std::string::npos) << array[0];
+  EXPECT_EQ(linesWith(run.out, "\"fajrNotifications\"").size(), 1u) << run.out;
+  EXPECT_EQ(linesWith(run.out, "\"onboardingV9LastStepId\" holds an int, not a String").size(), 1u)
+      << run.out;
+}
+
+// A disk that takes no more bytes (a file size limit of 0, which binds root too): a run whose
+// writes did not land fails and names the file, instead of reporting what it did not keep.
+TEST_F(StoredStateTest, AWriteThatDidNotLandFailsTheRunAndNamesTheFile) {
+  ASSERT_EQ(zandrel(app("--onboarded --lat 21.4225 --lon 39.8262")).code, 0);
+  const std::string full = "sh -c 'trap \"\" XFSZ; ulimit -f 0; exec \"$@\"' sh ";
+  struct Case {
+    std::string args, file;
+  } cases[] = {
+      {"nudge log fajr 2026-03-09", "group.com.zandrel"},
+      {app("--step wait 1000"), "standard.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    // The shell runs the program with what follows it on the line.
+    auto r = zandrel(c.args, full);
+    EXPECT_NE(r.code, 0) << r.out;
+    EXPECT_NE(r.code, -1) << r.out;
+    EXPECT_FALSE(linesWith(r.out, c.file).empty()) << r.out;
+    EXPECT_EQ(r.out.find("tracker status 0"), std::string::npos) << r.out;
+  }
+}
+
+// A reader does not give up beside a writer that holds the centre's lock: it reads the last
+// whole file.
+TEST_F(StoredStateTest, TheListIsReadWhileAWriterHoldsTheLock) {
+  storeLondon();
+  ASSERT_EQ(
+      zandrel("notifications schedule --on fajrNotifications --permission granted --tz Europe/London").code,
+      0);
+  const size_t pending = pendingNotifications();
+  ASSERT_GT(pending, 0u);
+  const auto lockFile = dir / "Library" / "Notifications" / "centre.json.lock";
+  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  auto r = zandrel("notifications list --json");
+  ::close(fd);
+  EXPECT_EQ(r.code, 0) << r.out;
+  auto list = core::Json::parse(r.out, nullptr, false);
+  ASSERT_TRUE(list.is_array()) << r.out;
+  EXPECT_EQ(list.size(), pending);
+}
+
+// The schedule follows the notification answer the phone keeps (a flag overrides it for the run),
+// as the app does on its return: everything while notifications are on or not yet decided, only
+// the alarms while they are off.
+TEST_F(StoredStateTest, TheScheduleFollowsTheKeptNotificationAnswer) {
+  const auto kept = dir / "Library" / "Host" / "permissions.json";
+  // The Fajr smart alarm is rebuilt whatever the notification answer (the prayers' own alarms
+  // follow it, as the app has them).
+  const std::string schedule =
+      "notifications schedule --on fajrNotifications,fajrSmartAlarmEnabled --alarm-auth authorized --tz "
+      "Europe/London";
+  struct Case {
+    const char* name;
+    std::optional<core::Json> answer;
+    const char* flag;
+    bool notifications;
+  } cases[] = {
+      {"nothing kept", std::nullopt, "", true},
+      {"not yet decided", core::Json{{"status", "denied"}, {"asked", false}}, "", true},
+      {"granted", core::Json{{"status", "granted"}, {"asked", true}}, "", true},
+      {"denied", core::Json{{"status", "denied"}, {"asked", true}}, "", false},
+      {"denied for good", core::Json{{"status", "permanentlyDenied"}, {"asked", true}}, "", false},
+      {"denied, the run says granted", core::Json{{"status", "denied"}, {"asked", true}},
+       " --permission granted", true},
+      {"granted, the run says denied", core::Json{{"status", "granted"}, {"asked", true}},
+       " --permission denied", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A phone of its own for each case: the app keeps what it scheduled last.
+    for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
+    storeLondon();
+    if (c.answer) platform::writeHostStateFile(kept, core::Json{{"notification", *c.answer}});
+    auto r = zandrel(schedule + c.flag);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(pendingNotifications() > 0, c.notifications);
+    auto alarms = core::Json::parse(zandrel("alarms list --json").out, nullptr, false);
+    ASSERT_TRUE(alarms.is_object());
+    EXPECT_FALSE(alarms["alarms"].empty()) << alarms.dump();
+  }
+}
+
+}  // namespace
