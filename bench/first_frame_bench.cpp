@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -86,6 +87,79 @@ const char* const kOpeningViews[] = {
     "onboarding-v8-stage", "onboarding-v2", "onboarding-v2.madhab", "onboarding-v1", "onboarding-v1.madhab",
 };
 
+// The start's whole cost of the screens the opening frames' goal names: a fresh `zandrel render
+// VIEW --advance 0` from its spawn to the painted picture (the loader, the program's start, the
+// splash's warm-up and the first frame; the picture's file written after it is not in it), in
+// wall ms (the benchmark's time) and the process's processor ms ("start_cpu_ms"), with the
+// frame's own ms ("frame_ms") and the whole process's peak resident memory ("max_rss_kb", GNU
+// time's %M of untimed runs, as `/usr/bin/time -f %M` reports it by hand).
+const char* const kStartViews[] = {
+    "prayers",
+    "tracker",
+    "tracker.old",
+    "calendar-sheet",
+    "settings",
+    "qibla",
+    "onboarding-v9.always-location",
+    "onboarding-v9.salaam",
+    "onboarding-v9.mosque-radar-try",
+    "onboarding-v4.motivation",
+    "onboarding-v9.why-zandrel",
+};
+
+void processStart(benchmark::State& state, const char* name) {
+  const std::string picture =
+      (std::filesystem::temp_directory_path() / ("process-start-bench-" + std::to_string(getpid()) + ".png"))
+          .string();
+  const std::vector<std::string> args{"render", name, "--advance", "0", "-o", picture};
+  bench::dropFromPageCache(ZANDREL_HOST_PROGRAM);
+  long peak = -1;
+  for (int i = 0; i < (bench::once() ? 1 : 3); ++i) {
+    long rss = -1;
+    double cpuMs = 0;
+    if (!bench::runProgram(ZANDREL_HOST_PROGRAM, args, cpuMs, &rss)) {
+      state.SkipWithError("the program failed");
+      return;
+    }
+    peak = std::max(peak, rss);
+  }
+  double cpu = 0, frame = 0;
+  for (auto _ : state) {
+    const bench::ProcessStart start = bench::processStart(ZANDREL_HOST_PROGRAM, args);
+    if (start.ms < 0) {
+      state.SkipWithError("the program failed or drew nothing");
+      break;
+    }
+    state.SetIterationTime(start.ms / 1e3);
+    cpu += start.cpuMs, frame += start.frameMs;
+  }
+  std::filesystem::remove(picture);
+  if (state.iterations() == 0) return;
+  const double n = double(state.iterations());
+  state.counters["start_cpu_ms"] = cpu / n;
+  state.counters["frame_ms"] = frame / n;
+  if (peak >= 0) state.counters["max_rss_kb"] = double(peak);
+}
+
+// The app's start on a fresh data directory with a finished onboarding (`zandrel app --home DIR
+// --onboarded` in Mecca): the whole process, its bootstrap, the splash's hold and warm-up, the
+// first screen and the report; "cpu_ms" and "max_rss_kb" as in program_runs.h.
+const std::string& freshHome() {
+  static const std::string home =
+      (std::filesystem::temp_directory_path() / ("process-start-bench-home-" + std::to_string(getpid())))
+          .string();
+  return home;
+}
+void removeHome() { std::filesystem::remove_all(freshHome()); }
+
+void BM_ProcessStartAppOnboarded(benchmark::State& state) {
+  removeHome();
+  bench::runProcesses(state, ZANDREL_HOST_PROGRAM,
+                      {"app", "--home", freshHome(), "--onboarded", "--lat", "21.4225", "--lon", "39.8262"},
+                      removeHome);
+  removeHome();
+}
+
 const bool kOpeningFramesRegistered = [] {
   for (const char* name : kOpeningViews) {
     benchmark::RegisterBenchmark((std::string("BM_ProcessOpeningFrame/") + name).c_str(),
@@ -93,6 +167,15 @@ const bool kOpeningFramesRegistered = [] {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
+  for (const char* name : kStartViews) {
+    benchmark::RegisterBenchmark((std::string("BM_ProcessStart/") + name).c_str(),
+                                 [name](benchmark::State& s) { processStart(s, name); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
+  }
+  benchmark::RegisterBenchmark("BM_ProcessStart/app.onboarded", BM_ProcessStartAppOnboarded)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   return true;
 }();
 

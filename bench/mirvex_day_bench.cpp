@@ -4,9 +4,10 @@
 // of 2026, with the Muslim World League's angles. "day_ns" and "straight_ns" are a day's cost
 // on average, "ratio" the first over the second; "agree" is the share of days on which the two
 // give the same six times. Timed in the thread's processor time, which a busy machine
-// disturbs less than the wall clock. The twelve days repeat from place to place, which the
-// library's memory of recent days' Sun answers; the "DistinctDays" pairs give every request a
-// day of its own (a day of 1900-2099 drawn from the place and month), which it cannot.
+// disturbs less than the wall clock. The twelve days repeat from place to place (the library
+// keeps nothing between calls, so that repetition helps only the processor's caches and branch
+// history); the "DistinctDays" pairs give every request a day of its own (a day of 1900-2099
+// drawn from the place and month).
 
 #include <benchmark/benchmark.h>
 

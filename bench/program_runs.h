@@ -140,6 +140,35 @@ inline double firstFrameMs(const char* program, const std::vector<std::string>& 
   return ms;
 }
 
+// A fresh process's start to its first painted picture: run once with ZANDREL_FRAME_TIMES set,
+// the wall milliseconds from its spawn to the picture (`ms`, negative when it failed or drew
+// nothing), its processor milliseconds until then (every thread: the loader, the program's
+// start, the warm-up and the frame) and the frame's own milliseconds.
+struct ProcessStart {
+  double ms = -1, cpuMs = -1, frameMs = -1;
+};
+inline ProcessStart processStart(const char* program, const std::vector<std::string>& args) {
+  static const std::string times =
+      (std::filesystem::temp_directory_path() / ("program-bench-start-" + std::to_string(getpid()))).string();
+  std::remove(times.c_str());
+  ProcessStart start;
+  double cpuMs = 0;
+  timespec spawned{};
+  clock_gettime(CLOCK_MONOTONIC, &spawned);  // the clock the program's steady_clock reads
+  if (!runProgram(program, args, cpuMs, nullptr, {"ZANDREL_FRAME_TIMES=" + times})) return start;
+  double frame = -1, frameCpu = -1, paintedAt = -1, processCpu = -1;
+  if (FILE* f = std::fopen(times.c_str(), "r")) {
+    if (std::fscanf(f, "%lf %lf %lf %lf", &frame, &frameCpu, &paintedAt, &processCpu) == 4) {
+      start.ms = paintedAt - (double(spawned.tv_sec) * 1e3 + double(spawned.tv_nsec) / 1e6);
+      start.cpuMs = processCpu;
+      start.frameMs = frame;
+    }
+    std::fclose(f);
+  }
+  std::remove(times.c_str());
+  return start;
+}
+
 // The calling thread's processor time, in milliseconds.
 inline double threadCpuMs() {
   timespec t{};

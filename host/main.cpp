@@ -564,6 +564,19 @@ int renderAll(const std::vector<std::string_view>& args) {
 // The order pictures draw shuffled lists in: the same in every run and in `--all`.
 constexpr uint32_t kPictureShuffleSeed = 2026;
 
+// The screen a picture of a view opens on, as the app's splash would prepare it: the
+// onboarding's pages, the tracker and settings tabs and their views, the prayers tab's calendar
+// sheet, else the prayers tab.
+tessarin::FirstScreen firstScreenOf(std::string_view view) {
+  using tessarin::FirstScreen;
+  auto starts = [view](std::string_view prefix) { return view.substr(0, prefix.size()) == prefix; };
+  if (starts("onboarding")) return FirstScreen::onboarding;
+  if (starts("tracker")) return FirstScreen::tracker;
+  if (starts("settings")) return FirstScreen::settings;
+  if (starts("calendar-sheet")) return FirstScreen::calendarSheet;
+  return FirstScreen::prayers;
+}
+
 int render(const std::vector<std::string_view>& args) {
   // The views' own debug lines would mix with the listing.
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
@@ -749,7 +762,7 @@ int render(const std::vector<std::string_view>& args) {
         locale ? platform::Device::uses24HourTime(*locale) : platform::Device::uses24HourTime();
     // The app draws every screen after its splash, which prepares the first one's frame.
     ui::raster::installRasterBackend();
-    tessarin::warmUpFirstScreen(&o.view, language.value_or(locale ? *locale : "en"), name.rfind("onboarding", 0) == 0);
+    tessarin::warmUpFirstScreen(&o.view, language.value_or(locale ? *locale : "en"), firstScreenOf(name));
     if (semantics) {
       // The language's own direction unless --rtl says right to left.
       const auto direction = rtl || language.value_or(locale.value_or("")) == "ar" ? ui::TextDirection::rtl : ui::TextDirection::ltr;

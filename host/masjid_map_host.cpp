@@ -73,6 +73,20 @@ std::shared_ptr<const ui::Paragraph> line(const std::string& s, double size, ui:
                                        ui::kInfinity);
 }
 
+// A mosque's name over its pin: one line at most `width` wide, ended with an ellipsis when longer.
+std::shared_ptr<const ui::Paragraph> nameLine(const std::string& s, ui::Color color, double width) {
+  ui::TextStyle style{.color = color,
+                      .fontSize = 12,
+                      .fontWeight = ui::FontWeight::w600,
+                      .height = 1.2,
+                      .fontFamily = "Poppins"};
+  return ui::textLayoutEngine().layout(
+      {ui::TextRun{s, style}},
+      ui::ParagraphStyle{
+          .maxLines = 1, .ellipsis = std::string("\u2026"), .softWrap = false, .directionFromText = true},
+      {}, std::max(1.0, width));
+}
+
 class HostMasjidMap final : public ui::PlatformViewInstance {
  public:
   HostMasjidMap(int id, const core::Json& params, bool journal)
@@ -330,7 +344,7 @@ void HostMasjidMap::arrange(ui::Size size) {
 
   // The part of the view the map frames: below the controls (a pin's disc clear of them), above
   // the fade.
-  nameLabel_ = goal ? line(goal->name, 12, pillForeground_, ui::FontWeight::w600) : nullptr;
+  nameLabel_ = goal ? nameLine(goal->name, pillForeground_, size.width - 8 - 16) : nullptr;
   const double nameHeight = nameLabel_ ? nameLabel_->height + 6 : 0;
   double top = controlsCentre_ ? *controlsCentre_ + 24 : std::min(size.height * 0.5, controlsTop_ + 56);
   top = std::max(top, controlsBottom + 16);
@@ -353,10 +367,14 @@ void HostMasjidMap::arrange(ui::Size size) {
     targets_.push_back({ui::Rect::fromCircle(c, 22), [this, i] { tell("selectMosque", {{"index", i}}); }});
   }
   for (const Marker& m : markers_) layout.pins.push_back(ui::Rect::fromCircle(m.at, m.selected ? 15 : 12));
-  if (user_) user_at_ = project_(*user_);
+  if (user_) {
+    user_at_ = project_(*user_);
+    layout.user = ui::Rect::fromCircle(*user_at_, 9);
+  }
   if (goal && !markers_.empty()) {
     ui::Offset c = project_(*goal);
-    double lw = std::min(nameLabel_->maxIntrinsicWidth + 16, size.width - 8);
+    double lw =
+        std::min(std::min(nameLabel_->maxIntrinsicWidth, nameLabel_->longestLine) + 16, size.width - 8);
     double left = std::clamp(c.dx - lw / 2, 4.0, std::max(4.0, size.width - lw - 4));
     // The name above its pin, else below it, where it hides neither the controls nor another pin.
     auto clashes = [&](const ui::Rect& box) {
@@ -364,6 +382,7 @@ void HostMasjidMap::arrange(ui::Size size) {
       for (const Pill& p : pills_) n += p.rect.overlaps(box) ? 2 : 0;
       if (control_ && control_->overlaps(box)) n += 2;
       for (const Marker& m : markers_) n += !m.selected && ui::Rect::fromCircle(m.at, 12).overlaps(box);
+      if (user_at_ && ui::Rect::fromCircle(*user_at_, 9).overlaps(box)) n += 2;
       return n;
     };
     // Centred above, else below, leaning to one side, else beside the pin: the first that
@@ -376,12 +395,27 @@ void HostMasjidMap::arrange(ui::Size size) {
     for (double l : {c.dx + 18, c.dx - 18 - lw}) {
       if (l >= 4 && l + lw <= size.width - 4) places.push_back(ui::Rect::fromLTWH(l, c.dy - nameHeight / 2, lw, nameHeight));
     }
+    // A long name may also stand shorter, on the pin's side of the location dot.
+    if (user_at_) {
+      const double dotLeft = user_at_->dx - 15, dotRight = user_at_->dx + 15;
+      for (double top : {c.dy - 18 - nameHeight, c.dy + 18}) {
+        if (c.dx > dotRight && size.width - 4 - dotRight < lw) {
+          const double w = size.width - 4 - dotRight;
+          if (w >= 64) places.push_back(ui::Rect::fromLTWH(dotRight, top, w, nameHeight));
+        }
+        if (c.dx < dotLeft && dotLeft - 4 < lw) {
+          const double w = dotLeft - 4;
+          if (w >= 64) places.push_back(ui::Rect::fromLTWH(4, top, w, nameHeight));
+        }
+      }
+    }
     nameBox_ = places.front();
     int best = clashes(places.front());
     for (const ui::Rect& r : places) {
       int n = clashes(r);
       if (n < best) best = n, nameBox_ = r;
     }
+    if (nameBox_->width() < lw) nameLabel_ = nameLine(goal->name, pillForeground_, nameBox_->width() - 16);
     layout.name = nameBox_;
   }
   if (control_) targets_.push_back({*control_, [this] { tell("openDirections", core::Json::object()); }});
@@ -436,11 +470,6 @@ void HostMasjidMap::paint(ui::Canvas& canvas, ui::Size size) {
   for (const Marker& m : markers_) {
     if (m.selected) pin(m);
   }
-  if (nameBox_ && nameLabel_) {
-    const ui::Rect& box = *nameBox_;
-    canvas.drawRRect(ui::RRect::fromRectAndRadius(box, ui::Radius::circular(box.height() / 2)), ui::Paint{.color = pillBackground_});
-    canvas.drawParagraph(nameLabel_, {box.left + 8, box.top + 3});
-  }
   if (user_at_) {
     canvas.drawCircle(*user_at_, 9, ui::Paint{.color = ui::Color(0xFFFFFFFF)});
     canvas.drawCircle(*user_at_, 6, ui::Paint{.color = ui::Color(0xFF2F7DF6)});
@@ -467,6 +496,16 @@ void HostMasjidMap::paint(ui::Canvas& canvas, ui::Size size) {
     ui::Paint fade;
     fade.shader = ui::Shader::linear(band.topLeft(), band.bottomLeft(), {fadeTo_->withOpacity(0), *fadeTo_});
     canvas.drawRect(band, fade);
+  }
+  // The name last, on a plate of its own, over the location dot where it could not stand clear
+  // of it and over the fade: the pill's colour over the bare ground, so that streets, the route,
+  // pins and the fade never show through and the name reads as well over any part of the map.
+  if (nameBox_ && nameLabel_) {
+    const ui::Rect& box = *nameBox_;
+    const ui::RRect plate = ui::RRect::fromRectAndRadius(box, ui::Radius::circular(box.height() / 2));
+    canvas.drawRRect(plate, ui::Paint{.color = ground});
+    canvas.drawRRect(plate, ui::Paint{.color = pillBackground_});
+    canvas.drawParagraph(nameLabel_, {box.left + 8, box.top + 3});
   }
 }
 

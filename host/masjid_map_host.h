@@ -33,6 +33,7 @@ struct MasjidMapLayout {
   std::optional<ui::Rect> name;
   std::vector<ui::Rect> pills;
   std::optional<ui::Rect> control;
+  std::optional<ui::Rect> user;  // the location dot
 };
 std::optional<MasjidMapLayout> masjidMapLayout(int viewId);
 

@@ -34,6 +34,25 @@ zandrel_setup() {
   "$zandrel_root/scripts/setup" >&2
 }
 
+# Whether a file or folder of the clone (build/ and .git/ aside) changed after the file $1:
+# scripts/tree_newer.c, built into build/ when it is missing or older than its source, else find.
+zandrel_tree_changed() {
+  local tool="$zandrel_root/build/tree_newer" source="$zandrel_root/scripts/tree_newer.c" status=2
+  if ! [ -x "$tool" ] || [ "$source" -nt "$tool" ]; then
+    mkdir -p "$zandrel_root/build"
+    cc -O2 -pthread -o "$tool.new.$$" "$source" 2>/dev/null && mv -f "$tool.new.$$" "$tool" || rm -f "$tool.new.$$"
+  fi
+  if [ -x "$tool" ]; then
+    "$tool" "$zandrel_root" "$1" && status=0 || status=$?
+  fi
+  case "$status" in
+    0) return 0 ;;
+    1) return 1 ;;
+  esac
+  [ -n "$(find "$zandrel_root" \( -path "$zandrel_root/build" -o -path "$zandrel_root/.git" \) -prune \
+            -o -newer "$1" -print -quit)" ]
+}
+
 zandrel_configure() {
   local preset="$1" dir="$zandrel_root/build/$1"
   local stamp="$dir/.configured"
@@ -63,7 +82,7 @@ zandrel_configure() {
 # Ninja's lines go to a log; a terminal sees the current one, anything else one a minute. What
 # is not a status line (a compiler's error or warning) is shown as it comes. When no file of the
 # clone (build/ and .git/ aside) is newer than the last good build of the same targets, Ninja is
-# not asked: its check of every header is most of a warm run.
+# not asked: its check (a 5 MB manifest, every header) is most of a warm run.
 zandrel_build() {
   local preset="$1" dir="$zandrel_root/build/$1"
   shift
@@ -71,8 +90,7 @@ zandrel_build() {
   targets="${targets// /+}"
   local stamp="$dir/.built-${targets//\//_}"
   if [ -e "$stamp" ] && ! [ "$zandrel_root/build/setup.stamp" -nt "$stamp" ] && ! [ "$dir/.configured" -nt "$stamp" ] &&
-     [ -z "$(find "$zandrel_root" \( -path "$zandrel_root/build" -o -path "$zandrel_root/.git" \) -prune \
-               -o -newer "$stamp" -print -quit)" ]; then
+     ! zandrel_tree_changed "$stamp"; then
     return 0
   fi
   # Made before the build, so a file saved while it runs is seen next time.

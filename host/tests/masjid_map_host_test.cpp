@@ -26,6 +26,10 @@ using core::Json;
 
 constexpr const char* kType = "com.zandrel.zandrel/masjid_map";
 
+constexpr const char* kLongName =
+    "Masjid wa Markaz al-Furqan lil-Da\u02bfwa wal-Ta\u02bflim wal-Khidmat al-Ijtima\u02bfiyya of East "
+    "London and the Docklands";
+
 Json place(double lat, double lng, const std::string& name) { return {{"lat", lat}, {"lng", lng}, {"name", name}, {"address", ""}}; }
 
 class HostMasjidMapTest : public ::testing::Test {
@@ -203,12 +207,29 @@ TEST_F(HostMasjidMapTest, PillsControlNameAndPinsStayApartAndInside) {
   };
   const Json mosque = {{"lat", 51.5172}, {"lng", -0.0653}, {"name", "East London Mosque and London Muslim Centre"}};
   std::vector<Case> cases = {
-      {"header", with({{"controlsCenterY", 90.0}, {"lat", 51.5172}, {"lng", -0.0653}, {"name", mosque["name"]}}), false},
-      {"preview", with({{"controlsTopInset", 64.0}, {"lat", 51.5172}, {"lng", -0.0653}, {"name", mosque["name"]}}), false},
-      {"long labels", with({{"controlsTopInset", 12.0}, {"lat", 51.5172}, {"lng", -0.0653}, {"name", mosque["name"]},
-                            {"walkLabel", "{duration} zu Fuß unterwegs"}, {"driveLabel", "{duration} mit dem Auto gefahren"}}),
+      {"header",
+       with({{"controlsCenterY", 90.0}, {"lat", 51.5172}, {"lng", -0.0653}, {"name", mosque["name"]}}),
+       false},
+      {"preview",
+       with({{"controlsTopInset", 64.0}, {"lat", 51.5172}, {"lng", -0.0653}, {"name", mosque["name"]}}),
+       false},
+      {"long labels",
+       with({{"controlsTopInset", 12.0},
+             {"lat", 51.5172},
+             {"lng", -0.0653},
+             {"name", mosque["name"]},
+             {"walkLabel", "{duration} zu Fuß unterwegs"},
+             {"driveLabel", "{duration} mit dem Auto gefahren"}}),
        false},
       {"eight pins", with({{"controlsCenterY", 90.0}}), true},
+      // A service record's long name, the user a little north-east of the mosque, where the name
+      // would stand above its pin: on one line with an ellipsis, clear of the location dot.
+      {"long name",
+       with({{"controlsCenterY", 90.0}, {"lat", 51.5060}, {"lng", -0.1478}, {"name", kLongName}}), false},
+      // Under the preview sheet's pills, the dot below and left of the pin: the name stands shorter,
+      // on the pin's side of the dot.
+      {"long name, preview",
+       with({{"controlsTopInset", 64.0}, {"lat", 51.5172}, {"lng", -0.0653}, {"name", kLongName}}), false},
   };
   const ui::Rect view = ui::Rect::fromLTWH(0, 0, 393, 300);
   auto inside = [&](const ui::Rect& r) { return r.left >= view.left && r.top >= view.top && r.right <= view.right && r.bottom <= view.bottom; };
@@ -236,6 +257,55 @@ TEST_F(HostMasjidMapTest, PillsControlNameAndPinsStayApartAndInside) {
     for (const ui::Rect& p : layout->pins)
       if (p.overlaps(*layout->name)) pinsOnName += " " + p.toString();
     EXPECT_EQ(pinsOnName, "") << "pins on the name " << layout->name->toString();
+    ASSERT_TRUE(layout->user);
+    EXPECT_FALSE(layout->user->overlaps(*layout->name))
+        << "the location dot on the name " << layout->name->toString();
+    // The name's line stays on its plate.
+    for (const auto& d : t.paint().draws(ui::DrawOp::paragraph)) {
+      if (d.p1.dx != layout->name->left + 8) continue;
+      ASSERT_EQ(d.paragraph->lines.size(), 1u);
+      EXPECT_LE(d.p1.dx + d.paragraph->lines[0].left + d.paragraph->lines[0].width,
+                layout->name->right - 8 + 0.5)
+          << d.text;
+    }
+    TearDown();
+  }
+}
+
+// The name stands on a plate of its own: the pill's colour over the bare ground, drawn last, so
+// nothing of the map shows through it by day or by night, the fade included; a name too long for
+// the view ends in an ellipsis.
+TEST_F(HostMasjidMapTest, TheNameReadsOnAPlateOfItsOwn) {
+  for (bool night : {false, true}) {
+    SCOPED_TRACE(night ? "night" : "day");
+    show({{"isNight", night},
+          {"userLat", 51.5074},
+          {"userLng", -0.1278},
+          {"lat", 51.5172},
+          {"lng", -0.0653},
+          {"name", kLongName},
+          {"showRoute", true},
+          {"fadeTo", 0xFF031831},
+          {"pillBackground", night ? 0x73000000 : 0xCCFFFFFF}});
+    auto commands = t.paint().draws();
+    auto layout = masjidMapLayout(viewId);
+    ASSERT_TRUE(layout && layout->name);
+    auto name = std::find_if(commands.begin(), commands.end(), [](const ui::DrawCommand& d) {
+      return d.op == ui::DrawOp::paragraph && d.text.find("Masjid wa Markaz") != std::string::npos;
+    });
+    ASSERT_NE(name, commands.end());
+    ASSERT_GE(name - commands.begin(), 2);
+    const ui::DrawCommand& ground = *(name - 2);
+    ASSERT_EQ(ground.op, ui::DrawOp::rrect);
+    EXPECT_EQ(ground.rrect.rect, *layout->name);
+    EXPECT_EQ(ground.paint.color.alpha(), 255) << "an opaque plate";
+    EXPECT_EQ((name - 1)->paint.color, ui::Color(night ? 0x73000000 : 0xCCFFFFFF))
+        << "the pill's colour over it";
+    EXPECT_EQ(name->paragraph->lines.size(), 1u);
+    EXPECT_NE(name->paragraph->lines[0].text.find("\u2026"), std::string::npos)
+        << name->paragraph->lines[0].text;
+    // Drawn last: nothing of the map (the dot, the route, the fade) is over it.
+    EXPECT_EQ(name + 1, commands.end());
     TearDown();
   }
 }

@@ -173,19 +173,7 @@ CalculationParameters PrayerTimeManager::makeCalculationParameters() const {
 }
 
 std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::getPrayerTimes(const core::DateTime& t) const {
-  const auto day = calendarDay(t);
-  {
-    std::lock_guard guard(memo_->lock);
-    for (const auto& [d, times] : memo_->days)
-      if (d == day) return times;
-  }
-  auto times = computePrayerTimes(day);
-  std::lock_guard guard(memo_->lock);
-  // A widget's timeline spans a few days; a long-lived caller walking a calendar starts over.
-  constexpr size_t kKeptDays = 32;
-  if (memo_->days.size() >= kKeptDays) memo_->days.clear();
-  memo_->days.emplace_back(day, times);
-  return times;
+  return computePrayerTimes(calendarDay(t));
 }
 
 std::optional<mirvex::ext::PrayerTimes> extensionDayTimes(CalculationParameters p,

@@ -3,17 +3,13 @@
 // day's times (official first, when the record grants a timetable that covers the place, else
 // calculated with the extension's rules: the method-number table, the user's angles and
 // minutes, the Turkish summer rule, the Umm al-Qura Ramadan Isha and rounding), the nine times
-// the widgets show and the slot the moment falls in. Its fields never change, so the days it
-// has computed are kept (shared by its copies, behind a lock): a timeline asks for the same few
-// days dozens of times. Any thread may use it. Nothing throws: a day that cannot be given is
-// absent.
+// the widgets show and the slot the moment falls in. Its fields never change; it computes every
+// day afresh, so any thread may use it. Nothing throws: a day that cannot be given is absent.
 //
 // Days are the calendar days of the device's zone (core::TimeZone::device()).
 
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,11 +95,6 @@ class PrayerTimeManager {
   std::optional<OfficialTimetable> officialTimetable_;
 
   std::optional<mirvex::ext::PrayerTimes> computePrayerTimes(const mirvex::ext::DateComponents& day) const;
-  struct DayMemo {
-    std::mutex lock;
-    std::vector<std::pair<mirvex::ext::DateComponents, std::optional<mirvex::ext::PrayerTimes>>> days;
-  };
-  std::shared_ptr<DayMemo> memo_ = std::make_shared<DayMemo>();
 };
 
 // How the Turkish summer rule leaves the high-latitude rule: the widgets' schedule sets middle

@@ -32,7 +32,7 @@ std::optional<DayTimes> DayTimes::compute(const Coordinates& coordinates, const 
     const SolarCoordinates afterSun(CalendricalHelper::julianDayByDate(tomorrow.add(Duration::hours(24))), Side::app,
                                     SunPart::position);
     return computeDayWith<AppClock>(coordinates, date, dayRulesOf(parameters),
-                                    {yesterdaySun, todaySun, tomorrowSun, afterSun});
+                                    {yesterdaySun, todaySun, tomorrowSun, &afterSun});
   }();
   if (!times) return std::nullopt;
   return dayTimesOf(*times);

@@ -271,10 +271,9 @@ TEST(Astronomical, SolarCoordinatesAndSiderealTime) {
   EXPECT_NEAR(SolarCoordinates(2446895.5).apparentSiderealTime, 197.692229, 2e-4);
 }
 
-// The Sun of a day is remembered per thread: asked again, for the other face, for a day
-// that falls on the same place of the memo, or at another hour of the day, it is what a fresh
-// evaluation gives, bit for bit.
-TEST(Astronomical, RememberedSunIsTheComputedOne) {
+// The Sun of a day, asked again, for the other face, for days 64 apart, or at another hour of
+// the day, in another thread and order, is what the first evaluation gave, bit for bit.
+TEST(Astronomical, SunAskedAgainIsTheSame) {
   auto same = [](const SolarCoordinates& a, const SolarCoordinates& b) {
     return std::memcmp(&a.declination, &b.declination, sizeof(double)) == 0 &&
            std::memcmp(&a.rightAscension, &b.rightAscension, sizeof(double)) == 0 &&
@@ -286,7 +285,7 @@ TEST(Astronomical, RememberedSunIsTheComputedOne) {
   }
   std::vector<SolarCoordinates> first;
   for (auto [jd, side] : days) first.push_back(SolarCoordinates(jd, side));
-  // Another thread starts with nothing remembered, and asks in the other order.
+  // Another thread asks in the other order.
   std::vector<SolarCoordinates> fresh(days.size());
   std::thread([&] {
     for (size_t i = days.size(); i-- > 0;) fresh[i] = SolarCoordinates(days[i].first, days[i].second);
@@ -301,7 +300,7 @@ TEST(Astronomical, RememberedSunIsTheComputedOne) {
 }
 
 // Several days' Suns taken together are each day's Sun alone, bit for bit (each side of the
-// comparison starts with nothing remembered, in a thread of its own).
+// comparison in a thread of its own).
 TEST(Astronomical, SunsTogetherAreEachAlone) {
   auto same = [](const SolarCoordinates& a, const SolarCoordinates& b) {
     return sameBits(a.declination, b.declination) && sameBits(a.rightAscension, b.rightAscension) &&
@@ -450,9 +449,9 @@ TEST(SolarTime, SearchesSideBySideAreEachAlone) {
   EXPECT_TRUE(sameBits(mecca.hourAngle(-18.0, false), twilight));
 }
 
-// A method's twilight angles' sines are kept between days; any order of angles, more than are
-// kept, gives each angle's hour as a fresh thread computes it.
-TEST(SolarTime, KeptTwilightSinesAreTheAnglesOwn) {
+// Twilight angles asked in any order, one after another, give each angle's hour as a fresh
+// thread computes it.
+TEST(SolarTime, TwilightAnglesInAnyOrderAreEachAlone) {
   const Coordinates at{45.5, -73.6};
   const SolarTime day(at, HourAngleCorrection::iterative, SolarCoordinates(2461100.5 - 1), SolarCoordinates(2461100.5),
                       SolarCoordinates(2461100.5 + 1));

@@ -75,6 +75,49 @@ TEST(DayTimes, NightPortionsBoundFajrAndIsha) {
   EXPECT_EQ(mustCompute(london, day(2026, 12, 21), p), winter);
 }
 
+// Fajr is never before sunrise less the rule's share of the night, Isha never after sunset
+// plus it, the night ending at the next day's sunrise (within the two seconds by which the
+// day's own reading of tomorrow's sunrise and the next day's cut one may part): also where the
+// day leaves tomorrow's sunrise out, the twilights lying well inside those bounds (shares from a
+// half to a seventh, every fifth day of a year, within 60° of the equator).
+TEST(DayTimes, TwilightsKeepTheNightsBounds) {
+  int bound = 0, days = 0;
+  // Umm al-Qura's Isha is an interval: its Fajr alone decides whether the night is needed.
+  const std::pair<CalculationMethod, HighLatitudeRule> methods[] = {
+      {CalculationMethod::muslim_world_league, HighLatitudeRule::middle_of_the_night},
+      {CalculationMethod::muslim_world_league, HighLatitudeRule::seventh_of_the_night},
+      {CalculationMethod::muslim_world_league, HighLatitudeRule::twilight_angle},
+      {CalculationMethod::umm_al_qura, HighLatitudeRule::seventh_of_the_night}};
+  for (const auto& [method, rule] : methods) {
+    CalculationParameters p = bare(method);
+    p.highLatitudeRule = rule;
+    const bool interval = p.ishaInterval > 0;
+    const NightPortions share = p.nightPortions();
+    for (const Coordinates at : {Coordinates{0, 30}, Coordinates{-33.9, 18.4}, Coordinates{45.5, -73.6},
+                                 Coordinates{55.75, 37.6}, Coordinates{59.9, 10.75}}) {
+      for (int n = 0; n < 365; n += 5) {
+        const DateTime date = day(2026, 1, 1 + n);
+        const DayTimes today = mustCompute(at, date, p);
+        const DayTimes tomorrow = mustCompute(at, date.add(Duration::hours(24)), p);
+        // The Muslim World League's sunset is its Maghrib.
+        const double night = double((tomorrow.sunrise - today.maghrib).inMicroseconds()) / 1e6;
+        const double fajrBound =
+            double((today.sunrise - today.fajr).inMicroseconds()) / 1e6 - night * share.fajr;
+        const double ishaBound =
+            interval ? 1e9 : night * share.isha - double((today.isha - today.maghrib).inMicroseconds()) / 1e6;
+        SCOPED_TRACE(toString(method) + " " + toString(rule) + " " + std::to_string(at.latitude) + " " +
+                     date.toString());
+        EXPECT_LE(fajrBound, 2);
+        EXPECT_GE(ishaBound, -2);
+        bound += std::fabs(fajrBound) <= 2 || std::fabs(ishaBound) <= 2;
+        ++days;
+      }
+    }
+  }
+  EXPECT_GT(bound, 0);         // some days take a bound
+  EXPECT_LT(bound, days / 2);  // most keep their angles
+}
+
 TEST(DayTimes, MoonsightingCommitteeSeasonalTwilight) {
   CalculationParameters p = bare(CalculationMethod::moon_sighting_committee);
   // 56° N in December: the seasonal values (103.45 and 99.22 minutes) are the later Fajr and

@@ -225,7 +225,7 @@ runtime::Future<AppData> splashHold(std::function<runtime::Future<AppData>()> bo
 }
 
 void warmUpFirstScreen(const ui::ViewConfiguration* view, std::optional<std::string> languageCode,
-                       std::optional<bool> onboarding) {
+                       std::optional<FirstScreen> first) {
   auto& h = state().hooks;
   if (h.warmUpFirstScreen) return h.warmUpFirstScreen();
   ui::ViewConfiguration shown;
@@ -241,13 +241,14 @@ void warmUpFirstScreen(const ui::ViewConfiguration* view, std::optional<std::str
       languageCode = "en";  // no store yet
     }
   }
-  // The onboarding opens first until it is complete, else a tab.
-  bool onboards = onboarding.value_or(false);
-  if (!onboarding && platform::SharedPrefs::isInitialized()) {
-    onboards = !OnboardingGuard::isOnboardingComplete(platform::SharedPrefs::instance());
+  // The onboarding opens first until it is complete, else the prayers tab.
+  if (!first) {
+    const bool onboards = platform::SharedPrefs::isInitialized() &&
+                          !OnboardingGuard::isOnboardingComplete(platform::SharedPrefs::instance());
+    first = onboards ? FirstScreen::onboarding : FirstScreen::prayers;
   }
-  ui::FrameWarmUp warmUp = firstScreensWarmUp(shown.size, shown.devicePixelRatio, *languageCode, onboards);
-  if (onboards) {
+  ui::FrameWarmUp warmUp = firstScreenWarmUp(*first, shown.size, shown.devicePixelRatio, *languageCode);
+  if (*first == FirstScreen::onboarding) {
     // The onboarding's first page greets with a colour emoji, a picture decoded at its size.
     if (auto l10n = lookupAppLocalizations(*languageCode)) {
       warmUp.texts.push_back({OnboardingSalaamPageV9::greetingStyle(), l10n->assalamualaykum()});

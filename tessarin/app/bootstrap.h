@@ -11,10 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "tessarin/utils/startup_debug_options.h"
 #include "runtime/future.h"
-#include "ui/widgets/view.h"
 #include "tessarin/app/startup/app_data.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_warm_up.h"
+#include "tessarin/utils/startup_debug_options.h"
+#include "ui/widgets/view.h"
 
 namespace tessarin {
 
@@ -48,16 +49,15 @@ int64_t splashMinimumMs();
 // NotificationManager::warmUpRun.
 runtime::Future<AppData> splashHold(std::function<runtime::Future<AppData>()> bootstrap = nullptr);
 
-// Prepares the first screen's first frame through the view kit's warm-up (the prayers screen's
-// picture memory, faces, sizes, characters and pictures, with the faces of every screen the app
-// can open first and the pictures of the tabs, or of the onboarding while it is not complete:
-// firstScreensWarmUp; for the binding's view or `view`, in the app language unless given) and
-// the formats of the prayer times and date; the host's pictures of views run it too, as the app
-// draws every screen after its splash. The onboarding's or the tabs' part as `onboarding` says,
-// else as the stored onboarding does (the host's pictures say which their view is).
-void warmUpFirstScreen(const ui::ViewConfiguration* view = nullptr, std::optional<std::string> languageCode = std::nullopt,
-                       std::optional<bool> onboarding = std::nullopt);
-
+// Prepares the first screen's first frame through the view kit's warm-up (its picture memory,
+// faces, sizes, characters and pictures: firstScreenWarmUp, for the binding's view or `view`, in
+// the app language unless given) and the formats of the prayer times and date; the host's
+// pictures of views run it too, as the app draws every screen after its splash. The screen is
+// `first`, else the onboarding while the stored onboarding is not complete and the prayers tab
+// once it is (the host's pictures say which their view is).
+void warmUpFirstScreen(const ui::ViewConfiguration* view = nullptr,
+                       std::optional<std::string> languageCode = std::nullopt,
+                       std::optional<FirstScreen> first = std::nullopt);
 
 // What the bootstrap did, for the host and the tests.
 struct BootstrapFacts {

@@ -76,9 +76,27 @@ Offset intersection(Offset p, Offset q, Offset a, Offset b) {
 Polygon clipToConvex(const Polygon& subject, const Polygon& clip, int orientation) {
   Polygon out = subject;
   const size_t n = clip.size();
+  // An edge that has the polygon's whole box well inside leaves it as it is: most of a card's
+  // edges, against a card behind it, cut nothing. The margin is far above the tests' rounding,
+  // so that each point would pass its own test too.
+  auto boxOf = [](const Polygon& p) {
+    Rect box = Rect::fromLTRB(p[0].dx, p[0].dy, p[0].dx, p[0].dy);
+    for (const Offset& q : p)
+      box = Rect::fromLTRB(std::min(box.left, q.dx), std::min(box.top, q.dy), std::max(box.right, q.dx),
+                           std::max(box.bottom, q.dy));
+    return box;
+  };
+  Rect box = out.empty() ? Rect() : boxOf(out);
   for (size_t i = 0; i < n && !out.empty(); ++i) {
     const Offset a = clip[i], b = clip[(i + 1) % n];
     auto inside = [&](Offset p) { return cross(a, b, p) * orientation >= 0; };
+    const double margin = 1e-9 * (std::abs(b.dx - a.dx) + std::abs(b.dy - a.dy) + 1) *
+                          (box.width() + box.height() + std::abs(a.dx) + std::abs(a.dy) + 1);
+    auto wellInside = [&](double x, double y) { return cross(a, b, Offset(x, y)) * orientation > margin; };
+    if (wellInside(box.left, box.top) && wellInside(box.right, box.top) && wellInside(box.left, box.bottom) &&
+        wellInside(box.right, box.bottom)) {
+      continue;
+    }
     Polygon in = std::move(out);
     out.clear();
     for (size_t j = 0; j < in.size(); ++j) {
@@ -90,6 +108,7 @@ Polygon clipToConvex(const Polygon& subject, const Polygon& clip, int orientatio
         out.push_back(intersection(prev, cur, a, b));
       }
     }
+    if (!out.empty()) box = boxOf(out);
   }
   return out;
 }

@@ -2,7 +2,10 @@
 // and ellipsis. Alignment is done here, line by line, so that start and end follow the
 // paragraph's direction exactly as the kit defines them.
 
+#include <fribidi.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/utf8.h"
@@ -126,6 +129,58 @@ std::string validUtf8(const std::string& s) {
   return utf8Encode(utf8Decode(s));
 }
 
+// A paragraph of a text: where it starts (in bytes) and the direction it reads in.
+struct ParagraphDirection {
+  size_t start = 0;
+  TextDirection direction = TextDirection::ltr;
+};
+
+// The direction of each line-separated paragraph of `text` (valid UTF-8). A paragraph without
+// a strong character of the context's direction can only come from outside the current
+// language's catalogue (an address, a name, a number with its unit, a remote or fixed English
+// text): it reads, as an isolate would, in its own first strong character's direction ("41
+// Varden Row, London" in an Arabic screen, not "Varden Row, London 41"). With `fromText` every
+// paragraph does. As in the bidi algorithm's own paragraph rule, what stands inside isolates
+// does not count; nor do the Arabic honorific ligatures (U+FDF0-FDFF) of English religious texts.
+std::vector<ParagraphDirection> paragraphDirections(const std::string& text, TextDirection context,
+                                                    bool fromText) {
+  std::vector<ParagraphDirection> out;
+  std::optional<TextDirection> first;
+  bool sawContext = false;
+  int isolates = 0;
+  size_t start = 0;
+  auto close = [&](size_t next) {
+    out.push_back({start, first && (fromText || !sawContext) ? *first : context});
+    first.reset();
+    sawContext = false;
+    isolates = 0;
+    start = next;
+  };
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? b : b & (0x7F >> length);
+    for (size_t k = 1; k < length && i + k < text.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += length;
+    if (c == U'\n' || c == 0x2029 || (c == U'\r' && (i >= text.size() || text[i] != '\n'))) {
+      close(i);
+    } else if (c >= 0x2066 && c <= 0x2068) {
+      ++isolates;
+    } else if (c == 0x2069) {
+      isolates = std::max(0, isolates - 1);
+    } else if (isolates == 0 && !(c >= 0xFDF0 && c <= 0xFDFF) && (c >= 0x80 || std::isalpha(int(c)))) {
+      const FriBidiCharType type = fribidi_get_bidi_type(FriBidiChar(c));
+      if (!FRIBIDI_IS_LETTER(type)) continue;
+      const TextDirection d = FRIBIDI_IS_RTL(type) ? TextDirection::rtl : TextDirection::ltr;
+      if (!first) first = d;
+      sawContext = sawContext || d == context;
+    }
+  }
+  close(text.size());
+  return out;
+}
+
 double widestLine(PangoLayout* layout) {
   double w = 0;
   for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
@@ -228,6 +283,7 @@ struct PangoParagraph::Lines {
   bool finite = false;  // laid out at a finite width
   std::string text;
   std::vector<std::pair<int, int>> ranges;  // each run's bytes in `text`
+  std::vector<int> marks;                   // where the paragraphs' direction marks stand in `text`
   std::vector<int> placeholderIndex;
   std::vector<PlaceholderDimensions> placeholders;
 };
@@ -251,16 +307,24 @@ void placeLines(PangoParagraph& p, const PangoParagraph::Lines& b) {
     m.baseline = px(d.baseline);
     shift[i] = m.left - px(d.logical.x);
     int start = d.line->start_index, length = d.line->length;
-    std::string shown = b.text.substr(size_t(start), size_t(length));
+    int cut = start + length;
+    std::string ellipsis;
     if (b.ellipsized) {
       for (GSList* r = d.line->runs; r; r = r->next) {
         auto* gi = static_cast<PangoGlyphItem*>(r->data);
         if (gi->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) {
-          shown = b.text.substr(size_t(start), size_t(std::max(0, gi->item->offset - start))) + *style.ellipsis;
+          cut = std::max(start, gi->item->offset);
+          ellipsis = *style.ellipsis;
           break;
         }
       }
     }
+    std::string shown = b.text.substr(size_t(start), size_t(cut - start));
+    // The direction marks are the layout's, not the text's.
+    for (auto mark = b.marks.rbegin(); mark != b.marks.rend(); ++mark) {
+      if (*mark >= start && *mark + 3 <= cut) shown.erase(size_t(*mark - start), 3);
+    }
+    shown += ellipsis;
     while (!shown.empty() && shown.back() == '\n') shown.pop_back();
     m.text = shown;
     p.lines.push_back(m);
@@ -303,12 +367,22 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
   auto p = std::make_shared<PangoParagraph>();
   p->runs = runs;
   p->style = style;
-  PangoContext* ctx = pangoContext(style.textDirection);
+  std::vector<std::string> texts;
+  std::string plain;
+  for (const TextRun& run : runs) {
+    texts.push_back(run.placeholder >= 0 ? std::string("\xEF\xBF\xBC") : validUtf8(run.text));
+    plain += texts.back();
+  }
+  // One direction for every paragraph is the layout's base; paragraphs of different directions
+  // each start with a mark of their own, which Pango's auto direction reads.
+  const auto directions = paragraphDirections(plain, style.textDirection, style.directionFromText);
+  const bool uniform = std::all_of(directions.begin(), directions.end(), [&](const ParagraphDirection& d) {
+    return d.direction == directions.front().direction;
+  });
+  PangoContext* ctx = pangoContext(uniform ? directions.front().direction : style.textDirection);
   PangoLayout* layout = pango_layout_new(ctx);
   p->layout = layout;
-  // The context's base direction, or each paragraph's own first strong character (Pango's
-  // auto direction falls back to the context's for a paragraph without one).
-  pango_layout_set_auto_dir(layout, style.directionFromText ? TRUE : FALSE);
+  pango_layout_set_auto_dir(layout, uniform ? FALSE : TRUE);
   pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
   {
     TextStyle base = runs.empty() ? TextStyle{} : runs.front().style;
@@ -325,12 +399,36 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
   std::vector<int>& placeholderIndex = broken->placeholderIndex;
   placeholderIndex.assign(placeholders.size(), -1);
   broken->placeholders = placeholders;
+  std::vector<int>& marks = broken->marks;
+  size_t unmarked = 0, nextParagraph = 0;
+  // The paragraphs' marks that fall in [from, to) of the unmarked text (`to` itself too at the
+  // text's end), appended where they stand among `piece`'s bytes.
+  auto appendMarked = [&](const std::string& piece, bool atEnd) {
+    size_t from = unmarked, to = unmarked + piece.size(), done = 0;
+    while (!uniform && nextParagraph < directions.size() &&
+           (directions[nextParagraph].start < to || (atEnd && directions[nextParagraph].start == to))) {
+      const size_t at = directions[nextParagraph].start - from;
+      text.append(piece, done, at - done);
+      done = at;
+      marks.push_back(int(text.size()));
+      text += directions[nextParagraph].direction == TextDirection::rtl ? "\u200F" : "\u200E";
+      ++nextParagraph;
+    }
+    text.append(piece, done, std::string::npos);
+    unmarked = to;
+  };
+  int lastText = -1;
+  for (int r = 0; r < int(runs.size()); ++r) {
+    if (runs[size_t(r)].placeholder < 0) lastText = r;
+  }
   PangoAttrList* attrs = pango_attr_list_new();
-  for (const TextRun& run : runs) {
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const TextRun& run = runs[r];
     int start = int(text.size());
     if (run.placeholder >= 0) {
-      text += "\xEF\xBF\xBC";  // U+FFFC, the object replacement character
+      appendMarked(texts[r], false);  // U+FFFC, the object replacement character
       int end = int(text.size());
+      const int shapeStart = end - 3;
       addStyle(attrs, run.style, style.textScaler, start, end);
       Size s = run.placeholder < int(placeholders.size()) ? placeholders[run.placeholder].size : Size{};
       auto align = run.placeholder < int(placeholders.size()) ? placeholders[run.placeholder].alignment
@@ -346,12 +444,12 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
         case PlaceholderAlignment::middle: top = -(ascent - descent) / 2 - s.height / 2; break;
       }
       PangoRectangle rect{0, pu(top), pu(s.width), pu(s.height)};
-      insert(attrs, pango_attr_shape_new(&rect, &rect), start, end);
-      if (run.placeholder < int(placeholderIndex.size())) placeholderIndex[run.placeholder] = start;
+      insert(attrs, pango_attr_shape_new(&rect, &rect), shapeStart, end);
+      if (run.placeholder < int(placeholderIndex.size())) placeholderIndex[run.placeholder] = shapeStart;
       ranges.emplace_back(start, end);
       continue;
     }
-    text += validUtf8(run.text);
+    appendMarked(texts[r], int(r) == lastText);
     int end = int(text.size());
     spacing = std::max(spacing, std::abs(run.style.letterSpacing.value_or(0)));
     if (end > start) addStyle(attrs, run.style, style.textScaler, start, end);

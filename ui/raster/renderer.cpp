@@ -6,13 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <tuple>
 #include <utility>
 #include <vector>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-#include <mutex>
 
 #include "core/errors.h"
 #include "runtime/loop.h"
@@ -31,31 +28,6 @@ namespace ui::raster {
 
 namespace {
 
-// A frame's layers, masks and copies come from the heap: up to `bytes` of it touched once and
-// kept (freed blocks stay in the heap, not returned to the system at each free), so neither the
-// first frame nor the next meets fresh pages, each a fault on first touch.
-void prepareHeap(size_t bytes) {
-#ifdef __GLIBC__
-  static std::once_flag once;
-  std::call_once(once, [bytes] {
-    mallopt(M_MMAP_THRESHOLD, int(std::min<size_t>(bytes, size_t(32) << 20)));
-    mallopt(M_TRIM_THRESHOLD, int(std::min<size_t>(2 * bytes, size_t(256) << 20)));
-    // Blocks under the threshold, so they come from the heap; freed, they stay there, touched.
-    const size_t block = std::min<size_t>(bytes, size_t(32) << 20) / 2;
-    std::vector<void*> blocks;
-    for (size_t at = 0; at < bytes; at += block) {
-      auto* p = static_cast<volatile unsigned char*>(std::malloc(block));
-      if (!p) break;
-      for (size_t i = 0; i < block; i += 4096) p[i] = 0;
-      blocks.push_back(const_cast<unsigned char*>(p));
-    }
-    for (void* p : blocks) std::free(p);
-  });
-#else
-  (void)bytes;
-#endif
-}
-
 // Makes the frame's picture memory ready, then draws each style's sample and each image once
 // into a small picture that is thrown away: what stays is what drawing them again costs no
 // more (the faces opened, the runs shaped, the glyphs rasterised at that size, the drawings
@@ -63,11 +35,10 @@ void prepareHeap(size_t bytes) {
 void warmFrame(const FrameWarmUp& w) {
   const double dpr = w.devicePixelRatio > 0 && std::isfinite(w.devicePixelRatio) ? w.devicePixelRatio : 1;
   const double pw = std::ceil(w.pictureSize.width * dpr - 1e-6), ph = std::ceil(w.pictureSize.height * dpr - 1e-6);
-  if (pw > 0 && ph > 0 && pw <= 16384 && ph <= 16384) {
-    const size_t picture = size_t(pw) * size_t(ph) * sizeof(uint32_t);
-    preparePixelMemory(picture);
-    prepareHeap(2 * picture);
-  }
+  // The picture's own block only: heap touched ahead for the frame's layers saved it some page
+  // faults but stayed resident, some 20 MB that no frame used.
+  if (pw > 0 && ph > 0 && pw <= 16384 && ph <= 16384)
+    preparePixelMemory(size_t(pw) * size_t(ph) * sizeof(uint32_t));
   RasterImage scratch(256, 256);
   CairoCanvas canvas(scratch, dpr, false);
   auto draw = [&](const std::string& text, const TextStyle& style) {
@@ -145,9 +116,11 @@ RasterImage paintRenderView(RenderView& view, double dpr, Color background) {
 namespace {
 
 // ZANDREL_FRAME_TIMES names a file to which every picture appends a line: its milliseconds
-// from the start of renderToImage to the painted picture, then the drawing thread's processor
-// milliseconds over the same span. How the benchmarks time a program's first frame in a fresh
-// process. Read once.
+// from the start of renderToImage to the painted picture, the drawing thread's processor
+// milliseconds over the same span, then the monotonic clock's milliseconds at the painted
+// picture and the process's processor milliseconds until then (every thread, from its start).
+// How the benchmarks time a program's first frame, and its start to it, in a fresh process.
+// Read once.
 const char* frameTimesFile() {
   static const char* const file = [] {
     const char* f = std::getenv("ZANDREL_FRAME_TIMES");
@@ -165,10 +138,15 @@ double threadCpuMs() {
 void recordFrameTime(std::chrono::steady_clock::time_point started, double startedCpuMs) {
   const char* file = frameTimesFile();
   if (!file) return;
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  const auto now = std::chrono::steady_clock::now();
+  const double ms = std::chrono::duration<double, std::milli>(now - started).count();
   const double cpu = threadCpuMs() - startedCpuMs;
+  timespec process{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process);
+  const double at = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
   if (FILE* out = std::fopen(file, "a")) {
-    std::fprintf(out, "%.3f %.3f\n", ms, cpu);
+    std::fprintf(out, "%.3f %.3f %.3f %.3f\n", ms, cpu, at,
+                 double(process.tv_sec) * 1e3 + double(process.tv_nsec) / 1e6);
     std::fclose(out);
   }
 }

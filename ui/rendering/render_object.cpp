@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "ui/painting/canvas.h"
 #include "ui/painting/text_layout.h"
+#include "ui/rendering/paint_observer.h"
 #include "ui/rendering/semantics.h"
 
 namespace ui {
@@ -38,9 +39,22 @@ bool HitTestResult::contains(const RenderObject* ro) const {
   return std::any_of(path.begin(), path.end(), [&](const HitTestEntry& e) { return e.target == ro && e.isAlive(); });
 }
 
+namespace {
+thread_local PaintObserver* paintObserver = nullptr;
+}  // namespace
+
+PaintObserver* PaintObserver::current() { return paintObserver; }
+
+PaintObserver::Scope::Scope(PaintObserver& observer) : previous_(paintObserver) { paintObserver = &observer; }
+
+PaintObserver::Scope::~Scope() { paintObserver = previous_; }
+
 void PaintingContext::paintChild(RenderObject& child, Offset offset) {
+  PaintObserver* observer = paintObserver;
+  if (observer) observer->willPaint(child);
   child.paint(*this, offset);
   child.needsPaint_ = false;
+  if (observer) observer->didPaint(child);
 }
 
 RenderObject::RenderObject() : alive_(std::make_shared<char>(0)) {}

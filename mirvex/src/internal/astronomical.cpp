@@ -1,10 +1,8 @@
 #include "mirvex/src/internal/astronomical.h"
 
-#include <array>
 #include <cmath>
 #include <limits>
 #include <cstdint>
-#include <cstring>
 
 #include "core/civil.h"
 #include "mirvex/src/internal/solar_time.h"
@@ -206,15 +204,15 @@ double Astronomical::correctedTransit(const Track& t) {
 }
 
 Astronomical::Basis Astronomical::basis(double latitude, double declination) {
+  double sinLatitude, cosLatitude;
+  sinCos(latitude * kD2R, sinLatitude, cosLatitude);
+  return basis(sinLatitude, cosLatitude, declination);
+}
+
+Astronomical::Basis Astronomical::basis(double sinLatitude, double cosLatitude, double declination) {
   Basis b;
-  // A day asks twice at one place (its own Sun and tomorrow's sunrise), a search many times.
-  thread_local double lastLatitude = kNoHour, sinLast = 0, cosLast = 0;
-  if (!(latitude == lastLatitude)) {
-    sinCos(latitude * kD2R, sinLast, cosLast);
-    lastLatitude = latitude;
-  }
-  b.sinLatitude = sinLast;
-  b.cosLatitude = cosLast;
+  b.sinLatitude = sinLatitude;
+  b.cosLatitude = cosLatitude;
   sinCos(declination * kD2R, b.sinDeclination, b.cosDeclination);
   return b;
 }
@@ -450,58 +448,6 @@ void fillSuns(SolarCoordinates* const* out, const double* julianDay, const bool*
 
 }  // namespace
 
-// The Sun of the days asked for lately, per thread: its coordinates depend on the day alone,
-// and a process asks for the same few again and again (a day needs the Sun on its neighbours
-// too, and the days around today are asked for at every screen, place and timeline entry).
-// 64 days, by the day number's bits and the face.
-// A Sun kept without its sidereal time answers only for its position.
-class SunMemo {
- public:
-  const SolarCoordinates* find(double julianDay, Side side, SunPart part) const {
-    const Slot& s = slots_[index(julianDay, side)];
-    return s.filled && s.julianDay == bitsOf(julianDay) && s.side == side && (s.whole || part == SunPart::position)
-               ? &s.sun
-               : nullptr;
-  }
-  // Field by field: a Sun just written is read back in wider pieces than it was stored in,
-  // which the processor cannot forward from the stores.
-  void keep(double julianDay, Side side, SunPart part, double declination, double rightAscension,
-            double apparentSiderealTime) {
-    Slot& s = slots_[index(julianDay, side)];
-    // A whole Sun is not given up for the position of the same day.
-    if (part == SunPart::position && s.filled && s.whole && s.julianDay == bitsOf(julianDay) && s.side == side) return;
-    s.julianDay = bitsOf(julianDay);
-    s.side = side;
-    s.filled = true;
-    s.whole = part == SunPart::whole;
-    s.sun.declination = declination;
-    s.sun.rightAscension = rightAscension;
-    s.sun.apparentSiderealTime = apparentSiderealTime;
-  }
-
- private:
-  static uint64_t bitsOf(double x) {
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-  }
-  // By the day's number: 64 consecutive days fall apart.
-  static size_t index(double julianDay, Side side) {
-    double day = std::floor(julianDay);
-    uint64_t n = std::fabs(day) < 1e15 ? uint64_t(int64_t(day)) : bitsOf(julianDay);
-    return size_t((n + (side == Side::extension ? kSlots / 2 : 0)) % kSlots);
-  }
-  struct Slot {
-    uint64_t julianDay = 0;
-    Side side = Side::app;
-    bool filled = false;
-    bool whole = false;
-    SolarCoordinates sun;
-  };
-  static constexpr size_t kSlots = 64;
-  std::array<Slot, kSlots> slots_{};
-};
-
 // Here rather than beside SolarTime so that the Astronomical steps inline into it and the
 // compiler pairs the sines and cosines of equal angles.
 void SolarCoordinates::fill(const double* julianDay, const SunPart* parts, int n, Side side,
@@ -509,32 +455,16 @@ void SolarCoordinates::fill(const double* julianDay, const SunPart* parts, int n
   for (; n > kMostSuns; n -= kMostSuns, julianDay += kMostSuns, parts += kMostSuns, out += kMostSuns) {
     fill(julianDay, parts, kMostSuns, side, out);
   }
-  thread_local SunMemo memo;
-  // The days the memory does not know, computed together.
-  double days[kMostSuns];
-  bool whole[kMostSuns];
   SolarCoordinates* into[kMostSuns];
-  SunPart part[kMostSuns];
-  int missing = 0;
+  bool whole[kMostSuns];
   for (int k = 0; k < n; ++k) {
-    if (const SolarCoordinates* known = memo.find(julianDay[k], side, parts[k])) {
-      out[k] = *known;
-      continue;
-    }
-    days[missing] = julianDay[k];
-    part[missing] = parts[k];
-    whole[missing] = parts[k] == SunPart::whole;
-    into[missing++] = out + k;
+    into[k] = out + k;
+    whole[k] = parts[k] == SunPart::whole;
   }
-  if (missing == 0) return;
   if (side == Side::app) {
-    fillSuns<Side::app>(into, days, whole, missing);
+    fillSuns<Side::app>(into, julianDay, whole, n);
   } else {
-    fillSuns<Side::extension>(into, days, whole, missing);
-  }
-  for (int i = 0; i < missing; ++i) {
-    memo.keep(days[i], side, part[i], into[i]->declination, into[i]->rightAscension,
-              into[i]->apparentSiderealTime);
+    fillSuns<Side::extension>(into, julianDay, whole, n);
   }
 }
 

@@ -73,6 +73,8 @@ struct Astronomical {
     double sinLatitude, cosLatitude, sinDeclination, cosDeclination;
   };
   static Basis basis(double latitude, double declination);
+  // The same from the latitude's sine and cosine, which a day's two Suns at a place share.
+  static Basis basis(double sinLatitude, double cosLatitude, double declination);
   // Everything else the hour angles of one day at one place share, taken once: the approximate
   // transit, and the sums and differences of the neighbouring days' steps that every
   // interpolation adds (a + b and b − a of interpolateAngles and interpolate).

@@ -44,13 +44,21 @@ namespace mirvex {
 
 // The Sun on the day before `date`, on `date`, and the two days after (the first and the last
 // only where it stands: SunPart::position). The Sun's coordinates depend on the day only, so
-// searches over latitudes or neighbouring days evaluate each day once.
+// searches over latitudes or neighbouring days evaluate each day once. The day after tomorrow
+// only serves tomorrow's sunrise; absent, it is taken for `afterJulianDay` when the day needs it.
 struct SunAround {
   const SolarCoordinates& yesterday;
   const SolarCoordinates& today;
   const SolarCoordinates& tomorrow;
-  const SolarCoordinates& after;
+  const SolarCoordinates* after;
+  double afterJulianDay = 0;
 };
+
+// The longest a day's sunrise moves from one day to the next where the day engine may leave
+// tomorrow's out (the iterative correction, within 60° of the equator, both days' horizon hour
+// angles away from grazing): about 3 minutes over every day of 1900-2100 there; an hour is kept.
+inline constexpr int64_t kSunriseDriftSeconds = 3600;
+inline constexpr double kSteadyHorizonCosine = 0.98;
 
 // What a day reads of either face's parameters.
 struct DayRules {
@@ -92,6 +100,24 @@ DayRules dayRulesOf(const Parameters& p, std::optional<HighLatitudeRule> highLat
   return rules;
 }
 
+// What the days of one call share, taken once: the latitude's sine and cosine (the day's two
+// SolarTimes read them) and the sines of the rules' twilight altitudes.
+struct DayTerms {
+  double sinLatitude, cosLatitude;
+  double sinFajr, sinIsha, sinMaghrib;  // of −angle; 0 for an absent angle
+};
+
+inline DayTerms dayTermsOf(double latitude, const DayRules& rules) {
+  constexpr double kD2R = DoubleUtil::kDegreesToRadians;
+  DayTerms t;
+  t.sinLatitude = std::sin(latitude * kD2R);
+  t.cosLatitude = std::cos(latitude * kD2R);
+  t.sinFajr = std::sin(-rules.fajrAngle * kD2R);
+  t.sinIsha = rules.ishaInterval < 1 && rules.ishaAngle ? std::sin(-*rules.ishaAngle * kD2R) : 0;
+  t.sinMaghrib = rules.maghribAngle ? std::sin(-*rules.maghribAngle * kD2R) : 0;
+  return t;
+}
+
 template <class Instant>
 struct SixTimes {
   Instant fajr, sunrise, dhuhr, asr, maghrib, isha;
@@ -100,37 +126,59 @@ struct SixTimes {
 template <class Clock>
 std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinates& coordinates,
                                                                 const typename Clock::Instant& date,
-                                                                const DayRules& rules, const SunAround& sun) {
+                                                                const DayRules& rules, const SunAround& sun,
+                                                                const DayTerms& terms) {
   using Instant = typename Clock::Instant;
   const RoundingRule& rule = RoundingRule::of(rules.rounding);
   const TimePrecision precision = rule.precision;
   const bool iterative = rules.correction == HourAngleCorrection::iterative;
   const Instant tomorrow = Clock::plusDays(date, 1);
 
-  const SolarTime solarTime =
-      SolarTime::unsearched(coordinates, rules.correction, sun.yesterday, sun.today, sun.tomorrow, true);
+  const SolarTime solarTime = SolarTime::unsearched(coordinates, terms.sinLatitude, terms.cosLatitude, rules.correction,
+                                                    sun.yesterday, sun.today, sun.tomorrow, true);
   // Most days that fail (polar day and night) fail here, before tomorrow is looked at.
   if (!solarTime.risesAndSets()) return std::nullopt;
-  const SolarTime next = SolarTime::unsearched(coordinates, rules.correction, sun.today, sun.tomorrow,
-                                               sun.after, Clock::kWholeTomorrow);
+  // Tomorrow's sunrise only gives the night whose parts bound Fajr and Isha (the app's face
+  // needs no more of tomorrow). Where it cannot move by more than kSunriseDriftSeconds, and the
+  // twilights lie on their side of the bounds even for the shortest night that leaves, it is
+  // not searched for, nor the day after tomorrow's Sun taken: the times are the same.
+  SolarCoordinates afterSun;
+  auto dayAfter = [&]() -> const SolarCoordinates& {
+    if (sun.after) return *sun.after;
+    afterSun = SolarCoordinates(sun.afterJulianDay, Clock::kSide, SunPart::position);
+    return afterSun;
+  };
+  const Astronomical::Basis tomorrowBasis =
+      Astronomical::basis(terms.sinLatitude, terms.cosLatitude, sun.tomorrow.declination);
+  const bool tomorrowMayWait = !Clock::kWholeTomorrow && iterative && !rules.moonsighting &&
+                               std::fabs(coordinates.latitude) <= 60 &&
+                               std::fabs(solarTime.horizonCosine()) < kSteadyHorizonCosine &&
+                               std::fabs(SolarTime::horizonCosine(tomorrowBasis)) < kSteadyHorizonCosine;
+  auto tomorrowsSun = [&] {
+    return SolarTime::unsearched(coordinates, tomorrowBasis, rules.correction, sun.today, sun.tomorrow,
+                                 dayAfter(), Clock::kWholeTomorrow);
+  };
+  std::optional<SolarTime> next;
+  if (!tomorrowMayWait) next.emplace(tomorrowsSun());
   // The day's hour angles searched for together: today's rise and set, tomorrow's rise (and
   // set), the twilights and Asr.
   Astronomical::Ask asks[8];
   int n = 0;
   solarTime.horizonAsk(false, asks[n++]);
   solarTime.horizonAsk(true, asks[n++]);
-  next.horizonAsk(false, asks[n++]);
-  if constexpr (Clock::kWholeTomorrow) next.horizonAsk(true, asks[n++]);
+  const int tomorrowAsk = next ? n : -1;
+  if (next) next->horizonAsk(false, asks[n++]);
+  if constexpr (Clock::kWholeTomorrow) next->horizonAsk(true, asks[n++]);
   const int fajrAsk = n;
-  solarTime.hourAngleAsk(-rules.fajrAngle, false, asks[n++]);
+  solarTime.hourAngleAsk(-rules.fajrAngle, terms.sinFajr, false, asks[n++]);
   int ishaAsk = -1, maghribAsk = -1, asrAsk = -1;
   if (rules.ishaInterval < 1 && rules.ishaAngle) {
     ishaAsk = n;
-    solarTime.hourAngleAsk(-*rules.ishaAngle, true, asks[n++]);
+    solarTime.hourAngleAsk(-*rules.ishaAngle, terms.sinIsha, true, asks[n++]);
   }
   if (rules.maghribAngle) {
     maghribAsk = n;
-    solarTime.hourAngleAsk(-*rules.maghribAngle, true, asks[n++]);
+    solarTime.hourAngleAsk(-*rules.maghribAngle, terms.sinMaghrib, true, asks[n++]);
   }
   if (solarTime.afternoonAsk(rules.shadow, asks[n])) asrAsk = n++;
   double hours[8];
@@ -141,17 +189,19 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   auto transit = Clock::at(date, solarTime.transit, precision);
   if (!sunrise || !sunset || !transit) return std::nullopt;
   if constexpr (Clock::kWholeTomorrow) {
-    if (!Clock::at(tomorrow, next.transit, precision) || !Clock::at(tomorrow, hours[3], precision)) {
+    if (!Clock::at(tomorrow, next->transit, precision) || !Clock::at(tomorrow, hours[3], precision)) {
       return std::nullopt;
     }
   }
-  const std::optional<Instant> tomorrowSunrise = Clock::at(tomorrow, hours[2], precision);
-  if (!tomorrowSunrise) return std::nullopt;
+  std::optional<Instant> tomorrowSunrise;
+  if (next) {
+    tomorrowSunrise = Clock::at(tomorrow, hours[tomorrowAsk], precision);
+    if (!tomorrowSunrise) return std::nullopt;
+  }
 
   constexpr double kNoHour = std::numeric_limits<double>::quiet_NaN();
   auto asr = Clock::at(date, asrAsk >= 0 ? solarTime.afternoonOf(hours[asrAsk]) : kNoHour, precision);
 
-  const auto night = Clock::night(*sunset, *tomorrowSunrise);
   // The year and its day only the Moonsighting Committee's seasonal bounds read.
   const auto [year, day] = rules.moonsighting ? Clock::yearAndDay(date) : std::pair<int, int>{0, 0};
   const double latitude = coordinates.latitude;
@@ -161,9 +211,36 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   const NightPortions portions = nightPortionsOf(
       rules.highLatitudeRule.value_or(recommendedHighLatitudeRule(coordinates)), rules.fajrAngle, rules.ishaAngle);
 
+  std::optional<Instant> fajrAngled = Clock::at(date, hours[fajrAsk], precision);
+  std::optional<Instant> ishaAngled;
+  if (rules.ishaInterval < 1 && ishaAsk >= 0) ishaAngled = Clock::at(date, hours[ishaAsk], precision);
+  if (!next) {
+    // Each bound moves one way with the night: Fajr's earlier, Isha's later as it lengthens. A
+    // twilight on its side of the bound of the shortest night keeps it for every longer one.
+    const auto shortest = Clock::night(*sunset, Clock::plusSeconds(*sunrise, 86400 - kSunriseDriftSeconds));
+    const bool fajrKnown = fajrAngled && portions.fajr >= 0 && Clock::apart(*fajrAngled, *sunrise) &&
+                           !Clock::earlier(*fajrAngled, Clock::before(*sunrise, shortest, portions.fajr));
+    const bool ishaKnown = rules.ishaInterval >= 1 ||
+                           (ishaAngled && portions.isha >= 0 && Clock::apart(*sunset, *ishaAngled) &&
+                            !Clock::earlier(Clock::after(*sunset, shortest, portions.isha), *ishaAngled));
+    if (!fajrKnown || !ishaKnown) {
+      next.emplace(tomorrowsSun());
+      Astronomical::Ask ask;
+      next->horizonAsk(false, ask);
+      double hour;
+      Astronomical::searchHourAngles(&ask, 1, &hour);
+      tomorrowSunrise = Clock::at(tomorrow, hour, precision);
+      if (!tomorrowSunrise) return std::nullopt;
+    }
+  }
+  // Absent only where both twilights are known to keep their angles' times.
+  const auto night = tomorrowSunrise ? Clock::night(*sunset, *tomorrowSunrise) : typename Clock::Night{};
+
   Instant fajr;
-  {
-    auto candidate = Clock::at(date, hours[fajrAsk], precision);
+  if (!tomorrowSunrise) {
+    fajr = *fajrAngled;
+  } else {
+    auto candidate = fajrAngled;
     if (moonsighting && latitude >= 55) candidate = Clock::beforeSeventh(*sunrise, night);
     Instant safe = moonsighting ? Clock::plusSeconds(*sunrise, -morningTwilightSeconds(day, year, latitude))
                                 : Clock::before(*sunrise, night, portions.fajr);
@@ -174,9 +251,10 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   Instant isha;
   if (rules.ishaInterval >= 1) {
     isha = Clock::plusSeconds(*sunset, int64_t{rules.ishaInterval} * 60);
+  } else if (!tomorrowSunrise) {
+    isha = *ishaAngled;
   } else {
-    std::optional<Instant> candidate;
-    if (ishaAsk >= 0) candidate = Clock::at(date, hours[ishaAsk], precision);
+    std::optional<Instant> candidate = ishaAngled;
     if (moonsighting && latitude >= 55) candidate = Clock::afterSeventh(*sunset, night);
     Instant safe = moonsighting ? Clock::plusSeconds(*sunset, eveningTwilightSeconds(day, year, latitude, rules.shafaq))
                                 : Clock::after(*sunset, night, portions.isha);
@@ -217,21 +295,32 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
 // The Sun on the day before `date` (its position), on `date` and the day after, and on the day
 // after that (its position).
 template <class Clock>
-std::array<SolarCoordinates, 4> sunAround(const typename Clock::Instant& date) {
+std::array<SolarCoordinates, 4> sunAround(const typename Clock::Instant& date, bool withAfter = true) {
   const double jd = Clock::julianDay(date);
   const double days[4] = {jd - 1, jd, jd + 1, jd + 2};
   constexpr SunPart parts[4] = {SunPart::position, SunPart::whole, SunPart::whole, SunPart::position};
   std::array<SolarCoordinates, 4> suns;
-  SolarCoordinates::fill(days, parts, 4, Clock::kSide, suns.data());
+  SolarCoordinates::fill(days, parts, withAfter ? 4 : 3, Clock::kSide, suns.data());
   return suns;
 }
 
 template <class Clock>
 std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinates& coordinates,
                                                                 const typename Clock::Instant& date,
+                                                                const DayRules& rules, const SunAround& sun) {
+  return computeDayWith<Clock>(coordinates, date, rules, sun, dayTermsOf(coordinates.latitude, rules));
+}
+
+template <class Clock>
+std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinates& coordinates,
+                                                                const typename Clock::Instant& date,
                                                                 const DayRules& rules) {
-  const auto s = sunAround<Clock>(date);
-  return computeDayWith<Clock>(coordinates, date, rules, {s[0], s[1], s[2], s[3]});
+  // The day after tomorrow waits where the day may not need it (computeDayWith).
+  const bool withAfter = Clock::kWholeTomorrow || rules.correction != HourAngleCorrection::iterative ||
+                         rules.moonsighting || !(std::fabs(coordinates.latitude) <= 60);
+  const auto s = sunAround<Clock>(date, withAfter);
+  return computeDayWith<Clock>(coordinates, date, rules,
+                               {s[0], s[1], s[2], withAfter ? &s[3] : nullptr, Clock::julianDay(date) + 2});
 }
 
 // Every time moved by n days (of 24 hours: the engine works in UTC).
@@ -254,7 +343,7 @@ std::optional<SixTimes<typename Clock::Instant>> nearestLatitude(const Coordinat
     return x < 0 ? -step : step;
   };
   const auto s = sunAround<Clock>(date);
-  const SunAround sun{s[0], s[1], s[2], s[3]};
+  const SunAround sun{s[0], s[1], s[2], &s[3]};
   double latitude = towardEquator(coordinates.latitude);
   while (true) {
     if (auto times = computeDayWith<Clock>({latitude, coordinates.longitude}, date, rules, sun)) return times;
@@ -303,6 +392,7 @@ std::optional<SixTimes<typename Clock::Instant>> nearestDay(const Coordinates& c
     }
     return suns[i];
   };
+  const DayTerms terms = dayTermsOf(coordinates.latitude, rules);
   int nextTry[2] = {1, 1};  // per direction, the nearest distance not known to fail
   for (int i = 1; i <= kReach; ++i) {
     for (int s : {1, -1}) {
@@ -316,8 +406,9 @@ std::optional<SixTimes<typename Clock::Instant>> nearestDay(const Coordinates& c
           continue;
         }
       }
-      SunAround sun{sunAt(offset - 1), sunAt(offset, SunPart::whole), sunAt(offset + 1, SunPart::whole), sunAt(offset + 2)};
-      if (auto times = computeDayWith<Clock>(coordinates, Clock::plusDays(date, offset), rules, sun)) {
+      SunAround sun{sunAt(offset - 1), sunAt(offset, SunPart::whole), sunAt(offset + 1, SunPart::whole),
+                    &sunAt(offset + 2)};
+      if (auto times = computeDayWith<Clock>(coordinates, Clock::plusDays(date, offset), rules, sun, terms)) {
         return shiftedDays<Clock>(*times, -offset);
       }
     }

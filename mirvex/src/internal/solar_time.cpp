@@ -37,15 +37,36 @@ SolarTime::SolarTime(const core::DateTime& date, const Coordinates& observer, Ho
 SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction,
                      const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
                      const SolarCoordinates& nextSolar)
-    : SolarTime(observer, correction, prevSolar, solar, nextSolar, true, true) {}
+    : SolarTime(observer, Astronomical::basis(observer.latitude, solar.declination), correction, prevSolar, solar,
+                nextSolar, true, true) {}
 
 SolarTime SolarTime::unsearched(const Coordinates& observer, HourAngleCorrection correction,
                                 const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
                                 const SolarCoordinates& nextSolar, bool withTransit) {
-  return SolarTime(observer, correction, prevSolar, solar, nextSolar, withTransit, false);
+  return SolarTime(observer, Astronomical::basis(observer.latitude, solar.declination), correction, prevSolar, solar,
+                   nextSolar, withTransit, false);
 }
 
-SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction,
+SolarTime SolarTime::unsearched(const Coordinates& observer, double sinLatitude, double cosLatitude,
+                                HourAngleCorrection correction, const SolarCoordinates& prevSolar,
+                                const SolarCoordinates& solar, const SolarCoordinates& nextSolar, bool withTransit) {
+  return SolarTime(observer, Astronomical::basis(sinLatitude, cosLatitude, solar.declination), correction, prevSolar,
+                   solar, nextSolar, withTransit, false);
+}
+
+SolarTime SolarTime::unsearched(const Coordinates& observer, const Astronomical::Basis& basis,
+                                HourAngleCorrection correction, const SolarCoordinates& prevSolar,
+                                const SolarCoordinates& solar, const SolarCoordinates& nextSolar,
+                                bool withTransit) {
+  return SolarTime(observer, basis, correction, prevSolar, solar, nextSolar, withTransit, false);
+}
+
+double SolarTime::horizonCosine(const Astronomical::Basis& b) {
+  static const double kSinHorizon = std::sin(kHorizon * kD2R);
+  return (kSinHorizon - b.sinLatitude * b.sinDeclination) / (b.cosLatitude * b.cosDeclination);
+}
+
+SolarTime::SolarTime(const Coordinates& observer, const Astronomical::Basis& basis, HourAngleCorrection correction,
                      const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
                      const SolarCoordinates& nextSolar, bool withTransit, bool searched)
     : observer(observer),
@@ -57,15 +78,13 @@ SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction
       hourAngleCorrection(correction),
       sunrise(kNoHour),
       sunset(kNoHour),
-      track_(Astronomical::track(Astronomical::basis(observer.latitude, solar.declination), correction,
+      track_(Astronomical::track(basis, correction,
                                  approximateTransit, observer.longitude, solar.apparentSiderealTime,
                                  solar.rightAscension, prevSolar.rightAscension, nextSolar.rightAscension,
                                  solar.declination, prevSolar.declination, nextSolar.declination)) {
   transit = withTransit ? Astronomical::correctedTransit(track_) : kNoHour;
   // Rise and set share the horizon's hour angle.
-  static const double kSinHorizon = std::sin(kHorizon * kD2R);
-  const Astronomical::Basis& b = track_.basis;
-  horizonCosH0_ = (kSinHorizon - b.sinLatitude * b.sinDeclination) / (b.cosLatitude * b.cosDeclination);
+  horizonCosH0_ = horizonCosine(track_.basis);
   horizonH0_ = std::acos(horizonCosH0_) * kR2D;
   if (!searched) return;
   Astronomical::Ask asks[2];
@@ -78,18 +97,7 @@ SolarTime::SolarTime(const Coordinates& observer, HourAngleCorrection correction
 }
 
 void SolarTime::hourAngleAsk(double angle, bool afterTransit, Astronomical::Ask& out) const {
-  // A method's twilight angles come back on every day asked for: the last few sines are kept.
-  struct Kept {
-    double angle, sine;
-  };
-  thread_local Kept kept[4] = {{kNoHour, 0}, {kNoHour, 0}, {kNoHour, 0}, {kNoHour, 0}};
-  thread_local unsigned next = 0;
-  for (const Kept& k : kept) {
-    if (k.angle == angle) return Astronomical::ask(track_, afterTransit, angle, k.sine, out);
-  }
-  const double sine = std::sin(angle * kD2R);
-  kept[next++ % 4] = {angle, sine};
-  Astronomical::ask(track_, afterTransit, angle, sine, out);
+  Astronomical::ask(track_, afterTransit, angle, std::sin(angle * kD2R), out);
 }
 
 double SolarTime::hourAngle(double angle, bool afterTransit) const {

@@ -25,7 +25,6 @@ struct SolarCoordinates {
   // The app's series: T³ as T·T·T, the sidereal day count (T·36525 + 2451545) − 2451545.
   explicit SolarCoordinates(double julianDay) : SolarCoordinates(julianDay, Side::app) {}
   // The extensions' series differs only there: T³ by std::pow, the day count T·36525.
-  // The last 64 days asked for are remembered per thread (astronomical.cpp).
   SolarCoordinates(double julianDay, Side side, SunPart part = SunPart::whole);
   SolarCoordinates() = default;  // uninitialised, for arrays that are filled before use
 
@@ -51,6 +50,21 @@ class SolarTime {
   static SolarTime unsearched(const Coordinates& observer, HourAngleCorrection correction,
                               const SolarCoordinates& prevSolar, const SolarCoordinates& solar,
                               const SolarCoordinates& nextSolar, bool withTransit);
+  // The same with the sine and cosine of the observer's latitude at hand (a day's two
+  // SolarTimes share them), or the whole basis of the day (Astronomical::basis of the latitude
+  // and `solar`'s declination).
+  static SolarTime unsearched(const Coordinates& observer, double sinLatitude, double cosLatitude,
+                              HourAngleCorrection correction, const SolarCoordinates& prevSolar,
+                              const SolarCoordinates& solar, const SolarCoordinates& nextSolar, bool withTransit);
+  static SolarTime unsearched(const Coordinates& observer, const Astronomical::Basis& basis,
+                              HourAngleCorrection correction, const SolarCoordinates& prevSolar,
+                              const SolarCoordinates& solar, const SolarCoordinates& nextSolar,
+                              bool withTransit);
+
+  // The cosine of the horizon's hour angle (−50′) on a day of that basis: beyond ±1 the Sun
+  // does not cross it; near ±1 it grazes it.
+  static double horizonCosine(const Astronomical::Basis& basis);
+  double horizonCosine() const { return horizonCosH0_; }
 
   // The hour at which the Sun is at `angle` degrees (negative below the horizon); NaN when it
   // never is.
@@ -69,6 +83,10 @@ class SolarTime {
     out.cosH0 = horizonCosH0_;
   }
   void hourAngleAsk(double angle, bool afterTransit, Astronomical::Ask& out) const;
+  // The same with the angle's sine at hand (a caller asking for many days takes it once).
+  void hourAngleAsk(double angle, double sinAngle, bool afterTransit, Astronomical::Ask& out) const {
+    Astronomical::ask(track_, afterTransit, angle, sinAngle, out);
+  }
   // afternoon's search; false where afternoon is NaN without one. afternoonOf(hours) is
   // afternoon from what the search gave.
   bool afternoonAsk(ShadowLength shadowLength, Astronomical::Ask& out) const;
@@ -81,8 +99,9 @@ class SolarTime {
   double transit, sunrise, sunset;  // NaN sunrise and sunset where the Sun stays up or down
 
  private:
-  SolarTime(const Coordinates& observer, HourAngleCorrection correction, const SolarCoordinates& prevSolar,
-            const SolarCoordinates& solar, const SolarCoordinates& nextSolar, bool withTransit, bool searched);
+  SolarTime(const Coordinates& observer, const Astronomical::Basis& basis, HourAngleCorrection correction,
+            const SolarCoordinates& prevSolar, const SolarCoordinates& solar, const SolarCoordinates& nextSolar,
+            bool withTransit, bool searched);
   Astronomical::Track track_;
   double horizonH0_, horizonCosH0_;  // the horizon's hour angle (degrees) and its cosine
 };

@@ -196,20 +196,26 @@ TEST_F(BootstrapTest, TheSlowSplashSwitchAddsSixSeconds) {
 }
 
 // The hold prepares what the first screen shows: the onboarding's greeting, a colour emoji in
-// its own style, when the onboarding opens first; the tabs' part otherwise.
+// its own style, when the onboarding opens first; the prayers tab's part otherwise, and a tab's
+// own faces and pictures beyond it when that tab opens first.
 TEST_F(BootstrapTest, TheWarmUpDrawsTheGreetingWhenTheOnboardingOpensFirst) {
   std::vector<ui::FrameWarmUp> warmed;
   ui::setFrameWarmer([&warmed](const ui::FrameWarmUp& w) { warmed.push_back(w); });
   const ui::ViewConfiguration view{};
-  for (bool onboarding : {true, false}) warmUpFirstScreen(&view, std::string("de"), onboarding);
+  for (FirstScreen first : {FirstScreen::onboarding, FirstScreen::prayers, FirstScreen::settings}) {
+    warmUpFirstScreen(&view, std::string("de"), first);
+  }
   ui::setFrameWarmer(nullptr);  // a warm-up changes nothing the later tests see
-  ASSERT_EQ(warmed.size(), 2u);
+  ASSERT_EQ(warmed.size(), 3u);
   ASSERT_EQ(warmed[0].texts.size(), 1u);
   EXPECT_EQ(warmed[0].texts[0].text, lookupAppLocalizations("de")->assalamualaykum());
   EXPECT_EQ(warmed[0].texts[0].style, OnboardingSalaamPageV9::greetingStyle());
   EXPECT_EQ(warmed[0].devicePixelRatio, view.devicePixelRatio);
   EXPECT_TRUE(warmed[1].texts.empty());
   EXPECT_NE(warmed[0].images, warmed[1].images);  // the onboarding's navigation, not the tabs'
+  // The settings tab adds its faces and pictures to the prayers screen's.
+  EXPECT_GT(warmed[2].styles.size(), warmed[1].styles.size());
+  EXPECT_GT(warmed[2].images.size(), warmed[1].images.size());
 }
 
 }  // namespace

@@ -196,7 +196,8 @@ ui::WidgetPtr MtnBannerLaylatulQadr::build(ui::BuildContext& context) const {
     column.push_back(ui::Row({.children = {logo, ui::SizedBox({.width = rp(5)}), shareButton()},
                               .mainAxisAlignment = ui::MainAxisAlignment::spaceEvenly}));
   } else {
-    column.push_back(donateBox(true));
+    // As wide as its label (at least 200), so the partner logo in the bottom end corner stays clear.
+    column.push_back(ui::IntrinsicWidth(donateBox(true)));
   }
   ui::WidgetPtr content = ui::Padding(
       {.padding = margins,

@@ -1,5 +1,7 @@
 // The Ramadan pair of My Ten Nights popups: one layout, two titles (both carry the Gaza body).
 
+#include <algorithm>
+
 #include "tessarin/components/mtn/mtn_partner_page.h"
 #include "tessarin/components/mtn/mtn_popups.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -48,8 +50,24 @@ ui::WidgetPtr ramadanPopup(ui::BuildContext& context, Variant v) {
                                                                               ZandrelColor::coral),
                                                         .textAlign = ui::TextAlign::center})},
                                  .mainAxisSize = ui::MainAxisSize::min})})})});
+  // The sheet is shorter than the panel the popup asks for: the heart gives up height first, so
+  // that the button and the policy line keep theirs (they shrink only when the heart is gone).
+  const double lowerHeight = rp(50) + rp(20) + rp(36) + rp(24);
+  ui::WidgetPtr heartAndLower = ui::LayoutBuilder(
+      [lower, lowerHeight](ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
+        const double heart = std::clamp(box.maxHeight - lowerHeight, 0.0, rp(180));
+        return ui::Column(
+            {.children = {
+                 ui::SizedBox({.height = heart,
+                               .child = ui::Center({.child = ui::ExcludeSemantics(
+                                                        {.child = ui::Image("assets/share_the_app_heart.png",
+                                                                            {.height = heart})})})}),
+                 ui::Expanded({.child = lower})}});
+      });
+  // The sheet reaches the screen's foot: the policy line stays above the home indicator.
+  const double foot = ui::MediaQuery::paddingOf(context).bottom;
   ui::WidgetPtr content = ui::Padding(
-      {.padding = ui::EdgeInsetsDirectional::only(rp(22), rp(45), rp(22), 0),
+      {.padding = ui::EdgeInsetsDirectional::only(rp(22), rp(45), rp(22), foot),
        .child = ui::Column(
            {.children = {underlinedEmphasisText(
                              v.gaza ? l10n.campaignGazaTitle() : l10n.campaignRamadanRight(),
@@ -59,21 +77,19 @@ ui::WidgetPtr ramadanPopup(ui::BuildContext& context, Variant v) {
                          ui::Text(l10n.campaignGazaBody(),
                                   {.style = poppinsStyle(Dimensions::fontSize20(), ui::FontWeight::w500,
                                                          ui::Color(0x99FFFFFF))}),
-                         ui::SizedBox({.height = rp(30)}),
-                         ui::Center({.child = ui::ExcludeSemantics(
-                                         {.child = ui::Image("assets/share_the_app_heart.png",
-                                                             {.height = rp(180)})})}),
-                         ui::Expanded({.child = lower})},
+                         ui::SizedBox({.height = rp(30)}), ui::Expanded({.child = heartAndLower})},
             .crossAxisAlignment = ui::CrossAxisAlignment::start})});
   return ScreenshotScope(
       {.labels = {{"sheet", v.gaza ? "mtn_gaza" : "mtn_ramadan_done_right"}},
-       .child = ui::SingleChildScrollView({.child = mtnNightPanel({.height = 0.75 * safeScreenHeight(context),
-                                                                   .moonTop = rp(-30),
-                                                                   .moonEnd = rp(-35),
-                                                                   .logoStart = rp(22),
-                                                                   .logoTop = rp(25),
-                                                                   .direction = direction,
-                                                                   .child = content})})});
+       .child = sheetFittedPanel(0.75 * safeScreenHeight(context), [direction, content](double height) {
+         return mtnNightPanel({.height = height,
+                               .moonTop = rp(-30),
+                               .moonEnd = rp(-35),
+                               .logoStart = rp(22),
+                               .logoTop = rp(25),
+                               .direction = direction,
+                               .child = content});
+       })});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The second Laylatul Qadr popup: a donation typed in dollars and the reward it stands for over
 // the last ten nights (the Gift Aid tick only in the United Kingdom).
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -173,10 +174,17 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
          .child = ui::Row({.children = {ui::Text("$", {.style = fieldStyle}), ui::SizedBox({.width = rp(4)}),
                                         ui::Expanded({.child = input})}})});
 
+    // The amount row starts below the moon, which overhangs the top end corner where the field
+    // ends: a title on one line (Arabic) would bring the field up against it.
+    const NightPanelArgs panel;
+    const double clearOfMoon = panel.moonTop + rp(panel.moonHeight) + rp(8) - rp(43) - rp(20);
     ui::WidgetList column{
-        ui::Padding({.padding = ui::EdgeInsetsDirectional::only(0, 0, 104, 0),
-                     .child = underlinedEmphasisText(l10n.campaignMaximiseBlessings(),
-                                                     poppinsStyle(rp(32), ui::FontWeight::w600, kWhite))}),
+        ui::ConstrainedBox(
+            {.constraints = ui::BoxConstraints{0, ui::kInfinity, std::max(0.0, clearOfMoon), ui::kInfinity},
+             .child = ui::Padding(
+                 {.padding = ui::EdgeInsetsDirectional::only(0, 0, 104, 0),
+                  .child = underlinedEmphasisText(l10n.campaignMaximiseBlessings(),
+                                                  poppinsStyle(rp(32), ui::FontWeight::w600, kWhite))})}),
         ui::SizedBox({.height = rp(20)}),
         ui::LayoutBuilder([label = l10n.campaignSuggestDonation(), field](
                               ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
@@ -243,14 +251,16 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
                     setState([this] { isEditing = false; });
                   },
               .behavior = ui::HitTestBehavior::translucent,
-              .child = ui::SingleChildScrollView(
-                  {.child = ui::TweenAnimationBuilder<double>(
-                       {.tween = ui::Tween<double>(target, target),
-                        .duration = core::Duration::milliseconds(300),
-                        .builder = [direction, content](ui::BuildContext&, const double& h,
-                                                        const ui::WidgetPtr&) -> ui::WidgetPtr {
-                          return mtnNightPanel({.height = h, .direction = direction, .child = content});
-                        }})})})});
+              .child = sheetFittedPanel(ui::kInfinity, [target, direction, content](double fits) {
+                return ui::TweenAnimationBuilder<double>(
+                    {.tween = ui::Tween<double>(target, target),
+                     .duration = core::Duration::milliseconds(300),
+                     .builder = [direction, content, fits](ui::BuildContext&, const double& h,
+                                                           const ui::WidgetPtr&) -> ui::WidgetPtr {
+                       return mtnNightPanel(
+                           {.height = std::min(h, fits), .direction = direction, .child = content});
+                     }});
+              })})});
   }
 };
 

@@ -9,6 +9,7 @@
 #include "tessarin/utils/mtn_url_helper.h"
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/media_query.h"
 #include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
 
@@ -88,7 +89,8 @@ ui::WidgetPtr MtnLaylatulQadrPopupMain::build(ui::BuildContext& context) const {
 
   ui::WidgetPtr content =
       ui::Padding(
-          {.padding = ui::EdgeInsetsDirectional::only(31, 43, 20, 0),
+          // The sheet reaches the screen's foot: the button stays above the home indicator.
+          {.padding = ui::EdgeInsetsDirectional::only(31, 43, 20, ui::MediaQuery::paddingOf(context).bottom),
            .child = ui::LayoutBuilder([upper, onDonate, label = l10n.campaignAutomateDonations()](
                                           ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
              const double upperMax = std::max(0.0, box.maxHeight - 63);
@@ -112,9 +114,9 @@ ui::WidgetPtr MtnLaylatulQadrPopupMain::build(ui::BuildContext& context) const {
 
   return ScreenshotScope(
       {.labels = {{"sheet", "mtn_laylatul_qadr"}},
-       .child = ui::SingleChildScrollView(
-           {.child = mtnNightPanel(
-                {.height = 0.75 * safeScreenHeight(context), .direction = direction, .child = content})})});
+       .child = sheetFittedPanel(0.75 * safeScreenHeight(context), [direction, content](double height) {
+         return mtnNightPanel({.height = height, .direction = direction, .child = content});
+       })});
 }
 
 }  // namespace tessarin

@@ -1,5 +1,7 @@
 #include "tessarin/components/mtn/mtn_partner_page.h"
 
+#include <algorithm>
+
 #include "platform/in_app_browser.h"
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/remote_modal_display_manager.h"
@@ -13,6 +15,7 @@
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/navigator.h"
+#include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
 
 namespace tessarin {
@@ -68,24 +71,32 @@ ui::WidgetPtr mtnNightPanel(NightPanelArgs a) {
            {.width = ui::kInfinity,
             .height = a.height,
             .child = ui::Stack(
-                {.children = {ui::Positioned::fill(ui::ColoredBox({.color = kMtnNavy})),
-                              ui::Positioned::fill(ui::Image("assets/Stars.png", {.fit = ui::BoxFit::cover, .excludeFromSemantics = true})),
-                              ui::Positioned::directional(
-                                  {.textDirection = a.direction,
-                                   .start = a.logoStart,
-                                   .top = a.logoTop,
-                                   .child = ImageAssetWidget(
-                                       {.assetName = "mtn_midnight_nobackground.png",
-                                        .height = Dimensions::dynamicSizeOf(a.logoHeight)})}),
-                              ui::Positioned::fill(a.child),
-                              ui::Positioned::directional(
-                                  {.textDirection = a.direction,
-                                   .top = a.moonTop,
-                                   .end = a.moonEnd,
-                                   .child = ui::ExcludeSemantics(
-                                       {.child = SVGImage({.assetName = "Moon.svg",
-                                                           .height = Dimensions::dynamicSizeOf(125)})})})},
+                {.children =
+                     {ui::Positioned::fill(ui::ColoredBox({.color = kMtnNavy})),
+                      ui::Positioned::fill(ui::Image(
+                          "assets/Stars.png", {.fit = ui::BoxFit::cover, .excludeFromSemantics = true})),
+                      ui::Positioned::directional(
+                          {.textDirection = a.direction,
+                           .start = a.logoStart,
+                           .top = a.logoTop,
+                           .child = ImageAssetWidget({.assetName = "mtn_midnight_nobackground.png",
+                                                      .height = Dimensions::dynamicSizeOf(a.logoHeight)})}),
+                      ui::Positioned::fill(a.child),
+                      ui::Positioned::directional(
+                          {.textDirection = a.direction,
+                           .top = a.moonTop,
+                           .end = a.moonEnd,
+                           .child = ui::ExcludeSemantics(
+                               {.child = SVGImage({.assetName = "Moon.svg",
+                                                   .height = Dimensions::dynamicSizeOf(a.moonHeight)})})})},
                  .clipBehavior = ui::Clip::none})})});
+}
+
+ui::WidgetPtr sheetFittedPanel(double wanted, std::function<ui::WidgetPtr(double height)> panel) {
+  return ui::LayoutBuilder(
+      [wanted, panel = std::move(panel)](ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
+        return ui::SingleChildScrollView({.child = panel(std::min(wanted, box.maxHeight))});
+      });
 }
 
 ui::WidgetPtr coralDonateButton(const std::string& label, double height, double fontSize,

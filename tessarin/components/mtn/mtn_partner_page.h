@@ -35,12 +35,18 @@ ui::WidgetPtr underlinedEmphasisText(const std::string& text, const ui::TextStyl
 struct NightPanelArgs {
   double height = 0;
   double moonTop = 8, moonEnd = -20;
+  double moonHeight = 125;  // design size, scaled
   double logoStart = 33, logoTop = 27, logoHeight = 9;
   double cornerRadius = 15;
   ui::TextDirection direction = ui::TextDirection::ltr;
   ui::WidgetPtr child{};
 };
 ui::WidgetPtr mtnNightPanel(NightPanelArgs args);
+
+// A popup's panel in its scroll view, `wanted` high but never taller than the sheet it is in:
+// the campaign sheet is not scroll-controlled, so at most 9/16 of the screen, and what the
+// popup shows at its foot (the donation button) must be on screen.
+ui::WidgetPtr sheetFittedPanel(double wanted, std::function<ui::WidgetPtr(double height)> panel);
 
 // The coral bar with its navy label; one button for screen readers.
 ui::WidgetPtr coralDonateButton(const std::string& label, double height, double fontSize,

@@ -65,6 +65,13 @@ void addOptionView(ui::raster::RenderRegistry& registry, std::string name, std::
       });
 }
 
+// A banner of the settings tab's list as the list shows it: in the safe area, under its top, not
+// at the foot of the screen where the sheets stand (it has no bottom inset of its own).
+ui::WidgetPtr asInSettingsList(ui::WidgetPtr banner) {
+  return ui::SafeArea(
+      {.child = ui::Align({.alignment = ui::Alignment::topCenter(), .child = std::move(banner)})});
+}
+
 }  // namespace
 
 void registerFeatureSheetViews(ui::raster::RenderRegistry& registry) {
@@ -81,7 +88,7 @@ void registerFeatureSheetViews(ui::raster::RenderRegistry& registry) {
   addOptionView(registry, "shortcuts", "the shortcuts sheet (the four built-ins)", "--list", {"built-in"},
                 [](const std::string&) { return ui::WidgetPtr(ShortcutsBottomSheet()); });
   addOptionView(registry, "shortcuts-banner", "the shortcuts set-up banner", "--state", {"shown"},
-                [](const std::string&) { return ui::WidgetPtr(ShortcutsSetupBanner()); });
+                [](const std::string&) { return asInSettingsList(ui::WidgetPtr(ShortcutsSetupBanner())); });
   addOptionView(
       registry, "widget-setup", "the widget set-up sheet on a tab", "--tab", {"home", "lock"},
       [](const std::string& tab) { return ui::WidgetPtr(WidgetSetupBottomSheet(tab == "lock" ? 1 : 0)); });
@@ -122,7 +129,7 @@ void registerFeatureSheetViews(ui::raster::RenderRegistry& registry) {
   addOptionView(registry, "watch-banner", "the Apple Watch set-up banner (a paired watch)", "--state",
                 {"shown"}, [](const std::string&) {
                   platform::WatchConnectivity::setInstance(std::make_shared<PictureWatch>(false));
-                  return ui::WidgetPtr(AppleWatchSetupBanner(nullptr));
+                  return asInSettingsList(ui::WidgetPtr(AppleWatchSetupBanner(nullptr)));
                 });
 }
 

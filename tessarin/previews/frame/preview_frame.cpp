@@ -8,6 +8,7 @@
 #include "platform/time_zone_lookup.h"
 #include "tessarin/backend/managers/language_manager.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
+#include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/utils/script_typography.h"
@@ -66,6 +67,11 @@ ui::WidgetPtr previewApp(ui::WidgetPtr home, const PreviewAppOptions& options) {
                                                   ui::RouteTransition::fadeIn, core::Duration::milliseconds(300));
     };
   }
+  // Dates and times formatted in the language drawn, as the app's start-up sets its formatting
+  // locale ("12:07 م" in Arabic, not "12:07 PM"): the chosen language, else the device's.
+  FormattingLocale::setDefaultLocale(
+      options.lang ? *options.lang
+                   : AppLocales::resolveEffective(std::nullopt, LanguageManager::platformLocales()).code);
   // The app's language as its language manager tells it: the views that ask it for the
   // direction (the tracker's day arrows) read the language drawn.
   if (options.lang) {

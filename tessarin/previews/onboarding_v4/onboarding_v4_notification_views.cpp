@@ -94,19 +94,25 @@ void registerOnboardingV4NotificationViews(ui::raster::RenderRegistry& registry)
       "the v5 notification wording picker: nothing chosen, \"Randomise\" stored",
       {{"none", none}, {"randomise", text("notif_message", OnboardingPickNotificationPageV5::kRandomise)}},
       [] { return OnboardingPickNotificationPageV5([] {}); });
-  // Mid-run by default (--at-ms N for another moment); without Screen Time here, "all" has the
-  // eight rows that do not need it.
-  add(registry, "onboarding-v5.getting-setup",
-      "the v5 getting-set-up page at a moment of its run (--at-ms N, default 3000): the two rows of nothing set up, "
+  // By default past the two rows' run, its title changed (the titles cross-fade for half a
+  // second before), and mid-run for every row (--at-ms N for another moment); without Screen
+  // Time here, "all" has the eight rows that do not need it.
+  add(
+      registry, "onboarding-v5.getting-setup",
+      "the v5 getting-set-up page at a moment of its run (--at-ms N, default 3500): the two rows of nothing "
+      "set up, "
       "every row",
-      {{"two", none}, {"all", [](Store& p) {
+      {{"two", none},
+       {"all",
+        [](Store& p) {
           for (const char* key : {"hasNotificationsPermission", "prayerReminderOn1", "motivationalNotifications",
                                   "fajrSmartAlarmEnabled", "istijabahNotifications"})
             runtime::unawaited(p.setBool(key, true), "preview store");
           runtime::unawaited(p.setString(fullStorageKey(OnboardingQuestionKey::appleWatchQuestion), "Yes"),
                              "preview store");
         }}},
-      [] { return OnboardingGettingSetupPageV5({.onNext = [] {}}); }, core::Duration::milliseconds(3000), true);
+      [] { return OnboardingGettingSetupPageV5({.onNext = [] {}}); }, core::Duration::milliseconds(3500),
+      true);
 }
 
 }  // namespace tessarin

@@ -22,18 +22,27 @@ double d(double design) { return onboardingV9Size(design); }
 double OnboardingFloatingFooter::scrollPadding(bool hasNote) { return d(hasNote ? 158 : 112); }
 
 ui::WidgetPtr OnboardingFloatingFooter::build(ui::BuildContext&) const {
-  ui::LinearGradient fade{.begin = ui::Alignment::topCenter(),
-                          .end = ui::Alignment::bottomCenter(),
-                          .colors = {ZandrelColor::deepNavy.withOpacity(0), ZandrelColor::deepNavy.withOpacity(0.94), ZandrelColor::deepNavy},
-                          .stops = {0, 0.28, 1}};
+  // The fade runs over the 30 above the children, to 94 % where they start; under them the navy
+  // is whole, so a list scrolled under the footer never shows through the note, beside or below
+  // the button, or through a disabled (translucent) one.
+  ui::LinearGradient fade{
+      .begin = ui::Alignment::topCenter(),
+      .end = ui::Alignment::bottomCenter(),
+      .colors = {ZandrelColor::deepNavy.withOpacity(0), ZandrelColor::deepNavy.withOpacity(0.94)},
+      .stops = {0, 1}};
   return ui::Positioned(
       {.left = 0,
        .right = 0,
        .bottom = 0,
-       .child = ui::DecoratedBox(
-           {.decoration = {.gradient = fade},
-            .child = ui::Padding({.padding = ui::EdgeInsets::only(0, d(30), 0, 0),
-                                  .child = ui::Column({.children = children, .mainAxisSize = ui::MainAxisSize::min})})})});
+       .child = ui::Column(
+           {.children = {ui::SizedBox({.height = d(30),
+                                       .child = ui::DecoratedBox({.decoration = {.gradient = fade},
+                                                                  .child = ui::SizedBox::expand()})}),
+                         ui::ColoredBox({.color = ZandrelColor::deepNavy,
+                                         .child = ui::Column({.children = children,
+                                                              .mainAxisSize = ui::MainAxisSize::min})})},
+            .mainAxisSize = ui::MainAxisSize::min,
+            .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
 }
 
 // The band, the clamp and the 220 ms move are the v9 pages' too: one routine serves both.

@@ -1,6 +1,7 @@
 #include "tessarin/screens/prayers_screen/prayer_screen_warm_up.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,45 +40,108 @@ ui::FrameWarmUp prayerScreenWarmUp(ui::Size screen, double devicePixelRatio, std
   return w;
 }
 
-ui::FrameWarmUp firstScreensWarmUp(ui::Size screen, double devicePixelRatio, std::string_view languageCode, bool onboards) {
-  ui::FrameWarmUp w = prayerScreenWarmUp(screen, devicePixelRatio, languageCode);
-  struct Face {
-    const char* family;  // "": the app's default
-    int weight;
-    double size;
-  };
-  static constexpr Face kFaces[] = {
-      {"", 400, 11.0}, {"", 400, 14.0}, {"", 400, 16.0}, {"", 600, 17.0}, {"", 700, 11.0},
-      {"DejaVu Sans", 400, 14.0}, {"DejaVu Sans", 400, 16.0}, {"Noto Sans", 400, 13.0}, {"Noto Sans", 400, 17.0},
-      {"Noto Sans", 600, 17.0}, {"Poppins", 400, 11.0}, {"Poppins", 400, 12.0}, {"Poppins", 400, 12.3095703125},
-      {"Poppins", 400, 13.0}, {"Poppins", 400, 14.0}, {"Poppins", 400, 14.361328125}, {"Poppins", 400, 15.0},
-      {"Poppins", 400, 16.0}, {"Poppins", 400, 17.001953125}, {"Poppins", 500, 10.0}, {"Poppins", 500, 11.0},
-      {"Poppins", 500, 12.0}, {"Poppins", 500, 14.0}, {"Poppins", 500, 15.0}, {"Poppins", 500, 16.0},
-      {"Poppins", 500, 16.4130859375}, {"Poppins", 500, 17.0}, {"Poppins", 500, 17.001953125},
-      {"Poppins", 500, 17.4384765625}, {"Poppins", 500, 17.599609375}, {"Poppins", 500, 18.0009765625},
-      {"Poppins", 500, 19.0009765625}, {"Poppins", 500, 28.0078125}, {"Poppins", 500, 30.0},
-      {"Poppins", 500, 30.7744140625}, {"Poppins", 500, 34.0}, {"Poppins", 600, 8.9990234375},
-      {"Poppins", 600, 12.0}, {"Poppins", 600, 12.9990234375}, {"Poppins", 600, 14.0}, {"Poppins", 600, 15.0},
-      {"Poppins", 600, 16.0}, {"Poppins", 600, 17.0}, {"Poppins", 600, 17.4384765625}, {"Poppins", 600, 22.0},
-      {"Poppins", 600, 24.0}, {"Poppins", 600, 26.0}, {"Poppins", 700, 11.0}, {"Poppins", 700, 11.2841796875},
-      {"Poppins", 700, 12.0}, {"Poppins", 700, 18.0009765625}, {"Poppins", 700, 28.0078125}};
+namespace {
+
+// A face as measured on the reference phone (393 x 852): a size that is not whole comes from the
+// screen's height and is scaled with it.
+struct Face {
+  const char* family;  // "": the app's default
+  int weight;
+  double size;
+};
+
+void addFaces(ui::FrameWarmUp& w, const Face* faces, size_t n) {
   const double scale = Dimensions::designHeight() / Dimensions::kReferenceHeight;
-  for (const Face& f : kFaces) {
+  for (size_t i = 0; i < n; ++i) {
+    const Face& f = faces[i];
     ui::TextStyle style{.fontSize = f.size == std::floor(f.size) ? f.size : f.size * scale,
                         .fontWeight = ui::FontWeight(f.weight)};
     if (*f.family) style.fontFamily = std::string(f.family);
     w.styles.push_back(std::move(style));
   }
-  const std::vector<std::string> tabs = {
-      "assets/streaks_icon.png",         "assets/orvessa/orvessa_active_icon.png", "assets/menstruation_icon.svg",
-      "assets/check.svg",                "assets/Fasting_icon.png",                "assets/settings/twitter.webp",
-      "assets/settings/tiktok.webp",     "assets/settings/labs_icon.png",          "assets/settings/instagram.webp",
-      "assets/prayer_rug.svg",           "assets/applewatch_icon.png",             "assets/New_feature_icon.png",
-      "assets/share_icon.svg",           "assets/duah_icon.png"};
-  const std::vector<std::string> onboarding = {"assets/tracker_navbar_unselected.svg", "assets/settings_navbar_unselected.png",
-                                               "assets/qibla_navbar_unselected.png", "assets/prayer_navbar_selected.svg"};
-  const auto& more = onboards ? onboarding : tabs;
-  w.images.insert(w.images.end(), more.begin(), more.end());
+}
+
+// The faces each screen's first frame lays out beyond the prayers screen's. Only those: a face
+// drawn over the sample costs the warm-up more than a frame that never shows it gains.
+constexpr Face kTrackerFaces[] = {{"", 700, 11.0},
+                                  {"", 400, 11.0},
+                                  {"Poppins", 500, 17.001953125},
+                                  {"Poppins", 400, 17.001953125},
+                                  {"Poppins", 600, 16.0},
+                                  {"Poppins", 500, 16.0},
+                                  {"Poppins", 600, 14.0},
+                                  {"Poppins", 600, 12.0}};
+constexpr Face kSettingsFaces[] = {{"", 400, 16.0},
+                                   {"Poppins", 500, 12.0},
+                                   {"Poppins", 400, 12.0},
+                                   {"Poppins", 500, 15.0},
+                                   {"Poppins", 400, 16.0},
+                                   {"Poppins", 700, 28.0078125},
+                                   {"Poppins", 600, 8.9990234375},
+                                   {"Poppins", 600, 12.9990234375}};
+constexpr Face kCalendarSheetFaces[] = {
+    {"Poppins", 400, 15.0}, {"Poppins", 400, 11.0}, {"Poppins", 400, 13.0},
+    {"Poppins", 500, 15.0}, {"Poppins", 500, 12.0}, {"Poppins", 600, 16.0},
+    {"Poppins", 600, 24.0}, {"Poppins", 600, 15.0}, {"Poppins", 600, 12.0}};
+// The onboarding's first pages: the greeting, the location and notification asks and their
+// system alerts.
+constexpr Face kOnboardingFaces[] = {{"", 600, 17.0},
+                                     {"", 600, 18.0009765625},
+                                     {"", 500, 14.0},
+                                     {"Poppins", 500, 17.4384765625},
+                                     {"Poppins", 600, 17.4384765625},
+                                     {"Poppins", 400, 12.3095703125},
+                                     {"Poppins", 400, 14.361328125},
+                                     {"Poppins", 500, 16.4130859375},
+                                     {"Poppins", 500, 30.7744140625},
+                                     {"Poppins", 700, 18.0009765625},
+                                     {"Poppins", 700, 11.2841796875},
+                                     {"Poppins", 500, 17.599609375},
+                                     {"Poppins", 600, 26.0},
+                                     {"Poppins", 500, 34.0},
+                                     {"Poppins", 600, 14.0},
+                                     {"Poppins", 400, 13.0},
+                                     {"Noto Sans", 400, 13.0},
+                                     {"Noto Sans", 400, 17.0},
+                                     {"Noto Sans", 600, 17.0}};
+
+}  // namespace
+
+ui::FrameWarmUp firstScreenWarmUp(FirstScreen first, ui::Size screen, double devicePixelRatio,
+                                  std::string_view languageCode) {
+  if (first == FirstScreen::onboarding) {
+    ui::FrameWarmUp w;
+    w.devicePixelRatio = devicePixelRatio;
+    w.pictureSize = screen;
+    w.sample = prayerScreenWarmUp(screen, devicePixelRatio, languageCode).sample;
+    addFaces(w, kOnboardingFaces, std::size(kOnboardingFaces));
+    w.images = {"assets/tracker_navbar_unselected.svg", "assets/settings_navbar_unselected.png",
+                "assets/qibla_navbar_unselected.png", "assets/prayer_navbar_selected.svg"};
+    return w;
+  }
+  ui::FrameWarmUp w = prayerScreenWarmUp(screen, devicePixelRatio, languageCode);
+  switch (first) {
+    case FirstScreen::tracker:
+      addFaces(w, kTrackerFaces, std::size(kTrackerFaces));
+      w.images.insert(w.images.end(),
+                      {"assets/streaks_icon.png", "assets/check.svg", "assets/menstruation_icon.svg",
+                       "assets/Fasting_icon.png", "assets/orvessa/orvessa_active_icon.png"});
+      break;
+    case FirstScreen::settings:
+      addFaces(w, kSettingsFaces, std::size(kSettingsFaces));
+      w.images.insert(
+          w.images.end(),
+          {"assets/settings/twitter.webp", "assets/settings/tiktok.webp", "assets/settings/labs_icon.png",
+           "assets/settings/instagram.webp", "assets/prayer_rug.svg", "assets/applewatch_icon.png",
+           "assets/New_feature_icon.png", "assets/share_icon.svg", "assets/duah_icon.png"});
+      break;
+    case FirstScreen::calendarSheet:
+      addFaces(w, kCalendarSheetFaces, std::size(kCalendarSheetFaces));
+      break;
+    case FirstScreen::prayers:
+    case FirstScreen::onboarding:
+      break;
+  }
   return w;
 }
 

@@ -13,12 +13,15 @@ namespace tessarin {
 
 // For a screen of that size and pixel ratio, in the app language (Arabic adds its letters).
 ui::FrameWarmUp prayerScreenWarmUp(ui::Size screen, double devicePixelRatio, std::string_view languageCode);
-// The prayers screen's, with the faces of every screen the app can open first (the tracker and
-// settings tabs of a link, the Ramadan tab, the onboarding's first pages) and of the sheets the
-// prayers screen opens, and the pictures of the tabs, or of the onboarding when it `onboards`.
+// The screen the app shows first: the prayers tab (a picture of its calendar sheet opens on the
+// sheet), a tab a launch link opens, or the onboarding while it is not complete.
+enum class FirstScreen { prayers, calendarSheet, tracker, settings, onboarding };
+// What that screen's first frame draws cold and no more: the prayers screen's warm-up with the
+// tab's own faces and pictures, or the onboarding's first pages' faces and navigation pictures.
 // The faces are those measured on the reference phone (393 x 852): a size that is not whole
 // comes from the screen's height and is scaled with it.
-ui::FrameWarmUp firstScreensWarmUp(ui::Size screen, double devicePixelRatio, std::string_view languageCode, bool onboards);
+ui::FrameWarmUp firstScreenWarmUp(FirstScreen first, ui::Size screen, double devicePixelRatio,
+                                  std::string_view languageCode);
 // Formats a time and the date line as the rows and the header do, in the formatting locale:
 // the locale's calendar data is read then, not by the first frame.
 void warmUpPrayerScreenFormats(const core::DateTime& now);

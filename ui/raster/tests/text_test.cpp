@@ -115,16 +115,21 @@ TEST_F(RasterText, ARightToLeftParagraphStartsAtTheRightEdge) {
   EXPECT_NEAR(p->lines[0].left + p->lines[0].width, 200, 0.5);
 }
 
-// Where a character of the text stands on its line (the left edge of its cell).
+// Where a character of the text stands on its line (the left edge of its cell); found in the
+// layout's own text, which holds the marks of paragraphs of their own directions too.
 double xOf(const PangoParagraph& p, const std::string& text, const std::string& part) {
-  const size_t at = text.find(part);
+  (void)text;
+  const size_t at = std::string(pango_layout_get_text(p.layout)).find(part);
   EXPECT_NE(at, std::string::npos) << part;
   PangoRectangle pos;
   pango_layout_index_to_pos(p.layout, int(at), &pos);
   return std::min(pos.x, pos.x + pos.width) / double(PANGO_SCALE);
 }
 
-TEST_F(RasterText, ParagraphsReadInTheirOwnDirectionOnlyWhenAskedAndIsolatesHold) {
+// A paragraph without a letter of the screen's script comes from outside the catalogue (an
+// address, a name, a number with its unit, a remote or English text) and reads in its own
+// direction; one with such a letter reads in the screen's, unless the text is marked as outside.
+TEST_F(RasterText, ParagraphsReadInTheirOwnDirectionWhenTheyHoldNothingOfTheScreensAndIsolatesHold) {
   struct Case {
     const char* what;
     std::string text;
@@ -132,30 +137,76 @@ TEST_F(RasterText, ParagraphsReadInTheirOwnDirectionOnlyWhenAskedAndIsolatesHold
     std::string left, right;  // `left` stands left of `right`
     TextDirection context = TextDirection::rtl;
   };
+  const std::string hadith =
+      "\u201cThe first of his deeds is his Salah; else he has failed and lost.\u201d\n"
+      "\u2014 Prophet Muhammad \ufdfa";
   const std::vector<Case> cases{
-      // An English remote text in an Arabic screen: the full stop ends the sentence at the right.
-      {"english, own direction", "Days 30.", true, "D", "."},
-      {"english, the screen's direction", "Days 30.", false, ".", "D"},
+      // Addresses, distances and readings in an Arabic screen keep their number where it stands.
+      {"address", "41 Varden Row, London", false, "41", "Varden"},
+      {"distance and address", "1.6 mi \u00b7 22 Pennant Yard, London", false, "1.6", "mi"},
+      {"distance and address, the dot", "1.6 mi \u00b7 22 Pennant Yard, London", false, "\u00b7", "22"},
+      {"reading with its unit", "118.62 deg", false, "118", "deg"},
+      {"log line", "Stack Trace:", false, "Trace", ":"},
+      // An English text in an Arabic screen: the full stop ends the sentence at the right.
+      {"english, unmarked", "Days 30.", false, "D", "."},
+      {"english, marked", "Days 30.", true, "D", "."},
+      // The hadith kept in English: each line in its own direction, the honorific ligature not
+      // counting as Arabic.
+      {"hadith", hadith, false, "lost", ".\u201d"},
+      {"hadith, attribution", hadith, false, "\u2014", "Prophet"},
+      {"hadith, honorific", hadith, false, "Muhammad", "\ufdfa"},
       // Each line of a text is a paragraph of its own.
       {"second line, own direction", "Join the\nRamadan Challenge!", true, "R", "!"},
-      // A text that starts in Arabic stays right to left.
+      // A catalogue text that starts with a Latin name stays right to left; marked as outside it
+      // follows its first letter.
+      {"arabic with a latin name", "Zandrel \u0647\u0646\u0627 \u0644\u064a\u0633\u0627\u0639\u062f\u0643.",
+       false, ".", "Zandrel"},
       {"arabic first, own direction", "\u0645\u0633\u062c\u062f Zandrel", true, "Z", "\u0645"},
-      // The catalogue's isolates keep a reference and an age in their own order.
+      // Lines of both directions in one text.
+      {"arabic then english, first line",
+       "\u0642\u0627\u0644 \u0627\u0644\u0646\u0628\u064a:\n\u201cThe first.\u201d", false, ":", "\u0642"},
+      {"arabic then english, second line",
+       "\u0642\u0627\u0644 \u0627\u0644\u0646\u0628\u064a:\n\u201cThe first.\u201d", false, "The", ".\u201d"},
+      // The catalogue's isolates keep a reference and an age in their own order; what stands in an
+      // isolate does not decide the paragraph's direction.
       {"verse reference", "\u0633\u0648\u0631\u0629 (\u206823:1-2\u2069)", false, "23", "-2"},
       {"age option", "\u206646+\u2069", false, "4", "+"},
-      // A label built from the catalogue's parts, laid out where the context is left to right
-      // (the map's pills): Arabic reads from the right, the isolated duration first.
-      {"walk pill, own direction", "\u206854 \u062f\u2069 \u0633\u064a\u0631\u064b\u0627", true, "\u0633", "54",
+      // A label built from the catalogue's parts where the context is left to right (the map's
+      // pills): Arabic reads from the right, the isolated duration first.
+      {"walk pill, own direction", "\u206854 \u062f\u2069 \u0633\u064a\u0631\u064b\u0627", true, "\u0633",
+       "54", TextDirection::ltr},
+      {"walk pill, unmarked", "\u206854 \u062f\u2069 \u0633\u064a\u0631\u064b\u0627", false, "\u0633", "54",
        TextDirection::ltr},
-      {"walk pill, left to right", "\u206854 \u062f\u2069 \u0633\u064a\u0631\u064b\u0627", false, "54", "\u0633",
+      // An English text with an Arabic word in an English screen stays left to right.
+      {"english with an arabic word", "Say \u0633\u0628\u062d\u0627\u0646 33 times.", false, "Say", ".",
        TextDirection::ltr},
   };
   for (const auto& c : cases) {
     ParagraphStyle ps;
     ps.directionFromText = c.directionFromText;
-    auto p = lay(c.text, {}, 300, c.context, ps);
+    auto p = lay(c.text, {}, 600, c.context, ps);
     EXPECT_LT(xOf(pango(p), c.text, c.left), xOf(pango(p), c.text, c.right)) << c.what;
   }
+}
+
+// Lines of different directions are told apart by marks of the layout's own: a line's text,
+// its runs' boxes and the lines' alignment stay the text's.
+TEST_F(RasterText, TheMarksOfLinesInTheirOwnDirectionsStayOutOfTheText) {
+  const std::string arabic = "\u0642\u0627\u0644 \u0627\u0644\u0646\u0628\u064a:";
+  const std::string english = "\u201cThe first.\u201d";
+  TextStyle style{.color = Color(0xFF000000), .fontSize = 20, .fontWeight = FontWeight::w400};
+  ParagraphStyle ps;
+  ps.textDirection = TextDirection::rtl;
+  auto p = pangoLayout({TextRun{arabic + "\n", style}, TextRun{english, style}}, ps, {}, 400);
+  ASSERT_EQ(p->lines.size(), 2u);
+  EXPECT_EQ(p->lines[0].text, arabic);
+  EXPECT_EQ(p->lines[1].text, english);
+  // Both lines end at the right edge, as start-aligned lines of an Arabic screen do.
+  for (const auto& line : p->lines) EXPECT_NEAR(line.left + line.width, 400, 0.5) << line.text;
+  // The second run's box is on the second line.
+  bool second = false;
+  for (const auto& box : p->boxes) second = second || (box.run == 1 && box.rect.top >= p->lines[1].top - 0.5);
+  EXPECT_TRUE(second);
 }
 
 TEST_F(RasterText, TheDesignFontIsUsedWhenInstalledAndNotoWhenNot) {

@@ -9,6 +9,9 @@
 #include "tessarin/components/campaigns/ramadan_partner_banner.h"
 #include "tessarin/components/campaigns/tests/campaign_test_support.h"
 #include "tessarin/components/mtn/mtn_banners.h"
+#include "tessarin/l10n/generated/app_localizations.h"
+#include "ui/painting/asset_bundle.h"
+#include "ui/testing/screen_checks.h"
 #include "ui/widgets/provider.h"
 #include "ui/widgets/text.h"
 
@@ -254,6 +257,26 @@ TEST_F(BannerTest, MtnBannerTapRecordsTheYearsTapAndShareOpensNoPage) {
   EXPECT_NE(browser->urls[0].find("utm_content=tracker_page_banner_2026"), std::string::npos);
   EXPECT_TRUE(browser->options[0].barCollapsing);
   EXPECT_EQ(prefs().getBool("bannerOnTap-tracker-2026"), true);
+}
+
+// The settings banner's donation box stands clear of the partner mark in the bottom end corner
+// (it is as wide as its label, at least 200), in English, German and Arabic.
+TEST_F(BannerTest, MtnSettingsBannerKeepsItsButtonClearOfThePartnerMark) {
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);  // the pictures at their own sizes
+  mount();
+  tester->renderToImage();  // the raster backend's text metrics from here on
+  for (const char* lang : {"en", "de", "ar"}) {
+    SCOPED_TRACE(lang);
+    mount(
+        ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 100, 24, 0),
+                     .child = ui::Column({.children = {MtnBannerLaylatulQadr({.placement = "settings"})}})}),
+        lang);
+    const std::string label = AppLocalizations::of(*home)->campaignAutomateDonations();
+    auto box = ui::find::ancestor(ui::find::text(label), ui::find::byType<ui::Container>()).first();
+    EXPECT_EQ(ui::drawnOverOrUnder(*tester, box), std::vector<std::string>{});
+    EXPECT_GE(tester->getSize(box).width, Dimensions::dynamicSizeOf(200) - 1e-6);
+  }
+  ui::setTextLayoutEngine(nullptr);
 }
 
 }  // namespace

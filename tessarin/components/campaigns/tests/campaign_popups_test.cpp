@@ -6,7 +6,9 @@
 #include "tessarin/components/mtn/mtn_popups.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/mtn_url_helper.h"
+#include "ui/painting/asset_bundle.h"
 #include "ui/painting/text_layout.h"
+#include "ui/testing/screen_checks.h"
 
 namespace tessarin {
 namespace {
@@ -188,6 +190,35 @@ TEST_F(CampaignTest, TheCampaignSheetsKeepTheirButtonAndFootnoteOnScreen) {
     EXPECT_GT(footnote.top, button.bottom) << c.popup;
     ui::Navigator::of(*home).pop();
     tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+  }
+  ui::setTextLayoutEngine(nullptr);
+}
+
+// The My Ten Nights popups in that sheet, in English, German and Arabic: the donation button on
+// screen without scrolling, nothing drawn over it or under it but the panel it stands on; the
+// calculator's amount field clear of the moon over the corner where it ends.
+TEST_F(CampaignTest, TheMyTenNightsSheetsShowTheirButtonClearOfEverythingElse) {
+  const std::string calculator = "MtnLaylatulQadrPopupCalculator";
+  const std::string popups[] = {"MtnGazaPopUpBottomSheet", "MtnRamadanDoneRightPopUpBottomSheet",
+                                "MtnLaylatulQadrPopupMain", calculator};
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);  // the pictures at their own sizes
+  mount();
+  tester->renderToImage();  // the raster backend's text metrics from here on
+  for (const char* lang : {"en", "de", "ar"}) {
+    for (const auto& popup : popups) {
+      SCOPED_TRACE(popup + " " + lang);
+      show(popup, lang);
+      const std::string label = AppLocalizations::of(*home)->campaignAutomateDonations();
+      EXPECT_EQ(ui::drawnOverOrUnder(*tester, ui::find::bySemanticsLabel(label).first()),
+                std::vector<std::string>{});
+      if (popup == calculator) {
+        auto field =
+            ui::find::ancestor(ui::find::byType<ui::TextField>(), ui::find::byType<ui::Container>()).first();
+        EXPECT_EQ(ui::drawnOverOrUnder(*tester, field), std::vector<std::string>{});
+      }
+      ui::Navigator::of(*home).pop();
+      tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+    }
   }
   ui::setTextLayoutEngine(nullptr);
 }

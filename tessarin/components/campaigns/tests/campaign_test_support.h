@@ -97,8 +97,8 @@ class CampaignTest : public ::testing::Test {
     tester->loop().runUntilIdle();
   }
 
-  // The sheet keeps the default height limit (9/16 of the screen): its button is reached by
-  // scrolling the popup.
+  // The sheet keeps the default height limit (9/16 of the screen); a popup taller than that
+  // would be scrolled to its button.
   void tapButton(const std::string& label) {
     tester->drag(ui::find::byType<ui::SingleChildScrollView>(), {0, -600});
     tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
@@ -121,13 +121,13 @@ class CampaignTest : public ::testing::Test {
                                   return body ? body : ui::WidgetPtr(ui::SizedBox::expand());
                                 }),
                                 .locale = ui::Locale(lang),
-                                .supportedLocales = {ui::Locale("en"), ui::Locale("ar")},
+                                .supportedLocales = {ui::Locale("en"), ui::Locale("ar"), ui::Locale("de")},
                                 .localizationsDelegates = {appLocalizationsDelegate()},
                                 .debugShowCheckedModeBanner = false}));
     tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
   }
-  void show(const std::string& popup) {
-    mount();
+  void show(const std::string& popup, const std::string& lang = "en") {
+    mount(nullptr, lang);
     runtime::unawaited(showCampaignPopup(*home, popup));
     tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
   }

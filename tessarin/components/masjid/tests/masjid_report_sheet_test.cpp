@@ -635,6 +635,26 @@ TEST_F(MasjidReportSheetTest, PlaceAnswersSendTheirClaims) {
   }
 }
 
+// On a phone (its home indicator below), the place page scrolled to its end shows its last row
+// whole above the indicator, and nothing drawn over it.
+TEST_F(MasjidReportSheetTest, ThePlacePagesLastRowScrollsWhollyIntoView) {
+  t.setSurfaceSize({393, 852});
+  t.updateView(
+      [](ui::ViewConfiguration& v) { v.padding = v.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34); });
+  openTile("Place");
+  (void)t.renderToImage(1.0);  // the fonts a picture is drawn with
+  for (int i = 0; i < 6; ++i) {
+    t.dragFrom({196, 700}, {0, -300});
+    settle();
+  }
+  const std::string last = "Pin is wrong, not sure where";
+  EXPECT_EQ(ui::cutOrCoveredControls(t, {.screen = ui::Rect::fromLTRB(0, 0, 393, 852 - 34),
+                                         .inView = {last},
+                                         .only = {last},
+                                         .drawn = true}),
+            std::vector<std::string>{});
+}
+
 TEST_F(MasjidReportSheetTest, APlaceWithoutAnAddressAsksOnlyAboutThePin) {
   m = *MasjidSummary::fromJson({{"id", "lon-al-furqan"}, {"name", "Al-Furqan"}, {"lat", 51.51}, {"lng", -0.12},
                                 {"timezone", "Europe/London"}});

@@ -124,14 +124,18 @@ class FeatureUpsellState final : public ui::State<OnboardingFeatureUpsell> {
     } else {
       media = picture(a.assetPath, h);
     }
-    return page(
-        {text(a.title ? a.title(l10n) : "",
-              style(ui::Colors::white, Dimensions::fontSize26(), ui::FontWeight::w600, 1.2), ui::TextAlign::start),
-         text(a.body ? a.body(l10n) : "", style(ui::Colors::white.withAlpha(0xB8), s(17.6), ui::FontWeight::w500, 1.45),
-              ui::TextAlign::left),
-         ui::Expanded({.child = ui::Center({.child = ui::ExcludeSemantics({.child = media})})}),
-         next(a.onNext, l10n.onboardingNext())},
-        ui::CrossAxisAlignment::stretch);
+    // The flows' headers (the back button and the progress, a band of their own in v8) end where
+    // the page starts: the title keeps its distance from them.
+    return page({ui::SizedBox({.height = s(20)}),
+                 text(a.title ? a.title(l10n) : "",
+                      style(ui::Colors::white, Dimensions::fontSize26(), ui::FontWeight::w600, 1.2),
+                      ui::TextAlign::start),
+                 text(a.body ? a.body(l10n) : "",
+                      style(ui::Colors::white.withAlpha(0xB8), s(17.6), ui::FontWeight::w500, 1.45),
+                      ui::TextAlign::left),
+                 ui::Expanded({.child = ui::Center({.child = ui::ExcludeSemantics({.child = media})})}),
+                 next(a.onNext, l10n.onboardingNext())},
+                ui::CrossAxisAlignment::stretch);
   }
   const ui::AnimationControllerPtr& controller() const { return controller_; }
 

@@ -120,14 +120,17 @@ class OnboardingV4PagesTest : public ::testing::Test {
     runtime::unawaited(prefs().setString(key, value));
   }
 
-  void show(ui::WidgetPtr page, ui::Size size = {393, 852}, bool reduceMotion = false) {
+  void show(ui::WidgetPtr page, ui::Size size = {393, 852}, bool reduceMotion = false,
+            const std::string& lang = "en") {
     tester->setSurfaceSize(size);
     Dimensions::setScreenHeight(size.height);  // design sizes from the first frame on
-    ui::WidgetPtr app =
-        ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = size, .disableAnimations = reduceMotion}, .child = page}),
-                 .locale = ui::Locale("en"),
-                 .localizationsDelegates = {appLocalizationsDelegate()},
-                 .debugShowCheckedModeBanner = false});
+    ui::WidgetPtr app = ui::App(
+        {.home = ui::MediaQuery(
+             {.data = ui::MediaQueryData{.size = size, .disableAnimations = reduceMotion}, .child = page}),
+         .locale = ui::Locale(lang),
+         .supportedLocales = {ui::Locale("en"), ui::Locale("ar"), ui::Locale("de")},
+         .localizationsDelegates = {appLocalizationsDelegate()},
+         .debugShowCheckedModeBanner = false});
     app = ui::ChangeNotifierProvider<PrayerTimeManager>::value(prayers, app);
     app = ui::ChangeNotifierProvider<NotificationManager>::value(notifications, app);
     app = ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers, app);

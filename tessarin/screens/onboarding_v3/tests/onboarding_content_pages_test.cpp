@@ -110,6 +110,13 @@ TEST_F(ContentPagesV3, TheFeaturePageShowsAPictureOrAnAnimationAtItsHeight) {
                                        ui::find::byType<ui::RepaintBoundary>())));
   EXPECT_TRUE(OnboardingFeatureUpsell::animated("x.json"));
   EXPECT_FALSE(OnboardingFeatureUpsell::animated("x.json.webp"));
+
+  // The flows put their header (back button, progress) right above the page: the title keeps
+  // its distance from it.
+  t.pumpWidget(ui::SizedBox({}));
+  show(feature("assets/onboarding/privacy_graphic.webp", 280, false));
+  const ui::Rect page = t.getRect(ui::find::byType<OnboardingFeatureUpsell>());
+  EXPECT_GE(t.getRect(ui::find::text("Title")).top - page.top, 16);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "tessarin/screens/onboarding_kit/onboarding_v4_questions.h"
-#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
+#include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
+#include "ui/painting/text_layout.h"
+#include "ui/testing/screen_checks.h"
 #include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
 
@@ -193,6 +195,27 @@ TEST_F(QuestionPagesV4, ACardUnderTheFooterScrollsUpToItsLineAndOneInTheBandStay
   tester->tapAt({(r.left + r.right) / 2, r.top + 4});  // its visible top; the rest is under the footer
   pumpFor(Duration::milliseconds(400));
   EXPECT_NEAR(cardOf(under).bottom, line, 1.0);
+}
+
+// The footer floats over the answers (its note and Next on the page navy): scrolled to its end,
+// the last answer stands clear of it, and nothing of the list shows under Next. The v4, v5 and
+// v8 flows ask this page.
+TEST_F(QuestionPagesV4, TheLastAnswerScrollsClearOfTheFooterAndItsNote) {
+  showQuestion("where_hear_about_us");
+  tester->renderToImage();  // the raster backend's text metrics from here on
+  for (int i = 0; i < 8; ++i) {
+    tester->drag(ui::find::byType<ui::ListView>(), {0, -400});
+    pumpFor(Duration::milliseconds(300));
+  }
+  const auto last =
+      ui::find::ancestor(ui::find::text("Other"), ui::find::byType<onboarding_v4::TappableSetupCardV4>())
+          .first();
+  EXPECT_EQ(ui::drawnOverOrUnder(*tester, last), std::vector<std::string>{});
+  EXPECT_EQ(ui::drawnOverOrUnder(*tester, ui::find::bySemanticsLabel("Next").first()),
+            std::vector<std::string>{});
+  EXPECT_EQ(ui::drawnOverOrUnder(*tester, ui::find::text("All your answers will be anonymous")),
+            std::vector<std::string>{});
+  ui::setTextLayoutEngine(nullptr);
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tessarin/screens/onboarding_kit/onboarding_button.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_global_users_page_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_goals_story_pages_v4.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_rating_page_v4.h"
-#include "ui/raster/vector_animation.h"
-#include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "ui/painting/asset_bundle.h"
+#include "ui/painting/text_layout.h"
+#include "ui/raster/vector_animation.h"
+#include "ui/testing/screen_checks.h"
 #include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
 
@@ -86,6 +90,23 @@ TEST_F(StoryPagesV4, TheLastReviewClearsTheFooterOnAShortScreen) {
   const auto card = tester->getRect(ui::find::textContaining("Alhamdulillah for this app"));
   const auto button = tester->getRect(ui::find::text("Next"));
   EXPECT_LT(card.bottom, button.top);
+}
+
+// At rest the reviews run on under the footer: they fade in its top and never show beside, under
+// or below Next (the v5 page in English and German).
+TEST_F(StoryPagesV4, TheReviewsNeverShowUnderTheNextButton) {
+  for (const char* lang : {"en", "de"}) {
+    SCOPED_TRACE(lang);
+    show(OnboardingRatingPageV4({.onNext = [] {}, .flow = OnboardingPageFlow::v5}), {393, 852}, false, lang);
+    tester->renderToImage();  // the raster backend's text metrics
+    const auto footer = ui::find::byType<OnboardingFloatingFooter>();
+    auto next = ui::find::descendant(footer, ui::find::byType<OnboardingButton>()).first();
+    EXPECT_EQ(ui::drawnOverOrUnder(*tester, next), std::vector<std::string>{});
+    EXPECT_EQ(ui::drawnOverOrUnder(*tester,
+                                   ui::find::descendant(footer, ui::find::byType<ui::ColoredBox>()).first()),
+              std::vector<std::string>{});
+  }
+  ui::setTextLayoutEngine(nullptr);
 }
 
 // The v5 eyebrow over the testimonials, from the stored feelings when not praying.

@@ -7,24 +7,25 @@
 
 #include <algorithm>
 #include <map>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 
 #include "core/json.h"
 #include "platform/shared_preferences.h"
+#include "platform/testing/test_home.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
+#include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
 #include "tessarin/screens/onboarding_v9/engine/onboarding_v9_effects.h"
 #include "tessarin/screens/onboarding_v9/tests/onboarding_v9_fake_effects.h"
 #include "tessarin/utils/environment.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/controls.h"
 #include "ui/testing/widget_tester.h"
-#include "ui/widgets/implicit_animations.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/implicit_animations.h"
 #include "ui/widgets/text.h"
 
 namespace tessarin {
@@ -57,7 +58,9 @@ class OnboardingV9StageTest : public testing::V9Test {
   void show(ui::WidgetTester& t, bool rtl = false) {
     auto fx = effects;
     t.pumpWidget(testing::inV9App(
-        OnboardingV9Stage({.effects = [fx](std::function<ui::BuildContext*()>) { return fx; }, .specFor = table()}), rtl));
+        OnboardingV9Stage(
+            {.effects = [fx](std::function<ui::BuildContext*()>) { return fx; }, .specFor = table()}),
+        rtl));
   }
   OnboardingV9StageState& stage(ui::WidgetTester& t) {
     return t.state<OnboardingV9StageState>(ui::find::byType<OnboardingV9Stage>());
@@ -74,10 +77,13 @@ class OnboardingV9StageTest : public testing::V9Test {
     t.pump(core::Duration::milliseconds(100));
   }
   static void tapBack(ui::WidgetTester& t) {
-    t.tap(ui::find::descendant(ui::find::byType<OnboardingBackButtonV9>(), ui::find::byType<ui::GestureDetector>()));
+    t.tap(ui::find::descendant(ui::find::byType<OnboardingBackButtonV9>(),
+                               ui::find::byType<ui::GestureDetector>()));
   }
   static bool hasBack(ui::WidgetTester& t) { return t.any(ui::find::byType<OnboardingBackButtonV9>()); }
-  static bool hasBar(ui::WidgetTester& t) { return t.any(ui::find::byType<OnboardingStepProgressSemanticsV9>()); }
+  static bool hasBar(ui::WidgetTester& t) {
+    return t.any(ui::find::byType<OnboardingStepProgressSemanticsV9>());
+  }
 
   std::shared_ptr<FakeEffects> effects;
   std::map<StepId, int> pageCounts;
@@ -198,8 +204,10 @@ TEST_F(OnboardingV9StageTest, PagesTakeNoInputWhileSliding) {
   show(t);
   deliver(t);
   auto ignoring = [&] {
-    return t.widget<ui::IgnorePointer>(
-                ui::find::descendant(ui::find::byType<ui::ClipPath>(), ui::find::byType<ui::IgnorePointer>()).first())
+    return t
+        .widget<ui::IgnorePointer>(
+            ui::find::descendant(ui::find::byType<ui::ClipPath>(), ui::find::byType<ui::IgnorePointer>())
+                .first())
         .ignoring;
   };
   EXPECT_FALSE(ignoring());
@@ -221,7 +229,8 @@ TEST_F(OnboardingV9StageTest, TheLongPressRewindsOnlyTheInternalBuild) {
     ui::WidgetTester t;
     show(t);
     deliver(t);
-    t.longPress(ui::find::descendant(ui::find::byType<OnboardingBackButtonV9>(), ui::find::byType<ui::GestureDetector>()));
+    t.longPress(ui::find::descendant(ui::find::byType<OnboardingBackButtonV9>(),
+                                     ui::find::byType<ui::GestureDetector>()));
     t.pump();
     t.pump(core::Duration::milliseconds(400));
     EXPECT_EQ(t.any(ui::find::text("salaam")), environment == Environment::staging);
@@ -237,8 +246,8 @@ TEST_F(OnboardingV9StageTest, ANewStepTableBuildsThePageAgain) {
   show(t);  // the same table: the page stays
   EXPECT_EQ(built[salaam], 1);
   auto fx = effects;
-  t.pumpWidget(testing::inV9App(OnboardingV9Stage({.effects = [fx](std::function<ui::BuildContext*()>) { return fx; },
-                                                   .specFor = standInSpec})));
+  t.pumpWidget(testing::inV9App(OnboardingV9Stage(
+      {.effects = [fx](std::function<ui::BuildContext*()>) { return fx; }, .specFor = standInSpec})));
   EXPECT_TRUE(t.any(ui::find::text("Next")));
 }
 
@@ -282,8 +291,11 @@ TEST_F(OnboardingV9EffectsTest, ASlowWatchGivesTheFactsAfterThreeSecondsUnpaired
   EXPECT_FALSE(facts.isDone());
   loop.advance(core::Duration::milliseconds(1));
   ASSERT_TRUE(facts.isDone());
-  EXPECT_EQ(facts.get(), (SessionFacts{.watchPaired = false, .liveActivity = true, .mosquePlatform = true,
-                                       .fajrSmartAlarm = true, .alarmAvailable = true}));
+  EXPECT_EQ(facts.get(), (SessionFacts{.watchPaired = false,
+                                       .liveActivity = true,
+                                       .mosquePlatform = true,
+                                       .fajrSmartAlarm = true,
+                                       .alarmAvailable = true}));
 }
 
 runtime::Future<bool> brokenWatch() {
@@ -356,7 +368,8 @@ TEST_F(OnboardingV9EffectsTest, AStartKeepsAStoredAnalyticsOptOut) {
 }
 
 TEST_F(OnboardingV9EffectsTest, AFirstStartIsReportedAsNotResumed) {
-  EXPECT_EQ(onboarding_route::onboardingStartedProperties(std::nullopt), core::Json::parse(R"({"resumed":false})"));
+  EXPECT_EQ(onboarding_route::onboardingStartedProperties(std::nullopt),
+            core::Json::parse(R"({"resumed":false})"));
   EXPECT_EQ(onboarding_route::onboardingStartedProperties("madhab"),
             core::Json::parse(R"({"resumed":true,"resumed_step_id":"madhab"})"));
 }
@@ -378,12 +391,14 @@ TEST_F(OnboardingV9EffectsTest, AResumePointOfAnotherTypeReadsAsAbsentWithOneWar
     SCOPED_TRACE(std::string(platform::prefTypeName(value)));
     prefs = platform::SharedPreferences::inMemory({{"onboardingV9LastStepId", value}});
     platform::SharedPrefs::setInstance(prefs);
-    ZandrelLogger::clearLogs();
+    platform::testing::LogCatcher log;
     OnboardingV9Effects effects([] { return nullptr; }, quiet());
     EXPECT_EQ(effects.readLastStepId(), std::nullopt);
+    EXPECT_EQ(effects.readLastStepId(), std::nullopt);
     int warnings = 0;
-    for (const auto& e : ZandrelLogger::logs())
-      warnings += e.level == LogLevel::warning && e.message.find("\"onboardingV9LastStepId\"") != std::string::npos;
+    for (const auto& e : log.entries())
+      warnings += e.level == platform::LogLevel::warning &&
+                  e.message.find("\"onboardingV9LastStepId\"") != std::string::npos;
     EXPECT_EQ(warnings, 1);
   }
 }
@@ -397,7 +412,8 @@ TEST_F(OnboardingV9EffectsTest, TheStageStartsAfreshOverADamagedResumePointAndIs
   ui::WidgetTester t;
   auto o = quiet();
   t.pumpWidget(testing::inV9App(OnboardingV9Stage(
-      {.effects = [o](std::function<ui::BuildContext*()> c) { return std::make_shared<OnboardingV9Effects>(c, o); },
+      {.effects =
+           [o](std::function<ui::BuildContext*()> c) { return std::make_shared<OnboardingV9Effects>(c, o); },
        .specFor = standInSpec})));
   EXPECT_TRUE(t.any(ui::find::text("salaam")));
   t.pumpWidget(ui::SizedBox({}));
@@ -415,8 +431,8 @@ TEST_F(OnboardingV9EffectsTest, AStageWhoseSetUpFailedIsDisposed) {
   ui::WidgetTester t;
   t.collectErrors = true;
   auto fx = std::make_shared<ThrowingEffects>();
-  t.pumpWidget(testing::inV9App(
-      OnboardingV9Stage({.effects = [fx](std::function<ui::BuildContext*()>) { return fx; }, .specFor = standInSpec})));
+  t.pumpWidget(testing::inV9App(OnboardingV9Stage(
+      {.effects = [fx](std::function<ui::BuildContext*()>) { return fx; }, .specFor = standInSpec})));
   EXPECT_TRUE(t.takeException());
   EXPECT_FALSE(currentStageReport());
   t.pumpWidget(ui::SizedBox({}));
@@ -432,10 +448,10 @@ TEST_F(OnboardingV9EffectsTest, TwoEarlyNotificationRequestsInOneSlideStartOnceA
     return runtime::delay(core::Duration::zero());
   };
   // A slide in progress: an animation that runs 300 ms.
-  t.pumpWidget(testing::inV9App(ui::AnimatedOpacity({.opacity = 0.0, .duration = core::Duration::milliseconds(300),
-                                                     .child = ui::Text("x")})));
-  t.pumpWidget(testing::inV9App(ui::AnimatedOpacity({.opacity = 1.0, .duration = core::Duration::milliseconds(300),
-                                                     .child = ui::Text("x")})));
+  t.pumpWidget(testing::inV9App(ui::AnimatedOpacity(
+      {.opacity = 0.0, .duration = core::Duration::milliseconds(300), .child = ui::Text("x")})));
+  t.pumpWidget(testing::inV9App(ui::AnimatedOpacity(
+      {.opacity = 1.0, .duration = core::Duration::milliseconds(300), .child = ui::Text("x")})));
   auto context = &t.element(ui::find::text("x"));
   OnboardingV9Effects effects([context] { return context; }, o);
   EXPECT_FALSE(effects.scheduleEarlyNotifications());

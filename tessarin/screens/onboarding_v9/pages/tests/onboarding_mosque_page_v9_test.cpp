@@ -2,21 +2,25 @@
 // their pins (or all at once when the map never reports), the local filter and the debounced
 // search listing each mosque once, picks through the preview and what Next stores.
 
+#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_page_v9.h"
+
 #include <gtest/gtest.h>
 
 #include "core/json.h"
 #include "platform/shared_preferences.h"
 #include "platform/testing/fake_http_client.h"
 #include "runtime/future_utils.h"
+#include "tessarin/backend/managers/masjid/masjid_manager.h"
 #include "tessarin/components/masjid/masjid_map_view.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
-#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_preview_sheet_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_times_screen_v9.h"
-#include "tessarin/backend/managers/masjid/masjid_manager.h"
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/utils/distance_units.h"
 #include "ui/controls/text_field.h"
+#include "ui/painting/text_layout.h"
+#include "ui/raster/text_engine.h"
+#include "ui/testing/screen_checks.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -206,6 +210,40 @@ TEST_F(MosquePageV9, ThePreviewShowsTheErrorAndRetryWhenTheServiceHasNoDay) {
   t.loop().runUntilIdle();
   t.pump();
   EXPECT_EQ(timetables, 2);
+}
+
+// On a phone the day's times run on under the actions: they fade out above them and never show
+// under Add Mosque or Cancel.
+TEST_F(MosquePageV9, ThePreviewsTimesNeverShowUnderItsActions) {
+  MasjidSummary m = mosque("n1", 51.51, -0.12);
+  const std::string key = MasjidManager::dateKey(MasjidLocalClock::localNow(m));
+  http->setHandler([key](const platform::HttpRequest& r) {
+    platform::HttpResponse out;
+    out.status = 200;
+    out.url = r.url;
+    out.body =
+        R"({"data":{"days":[{"date":")" + key +
+        R"(","athan":{"fajr":"05:00","sunrise":"06:35","dhuhr":"12:16","asr":"15:11","maghrib":"17:52","isha":"19:10"},)"
+        R"("iqamah":{"fajr":"05:20","dhuhr":"12:30","asr":"15:30","maghrib":"17:57","isha":"19:25"}}]}})";
+    return out;
+  });
+  t.setSurfaceSize({393, 852});
+  t.updateView(
+      [](ui::ViewConfiguration& v) { v.padding = v.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34); });
+  // Laid out with the shaping engine's metrics, for this case alone.
+  ui::setTextLayoutEngine(std::make_shared<ui::raster::PangoTextEngine>());
+  t.pumpWidget(testing::inV9App(
+      ui::Align({.alignment = ui::Alignment::bottomCenter(),
+                 .child = OnboardingMosquePreviewSheetV9({.mosque = m, .client = client.get()})})));
+  t.loop().runUntilIdle();
+  t.pump();
+  ASSERT_TRUE(t.any(ui::find::byKey(ui::Key("onboarding_mosque_preview_times"))));
+  for (const char* action : {"onboarding_mosque_preview_add", "onboarding_mosque_preview_cancel"}) {
+    EXPECT_EQ(ui::drawnOverOrUnder(t, ui::find::byKey(ui::Key(action))), std::vector<std::string>{})
+        << action;
+  }
+  t.pumpWidget(ui::SizedBox({}));
+  ui::setTextLayoutEngine(nullptr);
 }
 
 TEST_F(MosquePageV9, TheMockScreenShowsTheDayOrTheErrorAndRetry) {
