@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,12 +15,49 @@
 #include <vector>
 
 #include "bench/bench_once.h"
+#include "platform/log.h"
+#include "tessarin/utils/zandrel_logger.h"
 
 namespace {
 
 std::set<std::string>& failures() {
   static std::set<std::string> names;
   return names;
+}
+
+// The subjects' log lines under --once: counted, not shown. Here no vendor or remote service is
+// configured, so their errors are the expected ones of an unconfigured build (a failed subject
+// fails its benchmark, named at the end); ZANDREL_BENCH_LOG=1 shows them.
+struct QuietLogs {
+  size_t errors = 0, lines = 0;
+  bool on = false;
+  void install() {
+    const char* shown = std::getenv("ZANDREL_BENCH_LOG");
+    if (shown && *shown == '1') return;
+    on = true;
+    reinstall();
+  }
+  // Again after each benchmark: one that resets the logger or the sink leaves the defaults.
+  void reinstall() {
+    if (!on) return;
+    platform::setLogSink([this](platform::LogLevel level, std::string_view, std::string_view) {
+      if (level == platform::LogLevel::warning || level == platform::LogLevel::error) ++errors;
+    });
+    tessarin::ZandrelLogger::setConsole([this](std::string_view) { ++lines; });
+  }
+  void report() const {
+    if (on && (errors || lines))
+      std::fprintf(
+          stderr,
+          "bench: the subjects logged %zu warnings or errors and %zu debug lines, not shown (expected: no\n"
+          "vendor or remote service is configured here; ZANDREL_BENCH_LOG=1 shows them)\n",
+          errors, lines);
+  }
+};
+
+QuietLogs& quietLogs() {
+  static QuietLogs quiet;
+  return quiet;
 }
 
 template <class Base>
@@ -31,6 +69,7 @@ class Noting : public Base {
       if (r.error_occurred) failures().insert(r.benchmark_name() + ": " + r.error_message);
     }
     Base::ReportRuns(runs);
+    quietLogs().reinstall();
   }
 };
 
@@ -49,6 +88,7 @@ std::unique_ptr<benchmark::BenchmarkReporter> displayReporter(int argc, char** a
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::once()) quietLogs().install();
   // One iteration each, unless the command line asks otherwise (its flag comes later and wins).
   std::vector<char*> args(argv, argv + argc);
   std::string oneIteration = "--benchmark_min_time=0";
@@ -60,6 +100,7 @@ int main(int argc, char** argv) {
   auto reporter = displayReporter(n, args.data());
   const size_t ran = benchmark::RunSpecifiedBenchmarks(reporter.get());
   benchmark::Shutdown();
+  quietLogs().report();
   if (ran == 0) {
     std::fprintf(stderr, "no benchmark matches '%s'\n", benchmark::GetBenchmarkFilter().c_str());
     return 1;

@@ -26,17 +26,23 @@
 #include "platform/device.h"
 #include "platform/intl.h"
 #include "platform/location_host.h"
+#include "platform/shared_preferences.h"
 #include "host/cli_args.h"
 #include "host/device_clock.h"
 #include "host/flag_image_service.h"
 #include "host/masjid_host.h"
 #include "host/masjid_map_host.h"
+#include "host/native_host.h"
+#include "host/start_answers.h"
 #include "host/notification_commands.h"
 #include "host/commands.h"
 #include "host/files_host.h"
+#include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "platform/haptics.h"
+#include "tessarin/analytics/analytics_service.h"
 #include "tessarin/app/bootstrap.h"
+#include "tessarin/backend/managers/haptic_experiment_manager.h"
 #include "tessarin/app/headless/haptics_play.h"
 #include "tessarin/app/headless/location_refresh.h"
 #include "tessarin/app/headless/today.h"
@@ -113,7 +119,8 @@ constexpr const char* kRenderUsage =
     "every option value it lists (--tab prayers|friends|fasting: three more pictures).\n"
     "--semantics also reviews each drawn view's semantics tree (see render VIEW --semantics) and\n"
     "fails on an offence not allowed in docs/semantics-review/allowed.txt or in --semantics-allowed\n"
-    "FILE (lines of view, language and node, then the reason, tab-separated).\n"
+    "FILE (lines of view, language or * for every language, and node, then the reason,\n"
+    "tab-separated).\n"
     "\n"
     "options:\n"
     "  -o, --out FILE        where to write the PNG (default: <view>.png)\n"
@@ -123,7 +130,9 @@ constexpr const char* kRenderUsage =
     "  --dpr N               device pixels per point (default: the view's own, usually 3)\n"
     "  --safe-area TOP,BOTTOM  safe-area insets in points\n"
     "  --at TIME             the moment the view sees, ISO 8601 (default: now)\n"
-    "  --advance MS          run the view's animations this long before the picture\n"
+    "  --advance MS          run the view's animations this long before the picture (default: until\n"
+    "                        the view has settled: its entrance over, a looping animation once round;\n"
+    "                        --advance 0 draws the first frame)\n"
     "  --at-ms MS            the same: the moment after the view opens that is drawn\n"
     "  --locale CODE         the device's language (default: the machine's; ar with --rtl)\n"
     "  --letter-spacing N    the device's extra letter spacing in points (0 to 10)\n"
@@ -278,6 +287,25 @@ std::vector<std::vector<std::string>> listedOptionValues(const std::string& usag
   return out;
 }
 
+// What the app's start readies before its first screen, on the picture's loop: the install's
+// device id (the view's store is its own), and the analytics service over the host's stand-in
+// with the consent the store holds.
+void prepareAppServices() {
+  // A view without a store of its own reaches no analytics, as the app before its store is ready.
+  if (!platform::SharedPrefs::isInitialized()) return;
+  auto& prefs = platform::SharedPrefs::instance();
+  if (!prefs.getString("deviceID"))
+    runtime::unawaited(prefs.setString("deviceID", "zandrel-render"), "the device id");
+  bool consent = false;
+  try {
+    consent = tessarin::AnalyticsService::consentAtStartup(false);
+  } catch (const std::exception&) {
+  }
+  runtime::unawaited(tessarin::AnalyticsService::instance().initialize(consent), "analytics for the picture");
+  // The haptics' tuning and the patterns built from it (a held slot plays one).
+  runtime::unawaited(tessarin::HapticExperimentManager::instance().initialize(), "haptics for the picture");
+}
+
 // What a screen reader meets in a drawn view, as `render VIEW --semantics` prints it.
 std::string semanticsReport(ui::RenderObject& view, const std::string& name, const std::string& lang,
                             ui::TextDirection direction, bool json) {
@@ -319,6 +347,9 @@ DrawnView drawView(const ui::raster::RenderableView& view, const std::vector<std
   o.view.locales = {ui::Locale(code)};
   o.view.alwaysUse24HourFormat = platform::Device::uses24HourTime(code);
   if (at && !o.at) o.at = at;
+  // As its own render draws it: once it has settled, its services readied.
+  o.settle = true;
+  o.prepare = prepareAppServices;
   o.inspect = [&d, semantics, &code](ui::RenderObject& root) {
     collectCut(root, d.cut, d.missing);
     if (!semantics) return;
@@ -509,8 +540,12 @@ int renderAll(const std::vector<std::string_view>& args) {
       nodes += d.nodes;
       controls += d.controls;
       for (size_t k = 0; k < d.offenceNodes.size(); ++k) {
-        const std::string line = view->name + "\t" + code + "\t" + d.offenceNodes[k];
-        const bool ok = std::find(allowed.begin(), allowed.end(), line) != allowed.end();
+        // A line for every language ("*") holds in each, as the offence it names does.
+        auto isAllowed = [&](const std::string& language) {
+          const std::string line = view->name + "\t" + language + "\t" + d.offenceNodes[k];
+          return std::find(allowed.begin(), allowed.end(), line) != allowed.end();
+        };
+        const bool ok = isAllowed(code) || isAllowed("*");
         std::printf("  %s: semantics: %s: %s%s\n", name.c_str(), d.offenceNodes[k].c_str(), d.offenceReasons[k].c_str(),
                     ok ? " (allowed)" : "");
         ++offences;
@@ -545,8 +580,18 @@ tessarin::FirstScreen firstScreenOf(std::string_view view) {
 int render(const std::vector<std::string_view>& args) {
   // The views' own debug lines would mix with the listing.
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
-  // The mosque map as the phone draws it; a drawing journals nothing.
-  host::installMasjidMapHost({.journal = false});
+  // The phone as `app` plays it, for a view that is drawn (a refused command writes nothing): the
+  // native side's answers on the app's channels, the vendors' recording stand-ins and the remote
+  // configuration, so a view reaches what the app would; the mosque map as the phone draws it,
+  // journalling nothing.
+  auto playPhone = [] {
+    host::installNativeHost();
+    static host::ScreenTimeHost screenTime;
+    screenTime.install();
+    host::installVendorStandIns({});
+    host::installHostFlagAnswers({});
+    host::installMasjidMapHost({.journal = false});
+  };
   // Views that ask the mosque-times service find ours; a view is drawn without it all the same.
   // Started only for a view that is drawn: a refused command writes nothing (the service keeps
   // its keys in the data directory).
@@ -568,6 +613,7 @@ int render(const std::vector<std::string_view>& args) {
   // The partner carousel shuffles on every load, as on the phone; a picture keeps one order.
   tessarin::usePictureShuffleSeed(kPictureShuffleSeed);
   if (!args.empty() && args[0] == "--all") {
+    playPhone();
     startMasjidTimes();
     startFlagImages();
     return renderAll(args);
@@ -601,7 +647,8 @@ int render(const std::vector<std::string_view>& args) {
   }
   ui::raster::RenderOptions options = view->defaults;
   std::string out = std::string(args[0]) + ".png";
-  bool rtl = false, semantics = false, json = false;
+  // A moment asked for (--advance, --at-ms) is drawn as it is; else the view once it has settled.
+  bool rtl = false, semantics = false, json = false, moment = false;
   std::vector<std::string> viewOptions;
   std::optional<std::string> language;
   std::optional<std::string> locale;
@@ -649,6 +696,7 @@ int render(const std::vector<std::string_view>& args) {
       double ms = 0;
       if (!parseNumber(v, ms) || ms < 0 || ms > 600000) return bad("duration", v);
       options.advance = core::Duration::microseconds(int64_t(ms * 1000));
+      moment = true;
     } else if (a == "--locale") {
       std::string_view v = value();
       if (v.size() < 2 || v.size() > 8 || v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_") != std::string_view::npos)
@@ -682,6 +730,7 @@ int render(const std::vector<std::string_view>& args) {
   }
   // Right to left is drawn in Arabic unless a language is named.
   if (rtl && !language) language = "ar";
+  playPhone();
   startMasjidTimes();
   startFlagImages();
   registerAppAssets();
@@ -704,6 +753,8 @@ int render(const std::vector<std::string_view>& args) {
   }
   try {
     ui::raster::RenderOptions o = options;
+    o.settle = !moment;
+    o.prepare = prepareAppServices;
     if (!locale && language) locale = *language;
     if (!locale && rtl) locale = "ar";
     if (locale) o.view.locales = {ui::Locale::parse(*locale)};

@@ -53,7 +53,8 @@ constexpr const char* kUsage =
     "  --path NAME     the answers of a way through the flow: default, back-and-forth (each page\n"
     "                  left backwards once, then passed), and the flow's branches (--path list)\n"
     "  --answers FILE  JSON {\"step\": [\"label\", \"@catalogueKey\", \"wait\", \"back\", ...]} over the path's\n"
-    "  --out-dir DIR   a picture of each page, NN-step.png\n"
+    "  --out-dir DIR   a picture of each page once it has settled, NN-step.png (with --stop-at, of\n"
+    "                  the page it stops on too)\n"
     "  --home DIR      the data directory (default: a new empty one); a walk stopped there goes on\n"
     "  --stop-at STEP  stop, successfully, once that step shows (the resume point stays stored)\n"
     "  --json          the pages as JSON\n";

@@ -1,5 +1,6 @@
 #include "runtime/loop.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <climits>
@@ -199,6 +200,14 @@ bool Loop::hasReadyWork() {
 }
 
 int64_t Loop::nextTimerDue() const { return timers_.empty() ? INT64_MAX : timers_.begin()->first.first; }
+
+std::optional<core::Duration> Loop::nextOneShotTimerIn() const {
+  for (const auto& [key, timer] : timers_) {
+    if (timer->period == 0 && timer->active)
+      return core::Duration::microseconds(std::max<int64_t>(0, key.first - monotonicMicros()));
+  }
+  return std::nullopt;
+}
 
 void Loop::runTimer(std::shared_ptr<TimerRecord> t) {
   timers_.erase({t->due, t->seq});

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -97,6 +98,9 @@ class Loop : private core::Clock {
   std::shared_ptr<TimerRecord> addTimer(core::Duration delay, core::Duration period, Task callback);
   void cancelTimer(const std::shared_ptr<TimerRecord>& timer);
   size_t pendingTimers() const { return timers_.size(); }
+  // How long until the next one-shot timer falls due (periodic ones left out: a clock's tick
+  // never ends); none when there is none.
+  std::optional<core::Duration> nextOneShotTimerIn() const;
 
  protected:
   struct VirtualClock {

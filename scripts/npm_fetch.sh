@@ -29,7 +29,7 @@ npm_fetch() {
     local cause todo="check the connection, then run scripts/setup again"
     case "$code" in
       ENOTFOUND|EAI_AGAIN) cause="no network: the registry's name does not resolve" ;;
-      ECONNREFUSED|ECONNRESET|ETIMEDOUT|ENETUNREACH|EHOSTUNREACH|ESOCKETTIMEDOUT|ERR_SOCKET_TIMEOUT)
+      ECONNREFUSED|ECONNRESET|ETIMEDOUT|ETIMEOUT|ENETUNREACH|EHOSTUNREACH|ESOCKETTIMEDOUT|ERR_SOCKET_TIMEOUT)
         cause="the registry cannot be reached" ;;
       *CERT*|*SELF_SIGNED*|UNABLE_TO_*|ERR_TLS*)
         cause="a certificate problem" todo="a proxy with its own certificate needs npm config set cafile FILE" ;;

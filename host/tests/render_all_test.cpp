@@ -31,6 +31,11 @@ TEST_F(RenderAllTest, EachViewIsDrawnAsItsOwnRenderDrawsIt) {
   EXPECT_NE(all.out.find("views in de"), std::string::npos) << all.out.substr(0, 2000);
   // No text cut that is not accepted, no character without a glyph, no view failed.
   EXPECT_EQ(all.code, 0) << all.out.substr(all.out.size() > 4000 ? all.out.size() - 4000 : 0);
+  // Nothing failed in a view either: the host's channels and vendor stand-ins answer, as for `app`.
+  for (const char* error : {"[error]", "[ERROR]"}) {
+    const size_t at = all.out.find(error);
+    EXPECT_EQ(at, std::string::npos) << all.out.substr(at == std::string::npos ? 0 : at, 300);
+  }
   // Views that keep state of their own (stores, feature flags, the device's zone), drawn after
   // others in the listing; --at only for those without a moment of their own (as --all does).
   const std::pair<const char*, bool> views[] = {
@@ -50,6 +55,46 @@ TEST_F(RenderAllTest, EachViewIsDrawnAsItsOwnRenderDrawsIt) {
     EXPECT_TRUE(one == listed) << "the picture of --all differs from the view's own";
   }
   unsetenv("TZ");
+}
+
+// A view is drawn once it has settled: its entrance over, the same picture as eight seconds on,
+// and not its first frame (the page not there yet), which --advance 0 still draws.
+TEST_F(RenderAllTest, AViewIsDrawnOnceItsEntranceHasRun) {
+  auto draw = [&](const std::string& view, const std::string& moment, const std::string& name) {
+    const auto file = dir / name;
+    auto r =
+        zandrel("render " + view + " --at 2026-03-10T09:30:00Z " + moment + " -o '" + file.string() + "'");
+    EXPECT_EQ(r.code, 0) << r.out;
+    return bytes(file);
+  };
+  for (const char* view : {"onboarding-v9.hijri-age", "onboarding-v9.routine"}) {
+    SCOPED_TRACE(view);
+    const std::string settled = draw(view, "", "settled.png");
+    ASSERT_FALSE(settled.empty());
+    EXPECT_TRUE(settled == draw(view, "--advance 8000", "later.png"))
+        << "the picture is not of the settled view";
+    EXPECT_FALSE(settled == draw(view, "--advance 0", "first.png")) << "--advance 0 draws the first frame";
+  }
+}
+
+// A screen reader meets what the app shows it: a sheet over its route's barrier (not the tab
+// under it), each of the log viewer's entries a node of its own.
+TEST_F(RenderAllTest, AScreenReaderMeetsTheSheetAloneAndEachLogEntryByItself) {
+  auto modal = zandrel("render notification-modal.fajr --semantics --at 2026-03-10T09:30:00Z");
+  ASSERT_EQ(modal.code, 0) << modal.out;
+  EXPECT_NE(modal.out.find("button \"Fajr: Silent\""), std::string::npos) << modal.out;
+  EXPECT_EQ(modal.out.find("until Dhuhr"), std::string::npos) << "the tab under the sheet is read:\n"
+                                                              << modal.out;
+  auto log = zandrel("render log-viewer --semantics --at 2026-03-10T09:30:00Z");
+  ASSERT_EQ(log.code, 0) << log.out;
+  std::istringstream lines(log.out);
+  int entries = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Widget timeline reloaded") == std::string::npos) continue;
+    ++entries;
+    EXPECT_EQ(line.find("Scheduled 35 prayer notifications"), std::string::npos) << line;
+  }
+  EXPECT_EQ(entries, 1) << log.out;
 }
 
 TEST_F(RenderAllTest, AViewWithATabOfItsOwnDrawsEveryTab) {

@@ -28,6 +28,11 @@ check 'npm error code ENOTFOUND\nnpm error network request to https://r/geo-tz f
   "no network: the registry's name does not resolve (network request to https://r/geo-tz failed"
 check 'npm error code ECONNREFUSED\nnpm error FetchError: request failed, reason: connect ECONNREFUSED\n' \
   "the registry cannot be reached (FetchError"
+# Behind a proxy a silent registry ends in either spelling of the timeout.
+for code in ETIMEDOUT ETIMEOUT; do
+  check "npm error code $code\nnpm error network request to https://r/geo-tz failed, reason: connect $code\n" \
+    "the registry cannot be reached (network request to https://r/geo-tz failed"
+done
 check 'npm error code UNABLE_TO_GET_ISSUER_CERT_LOCALLY\nnpm error request failed, reason: unable to get local issuer certificate\n' \
   "a certificate problem (request failed, reason: unable to get local issuer certificate); a proxy"
 check 'npm error code E404\nnpm error 404 Not Found - GET https://r/geo-tz\n' "the registry has no geo-tz@8.1.10 (404 Not Found"

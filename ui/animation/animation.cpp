@@ -203,11 +203,17 @@ runtime::Future<void> AnimationController::repeat(std::optional<double> min, std
   auto p = period ? period : duration;
   if (!p) throw core::StateError("AnimationController.repeat needs a period or a duration: " + debugLabel);
   stop();
-  return startSimulation(std::make_shared<RepeatingSimulation>(value_, lo, hi, rev, *p, [this](bool reversing) {
-    direction_ = reversing ? Direction::reverse : Direction::forward;
-    status_ = reversing ? AnimationStatus::reverse : AnimationStatus::forward;
-    checkStatusChanged();
-  }));
+  auto run =
+      startSimulation(std::make_shared<RepeatingSimulation>(value_, lo, hi, rev, *p, [this](bool reversing) {
+        direction_ = reversing ? Direction::reverse : Direction::forward;
+        status_ = reversing ? AnimationStatus::reverse : AnimationStatus::forward;
+        checkStatusChanged();
+      }));
+  // A loop is settled once it has gone round once (there and back when it reverses); a long one
+  // (a globe turning, a sky drifting) is a view's motion at rest, not its entrance, after 2 s.
+  if (ticker_ && ticker_->isActive())
+    ticker_->setCycle(std::min(rev ? *p * 2 : *p, core::Duration::seconds(2)));
+  return run;
 }
 
 runtime::Future<void> AnimationController::fling(double velocity, std::optional<SpringDescription> spring) {
@@ -238,6 +244,7 @@ runtime::Future<void> AnimationController::startSimulation(SimulationPtr sim) {
   value_ = std::clamp(x, lowerBound, upperBound);
   completer_ = std::make_shared<runtime::Completer<void>>();
   auto f = completer_->future();
+  ticker_->setCycle(core::Duration::zero());
   ticker_->start();
   status_ = direction_ == Direction::forward ? AnimationStatus::forward : AnimationStatus::reverse;
   checkStatusChanged();
@@ -286,7 +293,9 @@ void AnimationController::dispose() {
 
 void AnimationController::resync(TickerProvider& vsync) {
   bool active = ticker_ && ticker_->isActive();
+  const core::Duration cycle = ticker_ ? ticker_->cycle() : core::Duration::zero();
   ticker_ = vsync.createTicker([this](core::Duration e) { tick(e); });
+  ticker_->setCycle(cycle);
   if (active) ticker_->start();
 }
 

@@ -1,11 +1,18 @@
 #include "ui/animation/ticker.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/errors.h"
 
 namespace ui {
 
 namespace {
 thread_local FrameScheduler* currentScheduler = nullptr;
+// The thread's active tickers, for the settled-screen check.
+thread_local std::vector<const Ticker*> activeTickers;
+
+void forget(const Ticker* t) { std::erase(activeTickers, t); }
 }
 
 FrameScheduler& FrameScheduler::instance() {
@@ -17,12 +24,27 @@ void FrameScheduler::setInstance(FrameScheduler* s) { currentScheduler = s; }
 
 Ticker::Ticker(std::function<void(core::Duration)> onTick) : onTick_(std::move(onTick)) {}
 
-Ticker::~Ticker() { unscheduleTick(); }
+Ticker::~Ticker() {
+  if (active_) forget(this);
+  unscheduleTick();
+}
+
+bool Ticker::inFlight() const {
+  if (!active_ || muted_) return false;
+  return cycle_ <= core::Duration::zero() || !hasStart_ || elapsed_ < cycle_;
+}
+
+bool Ticker::anyInFlight() {
+  return std::any_of(activeTickers.begin(), activeTickers.end(),
+                     [](const Ticker* t) { return t->inFlight(); });
+}
 
 void Ticker::start() {
   if (active_) throw core::StateError("A ticker was started twice.");
   active_ = true;
   hasStart_ = false;
+  elapsed_ = core::Duration::zero();
+  activeTickers.push_back(this);
   auto* s = FrameScheduler::maybeInstance();
   if (s) {
     SchedulerPhase ph = s->schedulerPhase();
@@ -38,6 +60,7 @@ void Ticker::stop() {
   if (!active_) return;
   active_ = false;
   hasStart_ = false;
+  forget(this);
   unscheduleTick();
 }
 
@@ -78,7 +101,8 @@ void Ticker::tick(core::Duration ts) {
   std::weak_ptr<char> alive = alive_;
   // Ask for the next frame first, as the toolkit does: the callback may stop the ticker.
   scheduleTick();
-  onTick_(ts - start_);
+  elapsed_ = ts - start_;
+  onTick_(elapsed_);
   (void)alive;
 }
 

@@ -51,6 +51,15 @@ class Ticker {
   // A muted ticker asks for no frames; time still passes for it.
   void setMuted(bool m);
   bool scheduled() const { return callbackId_ != 0; }
+  // A loop (a repeat) runs for ever: it counts as settled once it has run one `cycle`. Zero, the
+  // default, is a run that ends by itself.
+  void setCycle(core::Duration cycle) { cycle_ = cycle; }
+  core::Duration cycle() const { return cycle_; }
+  // Whether a picture taken now would catch the ticker mid-run: active, not muted, and not a loop
+  // past its first cycle.
+  bool inFlight() const;
+  // Whether any ticker of this thread is in flight (a picture of a settled screen waits for none).
+  static bool anyInFlight();
 
  private:
   void scheduleTick();
@@ -61,6 +70,8 @@ class Ticker {
   bool muted_ = false;
   bool hasStart_ = false;
   core::Duration start_;
+  core::Duration elapsed_;
+  core::Duration cycle_;
   int callbackId_ = 0;
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };

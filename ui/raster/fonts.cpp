@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -99,8 +100,11 @@ FcConfig* systemFontFolders() {
 // against the text cut's 2.11 em, made for stacked marks), as a phone's Arabic system face
 // does: a screen laid out for a Latin line then holds its Arabic texts.
 constexpr const char* kNeededFallbackFamilies[] = {"Noto Sans", "Noto Sans Arabic"};
-constexpr const char* kOptionalFallbackFamilies[] = {kArabicUiFamily, "Noto Sans Symbols", "Noto Sans Symbols2",
-                                                     "Noto Sans Math", "Noto Color Emoji"};
+// In the order text falls back to them (familyList): the order fontconfig gave the prepared
+// folder's faces, which the pictures were reviewed in (the arrows from the math face, whose line
+// keeps within a Latin one, not from the symbols face's two-em line).
+constexpr const char* kOptionalFallbackFamilies[] = {kArabicUiFamily, "Noto Sans Symbols2", "Noto Sans Math",
+                                                     "Noto Sans Symbols", "Noto Color Emoji"};
 
 // The system's upright files of the fallback families; empty when a needed family is missing.
 // The system's caches first, its whole configuration when they do not have them.
@@ -448,8 +452,10 @@ PangoContext* pangoContext(TextDirection direction) {
 
 std::string familyList(const std::vector<std::string>& requested) {
   std::string out;
+  std::vector<std::string> named;
   auto add = [&](const std::string& f) {
-    if (f.empty()) return;
+    if (f.empty() || std::find(named.begin(), named.end(), f) != named.end()) return;
+    named.push_back(f);
     if (!out.empty()) out += ",";
     out += f;
   };
@@ -458,6 +464,11 @@ std::string familyList(const std::vector<std::string>& requested) {
   add("Noto Sans");
   add(kArabicUiFamily);
   add("Noto Sans Arabic");
+  // Every fallback by name, in this order: a character none of the above has is drawn by the
+  // first that has it. Left unnamed, fontconfig ranks them as equals, and their order then came
+  // from how the fonts were found (the prepared folder's caches, or the system's files scanned):
+  // the tour's back arrow was drawn from the symbols face's two-em line in one, cut in its box.
+  for (const char* family : kOptionalFallbackFamilies) add(family);
   return out;
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/errors.h"
 #include "runtime/loop.h"
+#include "ui/animation/ticker.h"
 #include "ui/foundation/error_sink.h"
 #include "ui/painting/warm_up.h"
 #include "ui/raster/cairo_canvas.h"
@@ -163,6 +164,10 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
   };
   runtime::TestLoop loop(start);
   loop.setErrorHandler(collect);
+  if (options.prepare) {
+    options.prepare();
+    loop.runUntilIdle();
+  }
   RasterImage picture;
   {
     BindingOptions bo;
@@ -186,6 +191,26 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
       loop.advance(d);
       frame();
       left = left - d;
+    }
+    if (options.settle) {
+      const core::Duration kSettleStep = core::Duration::milliseconds(100);
+      for (core::Duration waited; waited < kSettleLimit;) {
+        if (!Ticker::anyInFlight()) {
+          // At rest: on to the next timer an entrance may wait on, in one step.
+          const auto timer = loop.nextOneShotTimerIn();
+          if (!timer || *timer > kSettleTimerHorizon) break;
+          const core::Duration d = std::max(*timer, core::Duration::microseconds(1));
+          loop.advance(d);
+          frame();
+          waited = waited + d;
+          continue;
+        }
+        // Frames 100 ms apart meanwhile: animations run on the clock, so the view comes to the
+        // same rest at a sixth of the frames.
+        loop.advance(kSettleStep);
+        frame();
+        waited = waited + kSettleStep;
+      }
     }
     if (errors.empty() && binding.renderView()) {
       if (options.inspect) options.inspect(*binding.renderView());

@@ -32,8 +32,15 @@ struct RenderOptions {
   std::optional<core::DateTime> at{};
   // Virtual time to run (frames every 16 ms) before the picture is taken.
   core::Duration advance = core::Duration::zero();
+  // Then frames until the view has settled: no animation mid-run (a loop once round) and no
+  // one-shot timer due within a couple of seconds (what an entrance waits on), at most
+  // kSettleLimit. Off: the picture is of the moment `advance` names.
+  bool settle = false;
   // Painted under the view (transparent by default).
   Color background{0};
+  // Called on the picture's loop before the view is attached, which then runs until idle: what
+  // the app's start readies before its first screen (the host's services).
+  std::function<void()> prepare{};
   // Called with the laid-out tree just before it is painted (the host's overflow listing).
   std::function<void(RenderObject&)> inspect{};
   // false: laid out and inspected, not painted; the picture has its size and no pixels (a check
@@ -44,8 +51,16 @@ struct RenderOptions {
   std::function<void()> painted{};
 };
 
-// Pumps the view's first frame (and `advance`), then paints it. Errors the framework caught
-// while building or laying out are thrown as core::StateError after the picture is discarded.
+// How long a view may take to settle before its picture is taken all the same (a view that
+// never comes to rest: a ticker of its own that runs for ever).
+inline constexpr core::Duration kSettleLimit = core::Duration::seconds(10);
+// A one-shot timer due within this is waited for (an entrance's staggered start); later ones
+// belong to what the view does after it has appeared.
+inline constexpr core::Duration kSettleTimerHorizon = core::Duration::seconds(2);
+
+// Pumps the view's first frame (and `advance`, then until it settles), then paints it. Errors
+// the framework caught while building or laying out are thrown as core::StateError after the
+// picture is discarded.
 RasterImage renderToImage(WidgetPtr view, const RenderOptions& options);
 std::string renderToPng(WidgetPtr view, const RenderOptions& options);
 // The common case: `size` in points at `devicePixelRatio`.

@@ -104,6 +104,46 @@ TEST(AnimationController, RepeatsWithReverseAndAnimatesToTargets) {
   c->dispose();
 }
 
+// What a picture of a settled view waits for: a run until it ends, a loop once round (there
+// and back when it reverses), a long loop 2 s; a muted or stopped ticker not at all.
+TEST(AnimationController, ARunIsInFlightUntilItEndsAndALoopUntilItHasGoneRoundOnce) {
+  WidgetTester t;
+  t.pumpWidget(Host());
+  auto& vsync = t.state<StateBase>(find::byType<Host>()).vsync();
+  auto run = AnimationController::create(vsync, {.duration = core::Duration::milliseconds(300)});
+  EXPECT_FALSE(Ticker::anyInFlight());
+  auto done = run->forward();
+  EXPECT_TRUE(Ticker::anyInFlight()) << "started, not yet ticked";
+  t.pump();
+  t.pump(core::Duration::milliseconds(200));
+  EXPECT_TRUE(Ticker::anyInFlight());
+  t.pump(core::Duration::milliseconds(100));
+  EXPECT_FALSE(Ticker::anyInFlight()) << "the run ended";
+
+  struct Case {
+    int periodMs;
+    bool reverse;
+    int settledAfterMs;
+  } cases[] = {{400, false, 400}, {400, true, 800}, {5000, false, 2000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.periodMs);
+    auto loop = AnimationController::create(vsync, {.duration = core::Duration::milliseconds(c.periodMs)});
+    auto forever = loop->repeat(std::nullopt, std::nullopt, c.reverse);
+    t.pump();
+    t.pump(core::Duration::milliseconds(c.settledAfterMs - 10));
+    EXPECT_TRUE(Ticker::anyInFlight());
+    t.pump(core::Duration::milliseconds(10));
+    EXPECT_FALSE(Ticker::anyInFlight()) << "once round";
+    EXPECT_TRUE(loop->isAnimating()) << "and still going";
+    // Started again as a run, it is in flight again.
+    auto again = loop->forward(0);
+    EXPECT_TRUE(Ticker::anyInFlight());
+    loop->dispose();
+    EXPECT_FALSE(Ticker::anyInFlight()) << "a disposed controller's ticker is gone";
+  }
+  run->dispose();
+}
+
 TEST(Animations, TheStoppedEndsReportTheirEndsStatus) {
   struct Case {
     const char* name;

@@ -24,6 +24,7 @@
 #include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 #include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
+#include "ui/animation/ticker.h"
 #include "ui/raster/raster_image.h"
 #include "ui/raster/renderer.h"
 #include "ui/rendering/semantics.h"
@@ -37,6 +38,7 @@ namespace {
 using core::Duration;
 
 constexpr Duration kFrame = Duration::milliseconds(16);
+constexpr Duration kHalfSecond = Duration::milliseconds(500);
 // How long a page may take to come to rest, to show a control, to move on after its answer.
 constexpr Duration kSettleLimit = Duration::seconds(20);
 constexpr Duration kControlLimit = Duration::seconds(12);
@@ -482,6 +484,12 @@ class Walker {
       if (!s.settled) return fail("the page '" + s.step + "' on " + s.route + " never came to rest");
       if (s.step.empty()) return fail("no onboarding page is shown (route '" + s.route + "')");
       if (o_.stopAt && s.step == *o_.stopAt) {
+        // With pictures, the page it stops on too, once settled.
+        if (o_.pictures) {
+          PageRecord shown{.route = s.route, .step = s.step};
+          snap(shown);
+          result_.stoppedPicture = shown.picture;
+        }
         result_.stopped = true;
         return result_;
       }
@@ -520,6 +528,38 @@ class Walker {
     return s;
   }
 
+  // Frames until the page has settled for its picture, as `render` takes one: no animation
+  // mid-run (a loop once round) and the one-shot timers its entrance waits on run. False when
+  // the page went on by itself meanwhile.
+  // `onTheWay` is called at each rest on the way, before a timer it waits on runs, and every
+  // half second while it moves: what stays of a page that goes on before it comes to rest.
+  bool settleEntrance(const std::function<void()>& onTheWay = {}) {
+    const Shown from = shownNow();
+    Duration sinceShown = kHalfSecond;
+    for (Duration waited; waited < ui::raster::kSettleLimit;) {
+      Duration d = kFrame;
+      if (!ui::Ticker::anyInFlight()) {
+        const auto timer = loop_.nextOneShotTimerIn();
+        if (!timer || *timer > ui::raster::kSettleTimerHorizon) return true;
+        d = std::max(*timer, Duration::microseconds(1));
+        sinceShown = kHalfSecond;
+      }
+      if (onTheWay && sinceShown >= kHalfSecond) {
+        onTheWay();
+        sinceShown = Duration();
+      }
+      run(loop_, d);
+      waited = waited + d;
+      sinceShown = sinceShown + d;
+      if (moved(from, shownNow())) return false;
+    }
+    return true;
+  }
+  // Gone, or on its way to the next page (a pager's step follows once it is there).
+  static bool moved(const Shown& from, const Shown& now) {
+    return now.tabs || now.step != from.step || now.route != from.route || (from.settled && !now.settled);
+  }
+
   bool movedFrom(const Shown& from, Duration limit = kMoveLimit) {
     for (Duration waited; waited < limit; waited = waited + Duration::milliseconds(100)) {
       run(loop_, Duration::milliseconds(100));
@@ -533,6 +573,9 @@ class Walker {
   // The page's answer, then its primary button while it stays on its step (a page of inner
   // slides, an answer that enables or shows the page's own Next).
   bool give(const Shown& s, const Answer& answer, PageRecord& rec) {
+    // Its picture once it has come in, before its answer (a page that goes on by itself may be
+    // gone by its last move); a later one before each move while it stays.
+    snap(rec);
     for (const auto& move : answer) {
       if (move == "wait") {
         snap(rec);
@@ -576,14 +619,29 @@ class Walker {
     for (Duration waited;; waited = waited + Duration::milliseconds(100)) {
       auto tree = binding_.semanticsTree();
       std::string found;
-      if (const auto* node = tappable(tree, waited >= kFirstAfter ? texts : early, found, backTexts_)) {
+      const auto& candidates = waited >= kFirstAfter ? texts : early;
+      const auto* node = tappable(tree, candidates, found, backTexts_);
+      if (node && o_.pictures && !(node->flags.isSelected == true && move != kPrimary && move != "back")) {
+        // The picture first, of the page once settled; then the control as it is after that.
+        const Shown before = shownNow();
+        snap(rec);
+        if (moved(before, shownNow())) {
+          // It went on by itself while it settled (an exit that ends in its next step): the
+          // tap, late without pictures, is not given to the page that came.
+          rec.tapped.push_back(move == "back" ? "back" : found);
+          return true;
+        }
+        tree = binding_.semanticsTree();
+        node = tappable(tree, candidates, found, backTexts_);
+      }
+      if (node) {
         // An answer already chosen (restored from an earlier start) stays chosen: a second tap
         // would take it back.
         if (node->flags.isSelected == true && move != kPrimary && move != "back") {
           rec.tapped.push_back(found + " (chosen)");
           return true;
         }
-        snap(rec);
+        if (!o_.pictures) snap(rec);
         if (!node->performAction(ui::SemanticsAction::tap)) return false;
         rec.tapped.push_back(move == "back" ? "back" : found);
         run(loop_, Duration::milliseconds(100));
@@ -598,11 +656,26 @@ class Walker {
   // the page just before its last move, its answer given.
   void snap(PageRecord& rec) {
     if (!o_.pictures) return;
+    // The page already gone (the control of a move found on the next one): its picture stays.
+    const Shown now = shownNow();
+    if (now.tabs || now.step != rec.step || now.route != rec.route) return;
+    std::optional<ui::raster::RasterImage> shot;
+    auto paint = [&] {
+      shot = ui::raster::paintRenderView(*binding_.renderView(), 3, ui::Color(0xFF000000));
+    };
+    // A page that goes on by itself before it comes to rest keeps its last picture on the way;
+    // one that goes on after an earlier move keeps the picture taken then.
+    bool first = !rec.picture;
+    if (settleEntrance([&] {
+          if (first) paint();
+        }))
+      paint();
+    if (!shot) return;
     char name[64];
     std::snprintf(name, sizeof name, "%02zu-", result_.pages.size() + 1);
     auto path = *o_.pictures / (name + rec.step + ".png");
     std::filesystem::create_directories(*o_.pictures);
-    ui::raster::paintRenderView(*binding_.renderView(), 3, ui::Color(0xFF000000)).writePng(path.string());
+    shot->writePng(path.string());
     rec.picture = path;
   }
 

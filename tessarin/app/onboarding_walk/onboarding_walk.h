@@ -80,7 +80,9 @@ struct WalkOptions {
   Path path{};
   // Stops (successfully) once this step shows: a resume test's first half.
   std::optional<std::string> stopAt{};
-  std::optional<std::filesystem::path> pictures{};  // a picture per page, NN-step.png
+  // A picture per page, NN-step.png, taken before its last move once the page has settled (its
+  // entrance over, as `render` draws a view); with stopAt, of the page it stops on too.
+  std::optional<std::filesystem::path> pictures{};
   std::function<void(const PageRecord&)> onPage{};
   int maxPages = 200;
 };
@@ -89,6 +91,7 @@ struct WalkResult {
   bool reachedTabs = false, stopped = false;
   std::string failure;  // why the walk ended elsewhere: the page, the move, the labels on screen
   std::vector<PageRecord> pages;
+  std::optional<std::filesystem::path> stoppedPicture;  // the page stopped on, with pictures
   bool succeeded() const { return reachedTabs || stopped; }
 };
 

@@ -224,9 +224,15 @@ ui::WidgetPtr entryRow(const LogEntry& e) {
                                    .child = ui::Text("Stack Trace:\n" + *e.stackTrace,
                                                      {.style = ui::TextStyle{.color = kRed, .fontSize = 11, .fontFamily = kMono}, .textDirection = ui::TextDirection::ltr})}));
   }
-  return ui::Container({.padding = ui::EdgeInsets::symmetric(16, 10),
-                        .decoration = ui::BoxDecoration{.border = ui::Border{.bottom = ui::BorderSide{.color = kDivider, .width = 0.5}}},
-                        .child = ui::Column({.children = std::move(lines), .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
+  // Each entry its own node: a screen reader reads one at a time, not the whole log at once.
+  return ui::Semantics(
+      {.container = true,
+       .child = ui::Container(
+           {.padding = ui::EdgeInsets::symmetric(16, 10),
+            .decoration = ui::BoxDecoration{.border = ui::Border{.bottom = ui::BorderSide{.color = kDivider,
+                                                                                          .width = 0.5}}},
+            .child = ui::Column(
+                {.children = std::move(lines), .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
 }
 
 bool productionLoggingOn() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/log.h"
 #include "tessarin/components/log_viewer/log_viewer_modal.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/utils/environment_manager.h"
@@ -62,6 +63,10 @@ void registerLogViewerViews(ui::raster::RenderRegistry& registry) {
                   previewStore();
                   ZandrelLogger::setConsole([](std::string_view) {});
                   return viewerPreview([] {
+                    // The samples are the sheet's, not the drawing's: its error entry reaches no
+                    // diagnostic log.
+                    const auto sink =
+                        platform::setLogSink([](platform::LogLevel, std::string_view, std::string_view) {});
                     // Only the samples: what the host logged while it set the phone up is gone.
                     ZandrelLogger::clearLogs();
                     ZandrelLogger::debug("Prayer times recalculated for the new day");
@@ -71,6 +76,7 @@ void registerLogViewerViews(ui::raster::RenderRegistry& registry) {
                     ZandrelLogger::warning("Remote config fetch throttled; using cached values", "\U0001F4CA [ANALYTICS]");
                     ZandrelLogger::error("Failed to submit debug event \"support_report\": headTimeout", "[SUPPORT]",
                                          std::string("runtime::TimeoutError"));
+                    platform::setLogSink(sink);
                   });
                 },
                 .defaults = previewOptions()});

@@ -2,11 +2,13 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "masjid_service/masjid_directory.h"
 #include "platform/alarm_centre.h"
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
+#include "runtime/future_utils.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/date_time_manager.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
@@ -14,16 +16,16 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/notification_modal/notification_modal.h"
 #include "tessarin/components/notification_modal/reminder_cards.h"
-#include "masjid_service/masjid_directory.h"
-#include "tessarin/screens/prayers_screen/prayer_screen_mosques.h"
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/previews/masjid/masjid_view_fixture.h"
 #include "tessarin/screens/prayers_screen/prayer_screen.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_header.h"
+#include "tessarin/screens/prayers_screen/prayer_screen_mosques.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_services.h"
 #include "tessarin/services/weather/weather_service.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/binding.h"
 #include "ui/widgets/provider.h"
 
 namespace tessarin {
@@ -130,16 +132,20 @@ ui::WidgetPtr PrayerScreenFixture::app() {
   ui::WidgetPtr home = dnd ? ui::WidgetPtr(DoNotDisturb())
                            : ui::WidgetPtr(PrayerScreen({.services = servicesCopy, .initialDayOffset = offset}));
   if (options.modalPrayer) {
-    // The sheet as it stands once opened: over the screen and its barrier, at the bottom.
+    // The sheet as the row's tap opens it: its own route over the tab, behind the route's barrier
+    // (a screen reader meets the sheet alone).
     int index = *options.modalPrayer;
-    home = ui::Stack({.children = {home, ui::Positioned::fill(ui::ColoredBox({.color = ui::Color(0x8A000000)})),
-                                   ui::Align({.alignment = ui::Alignment::bottomCenter(),
-                                              .child = ui::Builder([index](ui::BuildContext& c) -> ui::WidgetPtr {
-                                                auto& m = ui::watch<NotificationManager>(c);
-                                                return getNotificationModal(index, c, m.systemNotificationsEnabled(),
-                                                                            m.notifsAllowed());
-                                              })})},
-                      .fit = ui::StackFit::expand});
+    auto opened = std::make_shared<bool>(false);
+    home = ui::Builder([home, index, opened](ui::BuildContext& c) -> ui::WidgetPtr {
+      if (!*opened) {
+        *opened = true;
+        ui::BuildContext* at = &c;
+        ui::Binding::instance().addPostFrameCallback([at, index](core::Duration) {
+          if (at->mounted()) runtime::unawaited(showNotificationModal(*at, index), "notification settings");
+        });
+      }
+      return home;
+    });
   }
   ui::WidgetPtr shown = ui::ChangeNotifierProvider<DateTimeManager>(
       {.create = [](ui::BuildContext&) { return std::make_shared<DateTimeManager>(); },

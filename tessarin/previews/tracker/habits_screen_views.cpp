@@ -202,7 +202,11 @@ void registerTrackerRenderableViews(ui::raster::RenderRegistry& registry) {
   ui::raster::RenderableView slot;
   slot.name = "tracker.slot";
   slot.description = "the tracker's prayer slots (Asr held half way) and a practice slot under the tutorial's bar";
-  slot.build = [] { return ui::WidgetPtr(SlotPreview()); };
+  slot.build = [] {
+    // The app's store, as the hold's haptics read their tuning from it.
+    usePreviewStore();
+    return ui::WidgetPtr(SlotPreview());
+  };
   slot.defaults.advance = core::Duration::milliseconds(400);
   registry.add(std::move(slot));
 

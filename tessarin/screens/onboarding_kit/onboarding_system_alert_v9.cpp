@@ -63,6 +63,8 @@ class OnboardingSystemAlertV9State final : public ui::State<OnboardingSystemAler
     nudge_ = ui::AnimationController::create(vsync(), {.duration = OnboardingSystemAlertV9::kNudge});
     if (widget().args.centred) {
       centring_ = vsync().createTicker([this](core::Duration) { measure(); });
+      // A measure each frame, no motion of its own: nothing for a picture to wait on.
+      centring_->setCycle(core::Duration::milliseconds(1));
       centring_->start();
     }
   }

@@ -575,6 +575,67 @@ TEST_F(FontFolderFiles, AFileChangedAfterTheFolderWasMadeHasItsCacheMadeAgain) {
   EXPECT_TRUE(fontStatus().fallbackInstalled);
 }
 
+// A character the design font lacks is drawn by the same face however the fonts were found: the
+// system's files scanned (no folder prepared beside the design fonts, as a build of the program
+// alone left it), the prepared folder's caches (as the test build has it), or the same files in
+// another order. Left to fontconfig's ranking of equals, the face came from the order the fonts
+// were found in: the tour's back arrow from the symbols face in the one (its two-em line cut in
+// the 44-point button) and from the math face in the other.
+TEST_F(FontFolderFiles, ACharacterOnlyTheFallbacksHaveIsDrawnByOneFaceHoweverTheFontsWereFound) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(defaultDesignFontDir(), ec)) {
+    if (e.path().extension() == ".ttf")
+      std::filesystem::copy_file(e.path(), std::filesystem::path(design) / e.path().filename());
+  }
+  const std::vector<std::string> texts = {"\u2190", "\u2192", "\u2713", "\u2715",
+                                          "\u2605", "\u2600", "\u221E", "\U0001F54C"};
+  struct Face {
+    std::string family;
+    double height;
+  };
+  auto faces = [&] {
+    std::vector<Face> out;
+    for (const auto& t : texts) {
+      auto p = lay(t, {.fontSize = 22, .fontFamily = std::string("Poppins")});
+      auto g = glyphs(pango(p));
+      out.push_back({g.empty() ? "" : g[0].family, p->height});
+    }
+    return out;
+  };
+  configureFonts(design);
+  ASSERT_FALSE(fontStatus().fromCache);
+  const auto scanned = faces();
+  std::string error;
+  ASSERT_TRUE(prepareFontFolder(design, system, error)) << error;
+  configureFonts(design);
+  ASSERT_TRUE(fontStatus().fromCache);
+  const auto prepared = faces();
+  // The same faces found in the opposite order (their files so named): the choice stays.
+  std::vector<std::string> reversed;
+  std::filesystem::create_directories(root / "reversed");
+  for (size_t i = 0; i < system.size(); ++i) {
+    const std::string& file = system[system.size() - 1 - i];
+    const auto link =
+        root / "reversed" / (std::to_string(10 + i) + "-" + std::filesystem::path(file).filename().string());
+    std::filesystem::create_symlink(file, link);
+    reversed.push_back(link.string());
+  }
+  ASSERT_TRUE(prepareFontFolder(design, reversed, error)) << error;
+  configureFonts(design);
+  const auto reordered = faces();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(scanned[i].family, prepared[i].family) << texts[i];
+    EXPECT_DOUBLE_EQ(scanned[i].height, prepared[i].height) << texts[i];
+    EXPECT_EQ(reordered[i].family, prepared[i].family) << texts[i];
+    EXPECT_DOUBLE_EQ(reordered[i].height, prepared[i].height) << texts[i];
+  }
+  if (std::none_of(system.begin(), system.end(),
+                   [](const std::string& f) { return f.find("NotoSansMath-") != std::string::npos; }))
+    GTEST_SKIP() << "Noto Sans Math is not installed";
+  EXPECT_EQ(prepared[0].family, "Noto Sans Math");
+  EXPECT_LE(prepared[0].height, 44) << "the arrow's line fits the tour's 44-point back button";
+}
+
 // Text kept for its space in a transparent colour draws nothing (Pango reads an alpha of 0 as
 // none set); a half-transparent one still draws.
 TEST_F(RasterText, TransparentTextDrawsNothing) {

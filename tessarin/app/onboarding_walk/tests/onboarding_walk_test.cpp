@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,9 @@
 #include "platform/app_lifecycle.h"
 #include "platform/push_messaging.h"
 #include "platform/settings.h"
+#include "platform/testing/test_home.h"
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
-#include "platform/testing/test_home.h"
 #include "runtime/loop.h"
 #include "tessarin/app/app_wiring.h"
 #include "tessarin/app/onboarding_walk/walk_phone.h"
@@ -101,13 +102,16 @@ struct ChildWalk {
   core::Json report;   // {"tabs", "stopped", "failure", "pages": [{"step", "back"}], "stored"}
 };
 
-ChildWalk walkInAProcess(Flow flow, const std::string& path, const std::string& lang, const std::filesystem::path& home,
-                         const std::optional<std::string>& stopAt = std::nullopt) {
+ChildWalk walkInAProcess(Flow flow, const std::string& path, const std::string& lang,
+                         const std::filesystem::path& home,
+                         const std::optional<std::string>& stopAt = std::nullopt,
+                         const std::optional<std::filesystem::path>& pictures = std::nullopt) {
   ChildWalk out;
   const auto reportFile = home / "walk-report.json";
   std::filesystem::remove(reportFile);
   core::Json request = {{"flow", flowName(flow)}, {"path", path}, {"lang", lang}, {"report", reportFile.string()}};
   if (stopAt) request["stopAt"] = *stopAt;
+  if (pictures) request["pictures"] = pictures->string();
   const std::string cmd = "ZANDREL_HOME='" + home.string() + "' ZANDREL_WALK='" + request.dump() +
                           "' '" + std::filesystem::read_symlink("/proc/self/exe").string() +
                           "' --gtest_filter=WalkChild.OneApp 2>&1";
@@ -145,11 +149,24 @@ TEST(WalkChild, OneApp) {
   ASSERT_TRUE(phone.start(flow, path)) << phone.failure();
   WalkOptions options{.flow = flow, .path = path};
   if (request.contains("stopAt")) options.stopAt = request["stopAt"].get<std::string>();
+  if (request.contains("pictures")) options.pictures = request["pictures"].get<std::string>();
   const auto r = walk(loop, phone.binding(), options);
   core::Json pages = core::Json::array();
   for (const auto& page : r.pages) pages.push_back({{"step", page.step}, {"back", page.backward}});
-  const core::Json report = {{"tabs", r.reachedTabs}, {"stopped", r.stopped},   {"failure", r.failure},
-                             {"pages", pages},        {"stored", preferenceSnapshot()}};
+  core::Json report = {{"tabs", r.reachedTabs},
+                       {"stopped", r.stopped},
+                       {"failure", r.failure},
+                       {"pages", pages},
+                       {"stored", preferenceSnapshot()}};
+  if (r.stoppedPicture) {
+    // The page stopped on, again once its entrance has certainly run.
+    report["stoppedPicture"] = r.stoppedPicture->string();
+    runFrames(loop, core::Duration::seconds(6));
+    const auto later = std::filesystem::path(*options.pictures) / "later.png";
+    ui::raster::paintRenderView(*phone.binding().renderView(), 3, ui::Color(0xFF000000))
+        .writePng(later.string());
+    report["laterPicture"] = later.string();
+  }
   phone.stop();
   std::ofstream(request["report"].get<std::string>()) << report.dump();
 }
@@ -199,6 +216,24 @@ TEST_P(Walks, ReachTheTabs) {
 
 INSTANTIATE_TEST_SUITE_P(Flows, Walks, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return nameOf(info.param); });
+
+// A page's picture is taken once it has settled: the Hijri age's two-second entrance over, the
+// same picture as six seconds later (at its first frame the page is still blank).
+TEST_F(WalkTest, APagesPictureIsOfThePageOnceItsEntranceHasRun) {
+  const auto pictures = home.path() / "pictures";
+  const auto child = walkInAProcess(Flow::v9, "default", "en", home.path(), "hijri_age_reveal", pictures);
+  ASSERT_TRUE(child.ran) << child.output;
+  ASSERT_TRUE(child.report["stopped"].get<bool>()) << child.report["failure"].get<std::string>();
+  ASSERT_TRUE(child.report.contains("stoppedPicture"));
+  auto bytes = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string walked = bytes(child.report["stoppedPicture"].get<std::string>());
+  ASSERT_FALSE(walked.empty());
+  EXPECT_TRUE(walked == bytes(child.report["laterPicture"].get<std::string>()))
+      << "the walk's picture of the page differs from the page after its entrance";
+}
 
 // A walk that stops on a step, then a new process on the same data directory: the flows with a
 // resume point go on there, the others start again; both reach the tabs.

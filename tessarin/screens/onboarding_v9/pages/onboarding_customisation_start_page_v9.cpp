@@ -217,6 +217,8 @@ void OnboardingCustomisationStartPageV9State::initState() {
   entranceTick_ = entrance_->addListener([this] { onEntranceTick(); });
   entranceStatus_ = entrance_->addStatusListener([this](ui::AnimationStatus) { syncIdle(); });
   idle_ = vsync().createTicker([this](core::Duration elapsed) { onIdleTick(elapsed); });
+  // The idle motion has no end: at rest for a picture once it runs.
+  idle_->setCycle(core::Duration::milliseconds(1));
   pan_ = std::make_unique<ui::PanGestureRecognizer>();
   pan_->acceptSlop = P::kClaimAfterPx;
   pan_->onStart = [this](const ui::DragStartDetails& d) { panStart(d.localPosition); };

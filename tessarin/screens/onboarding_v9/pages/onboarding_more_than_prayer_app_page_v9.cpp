@@ -180,6 +180,8 @@ void OnboardingMoreThanPrayerAppPageV9State::startTurn() {
     turnTime_ = pausedTurnTime_ + double(elapsed.inMicroseconds()) / 1e6;
     show();
   });
+  // The wheel turns for as long as the page shows: at rest for a picture once it turns.
+  turn_->setCycle(core::Duration::milliseconds(1));
   if (!turn_->isActive()) turn_->start();
 }
 
