@@ -131,7 +131,10 @@ function(zandrel_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   _zandrel_batch(${name} "${ZANDREL_TEST_BATCH}" ${ARG_ALONE})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "ZANDREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+  # A test that draws or stores outside a home of its own writes into the build's, never into the
+  # data directory `scripts/run` uses.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+                       "ZANDREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp;ZANDREL_HOME=${CMAKE_CURRENT_BINARY_DIR}/tmp/home-${name}")
   if(ZANDREL_SANITIZE AND ZANDREL_SYMBOLIZER)
     # Sanitizer reports name the functions and lines, not bare addresses.
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT

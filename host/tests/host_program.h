@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/testing/test_home.h"
+
 namespace host::testing {
 
 struct Run {
@@ -44,7 +46,7 @@ class FreshHomeTest : public ::testing::Test {
     setenv("ZANDREL_HOME", dir.c_str(), 1);
   }
   void TearDown() override {
-    unsetenv("ZANDREL_HOME");
+    platform::testing::restoreStartingDataDir();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }

@@ -17,6 +17,7 @@
 #include "host/tests/host_program.h"
 #include "platform/settings.h"
 #include "platform/user_defaults.h"
+#include "platform/testing/test_home.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class ScreenTimeHostTest : public ::testing::Test {
     platform::UserDefaults::suite("group.com.zandrel")->set("widgetData", platform::DefaultsValue(record.dump()));
   }
   void TearDown() override {
-    unsetenv("ZANDREL_HOME");
+    platform::testing::restoreStartingDataDir();
     platform::Settings::reload();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -12,6 +12,7 @@
 #include "host/tests/host_program.h"
 #include "platform/settings.h"
 #include "platform/user_defaults.h"
+#include "platform/testing/test_home.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class WidgetHostTest : public ::testing::Test {
     platform::Settings::reload();
   }
   void TearDown() override {
-    unsetenv("ZANDREL_HOME");
+    platform::testing::restoreStartingDataDir();
     platform::Settings::reload();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -18,6 +18,23 @@
 
 namespace platform::testing {
 
+// $ZANDREL_HOME as the test process started with it (CTest points it into the build), read
+// before main.
+inline const std::optional<std::string> kStartingDataDir = [] {
+  const char* v = std::getenv("ZANDREL_HOME");
+  return v ? std::optional<std::string>(v) : std::nullopt;
+}();
+
+// Ends a test's own home: what runs after it (a late write, the next test without a home) goes
+// to the process's starting data directory, never to the user's default one by accident.
+inline void restoreStartingDataDir() {
+  if (kStartingDataDir) {
+    setenv("ZANDREL_HOME", kStartingDataDir->c_str(), 1);
+  } else {
+    unsetenv("ZANDREL_HOME");
+  }
+}
+
 // Points $ZANDREL_HOME at a fresh directory (under $ZANDREL_TEST_TMP when set) and puts
 // everything back afterwards.
 class ScopedDataDir {

@@ -23,6 +23,7 @@
 #include "ui/controls/app.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
+#include "platform/testing/test_home.h"
 
 namespace tessarin::testing {
 
@@ -64,7 +65,7 @@ class DeveloperPageTest : public ::testing::Test {
     ZandrelLogger::resetForTesting();
     platform::ChannelRegistry::instance().reset();
     env.reset();
-    unsetenv("ZANDREL_HOME");
+    platform::testing::restoreStartingDataDir();
     platform::Settings::reload();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

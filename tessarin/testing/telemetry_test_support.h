@@ -31,6 +31,7 @@
 #include "tessarin/testing/test_environment.h"
 #include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "platform/testing/test_home.h"
 
 namespace tessarin::testing {
 
@@ -68,7 +69,7 @@ class TelemetryTest : public ::testing::Test {
     platform::AppLifecycle::instance().reset();
     platform::AppStore::reset();
     platform::Device::setInfo(savedDevice_);
-    unsetenv("ZANDREL_HOME");
+    platform::testing::restoreStartingDataDir();
     platform::Settings::reload();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

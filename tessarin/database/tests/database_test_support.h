@@ -15,6 +15,7 @@
 
 #include "runtime/loop.h"
 #include "tessarin/database/tracker_database.h"
+#include "platform/testing/test_home.h"
 
 namespace tessarin {
 
@@ -114,7 +115,7 @@ class TrackerDatabaseTest : public ::testing::Test {
   void TearDown() override {
     TrackerDatabase::resetForTesting();
     loop.runUntilIdle();
-    unsetenv("ZANDREL_HOME");
+    platform::testing::restoreStartingDataDir();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

@@ -18,6 +18,7 @@
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/text.h"
+#include "platform/testing/test_home.h"
 
 namespace tessarin {
 namespace {
@@ -62,7 +63,7 @@ class LogViewerTest : public ::testing::Test {
     ZandrelLogger::resetForTesting();
     EnvironmentManager::resetForTesting();
     env.reset();
-    unsetenv("ZANDREL_HOME");
+    platform::testing::restoreStartingDataDir();
     platform::Settings::reload();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
