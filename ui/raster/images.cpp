@@ -1,5 +1,6 @@
-// Decoding of the asset bundle's images: PNG through Cairo, WebP through libwebp, SVG through
-// librsvg (kept as a drawing and rendered at the size it is drawn). Each asset is decoded once.
+// Decoding of the asset bundle's images: PNG through Cairo, WebP through libwebp (its size read
+// from its header, its pixels at first draw), SVG through librsvg (kept as a drawing and rendered
+// at the size it is drawn). Each asset is decoded once.
 // librsvg is loaded only when a drawing is first drawn: it and the libraries it brings were a
 // fifth of the start of a program that draws one widget.
 
@@ -84,7 +85,21 @@ std::unique_ptr<DecodedImage> decodePng(const std::string& bytes) {
   return img;
 }
 
-std::unique_ptr<DecodedImage> decodeWebp(const std::string& bytes) {
+// A WebP's size from its header; its pixels are decoded when it is first drawn (or warmed), so
+// a page that lays out a picture it does not show yet pays nothing for it.
+std::unique_ptr<DecodedImage> readWebp(AssetBytes bytes) {
+  int w = 0, h = 0;
+  if (!WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), &w, &h) || w <= 0 || h <= 0 ||
+      w > 16384 || h > 16384) {
+    return nullptr;
+  }
+  auto img = std::make_unique<DecodedImage>();
+  img->webpSource = std::move(bytes);
+  img->size = {double(w), double(h)};
+  return img;
+}
+
+cairo_surface_t* decodeWebp(const std::string& bytes) {
   auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   int w = 0, h = 0;
   if (!WebPGetInfo(data, bytes.size(), &w, &h) || w <= 0 || h <= 0 || w > 16384 || h > 16384) return nullptr;
@@ -109,10 +124,19 @@ std::unique_ptr<DecodedImage> decodeWebp(const std::string& bytes) {
     return nullptr;
   }
   cairo_surface_mark_dirty(s);
-  auto img = std::make_unique<DecodedImage>();
-  img->surface = s;
-  img->size = {double(w), double(h)};
-  return img;
+  return s;
+}
+
+// The image's pixels, a WebP's decoded now if they were not yet; null for a drawing or a WebP
+// that does not decode.
+cairo_surface_t* pixelsOf(const DecodedImage& img) {
+  if (img.webpSource) {
+    std::call_once(img.pixelsDecoded, [&img] {
+      img.surface = decodeWebp(*img.webpSource);
+      if (!img.surface) platform::log(platform::LogLevel::warning, "ui.raster", "cannot decode a WebP image");
+    });
+  }
+  return img.surface;
 }
 
 // A parsed document; null when librsvg is missing or refuses it.
@@ -352,7 +376,7 @@ const DecodedImage* decodedImage(const std::string& asset) {
     if (b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
       img = decodePng(b);
     } else if (b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WEBP", 4) == 0) {
-      img = decodeWebp(b);
+      img = readWebp(bytes);
     } else if (isSvg(asset, b)) {
       // Compiled at build time (an empty file: it could not be): drawn without librsvg.
       if (AssetBytes compiled = hasAsset(asset + ".drawing") ? loadAsset(asset + ".drawing") : nullptr;
@@ -376,6 +400,7 @@ const DecodedImage* decodedImage(const std::string& asset) {
 bool precacheDecodedImage(const std::string& asset, bool vector) {
   const DecodedImage* img = decodedImage(asset);
   if (!img) return false;
+  if (img->webpSource && !pixelsOf(*img)) return false;
   if (vector && img->svgSource) {
     std::call_once(img->svgParsed, [img] { img->svg = parseSvg(*img->svgSource); });
     if (!img->svg) return false;
@@ -419,10 +444,10 @@ void drawImage(cairo_t* cr, const DecodedImage& img, std::optional<Rect> src, co
   cairo_scale(cr, dst.width() / s.width(), dst.height() / s.height());
   cairo_translate(cr, -s.left, -s.top);
   double alpha = tint ? 1.0 : paint.color.opacity();
-  if (img.surface) {
-    double pw = cairo_image_surface_get_width(img.surface), ph = cairo_image_surface_get_height(img.surface);
+  if (cairo_surface_t* pixels = pixelsOf(img)) {
+    double pw = cairo_image_surface_get_width(pixels), ph = cairo_image_surface_get_height(pixels);
     cairo_scale(cr, img.size.width / pw, img.size.height / ph);
-    cairo_set_source_surface(cr, img.surface, 0, 0);
+    cairo_set_source_surface(cr, pixels, 0, 0);
     cairo_filter_t filter = CAIRO_FILTER_GOOD;
     switch (paint.filterQuality) {
       case FilterQuality::none: filter = CAIRO_FILTER_NEAREST; break;

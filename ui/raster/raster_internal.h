@@ -86,7 +86,10 @@ std::optional<Drawing> parseDrawing(std::string_view text);
 void replayDrawing(cairo_t* cr, const Drawing& drawing);
 
 struct DecodedImage {
-  cairo_surface_t* surface = nullptr;  // raster images
+  mutable cairo_surface_t* surface = nullptr;  // raster images (a WebP's once decoded)
+  // A WebP: its bytes, decoded when first drawn or warmed (its size is read from its header).
+  std::shared_ptr<const std::string> webpSource;
+  mutable std::once_flag pixelsDecoded;
   std::optional<Drawing> drawing;      // an SVG document compiled at build time
   // A vector drawing: its source, parsed by librsvg (loaded then) when first drawn, so a run
   // that only lays it out, or draws no drawing at all, never loads librsvg.
