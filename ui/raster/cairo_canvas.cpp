@@ -563,7 +563,7 @@ class LayerSurfacePool {
   // A transparent ARGB surface of the size.
   cairo_surface_t* take(int w, int h) {
     auto it = free_.find({w, h});
-    if (it == free_.end() || it->second.empty()) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (it == free_.end() || it->second.empty()) return fresh(w, h);
     cairo_surface_t* s = it->second.back();
     it->second.pop_back();
     bytes_ -= bytesOf(s);
@@ -587,6 +587,44 @@ class LayerSurfacePool {
 
  private:
   static constexpr size_t kMaxBytes = size_t(96) << 20;
+  // From here up a new layer's memory is the pictures' (fresh from the system: zero already,
+  // and in huge pages from 4 MB, so a screen-sized layer's first drawing takes a few page
+  // faults rather than one per 4 KB page); smaller ones are Cairo's own.
+  static constexpr size_t kPictureMemoryFrom = size_t(1) << 20;
+  static cairo_surface_t* fresh(int w, int h) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    const size_t bytes = stride > 0 && h > 0 ? size_t(stride) * size_t(h) : 0;
+    if (bytes < kPictureMemoryFrom) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    void* block = takePixelMemory(bytes);
+    if (!takeFreshPixelMemory(block)) std::memset(block, 0, bytes);
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(block), CAIRO_FORMAT_ARGB32, w, h, stride);
+    // Given back when Cairo lets the surface go.
+    struct Block {
+      void* block;
+      size_t bytes;
+    };
+    static const cairo_user_data_key_t kBlock{};
+    auto* owned = new Block{block, bytes};
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &kBlock, owned, [](void* p) {
+          auto* b = static_cast<Block*>(p);
+          givePixelMemory(b->block, b->bytes);
+          delete b;
+        }) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(s);
+      givePixelMemory(block, bytes);
+      delete owned;
+      return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    }
+    // Cairo takes a surface over given memory as drawn on; cleared by it, it knows the surface
+    // is clear, and draws the layer's first shapes without blending them.
+    cairo_t* c = cairo_create(s);
+    cairo_set_operator(c, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(c);
+    cairo_destroy(c);
+    return s;
+  }
   static size_t bytesOf(cairo_surface_t* s) {
     return size_t(cairo_image_surface_get_stride(s)) * size_t(cairo_image_surface_get_height(s));
   }
@@ -878,7 +916,10 @@ struct CairoCanvas::Impl {
     // The looked-up rows' tables: a strip of 256 columns holding 0..255, drawn on those rows
     // only, with the first and last rows the drawing spans kept in its clip so that Cairo
     // places the gradient as it does for the whole rectangle.
-    thread_local std::vector<uint32_t> strip;
+    // Only the rows drawn on are written (and read): the rest stays untouched memory, so a first
+    // frame does not clear and fault in a strip of the layer's whole height.
+    thread_local std::unique_ptr<uint32_t[]> strip;
+    thread_local size_t stripSize = 0;
     if (!lookedUp.empty()) {
       if (spanFirst < 0) return false;
       std::vector<std::pair<int, int>> rows = lookedUp;
@@ -887,11 +928,14 @@ struct CairoCanvas::Impl {
       rows.emplace_back(std::max(0, spanLast - 1) - dy0, spanLast + 1 - dy0);
       uint32_t ramp[kStrip];
       for (int v = 0; v < kStrip; ++v) ramp[v] = uint32_t(v) * 0x01010101u;
-      strip.resize(size_t(kStrip) * size_t(sh));
-      for (const auto& [d1, d2] : rows) {
-        for (int y = d1 + dy0; y < d2 + dy0; ++y) std::memcpy(strip.data() + size_t(y) * kStrip, ramp, sizeof ramp);
+      if (stripSize < size_t(kStrip) * size_t(sh)) {
+        stripSize = size_t(kStrip) * size_t(sh);
+        strip.reset(new uint32_t[stripSize]);
       }
-      probe = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(strip.data()), CAIRO_FORMAT_ARGB32,
+      for (const auto& [d1, d2] : rows) {
+        for (int y = d1 + dy0; y < d2 + dy0; ++y) std::memcpy(strip.get() + size_t(y) * kStrip, ramp, sizeof ramp);
+      }
+      probe = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(strip.get()), CAIRO_FORMAT_ARGB32,
                                                   kStrip, sh, kStrip * 4);
       cairo_surface_set_device_offset(probe, ox - full1, oy);
       dstInRect(probe, m, r, paint, rows);
@@ -909,7 +953,7 @@ struct CairoCanvas::Impl {
         std::memset(px + full1, 0, size_t(full2 - full1) * 4);
         continue;
       }
-      const uint32_t* table = strip.data() + size_t(y) * kStrip;
+      const uint32_t* table = strip.get() + size_t(y) * kStrip;
       unsigned char lut[kStrip];
       for (int v = 0; v < kStrip; ++v) lut[v] = (unsigned char)(table[v] >> 24);
       for (int x = full1; x < full2; ++x) {
