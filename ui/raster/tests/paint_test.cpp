@@ -220,6 +220,32 @@ TEST(CairoCanvas, LayersClipsAndTransformsCompose) {
   EXPECT_TRUE(near(img.pixel(20, 80), kBlue)) << "drawing goes on after the degenerate transform";
 }
 
+// A layer of a megabyte or more lives in the pictures' memory: fresh from the system, or a
+// block another picture gave back with its pixels still in it; either way it starts clear.
+TEST(CairoCanvas, ALargeLayerStartsClearWhateverMemoryItTakes) {
+  constexpr int kW = 640, kH = 480;
+  // Layers of 1.1 and 1.2 MB, sizes no other test takes (nor the picture, nor each other: the
+  // canvas keeps a layer's surface for the next of its size).
+  for (int layerWidth : {620, 600}) {
+    const bool reused = layerWidth == 600;
+    if (reused) {
+      const size_t bytes = size_t(layerWidth) * 4 * kH;
+      void* dirty = takePixelMemory(bytes);
+      std::memset(dirty, 0xAB, bytes);
+      givePixelMemory(dirty, bytes);
+    }
+    auto img = draw(kW, kH, [layerWidth](Canvas& c) {
+      c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(kNavy));
+      c.saveLayer(Rect::fromLTWH(0, 0, layerWidth, kH), Paint::fill(Color(0xFF000000).withOpacity(0.5)));
+      c.drawRect(Rect::fromLTWH(10, 10, 100, 100), Paint::fill(kRed));
+      c.restore();
+    });
+    EXPECT_EQ(img.pixel(300, 300), kNavy) << (reused ? "reused memory" : "fresh memory");
+    EXPECT_EQ(img.pixel(layerWidth - 1, kH - 1), kNavy);
+    EXPECT_TRUE(near(img.pixel(50, 50), Color(0xFF800C1F)));
+  }
+}
+
 TEST(CairoCanvas, ALayersColourFilterActsOnTheWholeLayer) {
   auto layer = [](ColorFilter f) {
     return [f](Canvas& c) {

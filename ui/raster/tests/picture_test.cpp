@@ -166,10 +166,23 @@ TEST(Pictures, PrecachingDecodesIntoTheCacheAndRefusesWhatIsNotThere) {
   EXPECT_TRUE(precacheVectorImage("test/disc.svg"));  // already there
   EXPECT_FALSE(precacheImage("test/no-such-image.png"));
   EXPECT_FALSE(precacheVectorImage("test/no-such-drawing.svg"));
+  // A WebP cut after its header: sized by the header (its pixels are decoded when first drawn
+  // or warmed), refused when warmed, drawn as nothing.
+  static const std::string cut = webpBytes().substr(0, 30);
+  registerEmbeddedAsset("test/cut.webp", reinterpret_cast<const unsigned char*>(cut.data()), cut.size());
+  EXPECT_TRUE(precacheImage("test/halves.webp"));
+  EXPECT_FALSE(precacheImage("test/cut.webp"));
   // What was warmed draws as it would have.
   WidgetTester t;
-  t.pumpWidget(topLeft(Image::asset("test/halves.png", {.width = 40.0, .height = 20.0, .filterQuality = FilterQuality::none})));
-  EXPECT_TRUE(near(t.renderToImage(1.0).pixel(5, 10), Color(0xFFFF0000)));
+  t.pumpWidget(topLeft(Row({.children = {Image::asset("test/halves.png", {.width = 40.0, .height = 20.0, .filterQuality = FilterQuality::none}),
+                                         Image::asset("test/halves.webp", {.width = 40.0, .height = 20.0, .filterQuality = FilterQuality::none}),
+                                         Image::asset("test/cut.webp", {.filterQuality = FilterQuality::none})},
+                            .mainAxisSize = MainAxisSize::min})));
+  EXPECT_EQ(t.getSize(find::byType<Row>()), Size(84, 20));
+  RasterImage img = t.renderToImage(1.0);
+  EXPECT_TRUE(near(img.pixel(5, 10), Color(0xFFFF0000)));
+  EXPECT_TRUE(near(img.pixel(75, 10), Color(0xFF0000FF)));
+  EXPECT_EQ(img.pixel(81, 10).alpha(), 0) << "the cut WebP draws nothing";
 }
 
 TEST(Pictures, TintedImagesAndSvgDrawingsTakeTheColourInTheirShape) {
