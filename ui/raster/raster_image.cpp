@@ -25,13 +25,16 @@ namespace ui::raster {
 namespace {
 
 // Blocks from 1 MB up come straight from the system, whose fresh pages read as zero: a picture
-// in one needs no clearing. Blocks of a phone screen's size (12 MB at 3x) ask for huge pages,
-// so that the first drawing takes a few faults rather than one per 4 KB page. Pooled: at most
-// four, 64 MB in all; a pooled block is no longer zero, unless it was prepared ahead.
+// in one needs no clearing. Blocks from 4 MB (a phone screen at 3x is 12 MB) start on a huge
+// page and ask for huge pages, so that the first drawing takes a few faults rather than one per
+// 4 KB page; what lies past the last whole huge page stays in small pages, so that a block
+// holds no more memory than its size. Pooled: at most four, 64 MB in all; a pooled block is no
+// longer zero, unless it was prepared ahead.
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kHugeFrom = size_t(4) << 20;
+constexpr size_t kPage = 4096;
 
-size_t mappedLength(size_t bytes) { return bytes >= kHugeFrom ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes; }
+size_t mappedLength(size_t bytes) { return bytes >= kHugeFrom ? (bytes + kPage - 1) / kPage * kPage : bytes; }
 
 void* mapBlock(size_t bytes) {
   const size_t length = mappedLength(bytes);
