@@ -835,9 +835,9 @@ struct CairoCanvas::Impl {
   // column of a row, and Cairo places it by the rows the drawing spans (not by its columns),
   // so Cairo itself draws it on stand-ins that span the same rows: one white column tells the
   // rows it leaves alone (skipped) and the rows it clears (cleared); for the fading rows and
-  // the rows the box cuts, a strip of 256 columns holding 0..255 gives each row's table from a
-  // channel's old value to its new one. Columns the clip cuts are drawn by Cairo on the
-  // layer's own pixels, one column at a time. False when it does not apply.
+  // the rows the box cuts, a strip of 64 columns holding 0..255 (four to a pixel) gives each
+  // row's table from a channel's old value to its new one. Columns the clip cuts are drawn by
+  // Cairo on the layer's own pixels, one column at a time. False when it does not apply.
   bool fadeMaskRect(const Rect& r, const Paint& paint) {
     if (!fastPaths() || hidden() || !finiteRect(r) || r.isEmpty()) return false;
     if (paint.blendMode != BlendMode::dstIn || paint.style != PaintingStyle::fill || paint.maskBlurSigma > 0 ||
@@ -874,8 +874,11 @@ struct CairoCanvas::Impl {
     constexpr double kEdge = 1e-6;
     const int cut1 = std::clamp(int(std::floor(left + ox + kEdge)), 0, sw), full1 = std::clamp(int(std::ceil(left + ox - kEdge)), 0, sw);
     const int full2 = std::clamp(int(std::floor(right + ox + kEdge)), 0, sw), cut2 = std::clamp(int(std::ceil(right + ox - kEdge)), 0, sw);
-    constexpr int kStrip = 256;
-    if (full2 - full1 < kStrip || std::abs(ox - std::round(ox)) > kEdge || std::abs(oy - std::round(oy)) > kEdge) return false;
+    // The strip's pixels hold the 256 values four to a pixel: dstIn scales each channel by the
+    // source's alpha alone, so a channel's new value does not depend on the others. Cairo's
+    // drawing on the strip costs by its memory (a first frame's fresh pages), not its rows.
+    constexpr int kStrip = 64, kMinWidth = 256;
+    if (full2 - full1 < kMinWidth || std::abs(ox - std::round(ox)) > kEdge || std::abs(oy - std::round(oy)) > kEdge) return false;
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     if (!data || sh <= 0) return false;
@@ -913,7 +916,7 @@ struct CairoCanvas::Impl {
         }
       }
     }
-    // The looked-up rows' tables: a strip of 256 columns holding 0..255, drawn on those rows
+    // The looked-up rows' tables: a strip of 64 columns holding 0..255, drawn on those rows
     // only, with the first and last rows the drawing spans kept in its clip so that Cairo
     // places the gradient as it does for the whole rectangle.
     // Only the rows drawn on are written (and read): the rest stays untouched memory, so a first
@@ -927,7 +930,7 @@ struct CairoCanvas::Impl {
       rows.emplace_back(spanFirst - dy0, std::min(sh, spanFirst + 2) - dy0);
       rows.emplace_back(std::max(0, spanLast - 1) - dy0, spanLast + 1 - dy0);
       uint32_t ramp[kStrip];
-      for (int v = 0; v < kStrip; ++v) ramp[v] = uint32_t(v) * 0x01010101u;
+      for (int v = 0; v < kStrip; ++v) ramp[v] = 0x03020100u + uint32_t(v) * 0x04040404u;
       if (stripSize < size_t(kStrip) * size_t(sh)) {
         stripSize = size_t(kStrip) * size_t(sh);
         strip.reset(new uint32_t[stripSize]);
@@ -954,8 +957,8 @@ struct CairoCanvas::Impl {
         continue;
       }
       const uint32_t* table = strip.get() + size_t(y) * kStrip;
-      unsigned char lut[kStrip];
-      for (int v = 0; v < kStrip; ++v) lut[v] = (unsigned char)(table[v] >> 24);
+      unsigned char lut[256];
+      for (int v = 0; v < 256; ++v) lut[v] = (unsigned char)(table[v / 4] >> (8 * (v % 4)));
       for (int x = full1; x < full2; ++x) {
         const uint32_t p = px[x];
         px[x] = (uint32_t(lut[p >> 24]) << 24) | (uint32_t(lut[(p >> 16) & 0xff]) << 16) |
