@@ -876,7 +876,7 @@ struct CairoCanvas::Impl {
     const int full2 = std::clamp(int(std::floor(right + ox + kEdge)), 0, sw), cut2 = std::clamp(int(std::ceil(right + ox - kEdge)), 0, sw);
     // The strip's pixels hold the 256 values four to a pixel: dstIn scales each channel by the
     // source's alpha alone, so a channel's new value does not depend on the others. Cairo's
-    // drawing on the strip costs by its memory (a first frame's fresh pages), not its rows.
+    // drawing on the strip costs by the strip's area, however few rows its clip keeps.
     constexpr int kStrip = 64, kMinWidth = 256;
     if (full2 - full1 < kMinWidth || std::abs(ox - std::round(ox)) > kEdge || std::abs(oy - std::round(oy)) > kEdge) return false;
     unsigned char* data = cairo_image_surface_get_data(surface);
