@@ -7,7 +7,8 @@
 #   zandrel_build PRESET TARGET... the build, with "[n/N]" on a terminal, else a line a minute
 
 # Parameter expansions rather than dirname and basename: a warm run counts its processes.
-zandrel_root="$(cd "${BASH_SOURCE[0]%/*}/.." && pwd)"
+# The clone's path by cd and back rather than a $(…) subshell: a fork is a millisecond here.
+cd "${BASH_SOURCE[0]%/*}/.." && zandrel_root=$PWD && cd "$OLDPWD"
 zandrel_name="${0##*/}"
 # ccache keys on paths relative to the clone, so another clone reuses what this one built.
 export CCACHE_BASEDIR="$zandrel_root"

@@ -20,20 +20,26 @@ ui::WidgetPtr OnboardingFloatingFooterV9::build(ui::BuildContext&) const {
   // answers never show through the note or a disabled (translucent) button.
   ui::LinearGradient fade{.begin = ui::Alignment::topCenter(),
                           .end = ui::Alignment::bottomCenter(),
-                          .colors = {OnboardingV9Colors::navy.withOpacity(0), OnboardingV9Colors::navy.withOpacity(0.94), OnboardingV9Colors::navy},
+                          .colors = {OnboardingV9Colors::navy.withOpacity(0),
+                                     OnboardingV9Colors::navy.withOpacity(0.94), OnboardingV9Colors::navy},
                           .stops = {0, 0.6, 1}};
+  return onboardingFooterOverFade(OnboardingV9Colors::navy, std::move(fade), children);
+}
+
+ui::WidgetPtr onboardingFooterOverFade(ui::Color color, ui::LinearGradient fade, ui::WidgetList children) {
   return ui::Positioned(
       {.left = 0,
        .right = 0,
        .bottom = 0,
-       .child = ui::Column({.children = {ui::SizedBox({.height = onboardingV9Size(30),
-                                                       .child = ui::DecoratedBox({.decoration = {.gradient = fade},
-                                                                                  .child = ui::SizedBox::expand()})}),
-                                         ui::ColoredBox({.color = OnboardingV9Colors::navy,
-                                                         .child = ui::Column({.children = children,
-                                                                              .mainAxisSize = ui::MainAxisSize::min})})},
-                            .mainAxisSize = ui::MainAxisSize::min,
-                            .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
+       .child = ui::Column(
+           {.children = {ui::SizedBox({.height = onboardingV9Size(30),
+                                       .child = ui::DecoratedBox({.decoration = {.gradient = std::move(fade)},
+                                                                  .child = ui::SizedBox::expand()})}),
+                         ui::ColoredBox({.color = color,
+                                         .child = ui::Column({.children = std::move(children),
+                                                              .mainAxisSize = ui::MainAxisSize::min})})},
+            .mainAxisSize = ui::MainAxisSize::min,
+            .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
 }
 
 std::optional<double> onboardingAnswerScrollTargetV9(const OnboardingAnswerBand& b) {
@@ -46,7 +52,8 @@ std::optional<double> onboardingAnswerScrollTargetV9(const OnboardingAnswerBand&
   else if (top < b.margin)
     delta = top - b.margin;
   if (std::abs(delta) < 1) return std::nullopt;
-  const double target = std::clamp(b.pixels + delta, b.minScrollExtent, std::max(b.minScrollExtent, b.maxScrollExtent));
+  const double target =
+      std::clamp(b.pixels + delta, b.minScrollExtent, std::max(b.minScrollExtent, b.maxScrollExtent));
   if (std::abs(target - b.pixels) < 1) return std::nullopt;
   return target;
 }
@@ -80,8 +87,9 @@ void ensureOnboardingAnswerVisibleAboveFooterV9(ui::BuildContext& answer, double
                               .margin = margin,
                               .grace = grace};
     if (auto target = onboardingAnswerScrollTargetV9(band))
-      runtime::unawaited(position.animateTo(*target, core::Duration::milliseconds(220), ui::Curves::easeOutCubic),
-                         "answer above the footer");
+      runtime::unawaited(
+          position.animateTo(*target, core::Duration::milliseconds(220), ui::Curves::easeOutCubic),
+          "answer above the footer");
   });
   binding.scheduleFrame();
 }
@@ -93,7 +101,8 @@ ui::WidgetPtr OnboardingFillOrScrollV9::build(ui::BuildContext&) const {
         {.clipBehavior = a.clipBehavior,
          .child = ui::ConstrainedBox(
              {.constraints = ui::BoxConstraints(c.maxWidth, c.maxWidth, c.maxHeight, ui::kInfinity),
-              .child = ui::IntrinsicHeight(ui::Column({.children = a.children, .crossAxisAlignment = a.crossAxisAlignment}))})});
+              .child = ui::IntrinsicHeight(
+                  ui::Column({.children = a.children, .crossAxisAlignment = a.crossAxisAlignment}))})});
   });
 }
 

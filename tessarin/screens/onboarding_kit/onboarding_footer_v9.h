@@ -24,6 +24,10 @@ class OnboardingFloatingFooterV9 : public ui::StatelessWidget {
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
+// The footers' shape, v9's and v4's: pinned to the bottom, full width, the children on whole
+// `color` under 30 (design) of `fade`.
+ui::WidgetPtr onboardingFooterOverFade(ui::Color color, ui::LinearGradient fade, ui::WidgetList children);
+
 // After the next frame, scrolls the nearest scrollable so that the answer stands in the band
 // between 8 below the viewport's top and the footer (16 of grace), over 220 ms (ease-out cubic).
 // Returns at once; an answer or scrollable gone by then, or a move under a pixel, does nothing.

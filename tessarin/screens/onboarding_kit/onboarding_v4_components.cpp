@@ -13,8 +13,6 @@
 namespace tessarin {
 namespace {
 
-// The v4 pages' navy, which their fades blend into (the v9 pages' is darker).
-
 double d(double design) { return onboardingV9Size(design); }
 
 }  // namespace
@@ -30,19 +28,7 @@ ui::WidgetPtr OnboardingFloatingFooter::build(ui::BuildContext&) const {
       .end = ui::Alignment::bottomCenter(),
       .colors = {ZandrelColor::deepNavy.withOpacity(0), ZandrelColor::deepNavy.withOpacity(0.94)},
       .stops = {0, 1}};
-  return ui::Positioned(
-      {.left = 0,
-       .right = 0,
-       .bottom = 0,
-       .child = ui::Column(
-           {.children = {ui::SizedBox({.height = d(30),
-                                       .child = ui::DecoratedBox({.decoration = {.gradient = fade},
-                                                                  .child = ui::SizedBox::expand()})}),
-                         ui::ColoredBox({.color = ZandrelColor::deepNavy,
-                                         .child = ui::Column({.children = children,
-                                                              .mainAxisSize = ui::MainAxisSize::min})})},
-            .mainAxisSize = ui::MainAxisSize::min,
-            .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
+  return onboardingFooterOverFade(ZandrelColor::deepNavy, std::move(fade), children);
 }
 
 // The band, the clamp and the 220 ms move are the v9 pages' too: one routine serves both.
@@ -57,9 +43,8 @@ ui::WidgetPtr OnboardingFillOrScroll::build(ui::BuildContext&) const {
 ui::WidgetPtr OnboardingBackButton::build(ui::BuildContext& context) const {
   auto* material = ui::Localizations::of<ui::MaterialLocalizations>(context);
   std::string label = material ? material->backButtonTooltip : ui::MaterialLocalizations{}.backButtonTooltip;
-  ui::WidgetPtr chevron = ZandrelIconV9({.glyph = ZandrelGlyphV9::chevronBack,
-                                         .size = d(20 * 1.7),
-                                         .color = OnboardingV9Colors::coral});
+  ui::WidgetPtr chevron = ZandrelIconV9(
+      {.glyph = ZandrelGlyphV9::chevronBack, .size = d(20 * 1.7), .color = OnboardingV9Colors::coral});
   // Without its own action a long press still wins over the tap, and does nothing.
   std::function<void()> hold = args.onLongPress ? args.onLongPress : [] {};
   ui::WidgetPtr target = ui::GestureDetector(
@@ -67,8 +52,9 @@ ui::WidgetPtr OnboardingBackButton::build(ui::BuildContext& context) const {
        .onLongPress = hold,
        .behavior = ui::HitTestBehavior::opaque,
        .excludeFromSemantics = true,
-       .child = ui::Padding({.padding = ui::EdgeInsets::only(0, d(5), 0, 0),
-                             .child = ui::SizedBox({.width = 44, .height = 44, .child = ui::Center({.child = chevron})})})});
+       .child = ui::Padding(
+           {.padding = ui::EdgeInsets::only(0, d(5), 0, 0),
+            .child = ui::SizedBox({.width = 44, .height = 44, .child = ui::Center({.child = chevron})})})});
   return ui::Align({.alignment = ui::AlignmentDirectional::topStart(),
                     .child = ui::Padding({.padding = ui::EdgeInsetsDirectional::only(d(10)),
                                           .child = ui::Semantics({.label = label,
@@ -90,18 +76,21 @@ ui::WidgetPtr OnboardingAnonymousNote::build(ui::BuildContext& context) const {
                                  .softWrap = false,
                                  .overflow = ui::TextOverflow::ellipsis,
                                  .maxLines = 1});
-  return ui::Padding(
-      {.padding = ui::EdgeInsets::only(0, 0, 0, d(18)),
-       .child = ui::Row({.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::shield, .size = d(14), .color = OnboardingV9Colors::noteWhite}),
-                                      ui::SizedBox({.width = d(6)}), ui::Flexible({.child = std::move(text)})},
-                         .mainAxisAlignment = ui::MainAxisAlignment::center})});
+  return ui::Padding({.padding = ui::EdgeInsets::only(0, 0, 0, d(18)),
+                      .child = ui::Row({.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::shield,
+                                                                    .size = d(14),
+                                                                    .color = OnboardingV9Colors::noteWhite}),
+                                                     ui::SizedBox({.width = d(6)}),
+                                                     ui::Flexible({.child = std::move(text)})},
+                                        .mainAxisAlignment = ui::MainAxisAlignment::center})});
 }
 
 ui::WidgetPtr OnboardingListTopFade::build(ui::BuildContext&) const {
   ui::LinearGradient fade{.begin = ui::Alignment::topCenter(),
                           .end = ui::Alignment::bottomCenter(),
                           .colors = {ZandrelColor::deepNavy, ZandrelColor::deepNavy.withOpacity(0)}};
-  return ui::IgnorePointer({.child = ui::Container({.decoration = ui::BoxDecoration{.gradient = fade}, .height = d(12)})});
+  return ui::IgnorePointer(
+      {.child = ui::Container({.decoration = ui::BoxDecoration{.gradient = fade}, .height = d(12)})});
 }
 
 }  // namespace tessarin
