@@ -66,6 +66,12 @@ inline constexpr double kSteadyHorizonCosine = 0.98;
 // clock has no instant for an hour of exactly 0 (nor NaN): tomorrow's transit, sunrise and
 // sunset are instants wherever today's lie further than this (hours) from midnight.
 inline constexpr double kTomorrowsHoursMargin = 0.25;
+// The bounds above hold over 1900-2100 (42 million pairs of days: every 3rd place of the
+// lattice within 60°, every 5th day) and in samples of the years −20,000 to 20,000 (189 s,
+// 33 s); far beyond, the series' cubic terms carry a day's Sun far from the next day's and
+// sunrises move by hours. Tomorrow is left out only within this many days of J2000 (about the
+// years −8000 to 12,000).
+inline constexpr double kSteadyDaysFromJ2000 = 3652500;
 
 // What a day reads of either face's parameters.
 struct DayRules {
@@ -158,7 +164,8 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   const bool tomorrowMayWait = iterative && !rules.moonsighting && std::fabs(coordinates.latitude) <= 60 &&
                                std::fabs(solarTime.horizonCosine()) < kSteadyHorizonCosine &&
                                std::fabs(SolarTime::horizonCosine(tomorrowBasis)) < kSteadyHorizonCosine &&
-                               (!Clock::kWholeTomorrow || awayFromMidnight(solarTime.transit));
+                               (!Clock::kWholeTomorrow || awayFromMidnight(solarTime.transit)) &&
+                               std::fabs(Clock::julianDay(date) - 2451545.0) <= kSteadyDaysFromJ2000;
   std::optional<SolarTime> next;
   auto tomorrowsSun = [&] {
     // The Suns the caller left out, side by side.
@@ -341,11 +348,12 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
                                                                 const typename Clock::Instant& date,
                                                                 const DayRules& rules) {
   // Tomorrow's SolarTime waits where the day may not need it (computeDayWith).
+  const double jd = Clock::julianDay(date);
   const bool forTomorrow = rules.correction != HourAngleCorrection::iterative || rules.moonsighting ||
-                           !(std::fabs(coordinates.latitude) <= 60);
+                           !(std::fabs(coordinates.latitude) <= 60) ||
+                           !(std::fabs(jd - 2451545.0) <= kSteadyDaysFromJ2000);
   const auto s = sunAround<Clock>(date, forTomorrow);
-  return computeDayWith<Clock>(coordinates, date, rules,
-                               {s[0], s[1], s[2], forTomorrow ? &s[3] : nullptr, Clock::julianDay(date) + 2});
+  return computeDayWith<Clock>(coordinates, date, rules, {s[0], s[1], s[2], forTomorrow ? &s[3] : nullptr, jd + 2});
 }
 
 // Every time moved by n days (of 24 hours: the engine works in UTC).
