@@ -220,6 +220,25 @@ TEST(Astronomical, UnwoundIsUnwindAngle) {
   }
 }
 
+// The extensions' T³ is std::pow's, bit for bit: at every midnight from the year 1 to 2500 (and
+// at a spread of them out to the years ±100,000), where the product lies near a rounding
+// boundary and where it does not, and at the values that have no nearest cube to test.
+TEST(Astronomical, PowCubeIsStdPow) {
+  auto check = [](double x) {
+    const double a = DoubleUtil::powCube(x), b = std::pow(x, 3);
+    ASSERT_TRUE(sameBits(a, b) || (std::isnan(a) && std::isnan(b))) << std::hexfloat << x;
+  };
+  auto centuries = [](double jd) { return (jd - 2451545.0) / 36525; };
+  const double year1 = 1721425.5, year2500 = 2634166.5;
+  for (double jd = year1; jd < year2500; jd += 1) check(centuries(jd));
+  for (double jd = -34.8e6 + 0.5; jd < 39e6; jd += 97) check(centuries(jd));
+  for (double x : {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 0x1p-400, -0x1p-400, 1e-103, 1e-300, 0x1p-1074, 1e103, -1e103,
+                   std::nextafter(1.0, 2.0), std::nextafter(1.0, 0.0), std::nan(""), double(INFINITY),
+                   -double(INFINITY)}) {
+    check(x);
+  }
+}
+
 TEST(Astronomical, JulianDay) {
   struct Case {
     int year, month, day;

@@ -194,6 +194,41 @@ TEST(ExtDay, NightPortionsAndTheSeventh) {
   }
 }
 
+// As on the app's face, Fajr is never before sunrise less the rule's share of the night, nor
+// Isha after sunset plus it, the night ending at the next day's sunrise: also where the day
+// leaves tomorrow out, and where it does not because today's transit or sunrise lies near
+// midnight UTC (far east and near the date line), every fifth day of a year within 60°.
+TEST(ExtDay, TwilightsKeepTheNightsBounds) {
+  int bound = 0, days = 0;
+  for (auto rule : {HighLatitudeRule::middleOfTheNight, HighLatitudeRule::seventhOfTheNight,
+                    HighLatitudeRule::twilightAngle}) {
+    CalculationParameters p = params(CalculationMethod::muslimWorldLeague);
+    p.rounding = Rounding::none;
+    p.methodAdjustments = {};
+    p.highLatitudeRule = rule;
+    for (const Coordinates at : {Coordinates{0, 30}, Coordinates{-33.9, 18.4}, Coordinates{45.5, -73.6},
+                                 Coordinates{55.75, 37.6}, Coordinates{59.9, 10.75}, Coordinates{-8.5, 179.9},
+                                 Coordinates{30, -179.95}, Coordinates{35, 100}, Coordinates{-20, 95}}) {
+      const NightPortions share = nightPortions(p, at);
+      for (int n = 0; n < 365; n += 5) {
+        const DateComponents date = dayOf(utc(2026, 1, 1) + 86400.0 * n);
+        auto today = computed(at, date, p);
+        auto tomorrow = computed(at, dayOf(utc(2026, 1, 1) + 86400.0 * (n + 1)), p);
+        ASSERT_TRUE(today && tomorrow) << at.latitude << " " << at.longitude << " " << n;
+        const double night = tomorrow->sunrise - today->maghrib;
+        const double fajrBound = (today->sunrise - today->fajr) - night * share.fajr;
+        const double ishaBound = night * share.isha - (today->isha - today->maghrib);
+        EXPECT_LE(fajrBound, 2) << at.latitude << " " << at.longitude << " " << n;
+        EXPECT_GE(ishaBound, -2) << at.latitude << " " << at.longitude << " " << n;
+        bound += std::fabs(fajrBound) <= 2 || std::fabs(ishaBound) <= 2;
+        ++days;
+      }
+    }
+  }
+  EXPECT_GT(bound, 0);         // some days take a bound
+  EXPECT_LT(bound, days / 2);  // most keep their angles
+}
+
 TEST(ExtDay, MoonsightingNorthAndSouth) {
   const CalculationParameters mcw = params(CalculationMethod::moonsightingCommittee);
   CalculationParameters none = mcw;

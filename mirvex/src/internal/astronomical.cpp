@@ -1,8 +1,9 @@
 #include "mirvex/src/internal/astronomical.h"
 
 #include <cmath>
-#include <limits>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "core/civil.h"
 #include "mirvex/src/internal/solar_time.h"
@@ -74,6 +75,31 @@ double DoubleUtil::unwound(double x) {
     }
   }
   return unwindAngle(x);
+}
+
+// The product's two roundings taken exactly (fused multiply-adds) give the double y nearest
+// the cube and how far the cube lies from it; within 0.45 of y's unit in the last place, a
+// power function that errs by under 0.55 of a unit (glibc's states 0.54) can give only y.
+// Elsewhere (one day in ten) it is asked.
+double DoubleUtil::powCube(double x) {
+  const double square = x * x;
+  const double squareError = std::fma(x, x, -square);
+  const double product = square * x;
+  const double productError = std::fma(square, x, -product);
+  // x³ − product, to far below the product's last bit.
+  const double rest = productError + squareError * x;
+  const double y = product + rest;
+  const double off = (product - y) + rest;  // x³ − y, as closely
+  uint64_t bits;
+  std::memcpy(&bits, &y, sizeof bits);
+  const uint64_t exponent = bits & 0x7ff0000000000000ull;
+  double binade;  // 2^e for 2^e ≤ |y| < 2^(e+1): a unit in the last place is 2^(e−52)
+  std::memcpy(&binade, &exponent, sizeof binade);
+  // Not at a power of two (whose unit below is half), nor below the normal numbers.
+  if ((bits & 0x000fffffffffffffull) != 0 && exponent != 0 && std::fabs(off) < binade * (0.45 * 0x1p-52)) {
+    return y;
+  }
+  return std::pow(x, 3);
 }
 
 double CalendricalHelper::julianDay(int year, int month, int day, double hours) {
@@ -372,7 +398,7 @@ double cube(double T) {
   if constexpr (S == Side::app) {
     return T * T * T;
   } else {
-    return std::pow(T, 3);
+    return DoubleUtil::powCube(T);
   }
 }
 

@@ -20,6 +20,10 @@ struct DoubleUtil {
   static double unwindAngle(double x);
   // unwindAngle's value, bit for bit, without its division: what the library's steps call.
   static double unwound(double x);
+  // std::pow(x, 3), the extensions' T³, mostly without the call: the same bits at every
+  // midnight of the years −100,000 to 100,000 (and wherever the power function errs by under
+  // 0.55 of a unit in the last place).
+  static double powCube(double x);
 };
 
 struct CalendricalHelper {

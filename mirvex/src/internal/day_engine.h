@@ -44,8 +44,10 @@ namespace mirvex {
 
 // The Sun on the day before `date`, on `date`, and the two days after (the first and the last
 // only where it stands: SunPart::position). The Sun's coordinates depend on the day only, so
-// searches over latitudes or neighbouring days evaluate each day once. The day after tomorrow
-// only serves tomorrow's sunrise; absent, it is taken for `afterJulianDay` when the day needs it.
+// searches over latitudes or neighbouring days evaluate each day once. Tomorrow whole and the
+// day after tomorrow only serve tomorrow's SolarTime, which a day may not need: a caller may
+// hand tomorrow as its position only and no day after, with `afterJulianDay`, and the day
+// takes the two Suns (of `afterJulianDay` − 1 and `afterJulianDay`) where it needs them.
 struct SunAround {
   const SolarCoordinates& yesterday;
   const SolarCoordinates& today;
@@ -59,6 +61,17 @@ struct SunAround {
 // angles away from grazing): about 3 minutes over every day of 1900-2100 there; an hour is kept.
 inline constexpr int64_t kSunriseDriftSeconds = 3600;
 inline constexpr double kSteadyHorizonCosine = 0.98;
+// There a sunset moves as little and a transit by 30 s at most (1.7 million pairs of days:
+// every 7th place of the lattice within 60°, every 53rd day of 1900-2100). The extensions'
+// clock has no instant for an hour of exactly 0 (nor NaN): tomorrow's transit, sunrise and
+// sunset are instants wherever today's lie further than this (hours) from midnight.
+inline constexpr double kTomorrowsHoursMargin = 0.25;
+// The bounds above hold over 1900-2100 (42 million pairs of days: every 3rd place of the
+// lattice within 60°, every 5th day) and in samples of the years −20,000 to 20,000 (189 s,
+// 33 s); far beyond, the series' cubic terms carry a day's Sun far from the next day's and
+// sunrises move by hours. Tomorrow is left out only within this many days of J2000 (about the
+// years −8000 to 12,000).
+inline constexpr double kSteadyDaysFromJ2000 = 3652500;
 
 // What a day reads of either face's parameters.
 struct DayRules {
@@ -138,28 +151,37 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
                                                     sun.yesterday, sun.today, sun.tomorrow, true);
   // Most days that fail (polar day and night) fail here, before tomorrow is looked at.
   if (!solarTime.risesAndSets()) return std::nullopt;
-  // Tomorrow's sunrise only gives the night whose parts bound Fajr and Isha (the app's face
-  // needs no more of tomorrow). Where it cannot move by more than kSunriseDriftSeconds, and the
-  // twilights lie on their side of the bounds even for the shortest night that leaves, it is
-  // not searched for, nor the day after tomorrow's Sun taken: the times are the same.
-  SolarCoordinates afterSun;
-  auto dayAfter = [&]() -> const SolarCoordinates& {
-    if (sun.after) return *sun.after;
-    afterSun = SolarCoordinates(sun.afterJulianDay, Clock::kSide, SunPart::position);
-    return afterSun;
-  };
+  // Tomorrow's sunrise only gives the night whose parts bound Fajr and Isha; the extensions'
+  // face asks besides that tomorrow has a transit and a sunset. Where the sunrise cannot move by
+  // more than kSunriseDriftSeconds, tomorrow's crossings of the horizon are steady (so exist),
+  // for the extensions today's transit, sunrise and sunset lie kTomorrowsHoursMargin or more
+  // from midnight, and the twilights lie on their side of the bounds even for the shortest
+  // night that leaves, tomorrow is not searched, nor its sidereal time or the day after
+  // tomorrow's Sun taken: the times are the same.
   const Astronomical::Basis tomorrowBasis =
       Astronomical::basis(terms.sinLatitude, terms.cosLatitude, sun.tomorrow.declination);
-  const bool tomorrowMayWait = !Clock::kWholeTomorrow && iterative && !rules.moonsighting &&
-                               std::fabs(coordinates.latitude) <= 60 &&
+  auto awayFromMidnight = [](double hours) { return std::fabs(hours) > kTomorrowsHoursMargin; };
+  const bool tomorrowMayWait = iterative && !rules.moonsighting && std::fabs(coordinates.latitude) <= 60 &&
                                std::fabs(solarTime.horizonCosine()) < kSteadyHorizonCosine &&
-                               std::fabs(SolarTime::horizonCosine(tomorrowBasis)) < kSteadyHorizonCosine;
-  auto tomorrowsSun = [&] {
-    return SolarTime::unsearched(coordinates, tomorrowBasis, rules.correction, sun.today, sun.tomorrow,
-                                 dayAfter(), Clock::kWholeTomorrow);
-  };
+                               std::fabs(SolarTime::horizonCosine(tomorrowBasis)) < kSteadyHorizonCosine &&
+                               (!Clock::kWholeTomorrow || awayFromMidnight(solarTime.transit)) &&
+                               std::fabs(Clock::julianDay(date) - 2451545.0) <= kSteadyDaysFromJ2000;
   std::optional<SolarTime> next;
-  if (!tomorrowMayWait) next.emplace(tomorrowsSun());
+  auto tomorrowsSun = [&] {
+    // The Suns the caller left out, side by side.
+    const bool wholeLent = std::isnan(sun.tomorrow.apparentSiderealTime);
+    double days[2];
+    SunPart parts[2];
+    int k = 0;
+    if (wholeLent) days[k] = sun.afterJulianDay - 1, parts[k++] = SunPart::whole;
+    if (!sun.after) days[k] = sun.afterJulianDay, parts[k++] = SunPart::position;
+    SolarCoordinates lent[2];
+    SolarCoordinates::fill(days, parts, k, Clock::kSide, lent);
+    next.emplace(SolarTime::unsearched(coordinates, tomorrowBasis, rules.correction, sun.today,
+                                       wholeLent ? lent[0] : sun.tomorrow, sun.after ? *sun.after : lent[k - 1],
+                                       Clock::kWholeTomorrow));
+  };
+  if (!tomorrowMayWait) tomorrowsSun();
   // The day's hour angles searched for together: today's rise and set, tomorrow's rise (and
   // set), the twilights and Asr.
   Astronomical::Ask asks[8];
@@ -168,7 +190,7 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   solarTime.horizonAsk(true, asks[n++]);
   const int tomorrowAsk = next ? n : -1;
   if (next) next->horizonAsk(false, asks[n++]);
-  if constexpr (Clock::kWholeTomorrow) next->horizonAsk(true, asks[n++]);
+  if (Clock::kWholeTomorrow && next) next->horizonAsk(true, asks[n++]);
   const int fajrAsk = n;
   solarTime.hourAngleAsk(-rules.fajrAngle, terms.sinFajr, false, asks[n++]);
   int ishaAsk = -1, maghribAsk = -1, asrAsk = -1;
@@ -188,15 +210,30 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   auto sunset = Clock::at(date, hours[1], precision);
   auto transit = Clock::at(date, solarTime.transit, precision);
   if (!sunrise || !sunset || !transit) return std::nullopt;
-  if constexpr (Clock::kWholeTomorrow) {
-    if (!Clock::at(tomorrow, next->transit, precision) || !Clock::at(tomorrow, hours[3], precision)) {
-      return std::nullopt;
-    }
-  }
+  // Tomorrow's sunrise (and for the extensions its transit and sunset) as instants; false
+  // where one is none, which fails the day. Searched here unless it was above.
   std::optional<Instant> tomorrowSunrise;
-  if (next) {
-    tomorrowSunrise = Clock::at(tomorrow, hours[tomorrowAsk], precision);
-    if (!tomorrowSunrise) return std::nullopt;
+  auto tomorrowsHours = [&](bool whole) {
+    double hour[2];
+    int k = tomorrowAsk;
+    if (k < 0) {
+      if (!next) tomorrowsSun();
+      Astronomical::Ask ask[2];
+      next->horizonAsk(false, ask[0]);
+      if (whole) next->horizonAsk(true, ask[1]);
+      Astronomical::searchHourAngles(ask, whole ? 2 : 1, hour);
+    } else {
+      hour[0] = hours[k];
+      if (whole) hour[1] = hours[k + 1];
+    }
+    if (whole && (!Clock::at(tomorrow, next->transit, precision) || !Clock::at(tomorrow, hour[1], precision))) {
+      return false;
+    }
+    tomorrowSunrise = Clock::at(tomorrow, hour[0], precision);
+    return tomorrowSunrise.has_value();
+  };
+  if (next || (Clock::kWholeTomorrow && !(awayFromMidnight(hours[0]) && awayFromMidnight(hours[1])))) {
+    if (!tomorrowsHours(Clock::kWholeTomorrow)) return std::nullopt;
   }
 
   constexpr double kNoHour = std::numeric_limits<double>::quiet_NaN();
@@ -214,7 +251,7 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   std::optional<Instant> fajrAngled = Clock::at(date, hours[fajrAsk], precision);
   std::optional<Instant> ishaAngled;
   if (rules.ishaInterval < 1 && ishaAsk >= 0) ishaAngled = Clock::at(date, hours[ishaAsk], precision);
-  if (!next) {
+  if (!tomorrowSunrise) {
     // Each bound moves one way with the night: Fajr's earlier, Isha's later as it lengthens. A
     // twilight on its side of the bound of the shortest night keeps it for every longer one.
     const auto shortest = Clock::night(*sunset, Clock::plusSeconds(*sunrise, 86400 - kSunriseDriftSeconds));
@@ -223,15 +260,8 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
     const bool ishaKnown = rules.ishaInterval >= 1 ||
                            (ishaAngled && portions.isha >= 0 && Clock::apart(*sunset, *ishaAngled) &&
                             !Clock::earlier(Clock::after(*sunset, shortest, portions.isha), *ishaAngled));
-    if (!fajrKnown || !ishaKnown) {
-      next.emplace(tomorrowsSun());
-      Astronomical::Ask ask;
-      next->horizonAsk(false, ask);
-      double hour;
-      Astronomical::searchHourAngles(&ask, 1, &hour);
-      tomorrowSunrise = Clock::at(tomorrow, hour, precision);
-      if (!tomorrowSunrise) return std::nullopt;
-    }
+    // Tomorrow's transit and sunset are known to be instants here.
+    if ((!fajrKnown || !ishaKnown) && !tomorrowsHours(false)) return std::nullopt;
   }
   // Absent only where both twilights are known to keep their angles' times.
   const auto night = tomorrowSunrise ? Clock::night(*sunset, *tomorrowSunrise) : typename Clock::Night{};
@@ -293,14 +323,16 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
 }
 
 // The Sun on the day before `date` (its position), on `date` and the day after, and on the day
-// after that (its position).
+// after that (its position); without tomorrow's SolarTime, only the first three, tomorrow's as
+// its position.
 template <class Clock>
-std::array<SolarCoordinates, 4> sunAround(const typename Clock::Instant& date, bool withAfter = true) {
+std::array<SolarCoordinates, 4> sunAround(const typename Clock::Instant& date, bool forTomorrow = true) {
   const double jd = Clock::julianDay(date);
   const double days[4] = {jd - 1, jd, jd + 1, jd + 2};
-  constexpr SunPart parts[4] = {SunPart::position, SunPart::whole, SunPart::whole, SunPart::position};
+  const SunPart parts[4] = {SunPart::position, SunPart::whole, forTomorrow ? SunPart::whole : SunPart::position,
+                            SunPart::position};
   std::array<SolarCoordinates, 4> suns;
-  SolarCoordinates::fill(days, parts, withAfter ? 4 : 3, Clock::kSide, suns.data());
+  SolarCoordinates::fill(days, parts, forTomorrow ? 4 : 3, Clock::kSide, suns.data());
   return suns;
 }
 
@@ -315,12 +347,13 @@ template <class Clock>
 std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinates& coordinates,
                                                                 const typename Clock::Instant& date,
                                                                 const DayRules& rules) {
-  // The day after tomorrow waits where the day may not need it (computeDayWith).
-  const bool withAfter = Clock::kWholeTomorrow || rules.correction != HourAngleCorrection::iterative ||
-                         rules.moonsighting || !(std::fabs(coordinates.latitude) <= 60);
-  const auto s = sunAround<Clock>(date, withAfter);
-  return computeDayWith<Clock>(coordinates, date, rules,
-                               {s[0], s[1], s[2], withAfter ? &s[3] : nullptr, Clock::julianDay(date) + 2});
+  // Tomorrow's SolarTime waits where the day may not need it (computeDayWith).
+  const double jd = Clock::julianDay(date);
+  const bool forTomorrow = rules.correction != HourAngleCorrection::iterative || rules.moonsighting ||
+                           !(std::fabs(coordinates.latitude) <= 60) ||
+                           !(std::fabs(jd - 2451545.0) <= kSteadyDaysFromJ2000);
+  const auto s = sunAround<Clock>(date, forTomorrow);
+  return computeDayWith<Clock>(coordinates, date, rules, {s[0], s[1], s[2], forTomorrow ? &s[3] : nullptr, jd + 2});
 }
 
 // Every time moved by n days (of 24 hours: the engine works in UTC).
