@@ -14,7 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-enum { kMostThreads = 4 };
+enum { kMostThreads = 8 };
 
 static struct timespec stamp;
 static atomic_int found;
