@@ -596,7 +596,8 @@ class LayerSurfacePool {
     const size_t bytes = stride > 0 && h > 0 ? size_t(stride) * size_t(h) : 0;
     if (bytes < kPictureMemoryFrom) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     void* block = takePixelMemory(bytes);
-    if (!takeFreshPixelMemory(block)) std::memset(block, 0, bytes);
+    // Fresh or not, the block is cleared through Cairo below.
+    takeFreshPixelMemory(block);
     cairo_surface_t* s =
         cairo_image_surface_create_for_data(static_cast<unsigned char*>(block), CAIRO_FORMAT_ARGB32, w, h, stride);
     // Given back when Cairo lets the surface go.

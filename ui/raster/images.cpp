@@ -87,12 +87,15 @@ std::unique_ptr<DecodedImage> decodePng(const std::string& bytes) {
 
 // A WebP's size from its header; its pixels are decoded when it is first drawn (or warmed), so
 // a page that lays out a picture it does not show yet pays nothing for it.
+// A WebP's size from its header, within what the decoder is given; false for none.
+bool webpSize(const std::string& bytes, int& w, int& h) {
+  return WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h) && w > 0 && h > 0 &&
+         w <= 16384 && h <= 16384;
+}
+
 std::unique_ptr<DecodedImage> readWebp(AssetBytes bytes) {
   int w = 0, h = 0;
-  if (!WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), &w, &h) || w <= 0 || h <= 0 ||
-      w > 16384 || h > 16384) {
-    return nullptr;
-  }
+  if (!webpSize(*bytes, w, h)) return nullptr;
   auto img = std::make_unique<DecodedImage>();
   img->webpSource = std::move(bytes);
   img->size = {double(w), double(h)};
@@ -102,7 +105,7 @@ std::unique_ptr<DecodedImage> readWebp(AssetBytes bytes) {
 cairo_surface_t* decodeWebp(const std::string& bytes) {
   auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   int w = 0, h = 0;
-  if (!WebPGetInfo(data, bytes.size(), &w, &h) || w <= 0 || h <= 0 || w > 16384 || h > 16384) return nullptr;
+  if (!webpSize(bytes, w, h)) return nullptr;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);

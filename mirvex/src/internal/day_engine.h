@@ -113,6 +113,14 @@ DayRules dayRulesOf(const Parameters& p, std::optional<HighLatitudeRule> highLat
   return rules;
 }
 
+// Where a day may leave tomorrow's SolarTime out at all (computeDayWith decides on its
+// horizon and twilights): the iterative correction, not the Moonsighting Committee's bounds,
+// within 60° and within kSteadyDaysFromJ2000 of J2000. The Suns taken for a day follow it.
+inline bool tomorrowMayBeLeftOut(const DayRules& rules, double latitude, double julianDay) {
+  return rules.correction == HourAngleCorrection::iterative && !rules.moonsighting && std::fabs(latitude) <= 60 &&
+         std::fabs(julianDay - 2451545.0) <= kSteadyDaysFromJ2000;
+}
+
 // What the days of one call share, taken once: the latitude's sine and cosine (the day's two
 // SolarTimes read them) and the sines of the rules' twilight altitudes.
 struct DayTerms {
@@ -161,11 +169,10 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   const Astronomical::Basis tomorrowBasis =
       Astronomical::basis(terms.sinLatitude, terms.cosLatitude, sun.tomorrow.declination);
   auto awayFromMidnight = [](double hours) { return std::fabs(hours) > kTomorrowsHoursMargin; };
-  const bool tomorrowMayWait = iterative && !rules.moonsighting && std::fabs(coordinates.latitude) <= 60 &&
+  const bool tomorrowMayWait = tomorrowMayBeLeftOut(rules, coordinates.latitude, Clock::julianDay(date)) &&
                                std::fabs(solarTime.horizonCosine()) < kSteadyHorizonCosine &&
                                std::fabs(SolarTime::horizonCosine(tomorrowBasis)) < kSteadyHorizonCosine &&
-                               (!Clock::kWholeTomorrow || awayFromMidnight(solarTime.transit)) &&
-                               std::fabs(Clock::julianDay(date) - 2451545.0) <= kSteadyDaysFromJ2000;
+                               (!Clock::kWholeTomorrow || awayFromMidnight(solarTime.transit));
   std::optional<SolarTime> next;
   auto tomorrowsSun = [&] {
     // The Suns the caller left out, side by side.
@@ -349,9 +356,7 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
                                                                 const DayRules& rules) {
   // Tomorrow's SolarTime waits where the day may not need it (computeDayWith).
   const double jd = Clock::julianDay(date);
-  const bool forTomorrow = rules.correction != HourAngleCorrection::iterative || rules.moonsighting ||
-                           !(std::fabs(coordinates.latitude) <= 60) ||
-                           !(std::fabs(jd - 2451545.0) <= kSteadyDaysFromJ2000);
+  const bool forTomorrow = !tomorrowMayBeLeftOut(rules, coordinates.latitude, jd);
   const auto s = sunAround<Clock>(date, forTomorrow);
   return computeDayWith<Clock>(coordinates, date, rules, {s[0], s[1], s[2], forTomorrow ? &s[3] : nullptr, jd + 2});
 }
