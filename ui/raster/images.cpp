@@ -89,8 +89,8 @@ std::unique_ptr<DecodedImage> decodePng(const std::string& bytes) {
 // a page that lays out a picture it does not show yet pays nothing for it.
 // A WebP's size from its header, within what the decoder is given; false for none.
 bool webpSize(const std::string& bytes, int& w, int& h) {
-  return WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h) && w > 0 && h > 0 &&
-         w <= 16384 && h <= 16384;
+  return WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h) && w > 0 &&
+         h > 0 && w <= 16384 && h <= 16384;
 }
 
 std::unique_ptr<DecodedImage> readWebp(AssetBytes bytes) {

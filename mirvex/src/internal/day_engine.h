@@ -117,8 +117,8 @@ DayRules dayRulesOf(const Parameters& p, std::optional<HighLatitudeRule> highLat
 // horizon and twilights): the iterative correction, not the Moonsighting Committee's bounds,
 // within 60° and within kSteadyDaysFromJ2000 of J2000. The Suns taken for a day follow it.
 inline bool tomorrowMayBeLeftOut(const DayRules& rules, double latitude, double julianDay) {
-  return rules.correction == HourAngleCorrection::iterative && !rules.moonsighting && std::fabs(latitude) <= 60 &&
-         std::fabs(julianDay - 2451545.0) <= kSteadyDaysFromJ2000;
+  return rules.correction == HourAngleCorrection::iterative && !rules.moonsighting &&
+         std::fabs(latitude) <= 60 && std::fabs(julianDay - 2451545.0) <= kSteadyDaysFromJ2000;
 }
 
 // What the days of one call share, taken once: the latitude's sine and cosine (the day's two
