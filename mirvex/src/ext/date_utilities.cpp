@@ -101,6 +101,12 @@ bool isCalendarDay(const DateComponents& d) {
   return d.year && d.month && d.day && isValidCivilDate(*d.year, *d.month, *d.day);
 }
 
+std::optional<Instant> midnightOfCalendarDay(const DateComponents& d) {
+  // Every day of a supported year lies within instantOf's range of day numbers.
+  if (beyond(*d.year, kMaxYear)) return std::nullopt;
+  return static_cast<double>(core::civil::daysFromCivil(*d.year, *d.month, *d.day)) * kSecondsPerDay;
+}
+
 std::optional<Instant> timeComponents(double hours, TimePrecision precision, const DateComponents& day) {
   if (!std::isnormal(hours)) return std::nullopt;
   DateComponents midnight = day;

@@ -57,6 +57,9 @@ DateComponents componentsOf(Instant t);
 DateComponents dayOf(Instant t);
 // Year, month and day present and a real day of the Gregorian calendar.
 bool isCalendarDay(const DateComponents& d);
+// 0:00 UTC of a calendar day (isCalendarDay holds) as instantOf gives it, without the rest of
+// instantOf's fields and roll-over; nothing beyond the supported years.
+std::optional<Instant> midnightOfCalendarDay(const DateComponents& day);
 
 // The time of day `hours` after 0:00 UTC of `day` as an instant, carried at the precision:
 // whole seconds (hours, minutes, seconds each floored, each within 32 bits) or whole
@@ -74,9 +77,13 @@ inline Instant rounded(Instant t, MinuteRounding mode, TimePrecision precision) 
   // Beyond what 64 bits of microseconds hold the calendar cannot rebuild the instant.
   if (!(std::fabs(t) < 9e12)) return t;
   if (precision == TimePrecision::wholeSeconds) {
-    auto s = static_cast<int64_t>(floorOf(t));
-    int64_t r = core::civil::floorMod(s, 60);
-    int64_t f = s - r;
+    // The whole second at or before t (within 9e12 the conversion is exact) and its second of
+    // the minute, from one truncation and one remainder.
+    auto s = static_cast<int64_t>(t);
+    s -= static_cast<double>(s) > t;
+    int64_t r = s % 60;
+    if (r < 0) r += 60;
+    const int64_t f = s - r;
     switch (mode) {
       case MinuteRounding::nearest:
         return static_cast<double>(r >= 30 ? f + 60 : f);

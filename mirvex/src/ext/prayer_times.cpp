@@ -102,7 +102,7 @@ std::optional<PrayerTimes> PrayerTimes::init(const Coordinates& coordinates, con
   if (p.method == CalculationMethod::unifiedLondonTimes) {
     auto day = londonDay(date, p);
     if (!day) return std::nullopt;
-    return PrayerTimes(*day, coordinates, date, p, {Origin::LondonOfficial{}});
+    return made(*day, coordinates, date, p, {Origin::LondonOfficial{}});
   }
   if (!isCalendarDay(date)) return std::nullopt;
   Origin origin{Origin::Calculated{}};
@@ -114,7 +114,7 @@ std::optional<PrayerTimes> PrayerTimes::init(const Coordinates& coordinates, con
       OfficialLookup found = MalaysiaTimetable::source().lookup(coordinates, date, pinned);
       if (const OfficialRow* row = found.row()) {
         if (auto day = officialDay(*row, p, p.adjustments)) {
-          return PrayerTimes(*day, coordinates, date, p, {Origin::Official{*row}});
+          return made(*day, coordinates, date, p, {Origin::Official{*row}});
         }
         origin = originOfLocality(row->locality());
       } else if (const Locality* locality = found.noRowLocality()) {
@@ -129,21 +129,20 @@ std::optional<PrayerTimes> PrayerTimes::init(const Coordinates& coordinates, con
   }
 
   if (!(std::fabs(coordinates.latitude) <= 90)) return std::nullopt;
-  auto midnight = midnightOf(date);
+  auto midnight = midnightOfCalendarDay(date);
   if (!midnight) return std::nullopt;
   const DayRules rules = rulesOf(p);
   auto times = computeDayWith<ExtClock>(coordinates, *midnight, rules);
   if (!times) times = polarFallback<ExtClock>(p.polarCircleResolution, coordinates, *midnight, rules);
   if (!times || !finite(*times)) return std::nullopt;
-  return PrayerTimes(resultOf(*times), coordinates, date, p, std::move(origin));
+  return made(resultOf(*times), coordinates, date, p, std::move(origin));
 }
 
 std::optional<PrayerTimes> PrayerTimes::init(const OfficialRow& official, const CalculationParameters& parameters,
                                              const std::optional<PrayerAdjustments>& adjustments) {
   auto day = officialDay(official, parameters, adjustments.value_or(parameters.adjustments));
   if (!day) return std::nullopt;
-  return PrayerTimes(*day, official.locality().referencePoint(), official.date(), parameters,
-                     {Origin::Official{official}});
+  return made(*day, official.locality().referencePoint(), official.date(), parameters, {Origin::Official{official}});
 }
 
 PrayerTimesSource PrayerTimes::source() const {

@@ -82,9 +82,22 @@ class PrayerTimes {
   std::optional<Prayer> nextPrayer(Instant at) const;
 
  private:
-  PrayerTimes(const DayResult& times, const Coordinates& coordinates, const DateComponents& date,
-              const CalculationParameters& parameters, Origin origin)
+  // Only the entry points make one; the key lets them build it inside its optional.
+  struct Made {
+    explicit Made() = default;
+  };
+
+ public:
+  PrayerTimes(Made, const DayResult& times, const Coordinates& coordinates, const DateComponents& date,
+              const CalculationParameters& parameters, Origin&& origin)
       : times_(times), coordinates_(coordinates), date_(date), parameters_(parameters), origin_(std::move(origin)) {}
+
+ private:
+  static std::optional<PrayerTimes> made(const DayResult& times, const Coordinates& coordinates,
+                                         const DateComponents& date, const CalculationParameters& parameters,
+                                         Origin&& origin) {
+    return std::optional<PrayerTimes>(std::in_place, Made{}, times, coordinates, date, parameters, std::move(origin));
+  }
 
   DayResult times_;
   Coordinates coordinates_;

@@ -243,6 +243,14 @@ Astronomical::Basis Astronomical::basis(double sinLatitude, double cosLatitude, 
   return b;
 }
 
+Astronomical::Basis Astronomical::nearBasis(const Basis& near, double nearDeclination, double declination) {
+  const double d = (declination - nearDeclination) * kD2R;
+  if (!(std::fabs(d) < kSmallTurn)) return basis(near.sinLatitude, near.cosLatitude, declination);
+  Basis b = near;
+  turned<true>(near.sinDeclination, near.cosDeclination, d, b.sinDeclination, b.cosDeclination);
+  return b;
+}
+
 Astronomical::Track Astronomical::track(const Basis& basis, HourAngleCorrection mode,
                                         double approximateTransit, double longitude, double siderealTime,
                                         double rightAscension, double previousRightAscension,

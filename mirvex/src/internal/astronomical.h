@@ -79,6 +79,10 @@ struct Astronomical {
   static Basis basis(double latitude, double declination);
   // The same from the latitude's sine and cosine, which a day's two Suns at a place share.
   static Basis basis(double sinLatitude, double cosLatitude, double declination);
+  // The basis of `declination` from that of a declination near it (a neighbouring day's): its
+  // sine and cosine turned by the difference, within a unit or two in the last place of
+  // basis()'s. For tests whose bounds lie far from the last bits.
+  static Basis nearBasis(const Basis& near, double nearDeclination, double declination);
   // Everything else the hour angles of one day at one place share, taken once: the approximate
   // transit, and the sums and differences of the neighbouring days' steps that every
   // interpolation adds (a + b and b − a of interpolateAngles and interpolate).

@@ -159,6 +159,13 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
                                                     sun.yesterday, sun.today, sun.tomorrow, true);
   // Most days that fail (polar day and night) fail here, before tomorrow is looked at.
   if (!solarTime.risesAndSets()) return std::nullopt;
+  // Whether tomorrow's crossing is steady turns on no last bit: for that test its declination's
+  // sine and cosine are turned from today's, and taken by the C library only for tomorrow's
+  // SolarTime, where the day takes one.
+  auto tomorrowsCosine = [&] {
+    return SolarTime::horizonCosine(
+        Astronomical::nearBasis(solarTime.basis(), sun.today.declination, sun.tomorrow.declination));
+  };
   // Tomorrow's sunrise only gives the night whose parts bound Fajr and Isha; the extensions'
   // face asks besides that tomorrow has a transit and a sunset. Where the sunrise cannot move by
   // more than kSunriseDriftSeconds, tomorrow's crossings of the horizon are steady (so exist),
@@ -166,12 +173,10 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   // from midnight, and the twilights lie on their side of the bounds even for the shortest
   // night that leaves, tomorrow is not searched, nor its sidereal time or the day after
   // tomorrow's Sun taken: the times are the same.
-  const Astronomical::Basis tomorrowBasis =
-      Astronomical::basis(terms.sinLatitude, terms.cosLatitude, sun.tomorrow.declination);
   auto awayFromMidnight = [](double hours) { return std::fabs(hours) > kTomorrowsHoursMargin; };
   const bool tomorrowMayWait = tomorrowMayBeLeftOut(rules, coordinates.latitude, Clock::julianDay(date)) &&
                                std::fabs(solarTime.horizonCosine()) < kSteadyHorizonCosine &&
-                               std::fabs(SolarTime::horizonCosine(tomorrowBasis)) < kSteadyHorizonCosine &&
+                               std::fabs(tomorrowsCosine()) < kSteadyHorizonCosine &&
                                (!Clock::kWholeTomorrow || awayFromMidnight(solarTime.transit));
   std::optional<SolarTime> next;
   auto tomorrowsSun = [&] {
@@ -184,7 +189,9 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
     if (!sun.after) days[k] = sun.afterJulianDay, parts[k++] = SunPart::position;
     SolarCoordinates lent[2];
     SolarCoordinates::fill(days, parts, k, Clock::kSide, lent);
-    next.emplace(SolarTime::unsearched(coordinates, tomorrowBasis, rules.correction, sun.today,
+    next.emplace(SolarTime::unsearched(coordinates,
+                                       Astronomical::basis(terms.sinLatitude, terms.cosLatitude, sun.tomorrow.declination),
+                                       rules.correction, sun.today,
                                        wholeLent ? lent[0] : sun.tomorrow, sun.after ? *sun.after : lent[k - 1],
                                        Clock::kWholeTomorrow));
   };

@@ -65,6 +65,8 @@ class SolarTime {
   // does not cross it; near ±1 it grazes it.
   static double horizonCosine(const Astronomical::Basis& basis);
   double horizonCosine() const { return horizonCosH0_; }
+  // The sines and cosines of the latitude and the day's declination.
+  const Astronomical::Basis& basis() const { return track_.basis; }
 
   // The hour at which the Sun is at `angle` degrees (negative below the horizon); NaN when it
   // never is.
