@@ -103,8 +103,15 @@ bool isCalendarDay(const DateComponents& d) {
 
 std::optional<Instant> midnightOfCalendarDay(const DateComponents& d) {
   // Every day of a supported year lies within instantOf's range of day numbers.
-  if (beyond(*d.year, kMaxYear)) return std::nullopt;
-  return static_cast<double>(core::civil::daysFromCivil(*d.year, *d.month, *d.day)) * kSecondsPerDay;
+  const int64_t year = *d.year, month = *d.month;
+  if (beyond(year, kMaxYear)) return std::nullopt;
+  // core::civil::daysFromCivil's count with nothing to roll over (the month is 1-12).
+  const int64_t y = month <= 2 ? year - 1 : year;
+  const int64_t era = core::civil::floorDiv(y, 400);
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * ((month + 9) % 12) + 2) / 5;
+  const int64_t days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468 + (*d.day - 1);
+  return static_cast<double>(days) * kSecondsPerDay;
 }
 
 std::optional<Instant> timeComponents(double hours, TimePrecision precision, const DateComponents& day) {

@@ -34,6 +34,9 @@ void sinCos(double x, double& sine, double& cosine) {
 // sin and cos of x + d from those of x, for a small d (|d| < kSmallTurn radians): the series
 // of sin d and cos d to well below a double's last bit at that size.
 constexpr double kSmallTurn = 0.02;
+// Below this the series' first terms left out are within about a unit in the last place of a
+// sine or cosine near 1: enough for terms weighted by thousandths.
+constexpr double kWideTurn = 0.07;
 // |cos H0| below which an hour-angle search is far from grazing.
 constexpr double kSteadyCosine = 0.98;
 // kMultiplied takes each term by a multiplication instead of a division, which differs in the
@@ -53,6 +56,18 @@ void turned(double sinX, double cosX, double d, double& sine, double& cosine) {
   sine = sinX * cosD + cosX * sinD;
   cosine = cosX * cosD - sinX * sinD;
 }
+
+// std::round(x / 360): within 900° the quotient's rounding cannot carry it across a half
+// (180° and 540° divide exactly, and no double next to them lands on the half), so the whole
+// turns are counted from x itself.
+double turnsOf(double x) {
+  if (!(std::fabs(x) < 900)) return std::round(x / 360);
+  return static_cast<double>((x >= 180) + (x >= 540) - (x <= -180) - (x <= -540));
+}
+
+// DoubleUtil::unwound(x) for an angle that mostly lies within a turn already (an unwound angle
+// moved by a few degrees), which unwound leaves as it is.
+double unwoundNear(double x) { return x > 0 && x < 360 ? x : DoubleUtil::unwound(x); }
 
 }  // namespace
 
@@ -223,9 +238,9 @@ double Astronomical::correctedTransit(const Track& t) {
   double m0 = t.approximateTransit;
   double theta = DoubleUtil::unwound(t.siderealTime + 360.985647 * m0);
   // interpolateAngles(α, α−1, α+1, m0), its steps' sum and difference kept.
-  double a = DoubleUtil::unwound(t.rightAscension + (m0 / 2) * (t.rightAscensionSum + m0 * t.rightAscensionTurn));
+  double a = unwoundNear(t.rightAscension + (m0 / 2) * (t.rightAscensionSum + m0 * t.rightAscensionTurn));
   double H = theta - t.westLongitude - a;
-  if (!(H >= -180 && H <= 180)) H = H - 360 * std::round(H / 360);
+  if (!(H >= -180 && H <= 180)) H = H - 360 * turnsOf(H);
   return (m0 - H / 360) * 24;
 }
 
@@ -262,8 +277,8 @@ Astronomical::Track Astronomical::track(const Basis& basis, HourAngleCorrection 
   t.approximateTransit = approximateTransit;
   t.westLongitude = longitude * -1;
   t.siderealTime = siderealTime;
-  const double a = DoubleUtil::unwound(rightAscension - previousRightAscension);
-  const double b = DoubleUtil::unwound(nextRightAscension - rightAscension);
+  const double a = unwoundNear(rightAscension - previousRightAscension);
+  const double b = unwoundNear(nextRightAscension - rightAscension);
   t.rightAscension = rightAscension;
   t.rightAscensionSum = a + b;
   t.rightAscensionTurn = b - a;
@@ -343,7 +358,7 @@ void Astronomical::searchHourAngles(const Ask* asks, int n, double* hours) {
       double theta = DoubleUtil::unwound(t.siderealTime + 360.985647 * m[k]);
       // interpolateAngles(α, α−1, α+1, m) and interpolate(δ, δ−1, δ+1, m), with the steps'
       // sums and differences kept, and the declination's step from δ.
-      double a = DoubleUtil::unwound(t.rightAscension + (m[k] / 2) * (t.rightAscensionSum + m[k] * t.rightAscensionTurn));
+      double a = unwoundNear(t.rightAscension + (m[k] / 2) * (t.rightAscensionSum + m[k] * t.rightAscensionTurn));
       double step = (m[k] / 2) * (t.declinationSum + m[k] * t.declinationTurn);
       double delta = t.declination + step;
       double H = theta - t.westLongitude - a;
@@ -357,7 +372,7 @@ void Astronomical::searchHourAngles(const Ask* asks, int n, double* hours) {
       double dH = H - lastH[k];
       // Within half a turn the whole turns taken off are none (a −0 difference becomes +0, as
       // subtracting 360 · round(−0) makes it).
-      dH = std::fabs(dH) < 179 ? (dH + 0.0) * kD2R : (dH - 360 * std::round(dH / 360)) * kD2R;
+      dH = std::fabs(dH) < 179 ? (dH + 0.0) * kD2R : (dH - 360 * turnsOf(dH)) * kD2R;
       if (steady[k] && std::fabs(dH) < kSmallTurn) {
         turned<true>(sinLastH[k], cosLastH[k], dH, sinH[k], cosH[k]);
       } else {
@@ -423,7 +438,7 @@ constexpr int kMostSuns = 4;
 template <Side S>
 void fillSuns(SolarCoordinates* const* out, const double* julianDay, const bool* whole, int n) {
   double T[kMostSuns], T3[kMostSuns], L0[kMostSuns], sinM[kMostSuns], cosM[kMostSuns], sinO[kMostSuns],
-      cosO[kMostSuns], lambda[kMostSuns], epsilonApparent[kMostSuns], sinEpsilon[kMostSuns],
+      cosO[kMostSuns], lambdaLead[kMostSuns], lambda[kMostSuns], epsilonApparent[kMostSuns], sinEpsilon[kMostSuns],
       cosEpsilon[kMostSuns], sinLambda[kMostSuns], cosLambda[kMostSuns];
   for (int k = 0; k < n; ++k) {
     T[k] = (julianDay[k] - 2451545.0) / 36525;
@@ -440,7 +455,8 @@ void fillSuns(SolarCoordinates* const* out, const double* julianDay, const bool*
     const double t = T[k];
     double center = (1.914602 - 0.004817 * t - 0.000014 * t * t) * sinM[k] +
                     (0.019993 - 0.000101 * t) * sin2M + 0.000289 * sin3M;
-    lambda[k] = DoubleUtil::unwound(L0[k] + center - 0.00569 - 0.00478 * sinO[k]) * kD2R;
+    lambda[k] = unwoundNear(L0[k] + center - 0.00569 - 0.00478 * sinO[k]) * kD2R;
+    lambdaLead[k] = center - 0.00569 - 0.00478 * sinO[k];  // λ − L0, for the nutation
     // The app's series multiplies the coefficient in first: ((c·T)·T)·T.
     double epsilon0 = S == Side::app
                           ? Astronomical::meanObliquityOfTheEcliptic(t)
@@ -464,8 +480,23 @@ void fillSuns(SolarCoordinates* const* out, const double* julianDay, const bool*
     double days = S == Side::app ? (t * 36525 + 2451545.0) - 2451545 : t * 36525;
     double theta0 = DoubleUtil::unwound(280.46061837 + 360.98564736629 * days + 0.000387933 * t * t - T3[k] / 38710000.0);
     double sinOmega, cosOmega, sin2L0, cos2L0, sin2Lp, cos2Lp;
-    sinCos(omega * kD2R, sinOmega, cosOmega);
-    sinCos(2 * L0[k] * kD2R, sin2L0, cos2L0);
+    // The nutation's Ω lies within thousandths of a degree of the apparent terms' Ω, and 2L0
+    // within 4° of 2λ: their sines and cosines are turned from those by the series' difference
+    // where it is small (the terms they weigh are below 0.005°, so their last bits move no time).
+    const double dOmega = (0.00452 - 0.000261 * t + 0.0020708 * t * t + T3[k] / 450000.0) * kD2R;
+    if (std::fabs(dOmega) < kSmallTurn) {
+      turned<true>(sinO[k], cosO[k], dOmega, sinOmega, cosOmega);
+    } else {
+      sinCos(omega * kD2R, sinOmega, cosOmega);
+    }
+    const double d2L0 = -2 * lambdaLead[k] * kD2R;  // 2L0 − 2λ
+    if (std::fabs(d2L0) < kWideTurn) {
+      const double sin2Lambda = 2 * sinLambda[k] * cosLambda[k];
+      const double cos2Lambda = (cosLambda[k] - sinLambda[k]) * (cosLambda[k] + sinLambda[k]);
+      turned<true>(sin2Lambda, cos2Lambda, d2L0, sin2L0, cos2L0);
+    } else {
+      sinCos(2 * L0[k] * kD2R, sin2L0, cos2L0);
+    }
     sinCos(2 * Lp * kD2R, sin2Lp, cos2Lp);
     const double sin2Omega = 2 * sinOmega * cosOmega;
     const double cos2Omega = (cosOmega - sinOmega) * (cosOmega + sinOmega);

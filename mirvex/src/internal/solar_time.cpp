@@ -132,6 +132,8 @@ bool SolarTime::afternoonAsk(ShadowLength shadowLength, Astronomical::Ask& out) 
 double SolarTime::afternoonOf(double t) const {
   if (hourAngleCorrection == HourAngleCorrection::singlePass) return t;
   // An Asr at or before transit is the hour-angle search landing on the wrong side of noon.
+  // Two seconds after it (the usual Asr, hours after) its whole second is later for sure.
+  if (t - transit > 2.0 / 3600 && t < 100 && transit > -100) return t;
   if (!std::isfinite(t) || !std::isfinite(transit) || wholeSeconds(t) <= wholeSeconds(transit)) {
     return kNoHour;
   }
