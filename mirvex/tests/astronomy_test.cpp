@@ -220,6 +220,29 @@ TEST(Astronomical, UnwoundIsUnwindAngle) {
   }
 }
 
+// The quick forms are their calls' values bit for bit: unwoundNear is unwound inside a turn and
+// at its edges, turnsOf is std::round(x / 360) at the halves where the quotient's rounding
+// decides and beyond the range it counts in.
+TEST(Astronomical, UnwoundNearAndTurnsOfAreTheirCalls) {
+  auto check = [](double x) {
+    const double a = DoubleUtil::unwoundNear(x), b = DoubleUtil::unwound(x);
+    EXPECT_TRUE(sameBits(a, b) || (std::isnan(a) && std::isnan(b))) << std::hexfloat << x;
+    const double c = DoubleUtil::turnsOf(x), d = std::round(x / 360);
+    EXPECT_TRUE(c == d || (std::isnan(c) && std::isnan(d))) << std::hexfloat << x;
+  };
+  for (int i = -300000; i < 300000; ++i) check(i * 0.00731 + 0.0001 * (i % 11));
+  for (double edge : {0.0, 180.0, 360.0, 540.0, 900.0, -180.0, -360.0, -540.0, -900.0}) {
+    double up = edge, down = edge;
+    for (int j = 0; j < 8; ++j) {
+      check(up);
+      check(down);
+      up = std::nextafter(up, INFINITY);
+      down = std::nextafter(down, -INFINITY);
+    }
+  }
+  for (double x : {-0.0, 1e-300, -1e-300, 1e15, -1e300, std::nan(""), double(INFINITY), -double(INFINITY)}) check(x);
+}
+
 // The extensions' T³ is std::pow's, bit for bit: at every midnight from the year 1 to 2500 (and
 // at a spread of them out to the years ±100,000), where the product lies near a rounding
 // boundary and where it does not, and at the values that have no nearest cube to test.
@@ -343,6 +366,47 @@ TEST(Astronomical, SunsTogetherAreEachAlone) {
   }
 }
 
+// A neighbouring day's basis turned from today's is within a few units in the last place of
+// the one the C library gives, and the same beyond a small turn.
+TEST(Astronomical, NearBasisIsTheBasis) {
+  const double sinLatitude = std::sin(0.7), cosLatitude = std::cos(0.7);
+  for (double jd = 2415020.5; jd < 2488070.5; jd += 3.7) {
+    const double today = SolarCoordinates(jd).declination, tomorrow = SolarCoordinates(jd + 1).declination;
+    const auto exact = Astronomical::basis(sinLatitude, cosLatitude, tomorrow);
+    const auto turned =
+        Astronomical::nearBasis(Astronomical::basis(sinLatitude, cosLatitude, today), today, tomorrow);
+    EXPECT_NEAR(turned.sinDeclination, exact.sinDeclination, 1e-15) << jd;
+    EXPECT_NEAR(turned.cosDeclination, exact.cosDeclination, 1e-15) << jd;
+    EXPECT_EQ(turned.sinLatitude, sinLatitude);
+    EXPECT_EQ(turned.cosLatitude, cosLatitude);
+  }
+  const auto far = Astronomical::nearBasis(Astronomical::basis(sinLatitude, cosLatitude, 10), 10, 20);
+  const auto exact = Astronomical::basis(sinLatitude, cosLatitude, 20);
+  EXPECT_TRUE(sameBits(far.sinDeclination, exact.sinDeclination) && sameBits(far.cosDeclination, exact.cosDeclination));
+}
+
+// A whole Sun's apparent sidereal time is Meeus's mean sidereal time and nutation taken by the
+// C library's sines and cosines, within far less than a second of time, on either side, from
+// the years −8000 to 12,000 (where the nutation's angles are turned and beyond). The app's
+// series is Meeus's as written; the extensions' counts its days as T·36525, which moves the
+// mean sidereal time by up to 2e-7°.
+TEST(Astronomical, SiderealTimeIsMeeusNutation) {
+  constexpr double kD2R = DoubleUtil::kDegreesToRadians;
+  for (Side side : {Side::app, Side::extension}) {
+    for (double jd = -1200000.5; jd < 6100000.5; jd += 997) {
+      const double T = (jd - 2451545.0) / 36525;
+      const double L0 = Astronomical::meanSolarLongitude(T), Lp = Astronomical::meanLunarLongitude(T);
+      const double omega = Astronomical::ascendingLunarNodeLongitude(T);
+      const double epsilon = Astronomical::meanObliquityOfTheEcliptic(T) +
+                             Astronomical::nutationInObliquity(L0, Lp, omega);
+      const double expected = Astronomical::meanSiderealTime(T) +
+                              Astronomical::nutationInLongitude(L0, Lp, omega) * std::cos(epsilon * kD2R);
+      EXPECT_NEAR(SolarCoordinates(jd, side).apparentSiderealTime, expected, side == Side::app ? 1e-9 : 1e-6)
+          << jd;
+    }
+  }
+}
+
 TEST(Astronomical, ApproximateTransit) {
   // Sun on the meridian of Greenwich near 12:00 UTC: the fraction stays as is.
   for (auto mode : {HourAngleCorrection::iterative, HourAngleCorrection::singlePass}) {
@@ -398,6 +462,30 @@ TEST(SolarTime, AfternoonBelowSixteenArcMinutes) {
   double hanafi = mecca.afternoon(ShadowLength::double_);
   EXPECT_GT(shafi, mecca.transit);
   EXPECT_GT(hanafi, shafi + 0.5);
+}
+
+// An afternoon hour is an Asr only when its whole second (the clock's cut) comes after the
+// transit's: on either side of the transit's second, and well after it.
+TEST(SolarTime, AfternoonOnlyAfterTheTransitsSecond) {
+  auto second = [](double hours) {
+    const HourFields f = hourFields(hours);
+    return f.hours * 3600 + f.minutes * 60 + f.seconds;
+  };
+  for (double longitude : {39.8262, -171.7667, 179.9, 0.0}) {
+    SolarTime day(DateTime::utc(2026, 6, 1), {21.4225, longitude}, HourAngleCorrection::iterative);
+    for (int k = -40; k <= 400; ++k) {
+      const double hours = day.transit + k / 3600.0 / 7;
+      const double asr = day.afternoonOf(hours);
+      if (second(hours) <= second(day.transit)) {
+        EXPECT_TRUE(std::isnan(asr)) << longitude << " " << k;
+      } else {
+        EXPECT_EQ(asr, hours) << longitude << " " << k;
+      }
+    }
+    EXPECT_EQ(day.afternoonOf(day.transit + 3.5), day.transit + 3.5);
+    EXPECT_TRUE(std::isnan(day.afternoonOf(std::nan(""))));
+    EXPECT_TRUE(std::isnan(day.afternoonOf(INFINITY)));
+  }
 }
 
 // The searches of several hour angles taken side by side give what each gives alone: at places

@@ -62,6 +62,19 @@ TEST(ExtCalendar, CivilDays) {
                                        DateComponents{-100000, 0, 1}, DateComponents{-100001, 12, 31}}) {
     EXPECT_EQ(instantOf(beyond), std::nullopt) << beyond;
   }
+  // A calendar day's midnight is instantOf's, to the ends of the supported years.
+  for (int64_t n = civilDayNumber(-1201, 1, 1); n < civilDayNumber(1201, 1, 1); n += 3) {
+    const CivilDate c = civilDate(n);
+    const DateComponents d(c.year, c.month, c.day);
+    ASSERT_EQ(midnightOfCalendarDay(d), instantOf(d)) << d;
+  }
+  for (const DateComponents& d : {DateComponents{1970, 1, 1}, DateComponents{2000, 2, 29}, DateComponents{2100, 2, 28},
+                                  DateComponents{100000, 12, 31}, DateComponents{-100000, 1, 1},
+                                  DateComponents{99999, 3, 1}, DateComponents{-99999, 2, 28}}) {
+    EXPECT_EQ(midnightOfCalendarDay(d), instantOf(d)) << d;
+  }
+  EXPECT_EQ(midnightOfCalendarDay({100001, 1, 1}), std::nullopt);
+  EXPECT_EQ(midnightOfCalendarDay({-100001, 12, 31}), std::nullopt);
   // The lowest 64-bit field is as far out as any: no instant, no Julian day, no day.
   constexpr int64_t kLowest = std::numeric_limits<int64_t>::min();
   for (const DateComponents& far : {DateComponents{kLowest, 1, 1}, DateComponents{2026, kLowest, 1},

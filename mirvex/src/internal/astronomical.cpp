@@ -57,19 +57,16 @@ void turned(double sinX, double cosX, double d, double& sine, double& cosine) {
   cosine = cosX * cosD - sinX * sinD;
 }
 
-// std::round(x / 360): within 900° the quotient's rounding cannot carry it across a half
-// (180° and 540° divide exactly, and no double next to them lands on the half), so the whole
-// turns are counted from x itself.
-double turnsOf(double x) {
+}  // namespace
+
+// Within 900° the quotient's rounding cannot carry it across a half (180° and 540° divide
+// exactly, and no double next to them lands on the half), so the turns are counted from x.
+double DoubleUtil::turnsOf(double x) {
   if (!(std::fabs(x) < 900)) return std::round(x / 360);
   return static_cast<double>((x >= 180) + (x >= 540) - (x <= -180) - (x <= -540));
 }
 
-// DoubleUtil::unwound(x) for an angle that mostly lies within a turn already (an unwound angle
-// moved by a few degrees), which unwound leaves as it is.
-double unwoundNear(double x) { return x > 0 && x < 360 ? x : DoubleUtil::unwound(x); }
-
-}  // namespace
+double DoubleUtil::unwoundNear(double x) { return x > 0 && x < 360 ? x : unwound(x); }
 
 double DoubleUtil::unwindAngle(double x) {
   double r = x - 360.0 * std::floor(x / 360.0);
@@ -238,9 +235,9 @@ double Astronomical::correctedTransit(const Track& t) {
   double m0 = t.approximateTransit;
   double theta = DoubleUtil::unwound(t.siderealTime + 360.985647 * m0);
   // interpolateAngles(α, α−1, α+1, m0), its steps' sum and difference kept.
-  double a = unwoundNear(t.rightAscension + (m0 / 2) * (t.rightAscensionSum + m0 * t.rightAscensionTurn));
+  double a = DoubleUtil::unwoundNear(t.rightAscension + (m0 / 2) * (t.rightAscensionSum + m0 * t.rightAscensionTurn));
   double H = theta - t.westLongitude - a;
-  if (!(H >= -180 && H <= 180)) H = H - 360 * turnsOf(H);
+  if (!(H >= -180 && H <= 180)) H = H - 360 * DoubleUtil::turnsOf(H);
   return (m0 - H / 360) * 24;
 }
 
@@ -277,8 +274,8 @@ Astronomical::Track Astronomical::track(const Basis& basis, HourAngleCorrection 
   t.approximateTransit = approximateTransit;
   t.westLongitude = longitude * -1;
   t.siderealTime = siderealTime;
-  const double a = unwoundNear(rightAscension - previousRightAscension);
-  const double b = unwoundNear(nextRightAscension - rightAscension);
+  const double a = DoubleUtil::unwoundNear(rightAscension - previousRightAscension);
+  const double b = DoubleUtil::unwoundNear(nextRightAscension - rightAscension);
   t.rightAscension = rightAscension;
   t.rightAscensionSum = a + b;
   t.rightAscensionTurn = b - a;
@@ -358,7 +355,7 @@ void Astronomical::searchHourAngles(const Ask* asks, int n, double* hours) {
       double theta = DoubleUtil::unwound(t.siderealTime + 360.985647 * m[k]);
       // interpolateAngles(α, α−1, α+1, m) and interpolate(δ, δ−1, δ+1, m), with the steps'
       // sums and differences kept, and the declination's step from δ.
-      double a = unwoundNear(t.rightAscension + (m[k] / 2) * (t.rightAscensionSum + m[k] * t.rightAscensionTurn));
+      double a = DoubleUtil::unwoundNear(t.rightAscension + (m[k] / 2) * (t.rightAscensionSum + m[k] * t.rightAscensionTurn));
       double step = (m[k] / 2) * (t.declinationSum + m[k] * t.declinationTurn);
       double delta = t.declination + step;
       double H = theta - t.westLongitude - a;
@@ -372,7 +369,7 @@ void Astronomical::searchHourAngles(const Ask* asks, int n, double* hours) {
       double dH = H - lastH[k];
       // Within half a turn the whole turns taken off are none (a −0 difference becomes +0, as
       // subtracting 360 · round(−0) makes it).
-      dH = std::fabs(dH) < 179 ? (dH + 0.0) * kD2R : (dH - 360 * turnsOf(dH)) * kD2R;
+      dH = std::fabs(dH) < 179 ? (dH + 0.0) * kD2R : (dH - 360 * DoubleUtil::turnsOf(dH)) * kD2R;
       if (steady[k] && std::fabs(dH) < kSmallTurn) {
         turned<true>(sinLastH[k], cosLastH[k], dH, sinH[k], cosH[k]);
       } else {
@@ -455,7 +452,7 @@ void fillSuns(SolarCoordinates* const* out, const double* julianDay, const bool*
     const double t = T[k];
     double center = (1.914602 - 0.004817 * t - 0.000014 * t * t) * sinM[k] +
                     (0.019993 - 0.000101 * t) * sin2M + 0.000289 * sin3M;
-    lambda[k] = unwoundNear(L0[k] + center - 0.00569 - 0.00478 * sinO[k]) * kD2R;
+    lambda[k] = DoubleUtil::unwoundNear(L0[k] + center - 0.00569 - 0.00478 * sinO[k]) * kD2R;
     lambdaLead[k] = center - 0.00569 - 0.00478 * sinO[k];  // λ − L0, for the nutation
     // The app's series multiplies the coefficient in first: ((c·T)·T)·T.
     double epsilon0 = S == Side::app

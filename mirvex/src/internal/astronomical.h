@@ -20,6 +20,11 @@ struct DoubleUtil {
   static double unwindAngle(double x);
   // unwindAngle's value, bit for bit, without its division: what the library's steps call.
   static double unwound(double x);
+  // unwound(x) for an angle that mostly lies within [0, 360) already (an unwound angle moved by
+  // a few degrees), which unwound leaves as it is.
+  static double unwoundNear(double x);
+  // std::round(x / 360), bit for bit, mostly without the call: the whole turns in x.
+  static double turnsOf(double x);
   // std::pow(x, 3), the extensions' T³, mostly without the call: the same bits at every
   // midnight of the years −100,000 to 100,000 (and wherever the power function errs by under
   // 0.55 of a unit in the last place).
