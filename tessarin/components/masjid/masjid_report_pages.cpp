@@ -345,7 +345,6 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
   };
 
   void dispose() override {
-    *alive_ = false;
     ticker_.cancel();
   }
 
@@ -445,10 +444,8 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
     static const std::map<Facility, std::string> names = {
         {Facility::wudu, "wudu"}, {Facility::sistersArea, "sisters_area"}, {Facility::parking, "parking"}, {Facility::stepFree, "step_free"}};
     if (f == Facility::sistersArea && presence != AmenityPresence::yes) presence = AmenityPresence::notFound;
-    std::shared_ptr<bool> alive = alive_;
     auto sending = widget().args.onSend(std::make_shared<AmenityReport>(names.at(f), presence));
     std::optional<PendingReport> pending = co_await sending;
-    if (!*alive) co_return;
     sending_.erase(f);
     if (!pending || !mounted()) co_return;
     setState([&] { answers_[f] = Answer{presence, *pending, 5}; });
@@ -473,9 +470,8 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
     if (it == answers_.end() || !outbox || !mounted()) co_return;
     ZandrelHaptics::light(context());
     std::string id = it->second.pending.reportId;
-    std::shared_ptr<bool> alive = alive_;
     bool withdrawn = co_await outbox->undo(id);
-    if (!*alive || !mounted()) co_return;
+    if (!mounted()) co_return;
     setState([&] {
       if (withdrawn) {
         answers_.erase(f);
@@ -488,7 +484,6 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
   std::map<Facility, Answer> answers_;
   std::set<Facility> sending_;
   runtime::Timer ticker_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // An address keeps its own direction inside a line of the other (a house number stays first).
@@ -496,7 +491,6 @@ std::string isolated(const std::string& text) { return text.empty() ? text : "\u
 
 class PlaceViewState final : public ui::State<MasjidReportPlaceView> {
  public:
-  void dispose() override { *alive_ = false; }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& a = widget().args;
@@ -559,9 +553,8 @@ class PlaceViewState final : public ui::State<MasjidReportPlaceView> {
     if (locating_ || !mounted()) co_return;
     ZandrelHaptics::light(context());
     setState([&] { locating_ = true; });
-    std::shared_ptr<bool> alive = alive_;
-    auto clear = [this, alive] {
-      if (*alive && mounted()) setState([&] { locating_ = false; });
+    auto clear = [this] {
+      if (mounted()) setState([&] { locating_ = false; });
     };
     try {
       auto sending = widget().args.onAtEntrance();
@@ -574,7 +567,6 @@ class PlaceViewState final : public ui::State<MasjidReportPlaceView> {
   }
 
   bool locating_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace
