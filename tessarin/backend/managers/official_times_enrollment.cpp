@@ -116,9 +116,11 @@ runtime::Future<void> OfficialTimesEnrollment::run(EnrollmentEvent event, std::s
     if (const auto* t = std::get_if<TrackExposure>(&e)) {
       deps_.trackExposure(experiment, t->variant);
     } else if (const auto* p = std::get_if<PersistDecision>(&e)) {
-      co_await scope_.bind(platform::SharedPrefs::instance().setString(decisionKey, std::string(name(p->arm))));
+      co_await scope_.bind(
+          platform::SharedPrefs::instance().setString(decisionKey, std::string(name(p->arm))));
     } else if (std::holds_alternative<FetchVariant>(e)) {
-      std::optional<std::string> variant = co_await scope_.bind(deps_.fetchVariant(experiment, deps_.variantDeadline));
+      std::optional<std::string> variant =
+          co_await scope_.bind(deps_.fetchVariant(experiment, deps_.variantDeadline));
       co_await scope_.bind(run(variantEvent(std::move(variant)), decisionKey, experiment));
     } else {
       throw core::StateError(std::string(kindName(e)) + " cannot follow " + std::string(kindName(event)));

@@ -907,8 +907,8 @@ runtime::Future<void> PrayerTimeManager::refreshWidget() {
   storeDeviceTimeZone();
   std::optional<int64_t> streak = deps_.prayerStreak();
   if (!streak) ZandrelLogger::debug("Widget refresh without a view context; the prayer streak is sent as 0");
-  co_await scope().bind(
-      OfficialTimesStore::writeWidgetData(*officialTimes_, [this, alive, streak]() -> runtime::Future<core::Json> {
+  co_await scope().bind(OfficialTimesStore::writeWidgetData(
+      *officialTimes_, [this, alive, streak]() -> runtime::Future<core::Json> {
         if (alive.expired()) throw ExportAbandoned();
         return buildWidgetRecord(streak.value_or(0));
       }));

@@ -344,9 +344,7 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
     int secondsLeft = 5;
   };
 
-  void dispose() override {
-    ticker_.cancel();
-  }
+  void dispose() override { ticker_.cancel(); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& a = widget().args;
@@ -491,7 +489,6 @@ std::string isolated(const std::string& text) { return text.empty() ? text : "\u
 
 class PlaceViewState final : public ui::State<MasjidReportPlaceView> {
  public:
-
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& a = widget().args;
     const auto& l10n = a.text.l10n();

@@ -83,9 +83,7 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
     });
     runtime::unawaited(hold_->forward(), "report hold");
   }
-  void dispose() override {
-    hold_->dispose();
-  }
+  void dispose() override { hold_->dispose(); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& a = widget().args;

@@ -92,9 +92,7 @@ class PrayerTimetablesBottomSheetState final : public ui::State<PrayerTimetables
     }
     handleAccessChanged();
   }
-  void dispose() override {
-    stopFollowing();
-  }
+  void dispose() override { stopFollowing(); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);

@@ -137,9 +137,10 @@ runtime::Future<void> PostCompletion::celebrate(std::optional<int64_t> remembere
                          (shown ? "native overlay presented" : "native overlay unavailable, skipping straight to post surfaces"));
     auto prepared = preparePostStreakSurfaces(streak);
     // A member handle: cancelled at teardown and with this object.
-    markingTimer_ = runtime::Timer::run(shown ? core::Duration::seconds(3) : core::Duration::zero(), [this, prepared, streak] {
-      runtime::unawaited(joinPostSurfaces(prepared, streak), "post-streak surfaces");
-    });
+    markingTimer_ = runtime::Timer::run(
+        shown ? core::Duration::seconds(3) : core::Duration::zero(), [this, prepared, streak] {
+          runtime::unawaited(joinPostSurfaces(prepared, streak), "post-streak surfaces");
+        });
   } else {
     auto badgeReading = calculateBadgeUnlockData(*repository_, streak);
     auto badge = co_await badgeReading;

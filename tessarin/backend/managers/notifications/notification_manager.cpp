@@ -301,8 +301,10 @@ runtime::Future<void> NotificationManager::cancelOnboardingReminder() {
 namespace {
 
 // A step whose manager has gone, before it starts or while it runs, answers false.
-runtime::Future<void> runQueuedStep(runtime::Future<void> previous, std::function<runtime::Future<bool>()> task,
-                                    std::shared_ptr<runtime::Completer<bool>> result, std::weak_ptr<void> alive) {
+runtime::Future<void> runQueuedStep(runtime::Future<void> previous,
+                                    std::function<runtime::Future<bool>()> task,
+                                    std::shared_ptr<runtime::Completer<bool>> result,
+                                    std::weak_ptr<void> alive) {
   try {
     co_await previous;
   } catch (...) {
