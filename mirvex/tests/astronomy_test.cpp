@@ -240,7 +240,8 @@ TEST(Astronomical, UnwoundNearAndTurnsOfAreTheirCalls) {
       down = std::nextafter(down, -INFINITY);
     }
   }
-  for (double x : {-0.0, 1e-300, -1e-300, 1e15, -1e300, std::nan(""), double(INFINITY), -double(INFINITY)}) check(x);
+  for (double x : {-0.0, 1e-300, -1e-300, 1e15, -1e300, std::nan(""), double(INFINITY), -double(INFINITY)})
+    check(x);
 }
 
 // The extensions' T³ is std::pow's, bit for bit: at every midnight from the year 1 to 2500 (and
@@ -382,7 +383,8 @@ TEST(Astronomical, NearBasisIsTheBasis) {
   }
   const auto far = Astronomical::nearBasis(Astronomical::basis(sinLatitude, cosLatitude, 10), 10, 20);
   const auto exact = Astronomical::basis(sinLatitude, cosLatitude, 20);
-  EXPECT_TRUE(sameBits(far.sinDeclination, exact.sinDeclination) && sameBits(far.cosDeclination, exact.cosDeclination));
+  EXPECT_TRUE(sameBits(far.sinDeclination, exact.sinDeclination) &&
+              sameBits(far.cosDeclination, exact.cosDeclination));
 }
 
 // A whole Sun's apparent sidereal time is Meeus's mean sidereal time and nutation taken by the
@@ -397,8 +399,8 @@ TEST(Astronomical, SiderealTimeIsMeeusNutation) {
       const double T = (jd - 2451545.0) / 36525;
       const double L0 = Astronomical::meanSolarLongitude(T), Lp = Astronomical::meanLunarLongitude(T);
       const double omega = Astronomical::ascendingLunarNodeLongitude(T);
-      const double epsilon = Astronomical::meanObliquityOfTheEcliptic(T) +
-                             Astronomical::nutationInObliquity(L0, Lp, omega);
+      const double epsilon =
+          Astronomical::meanObliquityOfTheEcliptic(T) + Astronomical::nutationInObliquity(L0, Lp, omega);
       const double expected = Astronomical::meanSiderealTime(T) +
                               Astronomical::nutationInLongitude(L0, Lp, omega) * std::cos(epsilon * kD2R);
       EXPECT_NEAR(SolarCoordinates(jd, side).apparentSiderealTime, expected, side == Side::app ? 1e-9 : 1e-6)

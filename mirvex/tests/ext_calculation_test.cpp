@@ -68,9 +68,10 @@ TEST(ExtCalendar, CivilDays) {
     const DateComponents d(c.year, c.month, c.day);
     ASSERT_EQ(midnightOfCalendarDay(d), instantOf(d)) << d;
   }
-  for (const DateComponents& d : {DateComponents{1970, 1, 1}, DateComponents{2000, 2, 29}, DateComponents{2100, 2, 28},
-                                  DateComponents{100000, 12, 31}, DateComponents{-100000, 1, 1},
-                                  DateComponents{99999, 3, 1}, DateComponents{-99999, 2, 28}}) {
+  for (const DateComponents& d :
+       {DateComponents{1970, 1, 1}, DateComponents{2000, 2, 29}, DateComponents{2100, 2, 28},
+        DateComponents{100000, 12, 31}, DateComponents{-100000, 1, 1}, DateComponents{99999, 3, 1},
+        DateComponents{-99999, 2, 28}}) {
     EXPECT_EQ(midnightOfCalendarDay(d), instantOf(d)) << d;
   }
   EXPECT_EQ(midnightOfCalendarDay({100001, 1, 1}), std::nullopt);

@@ -282,9 +282,11 @@ TEST(ExtSides, Rounding) {
   for (const DateTime& minute : {DateTime::utc(2026, 3, 1, 12, 34), DateTime::utc(1969, 12, 31, 23, 59),
                                  DateTime::utc(1900, 6, 1, 4, 7), DateTime::utc(1970, 1, 1, 0, 0)}) {
     const int64_t base = minute.microsecondsSinceEpoch();
-    for (int64_t us : {int64_t{0}, int64_t{29'000'000}, int64_t{29'999'999}, int64_t{30'000'000}, int64_t{400'000},
-                       int64_t{59'999'999}, int64_t{-1}, int64_t{1}, int64_t{-30'000'000}, int64_t{-500'000}}) {
-      for (MinuteRounding mode : {MinuteRounding::nearest, MinuteRounding::up, MinuteRounding::down, MinuteRounding::none}) {
+    for (int64_t us :
+         {int64_t{0}, int64_t{29'000'000}, int64_t{29'999'999}, int64_t{30'000'000}, int64_t{400'000},
+          int64_t{59'999'999}, int64_t{-1}, int64_t{1}, int64_t{-30'000'000}, int64_t{-500'000}}) {
+      for (MinuteRounding mode :
+           {MinuteRounding::nearest, MinuteRounding::up, MinuteRounding::down, MinuteRounding::none}) {
         for (TimePrecision p : {TimePrecision::wholeSeconds, TimePrecision::microseconds}) {
           DateTime t = DateTime::fromMicrosecondsSinceEpoch(base + us, true);
           EXPECT_EQ(secondsOf(RoundingRule::rounded(t, mode, p)), x::rounded(secondsOf(t), mode, p))

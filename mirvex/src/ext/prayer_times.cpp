@@ -142,7 +142,8 @@ std::optional<PrayerTimes> PrayerTimes::init(const OfficialRow& official, const 
                                              const std::optional<PrayerAdjustments>& adjustments) {
   auto day = officialDay(official, parameters, adjustments.value_or(parameters.adjustments));
   if (!day) return std::nullopt;
-  return made(*day, official.locality().referencePoint(), official.date(), parameters, {Origin::Official{official}});
+  return made(*day, official.locality().referencePoint(), official.date(), parameters,
+              {Origin::Official{official}});
 }
 
 PrayerTimesSource PrayerTimes::source() const {

@@ -90,13 +90,18 @@ class PrayerTimes {
  public:
   PrayerTimes(Made, const DayResult& times, const Coordinates& coordinates, const DateComponents& date,
               const CalculationParameters& parameters, Origin&& origin)
-      : times_(times), coordinates_(coordinates), date_(date), parameters_(parameters), origin_(std::move(origin)) {}
+      : times_(times),
+        coordinates_(coordinates),
+        date_(date),
+        parameters_(parameters),
+        origin_(std::move(origin)) {}
 
  private:
   static std::optional<PrayerTimes> made(const DayResult& times, const Coordinates& coordinates,
                                          const DateComponents& date, const CalculationParameters& parameters,
                                          Origin&& origin) {
-    return std::optional<PrayerTimes>(std::in_place, Made{}, times, coordinates, date, parameters, std::move(origin));
+    return std::optional<PrayerTimes>(std::in_place, Made{}, times, coordinates, date, parameters,
+                                      std::move(origin));
   }
 
   DayResult times_;

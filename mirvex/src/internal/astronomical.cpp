@@ -235,7 +235,8 @@ double Astronomical::correctedTransit(const Track& t) {
   double m0 = t.approximateTransit;
   double theta = DoubleUtil::unwound(t.siderealTime + 360.985647 * m0);
   // interpolateAngles(α, α−1, α+1, m0), its steps' sum and difference kept.
-  double a = DoubleUtil::unwoundNear(t.rightAscension + (m0 / 2) * (t.rightAscensionSum + m0 * t.rightAscensionTurn));
+  double a = DoubleUtil::unwoundNear(t.rightAscension +
+                                     (m0 / 2) * (t.rightAscensionSum + m0 * t.rightAscensionTurn));
   double H = theta - t.westLongitude - a;
   if (!(H >= -180 && H <= 180)) H = H - 360 * DoubleUtil::turnsOf(H);
   return (m0 - H / 360) * 24;
@@ -355,7 +356,8 @@ void Astronomical::searchHourAngles(const Ask* asks, int n, double* hours) {
       double theta = DoubleUtil::unwound(t.siderealTime + 360.985647 * m[k]);
       // interpolateAngles(α, α−1, α+1, m) and interpolate(δ, δ−1, δ+1, m), with the steps'
       // sums and differences kept, and the declination's step from δ.
-      double a = DoubleUtil::unwoundNear(t.rightAscension + (m[k] / 2) * (t.rightAscensionSum + m[k] * t.rightAscensionTurn));
+      double a = DoubleUtil::unwoundNear(t.rightAscension +
+                                         (m[k] / 2) * (t.rightAscensionSum + m[k] * t.rightAscensionTurn));
       double step = (m[k] / 2) * (t.declinationSum + m[k] * t.declinationTurn);
       double delta = t.declination + step;
       double H = theta - t.westLongitude - a;
@@ -435,8 +437,8 @@ constexpr int kMostSuns = 4;
 template <Side S>
 void fillSuns(SolarCoordinates* const* out, const double* julianDay, const bool* whole, int n) {
   double T[kMostSuns], T3[kMostSuns], L0[kMostSuns], sinM[kMostSuns], cosM[kMostSuns], sinO[kMostSuns],
-      cosO[kMostSuns], lambdaLead[kMostSuns], lambda[kMostSuns], epsilonApparent[kMostSuns], sinEpsilon[kMostSuns],
-      cosEpsilon[kMostSuns], sinLambda[kMostSuns], cosLambda[kMostSuns];
+      cosO[kMostSuns], lambdaLead[kMostSuns], lambda[kMostSuns], epsilonApparent[kMostSuns],
+      sinEpsilon[kMostSuns], cosEpsilon[kMostSuns], sinLambda[kMostSuns], cosLambda[kMostSuns];
   for (int k = 0; k < n; ++k) {
     T[k] = (julianDay[k] - 2451545.0) / 36525;
     T3[k] = cube<S>(T[k]);

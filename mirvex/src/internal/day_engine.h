@@ -189,11 +189,10 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
     if (!sun.after) days[k] = sun.afterJulianDay, parts[k++] = SunPart::position;
     SolarCoordinates lent[2];
     SolarCoordinates::fill(days, parts, k, Clock::kSide, lent);
-    next.emplace(SolarTime::unsearched(coordinates,
-                                       Astronomical::basis(terms.sinLatitude, terms.cosLatitude, sun.tomorrow.declination),
-                                       rules.correction, sun.today,
-                                       wholeLent ? lent[0] : sun.tomorrow, sun.after ? *sun.after : lent[k - 1],
-                                       Clock::kWholeTomorrow));
+    next.emplace(SolarTime::unsearched(
+        coordinates, Astronomical::basis(terms.sinLatitude, terms.cosLatitude, sun.tomorrow.declination),
+        rules.correction, sun.today, wholeLent ? lent[0] : sun.tomorrow, sun.after ? *sun.after : lent[k - 1],
+        Clock::kWholeTomorrow));
   };
   if (!tomorrowMayWait) tomorrowsSun();
   // The day's hour angles searched for together: today's rise and set, tomorrow's rise (and
