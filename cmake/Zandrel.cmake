@@ -56,6 +56,12 @@ add_compile_options(${ZANDREL_INSTRUMENT_FLAGS})
 find_program(ZANDREL_LLD NAMES ld.lld-19 ld.lld)
 if(ZANDREL_LLD AND (ZANDREL_SANITIZE OR ZANDREL_TSAN OR ZANDREL_FUZZ OR CMAKE_BUILD_TYPE STREQUAL "Debug"))
   add_link_options(-fuse-ld=lld)
+  # Two threads a link in the checking builds: a link on every core spent a third more processor
+  # time (mostly the kernel's, the threads faulting in one output) for a wall time the parallel
+  # compiles around it hide.
+  if(ZANDREL_SANITIZE OR ZANDREL_TSAN OR ZANDREL_FUZZ)
+    add_link_options(-Wl,--threads=2)
+  endif()
 endif()
 
 # Compiles `target`'s files in batches of `size` (CMake's unity build); the files named after `size` alone.
@@ -142,7 +148,10 @@ function(zandrel_test name)
   endif()
   if(ZANDREL_SANITIZE)
     # Any test may draw text: the font libraries' caches live until the process ends.
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+    # No allocation stacks kept (an eighth of a test's time, and of the programs it starts): a
+    # fault is still caught and its access's stack printed; a failing test is run again by hand
+    # under the full options for where the memory was allocated and freed.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=malloc_context_size=0"
                  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/ui/raster/lsan.supp:print_suppressions=0")
   endif()
   if(ZANDREL_TSAN AND ZANDREL_SYMBOLIZER)

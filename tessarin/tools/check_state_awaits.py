@@ -20,6 +20,7 @@ import sys
 
 DIRS = ["tessarin/screens", "tessarin/components", "tessarin/widgets", "tessarin/previews", "tessarin/app"]
 ALLOW = "awaits: no state"
+PLAIN = re.compile(r"[/\"']")
 
 
 def strip(text):
@@ -53,8 +54,11 @@ def strip(text):
             out.append(c + re.sub(r"[^\n]", " ", text[i + 1 : j - 1]) + c if j - i >= 2 else text[i:j])
             i = j
         else:
-            out.append(c)
-            i += 1
+            # Plain code up to the next character that may open a comment or a literal.
+            m = PLAIN.search(text, i + 1)
+            j = n if m is None else m.start()
+            out.append(text[i:j])
+            i = j
     return "".join(out)
 
 
@@ -167,6 +171,7 @@ def state_classes(files):
     return names
 
 
+MEMBER = re.compile(r"\b(\w+)::~?\w+\s*\(")
 LAMBDA = re.compile(r"\[([^\]]*)\]\s*\([^)]*\)\s*(?:mutable\s*)?->\s*(?:runtime::)?Future<[^{;]*\{")
 
 
@@ -176,9 +181,14 @@ def state_scopes(s, names):
     for m in re.finditer(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*[^{;]*\{", s):
         if m.group(1) in names:
             scopes.append((m.end() - 1, match_brace(s, m.end() - 1)))
+    # One pass for every class's members (a pass a name was most of the check's time).
+    members = {}
+    for m in MEMBER.finditer(s):
+        if m.group(1) in names:
+            members.setdefault(m.group(1), []).append(m.end())
     for name in names:
-        for m in re.finditer(r"\b" + re.escape(name) + r"::~?\w+\s*\(", s):
-            j = s.find("{", m.end())
+        for after in members.get(name, ()):
+            j = s.find("{", after)
             if j >= 0:
                 scopes.append((j, match_brace(s, j)))
     return scopes
