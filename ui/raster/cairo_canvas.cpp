@@ -17,6 +17,15 @@
 #include "platform/log.h"
 #include "ui/raster/raster_internal.h"
 
+// The blurs' and scalings' loops over whole rows, built twice: for processors with AVX2 (twice
+// the lanes, 32-bit multiplies in one instruction) and for any other, chosen when the program
+// loads. Integer arithmetic: the pixels are the same either way.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__clang__)
+#define ZANDREL_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define ZANDREL_WIDE_LOOPS
+#endif
+
 namespace ui::raster {
 
 namespace {
@@ -264,6 +273,19 @@ void setSource(cairo_t* cr, const Paint& paint) {
   cairo_pattern_destroy(pat);
 }
 
+namespace {
+ZANDREL_WIDE_LOOPS void addRow(uint32_t* sum, const unsigned char* in, size_t n) {
+  for (size_t x = 0; x < n; ++x) sum[x] += in[x];
+}
+ZANDREL_WIDE_LOOPS void subtractRow(uint32_t* sum, const unsigned char* in, size_t n) {
+  for (size_t x = 0; x < n; ++x) sum[x] -= in[x];
+}
+// Each sum's rounded mean over a window of d, (2a + d) / 2d, as a multiply by m = ceil(2^32 / 2d).
+ZANDREL_WIDE_LOOPS void meanRow(unsigned char* out, const uint32_t* sum, size_t n, uint64_t m, uint64_t d) {
+  for (size_t x = 0; x < n; ++x) out[x] = (unsigned char)(((2 * uint64_t(sum[x]) + d) * m) >> 32);
+}
+}  // namespace
+
 void blurSurface(cairo_surface_t* surface, double sigma) {
   if (sigma < 0.3) return;
   cairo_surface_flush(surface);
@@ -340,11 +362,10 @@ void blurSurface(cairo_surface_t* surface, double sigma) {
     std::fill(sums.begin(), sums.end(), 0u);
     auto add = [&](int row, bool plus) {
       const unsigned char* in = src + size_t(row) * size_t(stride);
-      uint32_t* sum = sums.data();
       if (plus) {
-        for (size_t x = 0; x < rowBytes; ++x) sum[x] += in[x];
+        addRow(sums.data(), in, rowBytes);
       } else {
-        for (size_t x = 0; x < rowBytes; ++x) sum[x] -= in[x];
+        subtractRow(sums.data(), in, rowBytes);
       }
     };
     for (int i = 0; i <= radius && i < h; ++i) add(i, true);
@@ -352,8 +373,7 @@ void blurSurface(cairo_surface_t* surface, double sigma) {
     for (int y = 0; y < h; ++y) {
       unsigned char* out = dst + size_t(y) * size_t(stride);
       if (d < 2048) {
-        const uint64_t m = mul, dd = d;
-        for (size_t x = 0; x < rowBytes; ++x) out[x] = (unsigned char)(((2 * uint64_t(sum[x]) + dd) * m) >> 32);
+        meanRow(out, sum, rowBytes, mul, d);
       } else {
         for (size_t x = 0; x < rowBytes; ++x) out[x] = mean[sum[x]];
       }
@@ -393,6 +413,11 @@ MaskCache& maskCache() {
 }  // namespace
 
 namespace {
+// Two widened rows mixed with one weight (of 256) and brought back to a level.
+ZANDREL_WIDE_LOOPS void mixRows(unsigned char* o, const uint32_t* u, const uint32_t* l, int w, uint32_t wa, uint32_t wb) {
+  for (int x = 0; x < w; ++x) o[x] = (unsigned char)((u[x] * wa + l[x] * wb + 32768) >> 16);
+}
+
 // An A8 mask `f` times larger, bilinear between pixel centres and clear beyond the small one's
 // edges, as Cairo scales it, but by rows of weights that repeat every f pixels: Cairo's general
 // path for a scaled A8 source cost a wide glow's first frame tens of milliseconds at 3x.
@@ -451,11 +476,7 @@ void upscaleMask(cairo_surface_t* small, int f, cairo_surface_t* full) {
       widen(ty.lo + 1, lower);
       lowerRow = ty.lo + 1;
     }
-    unsigned char* o = out + size_t(y) * size_t(fs);
-    const uint32_t wb = ty.wt, wa = 256 - wb;
-    const uint32_t* u = upper.data();
-    const uint32_t* l = lower.data();
-    for (int x = 0; x < w; ++x) o[x] = (unsigned char)((u[x] * wa + l[x] * wb + 32768) >> 16);
+    mixRows(out + size_t(y) * size_t(fs), upper.data(), lower.data(), w, 256 - ty.wt, ty.wt);
   }
   cairo_surface_mark_dirty(full);
 }
@@ -1471,6 +1492,13 @@ int backdropScale(double devSigma) { return devSigma >= 32 ? 8 : devSigma >= 12 
 // The device box [left, left + f·w) × [top, top + f·h) of `target` brought down by `f`: each
 // pixel the mean of its f × f block, premultiplied channels averaged apart. Each output row first
 // adds its f input rows byte by byte (a loop that vectorises), then each block's f columns.
+ZANDREL_WIDE_LOOPS void startRowSum(uint16_t* sum, const unsigned char* in, size_t n) {
+  for (size_t b = 0; b < n; ++b) sum[b] = in[b];
+}
+ZANDREL_WIDE_LOOPS void addToRowSum(uint16_t* sum, const unsigned char* in, size_t n) {
+  for (size_t b = 0; b < n; ++b) sum[b] = uint16_t(sum[b] + in[b]);
+}
+
 void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w, int h, uint32_t* out) {
   const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
   const int stride = cairo_image_surface_get_stride(target);
@@ -1488,11 +1516,10 @@ void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w,
     for (int k = 0; k < f; ++k) {
       const int row = std::clamp(top + y * f + k, 0, th - 1);
       const unsigned char* in = data + size_t(row) * size_t(stride) + size_t(c0) * 4;
-      uint16_t* sum = rows.data();
       if (k == 0) {
-        for (size_t b = 0; b < bytes; ++b) sum[b] = in[b];
+        startRowSum(rows.data(), in, bytes);
       } else {
-        for (size_t b = 0; b < bytes; ++b) sum[b] = uint16_t(sum[b] + in[b]);
+        addToRowSum(rows.data(), in, bytes);
       }
     }
     uint32_t* o = out + size_t(y) * size_t(w);
