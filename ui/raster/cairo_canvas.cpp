@@ -1538,6 +1538,66 @@ void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w,
   }
 }
 
+// The blurred copy (ARGB32, `sw` x `sh`, `f` times smaller) brought back over the pane's box:
+// pane pixel (x, y) samples the copy bilinearly at ((x + dx + ½) / f − ½, (y + dy + ½) / f − ½),
+// edge pixels repeated past the copy's edges, as Cairo draws the copy scaled, but by rows of
+// weights that repeat every f pixels: Cairo's general scaled path costs three times as much.
+void upscaleBackdrop(const uint32_t* copy, int sw, int sh, int f, int dx, int dy, cairo_surface_t* pane) {
+  cairo_surface_flush(pane);
+  const int w = cairo_image_surface_get_width(pane), h = cairo_image_surface_get_height(pane);
+  const int stride = cairo_image_surface_get_stride(pane);
+  unsigned char* out = cairo_image_surface_get_data(pane);
+  const auto* in = reinterpret_cast<const unsigned char*>(copy);
+  // Pixel p samples copy pixels lo and hi (clamped), the second weighing wt of 256.
+  struct Tap {
+    int lo, hi;
+    uint32_t wt;
+  };
+  auto taps = [f](int n, int offset, int size) {
+    std::vector<Tap> t(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p) {
+      const double at = (p + offset + 0.5) / f - 0.5;
+      const int lo = int(std::floor(at));
+      t[size_t(p)] = {std::clamp(lo, 0, size - 1), std::clamp(lo + 1, 0, size - 1), uint32_t(std::lround((at - lo) * 256))};
+    }
+    return t;
+  };
+  const std::vector<Tap> xs = taps(w, dx, sw), ys = taps(h, dy, sh);
+  const size_t bytes = size_t(w) * 4;
+  // Each copy row widened once (its channels' mixes at 256 times the level), then each pane row
+  // mixes two widened rows with one weight.
+  auto widen = [&](int row, std::vector<uint32_t>& wide) {
+    const unsigned char* r = in + size_t(row) * size_t(sw) * 4;
+    for (int x = 0; x < w; ++x) {
+      const Tap t = xs[size_t(x)];
+      const unsigned char* a = r + size_t(t.lo) * 4;
+      const unsigned char* b = r + size_t(t.hi) * 4;
+      uint32_t* o = wide.data() + size_t(x) * 4;
+      for (int c = 0; c < 4; ++c) o[c] = a[c] * (256 - t.wt) + b[c] * t.wt;
+    }
+  };
+  std::vector<uint32_t> upper(bytes), lower(bytes);
+  int upperRow = INT32_MIN, lowerRow = INT32_MIN;
+  for (int y = 0; y < h; ++y) {
+    const Tap ty = ys[size_t(y)];
+    if (upperRow != ty.lo) {
+      if (lowerRow == ty.lo) {
+        std::swap(upper, lower);
+        std::swap(upperRow, lowerRow);
+      } else {
+        widen(ty.lo, upper);
+        upperRow = ty.lo;
+      }
+    }
+    if (lowerRow != ty.hi) {
+      widen(ty.hi, lower);
+      lowerRow = ty.hi;
+    }
+    mixRows(out + size_t(y) * size_t(stride), upper.data(), lower.data(), int(bytes), 256 - ty.wt, ty.wt);
+  }
+  cairo_surface_mark_dirty(pane);
+}
+
 // A pane over content that stays still (a dialog whose own drawing animates) blurs the same
 // pixels every frame: each pane's scaled copy and its blur, brought back to the picture's
 // resolution over the pane's own box, are kept per thread by the boxes, scale and blur, and
@@ -1587,24 +1647,31 @@ cairo_surface_t* blurredBackdrop(std::vector<uint32_t>&& input, const BackdropBo
   cairo_surface_t* small = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(blurred.data()),
                                                                CAIRO_FORMAT_ARGB32, box.w, box.h, box.w * 4);
   blurSurface(small, box.sigma);
-  slot->full.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.pw, box.ph));
-  cairo_t* c = cairo_create(slot->full.get());
-  cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(small);
-  // The pane's pixel p samples the copy at (p − box) / f: each copy pixel's centre lies at its
-  // block's centre.
-  cairo_matrix_t m;
-  cairo_matrix_init_scale(&m, 1.0 / box.f, 1.0 / box.f);
-  cairo_matrix_translate(&m, box.px - box.left, box.py - box.top);
-  cairo_pattern_set_matrix(pattern, &m);
-  cairo_pattern_set_filter(pattern, box.f > 1 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  cairo_set_source(c, pattern);
-  cairo_paint(c);
-  cairo_destroy(c);
-  cairo_pattern_destroy(pattern);
   cairo_surface_finish(small);
   cairo_surface_destroy(small);
+  slot->full.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.pw, box.ph));
+  if (box.f > 1) {
+    // The pane's pixel p samples the copy at (p − box) / f: each copy pixel's centre lies at
+    // its block's centre.
+    upscaleBackdrop(blurred.data(), box.w, box.h, box.f, box.px - box.left, box.py - box.top, slot->full.get());
+  } else {
+    cairo_surface_t* copy = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(blurred.data()),
+                                                                CAIRO_FORMAT_ARGB32, box.w, box.h, box.w * 4);
+    cairo_t* c = cairo_create(slot->full.get());
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(copy);
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, box.px - box.left, box.py - box.top);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(c, pattern);
+    cairo_paint(c);
+    cairo_destroy(c);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_finish(copy);
+    cairo_surface_destroy(copy);
+  }
   // The oldest others make room.
   size_t total = 0;
   for (const auto& b : kept) total += bytesOf(b.box);
