@@ -1489,9 +1489,7 @@ namespace {
 // screen's backdrop filter clamps), so a pane at the screen's edge does not fade there.
 int backdropScale(double devSigma) { return devSigma >= 32 ? 8 : devSigma >= 12 ? 4 : devSigma >= 4 ? 2 : 1; }
 
-// The device box [left, left + f·w) × [top, top + f·h) of `target` brought down by `f`: each
-// pixel the mean of its f × f block, premultiplied channels averaged apart. Each output row first
-// adds its f input rows byte by byte (a loop that vectorises), then each block's f columns.
+// A row of bytes started as sums, or added to them.
 ZANDREL_WIDE_LOOPS void startRowSum(uint16_t* sum, const unsigned char* in, size_t n) {
   for (size_t b = 0; b < n; ++b) sum[b] = in[b];
 }
@@ -1499,6 +1497,9 @@ ZANDREL_WIDE_LOOPS void addToRowSum(uint16_t* sum, const unsigned char* in, size
   for (size_t b = 0; b < n; ++b) sum[b] = uint16_t(sum[b] + in[b]);
 }
 
+// The device box [left, left + f·w) × [top, top + f·h) of `target` brought down by `f`: each
+// pixel the mean of its f × f block, premultiplied channels averaged apart. Each output row first
+// adds its f input rows byte by byte (a loop that vectorises), then each block's f columns.
 void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w, int h, uint32_t* out) {
   const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
   const int stride = cairo_image_surface_get_stride(target);
