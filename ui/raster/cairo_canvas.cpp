@@ -17,6 +17,15 @@
 #include "platform/log.h"
 #include "ui/raster/raster_internal.h"
 
+// The blurs' and scalings' loops over whole rows, built twice: for processors with AVX2 (twice
+// the lanes, 32-bit multiplies in one instruction) and for any other, chosen when the program
+// loads. Integer arithmetic: the pixels are the same either way.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__clang__)
+#define ZANDREL_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define ZANDREL_WIDE_LOOPS
+#endif
+
 namespace ui::raster {
 
 namespace {
@@ -264,6 +273,19 @@ void setSource(cairo_t* cr, const Paint& paint) {
   cairo_pattern_destroy(pat);
 }
 
+namespace {
+ZANDREL_WIDE_LOOPS void addRow(uint32_t* sum, const unsigned char* in, size_t n) {
+  for (size_t x = 0; x < n; ++x) sum[x] += in[x];
+}
+ZANDREL_WIDE_LOOPS void subtractRow(uint32_t* sum, const unsigned char* in, size_t n) {
+  for (size_t x = 0; x < n; ++x) sum[x] -= in[x];
+}
+// Each sum's rounded mean over a window of d, (2a + d) / 2d, as a multiply by m = ceil(2^32 / 2d).
+ZANDREL_WIDE_LOOPS void meanRow(unsigned char* out, const uint32_t* sum, size_t n, uint64_t m, uint64_t d) {
+  for (size_t x = 0; x < n; ++x) out[x] = (unsigned char)(((2 * uint64_t(sum[x]) + d) * m) >> 32);
+}
+}  // namespace
+
 void blurSurface(cairo_surface_t* surface, double sigma) {
   if (sigma < 0.3) return;
   cairo_surface_flush(surface);
@@ -340,11 +362,10 @@ void blurSurface(cairo_surface_t* surface, double sigma) {
     std::fill(sums.begin(), sums.end(), 0u);
     auto add = [&](int row, bool plus) {
       const unsigned char* in = src + size_t(row) * size_t(stride);
-      uint32_t* sum = sums.data();
       if (plus) {
-        for (size_t x = 0; x < rowBytes; ++x) sum[x] += in[x];
+        addRow(sums.data(), in, rowBytes);
       } else {
-        for (size_t x = 0; x < rowBytes; ++x) sum[x] -= in[x];
+        subtractRow(sums.data(), in, rowBytes);
       }
     };
     for (int i = 0; i <= radius && i < h; ++i) add(i, true);
@@ -352,8 +373,7 @@ void blurSurface(cairo_surface_t* surface, double sigma) {
     for (int y = 0; y < h; ++y) {
       unsigned char* out = dst + size_t(y) * size_t(stride);
       if (d < 2048) {
-        const uint64_t m = mul, dd = d;
-        for (size_t x = 0; x < rowBytes; ++x) out[x] = (unsigned char)(((2 * uint64_t(sum[x]) + dd) * m) >> 32);
+        meanRow(out, sum, rowBytes, mul, d);
       } else {
         for (size_t x = 0; x < rowBytes; ++x) out[x] = mean[sum[x]];
       }
@@ -393,6 +413,11 @@ MaskCache& maskCache() {
 }  // namespace
 
 namespace {
+// Two widened rows mixed with one weight (of 256) and brought back to a level.
+ZANDREL_WIDE_LOOPS void mixRows(unsigned char* o, const uint32_t* u, const uint32_t* l, int w, uint32_t wa, uint32_t wb) {
+  for (int x = 0; x < w; ++x) o[x] = (unsigned char)((u[x] * wa + l[x] * wb + 32768) >> 16);
+}
+
 // An A8 mask `f` times larger, bilinear between pixel centres and clear beyond the small one's
 // edges, as Cairo scales it, but by rows of weights that repeat every f pixels: Cairo's general
 // path for a scaled A8 source cost a wide glow's first frame tens of milliseconds at 3x.
@@ -451,11 +476,7 @@ void upscaleMask(cairo_surface_t* small, int f, cairo_surface_t* full) {
       widen(ty.lo + 1, lower);
       lowerRow = ty.lo + 1;
     }
-    unsigned char* o = out + size_t(y) * size_t(fs);
-    const uint32_t wb = ty.wt, wa = 256 - wb;
-    const uint32_t* u = upper.data();
-    const uint32_t* l = lower.data();
-    for (int x = 0; x < w; ++x) o[x] = (unsigned char)((u[x] * wa + l[x] * wb + 32768) >> 16);
+    mixRows(out + size_t(y) * size_t(fs), upper.data(), lower.data(), w, 256 - ty.wt, ty.wt);
   }
   cairo_surface_mark_dirty(full);
 }
@@ -1468,6 +1489,14 @@ namespace {
 // screen's backdrop filter clamps), so a pane at the screen's edge does not fade there.
 int backdropScale(double devSigma) { return devSigma >= 32 ? 8 : devSigma >= 12 ? 4 : devSigma >= 4 ? 2 : 1; }
 
+// A row of bytes started as sums, or added to them.
+ZANDREL_WIDE_LOOPS void startRowSum(uint16_t* sum, const unsigned char* in, size_t n) {
+  for (size_t b = 0; b < n; ++b) sum[b] = in[b];
+}
+ZANDREL_WIDE_LOOPS void addToRowSum(uint16_t* sum, const unsigned char* in, size_t n) {
+  for (size_t b = 0; b < n; ++b) sum[b] = uint16_t(sum[b] + in[b]);
+}
+
 // The device box [left, left + f·w) × [top, top + f·h) of `target` brought down by `f`: each
 // pixel the mean of its f × f block, premultiplied channels averaged apart. Each output row first
 // adds its f input rows byte by byte (a loop that vectorises), then each block's f columns.
@@ -1488,11 +1517,10 @@ void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w,
     for (int k = 0; k < f; ++k) {
       const int row = std::clamp(top + y * f + k, 0, th - 1);
       const unsigned char* in = data + size_t(row) * size_t(stride) + size_t(c0) * 4;
-      uint16_t* sum = rows.data();
       if (k == 0) {
-        for (size_t b = 0; b < bytes; ++b) sum[b] = in[b];
+        startRowSum(rows.data(), in, bytes);
       } else {
-        for (size_t b = 0; b < bytes; ++b) sum[b] = uint16_t(sum[b] + in[b]);
+        addToRowSum(rows.data(), in, bytes);
       }
     }
     uint32_t* o = out + size_t(y) * size_t(w);
@@ -1509,6 +1537,66 @@ void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w,
       std::memcpy(&o[x], px, 4);
     }
   }
+}
+
+// The blurred copy (ARGB32, `sw` x `sh`, `f` times smaller) brought back over the pane's box:
+// pane pixel (x, y) samples the copy bilinearly at ((x + dx + ½) / f − ½, (y + dy + ½) / f − ½),
+// edge pixels repeated past the copy's edges, as Cairo draws the copy scaled, but by rows of
+// weights that repeat every f pixels: Cairo's general scaled path costs three times as much.
+void upscaleBackdrop(const uint32_t* copy, int sw, int sh, int f, int dx, int dy, cairo_surface_t* pane) {
+  cairo_surface_flush(pane);
+  const int w = cairo_image_surface_get_width(pane), h = cairo_image_surface_get_height(pane);
+  const int stride = cairo_image_surface_get_stride(pane);
+  unsigned char* out = cairo_image_surface_get_data(pane);
+  const auto* in = reinterpret_cast<const unsigned char*>(copy);
+  // Pixel p samples copy pixels lo and hi (clamped), the second weighing wt of 256.
+  struct Tap {
+    int lo, hi;
+    uint32_t wt;
+  };
+  auto taps = [f](int n, int offset, int size) {
+    std::vector<Tap> t(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p) {
+      const double at = (p + offset + 0.5) / f - 0.5;
+      const int lo = int(std::floor(at));
+      t[size_t(p)] = {std::clamp(lo, 0, size - 1), std::clamp(lo + 1, 0, size - 1), uint32_t(std::lround((at - lo) * 256))};
+    }
+    return t;
+  };
+  const std::vector<Tap> xs = taps(w, dx, sw), ys = taps(h, dy, sh);
+  const size_t bytes = size_t(w) * 4;
+  // Each copy row widened once (its channels' mixes at 256 times the level), then each pane row
+  // mixes two widened rows with one weight.
+  auto widen = [&](int row, std::vector<uint32_t>& wide) {
+    const unsigned char* r = in + size_t(row) * size_t(sw) * 4;
+    for (int x = 0; x < w; ++x) {
+      const Tap t = xs[size_t(x)];
+      const unsigned char* a = r + size_t(t.lo) * 4;
+      const unsigned char* b = r + size_t(t.hi) * 4;
+      uint32_t* o = wide.data() + size_t(x) * 4;
+      for (int c = 0; c < 4; ++c) o[c] = a[c] * (256 - t.wt) + b[c] * t.wt;
+    }
+  };
+  std::vector<uint32_t> upper(bytes), lower(bytes);
+  int upperRow = INT32_MIN, lowerRow = INT32_MIN;
+  for (int y = 0; y < h; ++y) {
+    const Tap ty = ys[size_t(y)];
+    if (upperRow != ty.lo) {
+      if (lowerRow == ty.lo) {
+        std::swap(upper, lower);
+        std::swap(upperRow, lowerRow);
+      } else {
+        widen(ty.lo, upper);
+        upperRow = ty.lo;
+      }
+    }
+    if (lowerRow != ty.hi) {
+      widen(ty.hi, lower);
+      lowerRow = ty.hi;
+    }
+    mixRows(out + size_t(y) * size_t(stride), upper.data(), lower.data(), int(bytes), 256 - ty.wt, ty.wt);
+  }
+  cairo_surface_mark_dirty(pane);
 }
 
 // A pane over content that stays still (a dialog whose own drawing animates) blurs the same
@@ -1560,24 +1648,31 @@ cairo_surface_t* blurredBackdrop(std::vector<uint32_t>&& input, const BackdropBo
   cairo_surface_t* small = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(blurred.data()),
                                                                CAIRO_FORMAT_ARGB32, box.w, box.h, box.w * 4);
   blurSurface(small, box.sigma);
-  slot->full.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.pw, box.ph));
-  cairo_t* c = cairo_create(slot->full.get());
-  cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(small);
-  // The pane's pixel p samples the copy at (p − box) / f: each copy pixel's centre lies at its
-  // block's centre.
-  cairo_matrix_t m;
-  cairo_matrix_init_scale(&m, 1.0 / box.f, 1.0 / box.f);
-  cairo_matrix_translate(&m, box.px - box.left, box.py - box.top);
-  cairo_pattern_set_matrix(pattern, &m);
-  cairo_pattern_set_filter(pattern, box.f > 1 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  cairo_set_source(c, pattern);
-  cairo_paint(c);
-  cairo_destroy(c);
-  cairo_pattern_destroy(pattern);
   cairo_surface_finish(small);
   cairo_surface_destroy(small);
+  slot->full.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.pw, box.ph));
+  if (box.f > 1) {
+    // The pane's pixel p samples the copy at (p − box) / f: each copy pixel's centre lies at
+    // its block's centre.
+    upscaleBackdrop(blurred.data(), box.w, box.h, box.f, box.px - box.left, box.py - box.top, slot->full.get());
+  } else {
+    cairo_surface_t* copy = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(blurred.data()),
+                                                                CAIRO_FORMAT_ARGB32, box.w, box.h, box.w * 4);
+    cairo_t* c = cairo_create(slot->full.get());
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(copy);
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, box.px - box.left, box.py - box.top);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(c, pattern);
+    cairo_paint(c);
+    cairo_destroy(c);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_finish(copy);
+    cairo_surface_destroy(copy);
+  }
   // The oldest others make room.
   size_t total = 0;
   for (const auto& b : kept) total += bytesOf(b.box);
