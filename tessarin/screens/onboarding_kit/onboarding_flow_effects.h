@@ -27,8 +27,6 @@ inline constexpr core::Duration kWatchCheckLimit = core::Duration::seconds(3);
 // "isAnalyticsEnabled" stays, and analytics stays off). Throws "SharedPrefs not initialized"
 // before the store is ready.
 void markOnboardingFlowStarted(const OnboardingServices& services, const char* generationKey = "hasCompletedOnboardingV4");
-// The same over the process's own services (for the pagers that are not handed them yet).
-void markOnboardingFlowStarted(const char* generationKey = "hasCompletedOnboardingV4");
 
 // Whether a watch is paired, within 3 s: a time-out or an error (logged) is false.
 runtime::Future<bool> watchPairedWithin(std::function<runtime::Future<bool>()> check,

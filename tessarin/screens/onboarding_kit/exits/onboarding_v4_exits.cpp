@@ -69,10 +69,6 @@ OnboardingV4ExitServices& OnboardingV4ExitServices::current() {
   return services;
 }
 
-std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications() {
-  return startOnboardingV4EarlyNotifications(OnboardingServices::process());
-}
-
 std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications(const OnboardingServices& onboarding) {
   auto& prefs = onboarding.prefs();
   const bool location = isNumber(platform::SharedPrefs::getValue("latitude")) &&
@@ -139,7 +135,7 @@ runtime::Future<void> completeOnboardingV4(OnboardingContextGetter screenContext
       context, navigator, notifications, prayers,
       {.completedEvent = AnalyticsEvent::onboardingV4Completed,
        .version = "v4",
-       .clearProgress = [] { return OnboardingV4ProgressStorage::clear(); },
+       .clearProgress = [onboarding] { return OnboardingV4ProgressStorage::clear(onboarding); },
        .services = onboarding});
 }
 
