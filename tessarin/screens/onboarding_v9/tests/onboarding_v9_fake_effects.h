@@ -22,6 +22,8 @@ class FakeEffects : public Effects {
   std::optional<runtime::Completer<void>> completing;
   int earlyRequests = 0;
 
+  // The services the pages are handed: the process's own, whose store the tests install.
+  OnboardingServices services() const override { return OnboardingServices::process(); }
   runtime::Future<SessionFacts> environment() override { return environmentDone.future(); }
   RouteFacts captureFacts(const SessionFacts& session) override {
     auto f = answers;

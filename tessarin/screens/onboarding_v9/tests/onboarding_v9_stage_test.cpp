@@ -280,12 +280,18 @@ class OnboardingV9EffectsTest : public ::testing::Test {
     o.isEnabled = [](const char*) { return true; };
     return o;
   }
+  // The services the effects are handed: the fixture's store as it stands when reached.
+  OnboardingServices handed() {
+    auto services = OnboardingServices::process();
+    services.prefs = [this]() -> platform::SharedPreferences& { return *prefs; };
+    return services;
+  }
   std::shared_ptr<platform::SharedPreferences> prefs;
 };
 
 TEST_F(OnboardingV9EffectsTest, ASlowWatchGivesTheFactsAfterThreeSecondsUnpaired) {
   runtime::TestLoop loop;
-  OnboardingV9Effects effects([] { return nullptr; }, quiet());
+  OnboardingV9Effects effects([] { return nullptr; }, handed(), quiet());
   auto facts = effects.environment();
   loop.advance(core::Duration::milliseconds(2999));
   EXPECT_FALSE(facts.isDone());
@@ -309,7 +315,7 @@ TEST_F(OnboardingV9EffectsTest, AFailingWatchIsUnpairedAndLogged) {
   ZandrelLogger::setConsole([&](std::string_view line) { lines.emplace_back(line); });
   auto o = quiet();
   o.watchPaired = brokenWatch;
-  OnboardingV9Effects effects([] { return nullptr; }, o);
+  OnboardingV9Effects effects([] { return nullptr; }, handed(), o);
   auto facts = effects.environment();
   loop.runUntilIdle();
   ASSERT_TRUE(facts.isDone());
@@ -325,7 +331,7 @@ TEST_F(OnboardingV9EffectsTest, AFailingWatchIsUnpairedAndLogged) {
 }
 
 TEST_F(OnboardingV9EffectsTest, TheRouteFactsFollowThePermissionAndTheDateOfBirth) {
-  OnboardingV9Effects effects([] { return nullptr; }, quiet());
+  OnboardingV9Effects effects([] { return nullptr; }, handed(), quiet());
   struct Case {
     std::optional<bool> permission, asked;
     std::optional<std::string> birth;
@@ -351,7 +357,7 @@ TEST_F(OnboardingV9EffectsTest, TheRouteFactsFollowThePermissionAndTheDateOfBirt
 
 TEST_F(OnboardingV9EffectsTest, AStartKeepsAStoredAnalyticsOptOut) {
   runtime::TestLoop loop;
-  OnboardingV9Effects effects([] { return nullptr; }, quiet());
+  OnboardingV9Effects effects([] { return nullptr; }, handed(), quiet());
   runtime::unawaited(prefs->setBool("isAnalyticsEnabled", false));
   effects.markFlowStarted();
   loop.runUntilIdle();
@@ -376,7 +382,7 @@ TEST_F(OnboardingV9EffectsTest, AFirstStartIsReportedAsNotResumed) {
 
 TEST_F(OnboardingV9EffectsTest, TheResumePointIsTheStepsWireText) {
   runtime::TestLoop loop;
-  OnboardingV9Effects effects([] { return nullptr; }, quiet());
+  OnboardingV9Effects effects([] { return nullptr; }, handed(), quiet());
   EXPECT_EQ(effects.readLastStepId(), std::nullopt);
   effects.saveLastStepId(hijriAgeReveal);
   loop.runUntilIdle();
@@ -392,7 +398,7 @@ TEST_F(OnboardingV9EffectsTest, AResumePointOfAnotherTypeReadsAsAbsentWithOneWar
     prefs = platform::SharedPreferences::inMemory({{"onboardingV9LastStepId", value}});
     platform::SharedPrefs::setInstance(prefs);
     platform::testing::LogCatcher log;
-    OnboardingV9Effects effects([] { return nullptr; }, quiet());
+    OnboardingV9Effects effects([] { return nullptr; }, handed(), quiet());
     EXPECT_EQ(effects.readLastStepId(), std::nullopt);
     EXPECT_EQ(effects.readLastStepId(), std::nullopt);
     int warnings = 0;
@@ -413,7 +419,7 @@ TEST_F(OnboardingV9EffectsTest, TheStageStartsAfreshOverADamagedResumePointAndIs
   auto o = quiet();
   t.pumpWidget(testing::inV9App(OnboardingV9Stage(
       {.effects =
-           [o](std::function<ui::BuildContext*()> c) { return std::make_shared<OnboardingV9Effects>(c, o); },
+           [this, o](std::function<ui::BuildContext*()> c) { return std::make_shared<OnboardingV9Effects>(c, handed(), o); },
        .specFor = standInSpec})));
   EXPECT_TRUE(t.any(ui::find::text("salaam")));
   t.pumpWidget(ui::SizedBox({}));
@@ -453,7 +459,7 @@ TEST_F(OnboardingV9EffectsTest, TwoEarlyNotificationRequestsInOneSlideStartOnceA
   t.pumpWidget(testing::inV9App(ui::AnimatedOpacity(
       {.opacity = 1.0, .duration = core::Duration::milliseconds(300), .child = ui::Text("x")})));
   auto context = &t.element(ui::find::text("x"));
-  OnboardingV9Effects effects([context] { return context; }, o);
+  OnboardingV9Effects effects([context] { return context; }, handed(), o);
   EXPECT_FALSE(effects.scheduleEarlyNotifications());
   EXPECT_FALSE(effects.scheduleEarlyNotifications());
   t.pump(core::Duration::milliseconds(100));
