@@ -12,6 +12,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/text.h"
@@ -77,7 +78,7 @@ TEST_F(OnboardingV4ExitsTest, EarlyNotificationsWaitForTheirThreePrerequisites) 
     if (c.permission) set("hasNotificationsPermission", true);
     if (c.madhab) set("earlierAsrTime", false);  // present is enough
     t.loop().runUntilIdle();
-    EXPECT_FALSE(startOnboardingV4EarlyNotifications().has_value());
+    EXPECT_FALSE(startOnboardingV4EarlyNotifications(testing::onboardingServicesOver(prefs)).has_value());
     EXPECT_EQ(debugLines(), std::vector<std::string>{c.line});
   }
 }

@@ -365,12 +365,12 @@ TEST_F(OnboardingV9EffectsTest, AStartKeepsAStoredAnalyticsOptOut) {
   EXPECT_EQ(prefs->getBool("hasCompletedOnboardingV3"), true);
   EXPECT_EQ(prefs->getBool("hasCompletedOnboardingV4"), true);
   EXPECT_FALSE(AnalyticsService::instance().isEnabled());
-  // Without an opt-out the start switches it on.
-  auto fresh = platform::SharedPreferences::inMemory();
-  platform::SharedPrefs::setInstance(fresh);
+  // Without an opt-out the start switches it on (the handed store is reached at each start).
+  prefs = platform::SharedPreferences::inMemory();
+  platform::SharedPrefs::setInstance(prefs);
   effects.markFlowStarted();
   loop.runUntilIdle();
-  EXPECT_EQ(fresh->getBool("isAnalyticsEnabled"), true);
+  EXPECT_EQ(prefs->getBool("isAnalyticsEnabled"), true);
 }
 
 TEST_F(OnboardingV9EffectsTest, AFirstStartIsReportedAsNotResumed) {
@@ -387,8 +387,9 @@ TEST_F(OnboardingV9EffectsTest, TheResumePointIsTheStepsWireText) {
   effects.saveLastStepId(hijriAgeReveal);
   loop.runUntilIdle();
   EXPECT_EQ(prefs->getString("onboardingV9LastStepId"), "hijri_age_reveal");
+  // The point is read from the store handed down, not the process's (gone here).
   platform::SharedPrefs::reset();
-  EXPECT_THROW(effects.readLastStepId(), core::StateError);
+  EXPECT_EQ(effects.readLastStepId(), "hijri_age_reveal");
 }
 
 TEST_F(OnboardingV9EffectsTest, AResumePointOfAnotherTypeReadsAsAbsentWithOneWarning) {
