@@ -16,6 +16,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
 #include "tessarin/screens/onboarding_v9/engine/onboarding_v9_effects.h"
 #include "tessarin/screens/onboarding_v9/tests/onboarding_v9_fake_effects.h"
@@ -181,6 +182,20 @@ TEST_F(OnboardingV9StageTest, APageIsBuiltOncePerVisitUnlessItReadsIsSettled) {
   EXPECT_EQ(built[customizationStart], 2);
   EXPECT_TRUE(t.any(ui::find::text("customization_start settled")));
   EXPECT_EQ(built[whyZandrel], 1);
+}
+
+TEST_F(OnboardingV9StageTest, APageReachesTheServicesTheFlowWasHandedAlsoAfterTheStageWent) {
+  auto store = platform::SharedPreferences::inMemory();
+  effects->handed = testing::onboardingServicesOver(store);
+  ui::WidgetTester t;
+  show(t);
+  deliver(t);
+  auto scope = scopes.at(salaam);
+  EXPECT_EQ(&scope->services().prefs(), store.get());
+  // A late callback of the page: the engine is gone, the services are still the flow's.
+  t.pumpWidget(ui::SizedBox({}));
+  t.pump();
+  EXPECT_EQ(&scope->services().prefs(), store.get());
 }
 
 TEST_F(OnboardingV9StageTest, TheFirstNextWaitsForTheFactsBehindASpinnerAfter250Ms) {
