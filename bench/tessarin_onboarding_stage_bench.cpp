@@ -25,7 +25,8 @@ using namespace tessarin::onboarding_v9;
 class QuietEffects final : public tessarin::onboarding_route::SilentEffects<Flow> {
  public:
   QuietEffects()
-      : SilentEffects(tessarin::OnboardingServices::process(), {.liveActivity = true}, "customization_start") {}
+      : SilentEffects(tessarin::OnboardingServices::process(), {.liveActivity = true},
+                      "customization_start") {}
   RouteFacts captureFacts(const SessionFacts& session) override { return {.session = session, .dateOfBirthGiven = true}; }
 };
 

@@ -283,10 +283,11 @@ ui::WidgetPtr StepPage::build(const std::string& step, std::string& fault) {
   }
   OnboardingV4FlowContext context{
       .continueOrCompleteOnboarding = [moves](const OnboardingNavigation&) { moves->push_back("complete"); },
-      .trySchedulePrayerNotificationsEarly = [moves]() {
-        moves->push_back("early notifications asked");
-        return runtime::Future<void>::done();
-      },
+      .trySchedulePrayerNotificationsEarly =
+          [moves]() {
+            moves->push_back("early notifications asked");
+            return runtime::Future<void>::done();
+          },
       .isCurrentStep = [step](const std::string& id) { return id == step; },
       .navigationDirection = [] { return OnboardingV4NavigationDirection::forward; },
       .lastTransitionSourceStepId = [] { return std::optional<std::string>(); },
@@ -315,15 +316,17 @@ ui::WidgetPtr StepPage::build(const std::string& step, std::string& fault) {
 }
 
 ui::WidgetPtr StepPage::provide(ui::WidgetPtr root) const {
-  return OnboardingServices::provide(driverServices(),
-                                     ui::ChangeNotifierProvider<OnboardingProviderV3>::value(parts_->answers, std::move(root)));
+  return OnboardingServices::provide(
+      driverServices(),
+      ui::ChangeNotifierProvider<OnboardingProviderV3>::value(parts_->answers, std::move(root)));
 }
 
 const std::vector<std::string>& StepPage::moves() const { return *parts_->moves; }
 
 struct FeatureSetup::Parts {
   std::string feature;
-  std::shared_ptr<OnboardingProviderV3> answers = std::make_shared<OnboardingProviderV3>("v4", driverServices());
+  std::shared_ptr<OnboardingProviderV3> answers =
+      std::make_shared<OnboardingProviderV3>("v4", driverServices());
   runtime::ValueNotifier<int64_t> revision{0};
   std::shared_ptr<PrayerTimeManager> prayers;
   std::shared_ptr<OrvessaStateManager> orvessa;

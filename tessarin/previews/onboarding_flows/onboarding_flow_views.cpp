@@ -35,9 +35,10 @@ using namespace onboarding_v9;
 class PreviewEffects final : public onboarding_route::SilentEffects<Flow> {
  public:
   explicit PreviewEffects(StepId step)
-      : SilentEffects(previewOnboardingServices(),
-                      {.liveActivity = true, .mosquePlatform = true, .fajrSmartAlarm = true, .alarmAvailable = true},
-                      wire(step)) {}
+      : SilentEffects(
+            previewOnboardingServices(),
+            {.liveActivity = true, .mosquePlatform = true, .fajrSmartAlarm = true, .alarmAvailable = true},
+            wire(step)) {}
   RouteFacts captureFacts(const SessionFacts& session) override {
     return {.session = session, .notificationPermissionPending = false, .dateOfBirthGiven = true};
   }
@@ -47,7 +48,8 @@ class PreviewEffects final : public onboarding_route::SilentEffects<Flow> {
 class V8PreviewEffects final : public onboarding_route::SilentEffects<onboarding_v8::Flow> {
  public:
   explicit V8PreviewEffects(onboarding_v8::StepId step)
-      : SilentEffects(previewOnboardingServices(), {.watchSteps = true, .alarmAvailable = true}, onboarding_v8::wire(step)) {}
+      : SilentEffects(previewOnboardingServices(), {.watchSteps = true, .alarmAvailable = true},
+                      onboarding_v8::wire(step)) {}
   onboarding_v8::RouteFacts captureFacts(const onboarding_v8::SessionFacts& session) override {
     return {.session = session, .ageEligible = true};
   }

@@ -29,8 +29,12 @@ class OnboardingAnimationOutcomeTracker {
  public:
   using Flow = OnboardingPageFlow;  // the flow a page is shown in
   // Reports through `services`' analytics (the page's).
-  OnboardingAnimationOutcomeTracker(std::string stepId, std::string animation, Flow flow, OnboardingServices services)
-      : stepId_(std::move(stepId)), animation_(std::move(animation)), flow_(flow), services_(std::move(services)) {}
+  OnboardingAnimationOutcomeTracker(std::string stepId, std::string animation, Flow flow,
+                                    OnboardingServices services)
+      : stepId_(std::move(stepId)),
+        animation_(std::move(animation)),
+        flow_(flow),
+        services_(std::move(services)) {}
 
   // Notes now as the time first shown; later calls keep the first.
   void markShown();

@@ -1,8 +1,8 @@
 #include "tessarin/screens/onboarding_kit/onboarding_pager_chrome.h"
 
-#include "tessarin/screens/onboarding_kit/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_kit/onboarding_accessibility.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
@@ -84,8 +84,9 @@ ui::WidgetPtr buildOnboardingPager(OnboardingPagerChrome c) {
   layers.push_back(ui::Positioned({.left = scaled(70), .top = scaled(20), .right = scaled(70), .height = scaled(10), .child = bar}));
   if (current > 0) {
     // Before the progress, so that it is read first, as it sits first.
-    layers.insert(layers.begin() + ptrdiff_t(layers.size() - 1),
-                  OnboardingBackButton({.onPressed = std::move(c.onBack), .onLongPress = std::move(c.onRewind)}));
+    layers.insert(
+        layers.begin() + ptrdiff_t(layers.size() - 1),
+        OnboardingBackButton({.onPressed = std::move(c.onBack), .onLongPress = std::move(c.onRewind)}));
   }
   return ui::ColoredBox(
       {.color = ZandrelColor::deepNavy,

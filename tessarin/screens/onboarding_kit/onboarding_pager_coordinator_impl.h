@@ -79,9 +79,12 @@ void PagerCoordinator<Flow>::start(OnboardingFlowDefinition definition,
   // The start index stands even when its step is hidden now.
   OnboardingViewModel::Visibility visible;
   if (table_.visible) {
-    visible = [isVisible = table_.visible, services = services_](const std::string& id) { return isVisible(services, id); };
+    visible = [isVisible = table_.visible, services = services_](const std::string& id) {
+      return isVisible(services, id);
+    };
   }
-  model_ = std::make_shared<OnboardingViewModel>(std::move(definition), first.value_or(0), std::move(visible));
+  model_ =
+      std::make_shared<OnboardingViewModel>(std::move(definition), first.value_or(0), std::move(visible));
   controller_ = std::make_unique<ui::PageController>(model_->currentPage());
   animator_ = std::make_unique<OnboardingProgressAnimator>(state_.vsync(), model_->calculateProgress());
   onboarding_route::markOnboardingFlowStarted(services_, table_.names.generationKey.c_str());
@@ -192,7 +195,8 @@ void PagerCoordinator<Flow>::pageChanged(int p) {
   trackStep(p);
   announceOnboardingStepChange(state_.context(), p + 1, count);
   const auto& s = model_->definition().stepAt(p);
-  if constexpr (kKeepsResumePoint) runtime::unawaited(Storage::saveLastStepId(services_, s.id), context("resume point"));
+  if constexpr (kKeepsResumePoint)
+    runtime::unawaited(Storage::saveLastStepId(services_, s.id), context("resume point"));
   if (s.onEnter) runtime::unawaited(s.onEnter(), context("step entry"));
 }
 

@@ -15,7 +15,10 @@ class RouteEngine<Flow>::LiveScope final : public FullStepScope<Flow> {
  public:
   // The services are the flow's, kept so that a late call after the engine still reaches them.
   LiveScope(RouteEngine& engine, VisitPtr<Flow> visit)
-      : engine_(&engine), alive_(engine.lifetime()), visit_(std::move(visit)), services_(engine.effects_->services()) {}
+      : engine_(&engine),
+        alive_(engine.lifetime()),
+        visit_(std::move(visit)),
+        services_(engine.effects_->services()) {}
   void next() override {
     if (auto* e = live()) e->dispatch(visit_, Intent::advance);
   }

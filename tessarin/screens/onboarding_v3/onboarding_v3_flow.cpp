@@ -329,7 +329,7 @@ std::vector<std::string> OnboardingV3Flow::stepIds(bool watchPaired) {
 }
 
 runtime::Future<OnboardingFlowDefinition> OnboardingV3Flow::create(OnboardingServices services,
-                                                                 OnboardingV3FlowOptions options) {
+                                                                   OnboardingV3FlowOptions options) {
   bool paired = false;
   try {
     if (options.watchPaired) {

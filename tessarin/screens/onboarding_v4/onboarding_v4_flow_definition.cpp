@@ -308,7 +308,8 @@ runtime::Future<OnboardingFlowDefinition> OnboardingV4FlowDefinition::create(
                                                   : OnboardingV4FlowConfig::resolve(
                                                         {.isWatchPaired = paired, .resumedStepId = resumed}));
   auto* context = screen ? screen() : nullptr;
-  if (!context || !context->mounted() || !handed) throw core::StateError("Onboarding v4 flow context is no longer mounted");
+  if (!context || !context->mounted() || !handed)
+    throw core::StateError("Onboarding v4 flow context is no longer mounted");
 
   const auto ids = config.effectiveStepIds();
   const auto services = *handed;

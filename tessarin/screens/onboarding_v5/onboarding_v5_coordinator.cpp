@@ -9,7 +9,8 @@ namespace tessarin {
 namespace {
 
 // Only next reports the steps it passes over.
-void trackSkippedSteps(const OnboardingServices& services, const OnboardingViewModel& model, int from, int to) {
+void trackSkippedSteps(const OnboardingServices& services, const OnboardingViewModel& model, int from,
+                       int to) {
   for (int i = from + 1; i < to; ++i) {
     const auto& id = model.definition().stepAt(i).id;
     if (auto rule = OnboardingV5Personalization::hiddenReason(services, id)) {

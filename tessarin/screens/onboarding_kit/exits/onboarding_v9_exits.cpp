@@ -39,7 +39,8 @@ std::string flag(bool v) { return v ? "true" : "false"; }
 OnboardingV9ExitOptions withDefaults(const OnboardingServices& onboarding, OnboardingV9ExitOptions o) {
   if (!o.navigatorContext) o.navigatorContext = [] { return onboardingAppNavigatorContext() ? onboardingAppNavigatorContext()() : nullptr; };
   if (!o.services) o.services = onboardingExitServicesOf;
-  if (!o.laNudgeFlag) o.laNudgeFlag = [] { return FeatureFlagManager::isEnabled(FeatureFlag::prayerLaNudge); };
+  if (!o.laNudgeFlag)
+    o.laNudgeFlag = [] { return FeatureFlagManager::isEnabled(FeatureFlag::prayerLaNudge); };
   if (!o.track) {
     o.track = [analytics = onboarding.analytics](AnalyticsEvent event, core::Json properties) {
       return properties.is_null() ? analytics().track(event) : analytics().trackWithMap(event, std::move(properties));
@@ -131,8 +132,8 @@ std::optional<runtime::Future<void>> startOnboardingV9EarlyNotifications(Onboard
   return scheduleOnboardingEarlyNotifications(*context, std::move(services));
 }
 
-runtime::Future<void> completeOnboardingV9(std::function<ui::BuildContext*()> screenContext, OnboardingServices onboarding,
-                                           OnboardingV9ExitOptions options) {
+runtime::Future<void> completeOnboardingV9(std::function<ui::BuildContext*()> screenContext,
+                                           OnboardingServices onboarding, OnboardingV9ExitOptions options) {
   auto o = withDefaults(onboarding, std::move(options));
   // 1-2: the app's navigator context, else the screen's; its managers.
   ContextSource source = o.navigatorContext() ? o.navigatorContext : std::move(screenContext);

@@ -61,12 +61,13 @@ runtime::Future<void> scheduleOnboardingEarlyNotifications(ui::BuildContext& con
 
 // Yields the scheduling work when it started it, nothing (with the reason logged) otherwise.
 // `onboarding`: the services the flow was handed (the store, analytics and session replay).
-std::optional<runtime::Future<void>> startOnboardingV9EarlyNotifications(OnboardingServices onboarding,
-                                                                         OnboardingV9ExitOptions options = {});
+std::optional<runtime::Future<void>> startOnboardingV9EarlyNotifications(
+    OnboardingServices onboarding, OnboardingV9ExitOptions options = {});
 
 // The completion; the screen's context (none once it is gone) is used only when the app has no
 // navigator context. An error of an awaited step ends it there and reaches the caller.
-runtime::Future<void> completeOnboardingV9(std::function<ui::BuildContext*()> screenContext, OnboardingServices onboarding,
+runtime::Future<void> completeOnboardingV9(std::function<ui::BuildContext*()> screenContext,
+                                           OnboardingServices onboarding,
                                            OnboardingV9ExitOptions options = {});
 
 }  // namespace tessarin

@@ -452,7 +452,8 @@ const char* madhabKey(OnboardingPageFlow flow) {
   return flow == OnboardingPageFlow::v5 ? kOnboardingV5MadhabKey : kOnboardingV4MadhabKey;
 }
 
-runtime::Future<void> saveMadhabAnswer(const OnboardingServices& services, OnboardingPageFlow flow, std::string answer) {
+runtime::Future<void> saveMadhabAnswer(const OnboardingServices& services, OnboardingPageFlow flow,
+                                       std::string answer) {
   return flow == OnboardingPageFlow::v5 ? saveOnboardingV5MadhabAnswer(services, std::move(answer))
                                         : saveOnboardingV4MadhabAnswer(services, std::move(answer));
 }
@@ -573,10 +574,13 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
     const auto facts = factsOf(choice_);
     // After the page transition has started; the page may be gone by then.
     runtime::Timer::run(OnboardingMadhabPageV4::kDefaultAnswerDelay, [facts, needsMadhab, needsAnswer,
-                                                                      flow = widget().flow, services = services_] {
+                                                                      flow = widget().flow,
+                                                                      services = services_] {
       if (needsMadhab)
-        runtime::unawaited(services.prefs().setBool("earlierAsrTime", facts.earlierAsrTime), "onboarding madhab");
-      if (needsAnswer) runtime::unawaited(saveMadhabAnswer(services, flow, facts.answer), "onboarding madhab");
+        runtime::unawaited(services.prefs().setBool("earlierAsrTime", facts.earlierAsrTime),
+                           "onboarding madhab");
+      if (needsAnswer)
+        runtime::unawaited(saveMadhabAnswer(services, flow, facts.answer), "onboarding madhab");
     }).detach();
   }
 

@@ -58,7 +58,8 @@ ui::WidgetPtr alarmPermissionPromptPicture(bool busy, std::function<void()> onTa
 class FajrAlarmSetupFlow {
  public:
   // `services`: the page's.
-  FajrAlarmSetupFlow(OnboardingPageFlow flow, OnboardingServices services) : flow_(flow), services_(std::move(services)) {}
+  FajrAlarmSetupFlow(OnboardingPageFlow flow, OnboardingServices services)
+      : flow_(flow), services_(std::move(services)) {}
   runtime::Future<void> openSheet(ui::BuildContext& context, std::weak_ptr<void> alive, FajrAlarmSheetLook look,
                                   std::function<void(const std::string& result)> onResult);
   void complete(const std::string& reason, bool yes, const std::function<void()>& onNext);

@@ -83,9 +83,10 @@ ui::WidgetPtr fajrSmartAlarmDemoContent(const AppLocalizations& l10n, bool butto
 class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmDemoPageV4> {
  public:
   void initState() override {
-    tracker_.emplace("fajr_smart_alarm_demo", "smart_alarm_story",
-                     v5() ? OnboardingAnimationOutcomeTracker::Flow::v5 : OnboardingAnimationOutcomeTracker::Flow::v4,
-                     OnboardingServices::of(context()));
+    tracker_.emplace(
+        "fajr_smart_alarm_demo", "smart_alarm_story",
+        v5() ? OnboardingAnimationOutcomeTracker::Flow::v5 : OnboardingAnimationOutcomeTracker::Flow::v4,
+        OnboardingServices::of(context()));
     if (widget().args.isActive) tracker_->markShown();
     title_ = ui::AnimationController::create(vsync(), {.duration = Duration::milliseconds(650)});
     content_ = ui::AnimationController::create(vsync(), {.duration = Duration::milliseconds(340)});

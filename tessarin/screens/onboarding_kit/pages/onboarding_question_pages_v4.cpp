@@ -167,7 +167,8 @@ class SingleAnswerState : public ui::State<W> {
     const auto& a = this->widget().args;
     if (selected_ == i) {
       this->setState([&] { selected_.reset(); });
-      runtime::unawaited(clearOnboardingV4QuizAnswer(services, a.questionKey), "onboarding v4 answer cleared");
+      runtime::unawaited(clearOnboardingV4QuizAnswer(services, a.questionKey),
+                         "onboarding v4 answer cleared");
       return std::nullopt;
     }
     this->setState([&] { selected_ = i; });

@@ -5,7 +5,8 @@
 namespace tessarin {
 
 // The store is reached before the first suspension: the services need not outlive the call.
-runtime::Future<void> clearOnboardingV4QuizAnswer(const OnboardingServices& services, OnboardingQuestionKey key) {
+runtime::Future<void> clearOnboardingV4QuizAnswer(const OnboardingServices& services,
+                                                  OnboardingQuestionKey key) {
   co_await services.prefs().remove(fullStorageKey(key));
 }
 

@@ -18,7 +18,8 @@ inline constexpr const char* kOnboardingV4LaterAsrAnswer = "Later Asr Time - Han
 inline constexpr const char* kOnboardingV4UnsureAsrAnswer = "I\u2019m not sure";
 
 // Removes the answer stored under the key's `fullStorageKey`.
-runtime::Future<void> clearOnboardingV4QuizAnswer(const OnboardingServices& services, OnboardingQuestionKey key);
+runtime::Future<void> clearOnboardingV4QuizAnswer(const OnboardingServices& services,
+                                                  OnboardingQuestionKey key);
 // Stores `answer` under "onboarding_v4_madhab".
 runtime::Future<void> saveOnboardingV4MadhabAnswer(const OnboardingServices& services, std::string answer);
 

@@ -14,7 +14,7 @@ std::optional<std::string> OnboardingV4ProgressStorage::readLastStepId(const Onb
 }
 
 runtime::Future<bool> OnboardingV4ProgressStorage::saveLastStepId(const OnboardingServices& services,
-                                                                   const std::string& stepId) {
+                                                                  const std::string& stepId) {
   return services.prefs().setString(kLastStepIdKey, stepId);
 }
 

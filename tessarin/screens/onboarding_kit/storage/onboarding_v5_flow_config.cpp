@@ -115,7 +115,7 @@ OnboardingV5FlowConfig OnboardingV5FlowConfig::reordered(std::vector<std::string
 }
 
 std::optional<std::string> OnboardingV5Personalization::hiddenReason(const OnboardingServices& services,
-                                                                    const std::string& id) {
+                                                                     const std::string& id) {
   const auto& prefs = services.prefs();
   // 1. The value pages, each tied to the factor a user can pick on "quiz_factors".
   static const std::map<std::string, std::string> valueFactors{
@@ -130,8 +130,10 @@ std::optional<std::string> OnboardingV5Personalization::hiddenReason(const Onboa
   static const std::set<std::string> struggle{"not_praying_feeling_question", "reframe_salah", "missed_prayers_question",
                                               "qada_help_question"};
   if (struggle.count(id)) {
-    if (answer(prefs, K::prayerRoutineQuestion) == "I pray 5x a day on time, every day") return "consistent_prayer_routine";
-    if (id == "qada_help_question" && answer(prefs, K::missedPrayersQuestion) == "No") return "no_missed_prayers";
+    if (answer(prefs, K::prayerRoutineQuestion) == "I pray 5x a day on time, every day")
+      return "consistent_prayer_routine";
+    if (id == "qada_help_question" && answer(prefs, K::missedPrayersQuestion) == "No")
+      return "no_missed_prayers";
     return std::nullopt;
   }
   // 3. The notification pages; a permission never asked hides nothing.
@@ -168,7 +170,8 @@ std::optional<std::string> OnboardingV5Personalization::hiddenReason(const Onboa
                                           "fajr_alarm_upsell"};
   if (fajr.count(id)) {
     if (answer(prefs, K::fajrWakeFrequencyQuestion) == "Every night") return "no_fajr_struggle";
-    if (id == "fajr_alarm_upsell" && answer(prefs, K::fajrEasierQuestion) == "No") return "fajr_help_declined";
+    if (id == "fajr_alarm_upsell" && answer(prefs, K::fajrEasierQuestion) == "No")
+      return "fajr_help_declined";
   }
   return std::nullopt;
 }

@@ -53,7 +53,8 @@ class OnboardingV5Personalization {
   // The rule that hides the step ("brand_value_not_selected", "consistent_prayer_routine",
   // "no_missed_prayers", "notifications_denied", "no_motivation_barrier", "no_distraction_barrier",
   // "no_distraction_signal", "not_female", "no_fajr_struggle", "fajr_help_declined"), or none.
-  static std::optional<std::string> hiddenReason(const OnboardingServices& services, const std::string& stepId);
+  static std::optional<std::string> hiddenReason(const OnboardingServices& services,
+                                                 const std::string& stepId);
 };
 
 }  // namespace tessarin

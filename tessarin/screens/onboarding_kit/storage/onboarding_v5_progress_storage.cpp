@@ -13,7 +13,7 @@ std::optional<std::string> OnboardingV5ProgressStorage::readLastStepId(const Onb
 }
 
 runtime::Future<bool> OnboardingV5ProgressStorage::saveLastStepId(const OnboardingServices& services,
-                                                                   const std::string& stepId) {
+                                                                  const std::string& stepId) {
   return services.prefs().setString(kLastStepIdKey, stepId);
 }
 

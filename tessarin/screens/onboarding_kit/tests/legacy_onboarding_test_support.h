@@ -55,7 +55,9 @@ class LegacyOnboardingTest : public ::testing::Test {
     host = std::make_unique<platform::LocationHost>();
     platform::LocationManager::setAuthorization(platform::LocationAuthorization::authorizedWhenInUse);
     LocationManagerHooks h;
-    h.recordVisitedCountry = [](std::optional<std::string>, std::string) { return runtime::Future<void>::done(); };
+    h.recordVisitedCountry = [](std::optional<std::string>, std::string) {
+      return runtime::Future<void>::done();
+    };
     h.forceWeatherRefreshForLocationChange = [] { return false; };
     ZandrelLocationManager::setHooks(h);
     centre.emplace(dataDir.path() / "centre.json");
@@ -89,10 +91,11 @@ class LegacyOnboardingTest : public ::testing::Test {
   void show(ui::WidgetPtr screen, PrayerTimeManagerSettings s = {}) {
     prayers = std::make_shared<PrayerTimeManager>(s, testing::quietPrayerTimeDependencies(&revision));
     notifications = std::make_shared<NotificationManager>();
-    ui::WidgetPtr app = ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = {393, 852}}, .child = screen}),
-                                 .locale = ui::Locale("en"),
-                                 .localizationsDelegates = {appLocalizationsDelegate()},
-                                 .debugShowCheckedModeBanner = false});
+    ui::WidgetPtr app =
+        ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = {393, 852}}, .child = screen}),
+                 .locale = ui::Locale("en"),
+                 .localizationsDelegates = {appLocalizationsDelegate()},
+                 .debugShowCheckedModeBanner = false});
     app = ui::ChangeNotifierProvider<NotificationManager>::value(notifications, app);
     tester->pumpWidget(ui::ChangeNotifierProvider<PrayerTimeManager>::value(prayers, app));
     pumpFor(core::Duration::milliseconds(100));

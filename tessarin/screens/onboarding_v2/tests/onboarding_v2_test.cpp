@@ -46,8 +46,9 @@ TEST_F(LegacyOnboardingTest, V2LocationFallsBackToLondonWhenThePlaceIsNotFound) 
     platform::Position at;
     std::string city;
     bool manual;
-  } cases[] = {{{.latitude = 0, .longitude = -30, .accuracy = 5}, "London - default", true},  // open sea: no placemark
-               {{.latitude = 51.5074, .longitude = -0.1278, .accuracy = 5}, "London", false}};
+  } cases[] = {
+      {{.latitude = 0, .longitude = -30, .accuracy = 5}, "London - default", true},  // open sea: no placemark
+      {{.latitude = 51.5074, .longitude = -0.1278, .accuracy = 5}, "London", false}};
   for (const auto& c : cases) {
     runtime::unawaited(prefs().clear());
     host->setPosition(c.at);

@@ -9,11 +9,11 @@
 #include "runtime/loop.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_answer_storage.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_answer.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_answer_storage.h"
 
 namespace tessarin {
 namespace {
@@ -106,9 +106,7 @@ TEST(OnboardingAnswerTest, TheLabelFallsBackToTheStoredText) {
 
 class OnboardingProviderV3Test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    provider = make(services);
-  }
+  void SetUp() override { provider = make(services); }
   void TearDown() override { provider.reset(); }
   // A store over `over`, its events and notifications recorded.
   std::unique_ptr<OnboardingProviderV3> make(const OnboardingServices& over) {

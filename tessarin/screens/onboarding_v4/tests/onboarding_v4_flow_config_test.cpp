@@ -1,5 +1,7 @@
 // The v4 flow configuration's shapes, its one flag reload, and the resume walk over them.
 
+#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "runtime/loop.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
 

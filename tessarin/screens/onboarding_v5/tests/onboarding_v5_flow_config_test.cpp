@@ -1,6 +1,8 @@
 // The v5 order (the flag and the watch), the personalisation's rules over stored answers and the
 // resume walk over the reference order.
 
+#include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/screens/onboarding_kit/storage/onboarding_v4_progress_storage.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
-#include "tessarin/screens/onboarding_v5/onboarding_v5_flow_config.h"
 #include "tessarin/screens/onboarding_v5/onboarding_v5_progress_storage.h"
 
 namespace tessarin {
@@ -118,7 +119,8 @@ TEST_F(OnboardingV5FlowConfigTest, TheResumePointIsStoredReadAndCleared) {
   // The process's own services before its store is open.
   platform::SharedPrefs::reset();
   EXPECT_THROW(OnboardingV5ProgressStorage::readLastStepId(OnboardingServices::process()), std::exception);
-  EXPECT_THROW(OnboardingV5Personalization::hiddenReason(OnboardingServices::process(), "salaam"), std::exception);
+  EXPECT_THROW(OnboardingV5Personalization::hiddenReason(OnboardingServices::process(), "salaam"),
+               std::exception);
 }
 
 TEST_F(OnboardingV5FlowConfigTest, TheValuePagesFollowTheChosenFactors) {
@@ -134,10 +136,12 @@ TEST_F(OnboardingV5FlowConfigTest, TheValuePagesFollowTheChosenFactors) {
   // Blank parts drop out; kept parts are compared untrimmed.
   for (const char* stored : {"|||", "", " ||| "}) {
     answers("quiz_factors", stored);
-    for (const auto& id : values) EXPECT_TRUE(OnboardingV5Personalization::isStepVisible(services, id)) << stored << id;
+    for (const auto& id : values)
+      EXPECT_TRUE(OnboardingV5Personalization::isStepVisible(services, id)) << stored << id;
   }
   answers("quiz_factors", " No ads|||Used by 1.6M+ Muslims");
-  EXPECT_EQ(OnboardingV5Personalization::hiddenReason(services, "ad_free_upsell"), "brand_value_not_selected");
+  EXPECT_EQ(OnboardingV5Personalization::hiddenReason(services, "ad_free_upsell"),
+            "brand_value_not_selected");
   EXPECT_TRUE(OnboardingV5Personalization::isStepVisible(services, "global_users_upsell"));
 }
 
@@ -150,8 +154,10 @@ TEST_F(OnboardingV5FlowConfigTest, TheRulesFireInOrderOverTheStoredAnswers) {
   }
   answer("prayer_routine", "I pray 5x a day on time, every day");
   answer("missed_prayers", "No");
-  EXPECT_EQ(OnboardingV5Personalization::hiddenReason(services, "qada_help_question"), "consistent_prayer_routine");
-  EXPECT_EQ(OnboardingV5Personalization::hiddenReason(services, "reframe_salah"), "consistent_prayer_routine");
+  EXPECT_EQ(OnboardingV5Personalization::hiddenReason(services, "qada_help_question"),
+            "consistent_prayer_routine");
+  EXPECT_EQ(OnboardingV5Personalization::hiddenReason(services, "reframe_salah"),
+            "consistent_prayer_routine");
   answer("prayer_routine", "I pray occasionally");
   EXPECT_EQ(OnboardingV5Personalization::hiddenReason(services, "qada_help_question"), "no_missed_prayers");
   EXPECT_EQ(OnboardingV5Personalization::hiddenReason(services, "missed_prayers_question"), std::nullopt);
@@ -163,9 +169,11 @@ TEST_F(OnboardingV5FlowConfigTest, TheRulesFireInOrderOverTheStoredAnswers) {
   }
   set("hasNotificationsPermission", true);
   answers("prayer_barriers", "Busy schedule");
-  EXPECT_EQ(OnboardingV5Personalization::hiddenReason(services, "pick_notification"), "no_motivation_barrier");
+  EXPECT_EQ(OnboardingV5Personalization::hiddenReason(services, "pick_notification"),
+            "no_motivation_barrier");
   EXPECT_EQ(OnboardingV5Personalization::hiddenReason(services, "pick_reminder"), std::nullopt);
-  EXPECT_EQ(OnboardingV5Personalization::hiddenReason(services, "phone_usage_question"), "no_distraction_barrier");
+  EXPECT_EQ(OnboardingV5Personalization::hiddenReason(services, "phone_usage_question"),
+            "no_distraction_barrier");
   EXPECT_EQ(OnboardingV5Personalization::hiddenReason(services, "orvessa_intro"), "no_distraction_barrier");
 
   answers("prayer_barriers", "Distractions & social media|||Busy schedule");

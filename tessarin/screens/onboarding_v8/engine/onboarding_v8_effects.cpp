@@ -28,10 +28,12 @@ runtime::Future<OnboardingV8Configuration> v4Configuration(bool watchPaired, std
 OnboardingV8EffectsOptions withDefaults(const OnboardingServices& services, OnboardingV8EffectsOptions o) {
   if (!o.watchPaired) o.watchPaired = [] { return ProductionWatchConnectivityChecker().isPaired(); };
   if (!o.resolveConfiguration) o.resolveConfiguration = v4Configuration;
-  if (!o.readResumePoint) o.readResumePoint = [services] { return OnboardingV4ProgressStorage::readLastStepId(services); };
+  if (!o.readResumePoint)
+    o.readResumePoint = [services] { return OnboardingV4ProgressStorage::readLastStepId(services); };
   if (!o.saveResumePoint) {
     o.saveResumePoint = [services](const std::string& wire) {
-      runtime::unawaited(OnboardingV4ProgressStorage::saveLastStepId(services, wire), "onboarding resume point");
+      runtime::unawaited(OnboardingV4ProgressStorage::saveLastStepId(services, wire),
+                         "onboarding resume point");
     };
   }
   if (!o.alarmAvailable) o.alarmAvailable = [] { return OnboardingV4SupporterFlow::isAlarmAvailable(); };
@@ -68,9 +70,10 @@ OnboardingV8Configuration onboardingV8Configuration(const OnboardingV4FlowConfig
           .smartAlarmTreatment = config.usesFajrSmartAlarmTreatment()};
 }
 
-OnboardingV8Effects::OnboardingV8Effects(std::function<ui::BuildContext*()> context, OnboardingServices services,
-                                         OnboardingV8EffectsOptions options)
-    : CommonFlowEffects(std::move(context), withDefaults(services, options).startEarlyNotifications, services),
+OnboardingV8Effects::OnboardingV8Effects(std::function<ui::BuildContext*()> context,
+                                         OnboardingServices services, OnboardingV8EffectsOptions options)
+    : CommonFlowEffects(std::move(context), withDefaults(services, options).startEarlyNotifications,
+                        services),
       options_(withDefaults(services, std::move(options))) {}
 
 runtime::Future<SessionFacts> OnboardingV8Effects::environment() {

@@ -64,9 +64,10 @@ runtime::Future<SessionFacts> gatherSessionFacts(OnboardingV9EffectsOptions o) {
 
 }  // namespace
 
-OnboardingV9Effects::OnboardingV9Effects(std::function<ui::BuildContext*()> context, OnboardingServices services,
-                                         OnboardingV9EffectsOptions options)
-    : CommonFlowEffects(std::move(context), withDefaults(services, options).startEarlyNotifications, services),
+OnboardingV9Effects::OnboardingV9Effects(std::function<ui::BuildContext*()> context,
+                                         OnboardingServices services, OnboardingV9EffectsOptions options)
+    : CommonFlowEffects(std::move(context), withDefaults(services, options).startEarlyNotifications,
+                        services),
       options_(withDefaults(services, std::move(options))) {}
 
 runtime::Future<SessionFacts> OnboardingV9Effects::environment() { return gatherSessionFacts(options_); }

@@ -41,7 +41,8 @@ class FajrEasierQuestionState final : public ui::State<OnboardingFajrEasierQuest
 
   runtime::Future<void> openSetupSheet() {
     auto alive = lifetime();
-    co_await flow_->openSheet(context(), alive, FajrAlarmSheetLook::v9, [this](const std::string& result) { complete(result, true); });
+    co_await flow_->openSheet(context(), alive, FajrAlarmSheetLook::v9,
+                              [this](const std::string& result) { complete(result, true); });
   }
 
   void complete(const std::string& reason, bool yes) { flow_->complete(reason, yes, widget().args.onNext); }

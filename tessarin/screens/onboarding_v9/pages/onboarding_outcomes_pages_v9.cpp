@@ -30,7 +30,8 @@ class HabitOutcomeState final : public ui::State<OnboardingPrayerHabitOutcomePag
  public:
   void initState() override {
     const auto& w = widget();
-    tracker_.emplace("prayer_habit_outcome", "habit_graph", OnboardingPageFlow::v4, OnboardingServices::of(context()));
+    tracker_.emplace("prayer_habit_outcome", "habit_graph", OnboardingPageFlow::v4,
+                     OnboardingServices::of(context()));
     if (w.isSettled) tracker_->markShown();
     ctaVisible_ = !w.playGraph;
     graph_ = ui::AnimationController::create(vsync(), {.value = w.playGraph ? 0.0 : 1.0});

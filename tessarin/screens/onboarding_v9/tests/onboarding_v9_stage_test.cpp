@@ -433,10 +433,12 @@ TEST_F(OnboardingV9EffectsTest, TheStageStartsAfreshOverADamagedResumePointAndIs
   ZandrelLogger::setConsole([](std::string_view) {});
   ui::WidgetTester t;
   auto o = quiet();
-  t.pumpWidget(testing::inV9App(OnboardingV9Stage(
-      {.effects =
-           [this, o](std::function<ui::BuildContext*()> c) { return std::make_shared<OnboardingV9Effects>(c, handed(), o); },
-       .specFor = standInSpec})));
+  t.pumpWidget(testing::inV9App(OnboardingV9Stage({.effects =
+                                                       [this, o](std::function<ui::BuildContext*()> c) {
+                                                         return std::make_shared<OnboardingV9Effects>(
+                                                             c, handed(), o);
+                                                       },
+                                                   .specFor = standInSpec})));
   EXPECT_TRUE(t.any(ui::find::text("salaam")));
   t.pumpWidget(ui::SizedBox({}));
   t.pump(core::Duration::seconds(4));

@@ -234,7 +234,8 @@ TEST_F(OnboardingV9ExitsTest, WithoutANavigatorAfterTheSplashTheReminderStaysBut
 TEST_F(OnboardingV9ExitsTest, BeforeTheStoreExistsBothFail) {
   // The process's own services before its store is open.
   platform::SharedPrefs::reset();
-  EXPECT_THROW(startOnboardingV9EarlyNotifications(OnboardingServices::process(), options()), core::StateError);
+  EXPECT_THROW(startOnboardingV9EarlyNotifications(OnboardingServices::process(), options()),
+               core::StateError);
   auto done = completeOnboardingV9({}, OnboardingServices::process(), options());
   t.loop().runUntilIdle();
   ASSERT_TRUE(done.isDone());
