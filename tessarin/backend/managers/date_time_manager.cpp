@@ -2,6 +2,7 @@
 
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
+#include "runtime/scope.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 #include <utility>
@@ -9,7 +10,7 @@
 namespace tessarin {
 
 DateTimeManager::DateTimeManager() {
-  runtime::Loop::current().scheduleMicrotask([this, alive = std::weak_ptr<bool>(alive_)] {
+  runtime::Loop::current().scheduleMicrotask([this, alive = scope().token()] {
     if (alive.expired()) return;
     hijriOffset_ = storedOffset(platform::SharedPrefs::instance());
     notifyListeners();
@@ -28,11 +29,9 @@ int64_t DateTimeManager::storedOffset(const platform::SharedPreferences& prefs) 
 }
 
 runtime::Future<void> DateTimeManager::setHijriOffset(int64_t days) {
-  const std::weak_ptr<bool> alive = alive_;
   hijriOffset_ = days;
   auto write = platform::SharedPrefs::instance().setInt(kHijriOffsetKey, days);
-  co_await write;
-  if (alive.expired()) co_return;
+  co_await scope().bind(write);
   notifyListeners();
 }
 

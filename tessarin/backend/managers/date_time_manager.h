@@ -42,8 +42,6 @@ class DateTimeManager : public runtime::ChangeNotifier {
 
  private:
   int64_t hijriOffset_ = 0;
-  // Work that resumes after a wait checks this, so a late result after destruction is a no-op.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tessarin

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
@@ -45,14 +46,11 @@ FastingTrackerManager::FastingTrackerManager(TrackerRepository* repository) : re
   runtime::unawaited(loadShawwalDays(), "shawwal days cache");
 }
 
-FastingTrackerManager::~FastingTrackerManager() { alive_.reset(); }
+// The scope ends first, so no bound work is left to outlive the caches.
+FastingTrackerManager::~FastingTrackerManager() { dispose(); }
 
 TrackerRepository& FastingTrackerManager::repo() const {
   return repository_ ? *repository_ : TrackerRepositoryProvider::instance();
-}
-
-void FastingTrackerManager::notifyIfAlive(const std::weak_ptr<bool>& alive) {
-  if (!alive.expired() && !isDisposed()) notifyListeners();
 }
 
 // --- reads ---
@@ -117,20 +115,18 @@ runtime::Future<std::vector<SunnahFastingDay>> FastingTrackerManager::getWhiteFa
 
 runtime::Future<void> FastingTrackerManager::ensureWhiteFastingDaysLoaded(int64_t hijriYear, int64_t hijriMonth,
                                                                          bool force) {
-  const std::weak_ptr<bool> alive = alive_;
   std::string key = whiteDaysKey(hijriYear, hijriMonth);
   if (!force && cachedWhiteDays_.contains(key)) co_return;
   try {
     auto reading = repo().getWhiteFastingDays(hijriMonth, hijriYear);
-    auto days = co_await reading;
-    if (alive.expired()) co_return;
+    auto days = co_await scope().bind(reading);
     if (!cachedWhiteDays_.contains(key)) whiteDayKeys_.push_back(key);
     cachedWhiteDays_[key] = std::move(days);
   } catch (...) {
     logFailure("Failed to load white days cache for " + key + ": ", std::current_exception());
     co_return;
   }
-  notifyIfAlive(alive);
+  notifyListeners();
 }
 
 const std::vector<SunnahFastingDay>& FastingTrackerManager::whiteFastingDaysCached(int64_t hijriYear,
@@ -140,45 +136,38 @@ const std::vector<SunnahFastingDay>& FastingTrackerManager::whiteFastingDaysCach
 }
 
 runtime::Future<void> FastingTrackerManager::loadFastingDays() {
-  const std::weak_ptr<bool> alive = alive_;
   try {
     auto reading = repo().getMissedFastingDays();
-    auto days = co_await reading;
-    if (alive.expired()) co_return;
+    auto days = co_await scope().bind(reading);
     cachedFastingDays_ = std::move(days);
   } catch (...) {
     logFailure("Failed to load fasting days cache: ", std::current_exception());
     co_return;
   }
-  notifyIfAlive(alive);
+  notifyListeners();
 }
 
 runtime::Future<void> FastingTrackerManager::loadShawwalDays() {
-  const std::weak_ptr<bool> alive = alive_;
   try {
     auto reading = repo().getShawwalFastingDays();
-    auto days = co_await reading;
-    if (alive.expired()) co_return;
+    auto days = co_await scope().bind(reading);
     cachedShawwalDays_ = std::move(days);
   } catch (...) {
     logFailure("Failed to load shawwal days cache: ", std::current_exception());
     co_return;
   }
-  notifyIfAlive(alive);
+  notifyListeners();
 }
 
 runtime::Future<void> FastingTrackerManager::refreshSunnahCaches() {
-  const std::weak_ptr<bool> alive = alive_;
-  co_await loadShawwalDays();
-  if (alive.expired()) co_return;
+  co_await scope().bind(loadShawwalDays());
   // Every month cached so far is read again, in the order it came.
   const std::vector<std::string> keys = whiteDayKeys_;
   for (const auto& key : keys) {
     auto dash = key.find('-');
     int64_t year = std::stoll(key.substr(0, dash));
     int64_t month = std::stoll(key.substr(dash + 1));
-    co_await ensureWhiteFastingDaysLoaded(year, month, true);
-    if (alive.expired()) co_return;
+    co_await scope().bind(ensureWhiteFastingDaysLoaded(year, month, true));
   }
 }
 
@@ -280,27 +269,21 @@ runtime::Future<bool> FastingTrackerManager::isSunnahFastSelectedForDay(int64_t 
 // --- writes ---
 
 runtime::Future<void> FastingTrackerManager::addMissedFastingDay(FastingDay fast) {
-  const std::weak_ptr<bool> alive = alive_;
   auto adding = repo().addMissedFastingDay(std::move(fast));
-  co_await adding;
-  if (alive.expired()) co_return;
-  co_await loadFastingDays();
+  co_await scope().bind(adding);
+  co_await scope().bind(loadFastingDays());
 }
 
 runtime::Future<void> FastingTrackerManager::removeFastingDay(FastingDay fast) {
-  const std::weak_ptr<bool> alive = alive_;
   auto removing = repo().removeMissedFastingDay(fast.date);
-  co_await removing;
-  if (alive.expired()) co_return;
-  co_await loadFastingDays();
+  co_await scope().bind(removing);
+  co_await scope().bind(loadFastingDays());
 }
 
 runtime::Future<void> FastingTrackerManager::updateFastingDay(FastingDay changed) {
-  const std::weak_ptr<bool> alive = alive_;
   auto updating = repo().updateMissedFastingDay(std::move(changed));
-  co_await updating;
-  if (alive.expired()) co_return;
-  co_await loadFastingDays();
+  co_await scope().bind(updating);
+  co_await scope().bind(loadFastingDays());
 }
 
 runtime::Future<void> FastingTrackerManager::addMadeUpFastingDayTracker(FastingDay fast, core::DateTime madeUpOn) {
@@ -316,19 +299,15 @@ runtime::Future<void> FastingTrackerManager::removeMadeUpFastingDayTracker(Fasti
 }
 
 runtime::Future<void> FastingTrackerManager::addSunnahFastingDay(SunnahFastingDay day) {
-  const std::weak_ptr<bool> alive = alive_;
   auto adding = repo().addSunnahFastingDay(std::move(day));
-  co_await adding;
-  if (alive.expired()) co_return;
-  co_await refreshSunnahCaches();
+  co_await scope().bind(adding);
+  co_await scope().bind(refreshSunnahCaches());
 }
 
 runtime::Future<void> FastingTrackerManager::removeSunnahFastingDay(SunnahFastingDay day) {
-  const std::weak_ptr<bool> alive = alive_;
   auto removing = repo().removeSunnahFastingDay(std::move(day));
-  co_await removing;
-  if (alive.expired()) co_return;
-  co_await refreshSunnahCaches();
+  co_await scope().bind(removing);
+  co_await scope().bind(refreshSunnahCaches());
 }
 
 // --- SunnahFastManager ---

@@ -104,15 +104,12 @@ class FastingTrackerManager : public runtime::ChangeNotifier {
   runtime::Future<void> loadShawwalDays();
   runtime::Future<void> refreshSunnahCaches();
   runtime::Future<void> updateFastingDay(FastingDay changed);
-  void notifyIfAlive(const std::weak_ptr<bool>& alive);
 
   TrackerRepository* repository_;
   std::vector<FastingDay> cachedFastingDays_;
   std::vector<SunnahFastingDay> cachedShawwalDays_;
   std::map<std::string, std::vector<SunnahFastingDay>> cachedWhiteDays_;
   std::vector<std::string> whiteDayKeys_;  // cachedWhiteDays_'s keys in the order they came
-  // Work that resumes after a store wait checks this, so a late answer after destruction is a no-op.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class SunnahFastManager {

@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
@@ -20,39 +21,35 @@ MenstruationStateManager::MenstruationStateManager(OrvessaStateManager* orvessa,
   runtime::unawaited(loadState(), "menstruation state");
 }
 
-MenstruationStateManager::~MenstruationStateManager() { alive_.reset(); }
+// The scope ends first, so no bound switch resumes into a half-destroyed manager.
+MenstruationStateManager::~MenstruationStateManager() { dispose(); }
 
 TrackerRepository& MenstruationStateManager::repo() const {
   return deps_.repository ? *deps_.repository : TrackerRepositoryProvider::instance();
 }
 
 runtime::Future<void> MenstruationStateManager::loadState() {
-  const std::weak_ptr<bool> alive = alive_;
   auto reading = repo().getIsMenstruating();
-  bool stored = co_await reading;
-  if (alive.expired() || isDisposed()) co_return;
+  bool stored = co_await scope().bind(reading);
   isEnabled_ = stored;
   notifyListeners();
 }
 
 runtime::Future<void> MenstruationStateManager::reload() {
-  const std::weak_ptr<bool> alive = alive_;
   auto reading = repo().getIsMenstruating();
-  bool stored = co_await reading;
-  if (alive.expired() || isDisposed() || stored == isEnabled_) co_return;
+  bool stored = co_await scope().bind(reading);
+  if (stored == isEnabled_) co_return;
   isEnabled_ = stored;
   notifyListeners();
 }
 
 runtime::Future<bool> MenstruationStateManager::toggle(MenstruationCaller caller) {
   if (isToggling_) co_return false;
-  const std::weak_ptr<bool> alive = alive_;
   isToggling_ = true;
   const bool previous = isEnabled_;
   isEnabled_ = !previous;
   auto switching = menstruationManager_.toggleMenstruation(std::move(caller));
-  bool switched = co_await switching;
-  if (alive.expired()) co_return switched;
+  bool switched = co_await scope().bind(switching);
   if (!switched) {
     // Nothing was stored: the flag returns and nothing around the switch runs.
     isEnabled_ = previous;
@@ -60,8 +57,7 @@ runtime::Future<bool> MenstruationStateManager::toggle(MenstruationCaller caller
     co_return false;
   }
   try {
-    co_await coordinateOrvessa(previous);
-    if (alive.expired()) co_return true;
+    co_await scope().bind(coordinateOrvessa(previous));
     runtime::unawaited(coordinateLiveActivityNudge(isEnabled_), "menstruation nudge");
     runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::menstruationModeToggled,
                                                                  core::Json{{"is_enabled", isEnabled_}}),
@@ -69,13 +65,13 @@ runtime::Future<bool> MenstruationStateManager::toggle(MenstruationCaller caller
     notifyListeners();
     if (orvessa_) {
       auto refreshing = orvessa_->refreshState();
-      co_await refreshing;
+      co_await scope().bind(refreshing);
     }
   } catch (...) {
-    if (!alive.expired()) isToggling_ = false;
+    isToggling_ = false;
     throw;
   }
-  if (!alive.expired()) isToggling_ = false;
+  isToggling_ = false;
   co_return true;
 }
 

@@ -58,7 +58,6 @@ class MenstruationStateManager : public runtime::ChangeNotifier {
   MenstruationManager menstruationManager_;
   bool isEnabled_ = false;
   bool isToggling_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tessarin

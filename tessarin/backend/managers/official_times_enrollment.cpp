@@ -60,7 +60,6 @@ bool OfficialTimesEnrollment::apply(const EnrollmentEvent& event, std::vector<En
 
 runtime::Future<std::optional<std::string>> OfficialTimesEnrollment::settleWith(Kind kind, bool autoMethod,
                                                                                  std::optional<std::string> countryCode) {
-  std::weak_ptr<bool> alive = alive_;
   try {
     platform::SharedPreferences& prefs = platform::SharedPrefs::instance();
     std::shared_ptr<const AuthorityRegistry> registry = deps_.registry();
@@ -88,21 +87,19 @@ runtime::Future<std::optional<std::string>> OfficialTimesEnrollment::settleWith(
     if (!apply(event, effects)) co_return std::nullopt;
     for (const EnrollmentEffect& e : effects) {
       if (std::holds_alternative<ClearAwaiting>(e)) {
-        co_await prefs.remove(std::string(kAwaitingSinceKey));
+        co_await scope_.bind(prefs.remove(std::string(kAwaitingSinceKey)));
       } else if (const auto* p = std::get_if<PersistAwaiting>(&e)) {
-        co_await prefs.setInt(std::string(kAwaitingSinceKey), storedAwaitingSince(p->since));
+        co_await scope_.bind(prefs.setInt(std::string(kAwaitingSinceKey), storedAwaitingSince(p->since)));
       } else {
         throw core::StateError(std::string(kindName(e)) + " cannot follow " + std::string(kindName(event)));
       }
-      if (alive.expired()) co_return std::nullopt;
     }
     std::optional<std::string> experiment = snapshot.experiment();
     if (!snapshot.covering || !experiment) co_return std::nullopt;
     if (std::holds_alternative<Eligible>(state_)) {
       std::optional<std::string> pin = deps_.qaPin(*experiment);
-      co_await run(experimentEvent(pin ? std::optional<std::string_view>(*pin) : std::nullopt),
-                   decisionKey(*snapshot.covering), *experiment);
-      if (alive.expired()) co_return std::nullopt;
+      co_await scope_.bind(run(experimentEvent(pin ? std::optional<std::string_view>(*pin) : std::nullopt),
+                               decisionKey(*snapshot.covering), *experiment));
     }
     co_return enrollmentAnswer(state_, snapshot);
   } catch (...) {
@@ -113,22 +110,21 @@ runtime::Future<std::optional<std::string>> OfficialTimesEnrollment::settleWith(
 
 runtime::Future<void> OfficialTimesEnrollment::run(EnrollmentEvent event, std::string decisionKey,
                                                    std::string experiment) {
-  std::weak_ptr<bool> alive = alive_;
   std::vector<EnrollmentEffect> effects;
   if (!apply(event, effects)) co_return;
   for (const EnrollmentEffect& e : effects) {
     if (const auto* t = std::get_if<TrackExposure>(&e)) {
       deps_.trackExposure(experiment, t->variant);
     } else if (const auto* p = std::get_if<PersistDecision>(&e)) {
-      co_await platform::SharedPrefs::instance().setString(decisionKey, std::string(name(p->arm)));
+      co_await scope_.bind(
+          platform::SharedPrefs::instance().setString(decisionKey, std::string(name(p->arm))));
     } else if (std::holds_alternative<FetchVariant>(e)) {
-      std::optional<std::string> variant = co_await deps_.fetchVariant(experiment, deps_.variantDeadline);
-      if (alive.expired()) co_return;
-      co_await run(variantEvent(std::move(variant)), decisionKey, experiment);
+      std::optional<std::string> variant =
+          co_await scope_.bind(deps_.fetchVariant(experiment, deps_.variantDeadline));
+      co_await scope_.bind(run(variantEvent(std::move(variant)), decisionKey, experiment));
     } else {
       throw core::StateError(std::string(kindName(e)) + " cannot follow " + std::string(kindName(event)));
     }
-    if (alive.expired()) co_return;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "core/date_time.h"
 #include "core/duration.h"
 #include "runtime/future.h"
+#include "runtime/scope.h"
 #include "tessarin/backend/official_times/authority_registry.h"
 #include "tessarin/backend/official_times/enrollment.h"
 #include "tessarin/backend/official_times/policy.h"
@@ -66,8 +67,8 @@ class OfficialTimesEnrollment {
 
   Dependencies deps_;
   Enrollment state_ = NotBegun{};
-  // Outlives the coroutines that captured it only while the owner lives.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Last, so it ends first: no awaited write or fetch resumes into the members as they go.
+  runtime::Scope scope_;
 };
 
 }  // namespace tessarin

@@ -17,6 +17,7 @@
 #include "platform/time_zone_lookup.h"
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "tessarin/backend/managers/date_time_manager.h"
 #include "tessarin/backend/official_times/widget_block.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
@@ -285,7 +286,6 @@ void PrayerTimeManager::dispose() {
   if (holder_ && holderListener_) holder_->unsubscribe(holderListener_);
   holder_ = nullptr;
   sourceChanges_.close();
-  alive_.reset();
   runtime::ChangeNotifier::dispose();
 }
 
@@ -849,10 +849,8 @@ DateTime PrayerTimeManagerAdapter::getPrayerTime(int notificationType, int dayOf
 runtime::Future<core::Json> PrayerTimeManager::buildWidgetRecord() { return buildWidgetRecord(std::nullopt); }
 
 runtime::Future<core::Json> PrayerTimeManager::buildWidgetRecord(std::optional<int64_t> streak) {
-  std::weak_ptr<bool> alive = alive_;
   prefs();  // throws "SharedPrefs not initialized": nothing is written then
-  std::string trackerData = co_await deps_.trackerWidgetValues();
-  if (alive.expired()) throw ExportAbandoned();
+  std::string trackerData = co_await scope().bind(deps_.trackerWidgetValues());
   co_return widgetRecord({.trackerData = std::move(trackerData), .prayerStreak = streak.value_or(0), .hijriOffset = std::nullopt, .defaultAdjustments = std::nullopt});
 }
 
@@ -904,23 +902,18 @@ void PrayerTimeManager::storeDeviceTimeZone() {
 }
 
 runtime::Future<void> PrayerTimeManager::refreshWidget() {
-  std::weak_ptr<bool> alive = alive_;
+  // The store calls the builder later, from its queue.
+  std::weak_ptr<void> alive = scope().token();
   storeDeviceTimeZone();
   std::optional<int64_t> streak = deps_.prayerStreak();
   if (!streak) ZandrelLogger::debug("Widget refresh without a view context; the prayer streak is sent as 0");
-  bool abandoned = false;
-  try {
-    co_await OfficialTimesStore::writeWidgetData(*officialTimes_, [this, alive, streak]() -> runtime::Future<core::Json> {
-      if (alive.expired()) throw ExportAbandoned();
-      return buildWidgetRecord(streak.value_or(0));
-    });
-  } catch (const ExportAbandoned&) {
-    abandoned = true;
-  }
-  if (abandoned || alive.expired()) co_return;
-  co_await deps_.syncSharedLocation(coordinates_.latitude, coordinates_.longitude);
-  if (alive.expired()) co_return;
-  co_await deps_.requestWidgetReload();
+  co_await scope().bind(OfficialTimesStore::writeWidgetData(
+      *officialTimes_, [this, alive, streak]() -> runtime::Future<core::Json> {
+        if (alive.expired()) throw ExportAbandoned();
+        return buildWidgetRecord(streak.value_or(0));
+      }));
+  co_await scope().bind(deps_.syncSharedLocation(coordinates_.latitude, coordinates_.longitude));
+  co_await scope().bind(deps_.requestWidgetReload());
 }
 
 // --- country and the automatic method ---
@@ -1009,21 +1002,18 @@ void PrayerTimeManager::reloadCountryCode() {
 }
 
 runtime::Future<void> PrayerTimeManager::setCountry(std::optional<std::string> name, std::optional<std::string> code) {
-  std::weak_ptr<bool> alive = alive_;
   std::string n = name ? trimmed(*name) : "";
   std::string c = code ? lowered(trimmed(*code)) : "";
   if (n.empty() && c.empty()) co_return;
   if (!c.empty()) {
-    co_await prefs().setString("countryCode", c);
+    co_await scope().bind(prefs().setString("countryCode", c));
   } else {
-    co_await prefs().remove("countryCode");
+    co_await scope().bind(prefs().remove("countryCode"));
   }
-  if (alive.expired()) co_return;
   reloadCountryCode();
   reconcileOfficialTimes();
   if (!n.empty()) {
-    co_await prefs().setString("countryName", n);
-    if (alive.expired()) co_return;
+    co_await scope().bind(prefs().setString("countryName", n));
     countryName_ = n;
   }
   runtime::Future<std::optional<std::string>> answer =
@@ -1033,7 +1023,6 @@ runtime::Future<void> PrayerTimeManager::setCountry(std::optional<std::string> n
 }
 
 runtime::Future<void> PrayerTimeManager::getLocation() {
-  std::weak_ptr<bool> alive = alive_;
   using Permission = LocationRefreshServices::Permission;
   if (prefs().getBool("debugLocationOverride").value_or(false)) {
     ZandrelLogger::debug("Skipping automatic location update - debug location override is active");
@@ -1041,11 +1030,9 @@ runtime::Future<void> PrayerTimeManager::getLocation() {
   }
   const LocationRefreshServices& loc = deps_.location;
   Permission status = Permission::unavailable;
-  if (loc.permission) status = co_await loc.permission();
-  if (alive.expired()) co_return;
+  if (loc.permission) status = co_await scope().bind(loc.permission());
   if (status == Permission::denied && loc.requestPermission) {
-    status = co_await loc.requestPermission();
-    if (alive.expired()) co_return;
+    status = co_await scope().bind(loc.requestPermission());
   }
   if (status != Permission::granted) {
     ZandrelLogger::location(std::string("Skipping location update because permission is not granted: ") +
@@ -1054,12 +1041,11 @@ runtime::Future<void> PrayerTimeManager::getLocation() {
   }
   std::optional<Coordinates> position;
   try {
-    if (loc.currentPosition) position = co_await loc.currentPosition();
+    if (loc.currentPosition) position = co_await scope().bind(loc.currentPosition());
   } catch (...) {
     std::string e = describeError(std::current_exception());
     ZandrelLogger::error("Failed to get location: " + e, ZandrelLogger::kErrorCategory, e);
   }
-  if (alive.expired()) co_return;
   if (!position) {
     handlePrayerTimeParamChange();
     notifyListeners();
@@ -1074,18 +1060,16 @@ runtime::Future<void> PrayerTimeManager::getLocation() {
   std::optional<std::vector<PlaceMark>> places;
   std::string geocodeError;
   try {
-    if (loc.reverseGeocode) places = co_await loc.reverseGeocode(*position);
+    if (loc.reverseGeocode) places = co_await scope().bind(loc.reverseGeocode(*position));
   } catch (...) {
     geocodeError = describeError(std::current_exception());
   }
-  if (alive.expired()) co_return;
   if (!geocodeError.empty()) {
     ZandrelLogger::debug("Geocoding failed (likely network issue): " + geocodeError);
     cityName_ = prefs().getString("cityName");
     countryName_ = prefs().getString("countryName");
     countryCode_ = prefs().getString("countryCode");
-    co_await deps_.countryTopicSync(countryCode_);
-    if (alive.expired()) co_return;
+    co_await scope().bind(deps_.countryTopicSync(countryCode_));
   } else if (places && !places->empty()) {
     const PlaceMark& place = places->size() >= 2 ? (*places)[1] : (*places)[0];
     cityName_ = !place.locality.empty()               ? place.locality
@@ -1110,11 +1094,9 @@ runtime::Future<void> PrayerTimeManager::getLocation() {
       remove("countryCode");
     }
     if (iso && loc.recordVisit) {
-      co_await loc.recordVisit(cityName_.value_or(""), *iso);
-      if (alive.expired()) co_return;
+      co_await scope().bind(loc.recordVisit(cityName_.value_or(""), *iso));
     }
-    co_await deps_.countryTopicSync(countryCode_);
-    if (alive.expired()) co_return;
+    co_await scope().bind(deps_.countryTopicSync(countryCode_));
   }
   reconcileOfficialTimes();
   handlePrayerTimeParamChange();
@@ -1199,7 +1181,6 @@ SourceChoiceTransition PrayerTimeManager::selectCalculationMethod(CalculationMet
 }
 
 runtime::Future<SourceChoiceTransition> PrayerTimeManager::selectLocality(LocalitySelection selection) {
-  std::weak_ptr<bool> alive = alive_;
   SourceChoiceTransition t = applySourceChoice(LocalitySelected{std::move(selection)});
   if (std::holds_alternative<Rejected>(t)) co_return t;
   runtime::Future<void> exported = refreshWidget();
@@ -1217,9 +1198,8 @@ void PrayerTimeManager::applyOfficialTimesEnrollment(std::optional<std::string> 
 }
 
 void PrayerTimeManager::applyEnrollmentWhenDone(runtime::Future<std::optional<std::string>> answer) {
-  std::weak_ptr<bool> alive = alive_;
-  answer.onComplete([this, alive](const runtime::Future<std::optional<std::string>>& f) {
-    if (alive.expired() || f.hasError()) return;
+  scope().onComplete(answer, [this](const runtime::Future<std::optional<std::string>>& f) {
+    if (f.hasError()) return;
     applyOfficialTimesEnrollment(f.get());
   });
 }
@@ -1303,8 +1283,7 @@ void PrayerTimeManager::adoptOfficialTimes(std::shared_ptr<StoreOwner> owner) {
 
 void PrayerTimeManager::followStoreHolder(OfficialTimesStoreHolder& holder) {
   if (holder_) return;
-  std::weak_ptr<bool> alive = alive_;
-  uint64_t id = holder.subscribe([this, alive](const std::shared_ptr<StoreOwner>& owner) {
+  uint64_t id = holder.subscribe([this, alive = scope().token()](const std::shared_ptr<StoreOwner>& owner) {
     if (alive.expired()) return;
     holder_ = nullptr;  // the holder calls each listener once and forgets it
     holderListener_ = 0;

@@ -465,7 +465,6 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   std::shared_ptr<const SourceGate> lastPublished_;   // the gate the last one went to
   OfficialTimesStoreHolder* holder_ = nullptr;
   uint64_t holderListener_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Wraps one manager for the notification schedule: type 0 Fajr, 1 sunrise, 2 Dhuhr, 3 Asr,

@@ -97,7 +97,7 @@ class AnalyticsModalState final : public ui::State<AnalyticsModal> {
     currentYear_ = months_[0].second;
     whiteFastController_ = std::make_unique<ui::PageController>(0, true);
     pageIndex_ = widget().initialPageIndex == 1 ? 1 : 0;
-    if (FeatureFlagManager::isEnabled(FeatureFlag::streakBadges)) longestStreak_ = loadLongestStreak(alive_);
+    if (FeatureFlagManager::isEnabled(FeatureFlag::streakBadges)) longestStreak_ = loadLongestStreak(scope().token());
   }
 
   void didChangeDependencies() override {
@@ -113,7 +113,6 @@ class AnalyticsModalState final : public ui::State<AnalyticsModal> {
 
   void dispose() override {
     stopListening();
-    alive_.reset();
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -369,7 +368,6 @@ class AnalyticsModalState final : public ui::State<AnalyticsModal> {
   std::optional<runtime::Future<Summary>> summary_;
   std::optional<Summary> summaryData_;
   int64_t summaryGeneration_ = 0;
-  std::shared_ptr<void> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace

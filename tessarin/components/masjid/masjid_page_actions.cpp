@@ -4,6 +4,7 @@
 
 #include "platform/sharing.h"
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "runtime/timer.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/masjid/masjid_report_outbox.h"
@@ -68,7 +69,6 @@ class MasjidPageActionsState : public ui::State<MasjidPageActions> {
     rearm();
   }
   void dispose() override {
-    *alive_ = false;
     tick_.cancel();
     addedTimer_.cancel();
     stopFollowingOutbox();
@@ -243,9 +243,8 @@ class MasjidPageActionsState : public ui::State<MasjidPageActions> {
 
   runtime::Future<void> undo(std::string id) {
     if (!outbox_ || outboxAlive_.expired()) co_return;
-    std::shared_ptr<bool> alive = alive_;
     bool undone = co_await outbox_->undo(id);
-    if (!undone && *alive && mounted()) refresh();
+    if (!undone) refresh();
   }
 
   void refresh() {
@@ -255,9 +254,8 @@ class MasjidPageActionsState : public ui::State<MasjidPageActions> {
   }
   // The counter changes while a sheet mounts or goes: rebuild after that frame.
   void onSheetsChanged() {
-    std::shared_ptr<bool> alive = alive_;
-    ui::Binding::instance().addPostFrameCallback([this, alive](core::Duration) {
-      if (*alive) refresh();
+    ui::Binding::instance().addPostFrameCallback([this, alive = scope().token()](core::Duration) {
+      if (!alive.expired()) refresh();
     });
     ui::Binding::instance().scheduleFrame();
   }
@@ -277,7 +275,6 @@ class MasjidPageActionsState : public ui::State<MasjidPageActions> {
   MasjidReportOutbox* outbox_ = nullptr;
   std::weak_ptr<void> outboxAlive_;
   runtime::ChangeNotifier::ListenerId outboxListener_ = 0, sheetsListener_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   runtime::Timer tick_, addedTimer_;
   bool showAdded_ = false;
 };

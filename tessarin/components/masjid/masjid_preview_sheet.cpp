@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/time_zone.h"
+#include "runtime/scope.h"
 #include "runtime/timer.h"
 #include "tessarin/backend/managers/app_display_managers.h"
 #include "tessarin/backend/managers/masjid/masjid_manager.h"
@@ -61,7 +62,6 @@ class MasjidPreviewSheetState : public ui::State<MasjidPreviewSheet> {
   void dispose() override {
     timer_.cancel();
     stopFollowing();
-    *alive_ = false;
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -248,9 +248,8 @@ class MasjidPreviewSheetState : public ui::State<MasjidPreviewSheet> {
     if (!mounted() || done_ || closing_ || !access_) return;
     if (access_->isCurrentAccessEpoch(widget().args.epoch)) return;
     closing_ = true;
-    std::shared_ptr<bool> alive = alive_;
-    ui::Binding::instance().addPostFrameCallback([this, alive](core::Duration) {
-      if (*alive && mounted()) choose(false);
+    ui::Binding::instance().addPostFrameCallback([this, alive = scope().token()](core::Duration) {
+      if (!alive.expired() && mounted()) choose(false);
     });
     ui::Binding::instance().scheduleFrame();
   }
@@ -262,7 +261,6 @@ class MasjidPreviewSheetState : public ui::State<MasjidPreviewSheet> {
   MasjidTimetablesService* access_ = nullptr;
   std::weak_ptr<void> accessAlive_;
   runtime::ChangeNotifier::ListenerId listener_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   runtime::Timer timer_;
   int64_t dayIndex_ = 0;
   int64_t lastMinute_ = 0;

@@ -344,10 +344,7 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
     int secondsLeft = 5;
   };
 
-  void dispose() override {
-    *alive_ = false;
-    ticker_.cancel();
-  }
+  void dispose() override { ticker_.cancel(); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& a = widget().args;
@@ -445,10 +442,8 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
     static const std::map<Facility, std::string> names = {
         {Facility::wudu, "wudu"}, {Facility::sistersArea, "sisters_area"}, {Facility::parking, "parking"}, {Facility::stepFree, "step_free"}};
     if (f == Facility::sistersArea && presence != AmenityPresence::yes) presence = AmenityPresence::notFound;
-    std::shared_ptr<bool> alive = alive_;
     auto sending = widget().args.onSend(std::make_shared<AmenityReport>(names.at(f), presence));
     std::optional<PendingReport> pending = co_await sending;
-    if (!*alive) co_return;
     sending_.erase(f);
     if (!pending || !mounted()) co_return;
     setState([&] { answers_[f] = Answer{presence, *pending, 5}; });
@@ -473,9 +468,8 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
     if (it == answers_.end() || !outbox || !mounted()) co_return;
     ZandrelHaptics::light(context());
     std::string id = it->second.pending.reportId;
-    std::shared_ptr<bool> alive = alive_;
     bool withdrawn = co_await outbox->undo(id);
-    if (!*alive || !mounted()) co_return;
+    if (!mounted()) co_return;
     setState([&] {
       if (withdrawn) {
         answers_.erase(f);
@@ -488,7 +482,6 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
   std::map<Facility, Answer> answers_;
   std::set<Facility> sending_;
   runtime::Timer ticker_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // An address keeps its own direction inside a line of the other (a house number stays first).
@@ -496,8 +489,6 @@ std::string isolated(const std::string& text) { return text.empty() ? text : "\u
 
 class PlaceViewState final : public ui::State<MasjidReportPlaceView> {
  public:
-  void dispose() override { *alive_ = false; }
-
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& a = widget().args;
     const auto& l10n = a.text.l10n();
@@ -559,9 +550,8 @@ class PlaceViewState final : public ui::State<MasjidReportPlaceView> {
     if (locating_ || !mounted()) co_return;
     ZandrelHaptics::light(context());
     setState([&] { locating_ = true; });
-    std::shared_ptr<bool> alive = alive_;
-    auto clear = [this, alive] {
-      if (*alive && mounted()) setState([&] { locating_ = false; });
+    auto clear = [this] {
+      if (mounted()) setState([&] { locating_ = false; });
     };
     try {
       auto sending = widget().args.onAtEntrance();
@@ -574,7 +564,6 @@ class PlaceViewState final : public ui::State<MasjidReportPlaceView> {
   }
 
   bool locating_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace

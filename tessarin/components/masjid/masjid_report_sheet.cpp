@@ -8,6 +8,7 @@
 #include "platform/geolocation.h"
 #include "platform/location_manager.h"
 #include "runtime/future_utils.h"
+#include "runtime/scope.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/masjid/masjid_manager.h"
@@ -101,8 +102,8 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
     using P = MasjidReportSheet::Page;
     if (a.startOn == P::thanks) {
       if (!a.startReport) return;
-      ui::Binding::instance().addPostFrameCallback([this, alive = std::weak_ptr<bool>(alive_)](core::Duration) {
-        if (alive.expired() || !*alive.lock()) return;
+      ui::Binding::instance().addPostFrameCallback([this, alive = scope().token()](core::Duration) {
+        if (alive.expired()) return;
         const auto& args = widget().args;
         if (args.target) {
           send(*args.target, args.startReport);
@@ -144,7 +145,6 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
 
   void dispose() override {
     stopFollowing();
-    *alive_ = false;
     openCount().setValue(openCount().value() - 1);
   }
 
@@ -535,7 +535,6 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
     auto* o = outbox(context());
     if (!o) co_return std::nullopt;
     ZandrelHaptics::medium(context());
-    std::shared_ptr<bool> alive = alive_;
     std::optional<PendingReport> pending;
     try {
       auto submitting = o->submit(MasjidReport(body, widget().args.mosque.id, today()));
@@ -543,7 +542,7 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
     } catch (...) {
       co_return std::nullopt;
     }
-    if (*alive) trackSubmitted(*body, false);
+    trackSubmitted(*body, false);
     co_return pending;
   }
 
@@ -571,7 +570,6 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
   runtime::Future<void> sendPinAtEntrance() {
     if (!mounted()) co_return;
     int counter = counter_;
-    std::shared_ptr<bool> alive = alive_;
     const auto& locate = widget().args.deviceLocationOnce;
     std::optional<MasjidPoint> fix;
     try {
@@ -581,7 +579,7 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
     } catch (...) {
       fix.reset();
     }
-    if (!*alive || !mounted() || page_.kind != PageKind::place || counter_ != counter) co_return;
+    if (!mounted() || page_.kind != PageKind::place || counter_ != counter) co_return;
     const auto& m = widget().args.mosque;
     std::optional<MasjidPoint> proposal;
     std::optional<std::string> attached;
@@ -625,7 +623,6 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
     if (!o) co_return;
     sending_ = true;
     ZandrelHaptics::medium(context());
-    std::shared_ptr<bool> alive = alive_;
     const auto& m = widget().args.mosque;
     std::weak_ptr<void> outboxAlive = o->lifetime();
     PendingReport pending;
@@ -633,10 +630,9 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
       auto submitting = o->submit(MasjidReport(body, m.id, day));
       pending = co_await submitting;
     } catch (...) {
-      if (*alive) sending_ = false;
+      sending_ = false;
       throw;
     }
-    if (!*alive) co_return;
     trackSubmitted(*body, false);
     if (!mounted()) co_return;
     auto record = std::make_shared<const MasjidReportThanks>(thanks(pending, MasjidReportText::of(context(), now_)));
@@ -682,7 +678,6 @@ class MasjidReportSheetState final : public ui::State<MasjidReportSheet> {
   std::weak_ptr<MasjidTimetablesService> access_;
   runtime::ChangeNotifier::ListenerId accessListener_ = 0;
   std::weak_ptr<ui::Route> route_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   ReportPage page_;
   std::vector<ReportPage> back_;

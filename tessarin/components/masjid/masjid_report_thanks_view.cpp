@@ -83,10 +83,7 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
     });
     runtime::unawaited(hold_->forward(), "report hold");
   }
-  void dispose() override {
-    *alive_ = false;
-    hold_->dispose();
-  }
+  void dispose() override { hold_->dispose(); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& a = widget().args;
@@ -279,9 +276,8 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
   runtime::Future<void> undoing() {
     auto* outbox = widget().args.outbox;
     if (!outbox) co_return;
-    std::shared_ptr<bool> alive = alive_;
     bool withdrawn = co_await outbox->undo(widget().args.thanks->pending.reportId);
-    if (!*alive || !mounted()) co_return;
+    if (!mounted()) co_return;
     hold_->stop();
     setState([&] { state_ = withdrawn ? Hold::undone : Hold::sent; });
   }
@@ -294,9 +290,8 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
   runtime::Future<void> amend(ReportRefinements refinements, std::function<void()> rollBack) {
     auto* outbox = widget().args.outbox;
     if (!outbox) co_return;
-    std::shared_ptr<bool> alive = alive_;
     auto amended = co_await outbox->amend(widget().args.thanks->pending.reportId, std::move(refinements));
-    if (!*alive || !mounted()) co_return;
+    if (!mounted()) co_return;
     if (!amended) {
       setState([&] { rollBack(); });
       co_return;
@@ -342,7 +337,6 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
     core::DateTime first = dayDate(widget().args.thanks->day);
     core::DateTime last = core::DateTime::utc(first.year(), first.month(), first.day() + 365);
     core::DateTime initial = reopening_.value_or(first);
-    std::shared_ptr<bool> alive = alive_;
     std::any picked = co_await ui::showDialog(
         context(), {.builder = [first, last, initial](ui::BuildContext& c) -> ui::WidgetPtr {
                       return ui::Center({.child = ui::Container(
@@ -363,7 +357,7 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
                                                              .fontFamily = "Poppins"},
                                                    .key = ui::Key("masjidReportReopeningPicker")})})});
                     }});
-    if (!*alive || !mounted() || !picked.has_value()) co_return;
+    if (!mounted() || !picked.has_value()) co_return;
     auto* day = std::any_cast<core::DateTime>(&picked);
     if (!day || (reopening_ && isoDay(*reopening_) == isoDay(*day))) co_return;
     auto before = reopening_;
@@ -373,7 +367,6 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
   }
 
   std::shared_ptr<ui::AnimationController> hold_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   Hold state_ = Hold::held;
   int shownSeconds_ = 5;
   std::optional<ReportScope> scope_;

@@ -92,10 +92,7 @@ class PrayerTimetablesBottomSheetState final : public ui::State<PrayerTimetables
     }
     handleAccessChanged();
   }
-  void dispose() override {
-    stopFollowing();
-    *alive_ = false;
-  }
+  void dispose() override { stopFollowing(); }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
@@ -152,9 +149,8 @@ class PrayerTimetablesBottomSheetState final : public ui::State<PrayerTimetables
                    manager_->activeAccessEpoch() == std::optional<int64_t>(widget().args.epoch);
     if (current) return;
     closing_ = true;
-    std::shared_ptr<bool> alive = alive_;
     std::weak_ptr<ui::Route> route = route_;
-    ui::Binding::instance().addPostFrameCallback([alive, route](core::Duration) {
+    ui::Binding::instance().addPostFrameCallback([route](core::Duration) {
       auto r = route.lock();
       if (!r || !r->isActive() || !r->navigator()) return;
       r->navigator()->removeRoute(*r);
@@ -315,7 +311,6 @@ class PrayerTimetablesBottomSheetState final : public ui::State<PrayerTimetables
   std::weak_ptr<MasjidTimetablesService> access_;
   runtime::ChangeNotifier::ListenerId accessListener_ = 0;
   std::weak_ptr<ui::Route> route_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool searching_ = false;
   bool closing_ = false;
 };

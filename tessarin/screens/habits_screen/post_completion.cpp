@@ -40,12 +40,11 @@ PostCompletion::PostCompletion(Hooks hooks, Faces faces, TrackerRepository* repo
       figures_(std::move(figures)),
       trackerContext_(std::move(trackerContext)) {}
 
-PostCompletion::~PostCompletion() { *alive_ = false; }
+PostCompletion::~PostCompletion() = default;
 
 void PostCompletion::cancelTimers() {
   markingTimer_.cancel();
-  *alive_ = false;
-  alive_ = std::make_shared<bool>(true);
+  scope_.end();
 }
 
 core::DateTime PostCompletion::shownDay(const core::DateTime& now) const {
@@ -69,15 +68,11 @@ runtime::Future<void> PostCompletion::afterMark(int64_t status, InteractionType 
     } else {
       hapticsDone = haptics.triggerProgressHaptic(count, hooks_.vibrateEnabled ? hooks_.vibrateEnabled() : true);
       if (haptics.delayProgressDialog()) {
-        std::weak_ptr<PostCompletion> weak = self;
-        std::weak_ptr<bool> alive = alive_;
-        runtime::Timer::run(core::Duration::milliseconds(300), [weak, alive, hapticsDone, fraction] {
-          auto s = weak.lock();
-          auto a = alive.lock();
-          if (!s || !a || !*a || s->gone()) return;
-          s->hooks_.showProgressDialog(hapticsDone, s->hooks_.lastShownProgress(), fraction);
-          s->hooks_.setLastShownProgress(fraction);
-        }).detach();
+        scope_.add(runtime::Timer::run(core::Duration::milliseconds(300), [this, hapticsDone, fraction] {
+          if (gone()) return;
+          hooks_.showProgressDialog(hapticsDone, hooks_.lastShownProgress(), fraction);
+          hooks_.setLastShownProgress(fraction);
+        }));
       } else {
         hooks_.showProgressDialog(hapticsDone, hooks_.lastShownProgress(), fraction);
         hooks_.setLastShownProgress(fraction);
@@ -141,14 +136,11 @@ runtime::Future<void> PostCompletion::celebrate(std::optional<int64_t> remembere
     ZandrelLogger::debug(std::string(kCelebration) + "total prep: " + std::to_string(millisSince(start)) + "ms, " +
                          (shown ? "native overlay presented" : "native overlay unavailable, skipping straight to post surfaces"));
     auto prepared = preparePostStreakSurfaces(streak);
-    std::weak_ptr<PostCompletion> weak = self;
-    std::weak_ptr<bool> alive = alive_;
-    markingTimer_ = runtime::Timer::run(shown ? core::Duration::seconds(3) : core::Duration::zero(), [weak, alive, prepared, streak] {
-      auto s = weak.lock();
-      auto a = alive.lock();
-      if (!s || !a || !*a) return;
-      runtime::unawaited(s->joinPostSurfaces(prepared, streak), "post-streak surfaces");
-    });
+    // A member handle: cancelled at teardown and with this object.
+    markingTimer_ = runtime::Timer::run(
+        shown ? core::Duration::seconds(3) : core::Duration::zero(), [this, prepared, streak] {
+          runtime::unawaited(joinPostSurfaces(prepared, streak), "post-streak surfaces");
+        });
   } else {
     auto badgeReading = calculateBadgeUnlockData(*repository_, streak);
     auto badge = co_await badgeReading;
@@ -213,14 +205,10 @@ runtime::Future<void> PostCompletion::dayCompletionStep() {
       AnalyticsEvent::allPrayersCompletedDaily, core::Json{{"date", shownDay(core::DateTime::now()).toIso8601String()}}));
   auto counting = incrementFeedbackPrayerDayStreak();
   co_await counting;
-  std::weak_ptr<PostCompletion> weak = self;
-  std::weak_ptr<bool> alive = alive_;
-  runtime::Timer::run(core::Duration::milliseconds(1900), [weak, alive] {
-    auto s = weak.lock();
-    auto a = alive.lock();
-    if (!s || !a || !*a || s->gone() || !s->hooks_.setPrayerCompletionInts) return;
-    runtime::unawaited(s->hooks_.setPrayerCompletionInts(), "day reload");
-  }).detach();
+  scope_.add(runtime::Timer::run(core::Duration::milliseconds(1900), [this] {
+    if (gone() || !hooks_.setPrayerCompletionInts) return;
+    runtime::unawaited(hooks_.setPrayerCompletionInts(), "day reload");
+  }));
 }
 
 runtime::Future<bool> PostCompletion::showCelebrationDialog() {

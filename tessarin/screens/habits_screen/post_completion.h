@@ -19,6 +19,7 @@
 
 #include "core/date_time.h"
 #include "runtime/future.h"
+#include "runtime/scope.h"
 #include "runtime/timer.h"
 #include "tessarin/backend/managers/tracker_manager.h"
 #include "tessarin/screens/habits_screen/badges.h"
@@ -94,7 +95,8 @@ class PostCompletion : public std::enable_shared_from_this<PostCompletion> {
   std::function<TrackerContext()> trackerContext_{};
   runtime::Timer markingTimer_;
   runtime::Timer reloadTimer_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Last, so it ends first: the delayed dialog and reload are cancelled at teardown or with this.
+  runtime::Scope scope_;
 };
 
 }  // namespace tessarin

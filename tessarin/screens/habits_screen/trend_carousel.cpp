@@ -70,7 +70,7 @@ TrendSelection::TrendSelection() {
   controller_ = std::make_unique<ui::PageController>(int(std::max<int64_t>(0, pageIndex)), true);
 }
 
-TrendSelection::~TrendSelection() { *alive_ = false; }
+TrendSelection::~TrendSelection() = default;
 
 void TrendSelection::reconcile(const std::vector<std::string>& ids) {
   if (ids.empty()) return;
@@ -83,9 +83,8 @@ void TrendSelection::reconcile(const std::vector<std::string>& ids) {
     runtime::unawaited(persistTrackerTrendPageSelection(platform::SharedPrefs::instance(), index, *itemId), "trend selection");
   }
   if (!indexChanged) return;
-  ui::Binding::instance().addPostFrameCallback([alive = std::weak_ptr<bool>(alive_), this, index](core::Duration) {
-    auto a = alive.lock();
-    if (!a || !*a || !controller_->hasClients()) return;
+  ui::Binding::instance().addPostFrameCallback([alive = scope_.token(), this, index](core::Duration) {
+    if (alive.expired() || !controller_->hasClients()) return;
     auto page = controller_->page();
     if (!page || std::lround(*page) != index) controller_->jumpToPage(int(index));
   });

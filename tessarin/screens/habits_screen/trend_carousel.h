@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/scope.h"
 #include "ui/widgets/framework.h"
 
 namespace ui {
@@ -66,7 +67,8 @@ class TrendSelection {
 
  private:
   std::unique_ptr<ui::PageController> controller_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Last, so it ends first: the jump after the frame stands down once the selection is gone.
+  runtime::Scope scope_;
 };
 
 // The carousel layer: reconciles, then the dots, a 10-unit gap and the 96-unit pager, at the

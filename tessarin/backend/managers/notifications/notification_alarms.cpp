@@ -10,6 +10,7 @@
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
 #include "platform/vendors.h"
+#include "runtime/scope.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/notifications/notification_prefs.h"
@@ -87,13 +88,11 @@ runtime::Future<void> NotificationManager::trackPrayerAlarmToggled(std::string p
 }
 
 runtime::Future<bool> NotificationManager::reschedulePrayerAlarms(const PrayerTimeManager& prayers) {
-  std::weak_ptr<bool> alive = alive_;
-  return enqueueSchedulingTask([this, alive, &prayers]() -> runtime::Future<bool> {
-    if (alive.expired()) co_return false;
+  return enqueueSchedulingTask([this, &prayers]() -> runtime::Future<bool> {
     auto loading = deps_.loadLocalizations();
-    std::shared_ptr<AppLocalizations> l10n = co_await loading;
+    std::shared_ptr<AppLocalizations> l10n = co_await scope().bind(loading);
     auto rebuilding = schedulePrayerAlarms(prayers, *l10n);
-    co_await rebuilding;
+    co_await scope().bind(rebuilding);
     co_return true;
   });
 }

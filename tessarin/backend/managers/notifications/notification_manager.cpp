@@ -11,6 +11,7 @@
 #include "platform/intl.h"
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
+#include "runtime/scope.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/l10n/app_localization_loader.h"
 #include "tessarin/l10n/formatting_locale.h"
@@ -107,7 +108,8 @@ NotificationManager::NotificationManager(NotificationManagerSettings s, Notifica
   notifMessage_ = s.notifMessage;
 }
 
-NotificationManager::~NotificationManager() { *alive_ = false; }
+// The scope ends first, so no bound step resumes into the members as they go.
+NotificationManager::~NotificationManager() { dispose(); }
 
 platform::LocalNotifications& NotificationManager::plugin() const {
   return deps_.plugin ? *deps_.plugin : platform::LocalNotifications::instance();
@@ -241,10 +243,8 @@ runtime::Future<void> NotificationManager::applyOnboardingAthanPreference(const 
   static constexpr const char* kSource = "onboarding_athan_upsell";
   const PrayerTime prayer = option.prayer;
   const std::string key = option.key;
-  std::weak_ptr<bool> alive = alive_;
   auto alarm = setPrayerAlarmEnabled(prayer, useAlarm && enabled, kSource);
-  co_await alarm;
-  if (alive.expired()) co_return;
+  co_await scope().bind(alarm);
   if (useAlarm) {
     setPrayerAdhan(prayer, false);
     if (enabled) enablePrayerNotificationForAlarm(prayer);
@@ -253,8 +253,7 @@ runtime::Future<void> NotificationManager::applyOnboardingAthanPreference(const 
   setPrayerAdhan(prayer, enabled);
   if (!enabled) co_return;
   auto writing = prefs().setBool(key + "Notifications", true);
-  co_await writing;
-  if (alive.expired()) co_return;
+  co_await scope().bind(writing);
   togglePrayerAllowed(prayer, true);
 }
 
@@ -301,18 +300,29 @@ runtime::Future<void> NotificationManager::cancelOnboardingReminder() {
 
 namespace {
 
-runtime::Future<void> runQueuedStep(runtime::Future<void> previous, std::function<runtime::Future<bool>()> task,
-                                    std::shared_ptr<runtime::Completer<bool>> result) {
+// A step whose manager has gone, before it starts or while it runs, answers false.
+runtime::Future<void> runQueuedStep(runtime::Future<void> previous,
+                                    std::function<runtime::Future<bool>()> task,
+                                    std::shared_ptr<runtime::Completer<bool>> result,
+                                    std::weak_ptr<void> alive) {
   try {
     co_await previous;
   } catch (...) {
     // Steps never fail; nothing to pass on.
+  }
+  if (alive.expired()) {
+    result->complete(false);
+    co_return;
   }
   try {
     auto running = task();
     bool value = co_await running;
     result->complete(value);
   } catch (...) {
+    if (alive.expired()) {
+      result->complete(false);
+      co_return;
+    }
     std::exception_ptr error = std::current_exception();
     ZandrelLogger::error("Notification scheduling failed: " + describeError(error), ZandrelLogger::kErrorCategory,
                          describeErrorType(error));
@@ -325,7 +335,7 @@ runtime::Future<void> runQueuedStep(runtime::Future<void> previous, std::functio
 runtime::Future<bool> NotificationManager::enqueueSchedulingTask(std::function<runtime::Future<bool>()> task) {
   auto result = std::make_shared<runtime::Completer<bool>>();
   runtime::Future<bool> answer = result->future();
-  queueTail_ = runQueuedStep(queueTail_, std::move(task), result);
+  queueTail_ = runQueuedStep(queueTail_, std::move(task), result, scope().token());
   return answer;
 }
 
@@ -338,20 +348,18 @@ runtime::Future<bool> NotificationManager::resetAndScheduleLocalNotifications(co
 }
 
 runtime::Future<bool> NotificationManager::resetAndSchedule(const PrayerTimeManager& prayers, bool includeAlarms) {
-  std::weak_ptr<bool> alive = alive_;
-  return enqueueSchedulingTask([this, alive, &prayers, includeAlarms]() -> runtime::Future<bool> {
-    if (alive.expired()) co_return false;
+  return enqueueSchedulingTask([this, &prayers, includeAlarms]() -> runtime::Future<bool> {
     auto loading = deps_.loadLocalizations();
-    std::shared_ptr<AppLocalizations> l10n = co_await loading;
+    std::shared_ptr<AppLocalizations> l10n = co_await scope().bind(loading);
     // A run that cannot start keeps what is pending.
     if (!platform::SharedPrefs::isInitialized()) throw core::StateError("SharedPrefs not initialized");
     auto cancelling = cancelAllNotificationsInternal();
-    co_await cancelling;
+    co_await scope().bind(cancelling);
     auto scheduling = scheduleAllowedNotificationsInternalSafe(*l10n, prayers);
-    bool result = co_await scheduling;
+    bool result = co_await scope().bind(scheduling);
     if (includeAlarms) {
       auto rebuilding = schedulePrayerAlarms(prayers, *l10n);
-      co_await rebuilding;
+      co_await scope().bind(rebuilding);
     }
     co_return result;
   });

@@ -258,7 +258,6 @@ class NotificationManager : public runtime::ChangeNotifier {
   runtime::Future<void> queueTail_;
   std::set<std::string> reportedAlarmAnomalies_;
   PrayerAlarmService alarms_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tessarin

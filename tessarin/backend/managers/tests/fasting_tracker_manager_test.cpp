@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "core/json.h"
@@ -23,8 +24,14 @@ class FlakyStore : public SharedPrefsTrackerRepository {
  public:
   bool fail = false;
   std::vector<std::string> whiteReads;
+  int missedReads = 0;
+  // While set, white-day reads and missed-fast additions wait for their completer here.
+  bool hold = false;
+  std::optional<runtime::Completer<std::vector<SunnahFastingDay>>> heldRead;
+  std::optional<runtime::Completer<std::string>> heldAdd;
 
   runtime::Future<std::vector<FastingDay>> getMissedFastingDays() override {
+    ++missedReads;
     if (fail) throw std::runtime_error("store down");
     return SharedPrefsTrackerRepository::getMissedFastingDays();
   }
@@ -39,10 +46,12 @@ class FlakyStore : public SharedPrefsTrackerRepository {
   runtime::Future<std::vector<SunnahFastingDay>> getWhiteFastingDays(int64_t month, int64_t year) override {
     whiteReads.push_back(std::to_string(year) + "-" + std::to_string(month));
     if (fail) throw std::runtime_error("store down");
+    if (hold) return heldRead.emplace().future();
     return SharedPrefsTrackerRepository::getWhiteFastingDays(month, year);
   }
   runtime::Future<std::string> addMissedFastingDay(FastingDay fast) override {
     if (fail) throw std::runtime_error("store down");
+    if (hold) return heldAdd.emplace().future();
     return SharedPrefsTrackerRepository::addMissedFastingDay(std::move(fast));
   }
   runtime::Future<void> updateMissedFastingDay(FastingDay fast) override {
@@ -306,6 +315,24 @@ TEST_F(FastingTrackerManagerTest, ReadsLogAndFallBackWritesReachTheCaller) {
   EXPECT_EQ(notified, 0);
   store.fail = false;
   EXPECT_EQ(await(m.missedFastingDaysOrNone()), 1);
+}
+
+TEST_F(FastingTrackerManagerTest, AManagerGoneWhileTheStoreAnswersIsLeftAlone) {
+  auto& m = manager();
+  store.hold = true;
+  auto loading = m.ensureWhiteFastingDaysLoaded(1447, 9);
+  auto adding = m.addMissedFastingDay(fast(DateTime::local(2026, 2, 20)));
+  loop.runUntilIdle();
+  ASSERT_TRUE(store.heldRead && store.heldAdd);
+  const int reads = store.missedReads;
+
+  manager_.reset();
+  store.heldRead->complete({{std::nullopt, "9", "13", "1447", "White"}});
+  store.heldAdd->complete("id");
+  loop.runUntilIdle();  // the answers find no manager: no cache written, no reload
+  EXPECT_EQ(store.missedReads, reads);
+  EXPECT_TRUE(runtime::detail::isBrokenPromise(loading.errorOrNull()));
+  EXPECT_TRUE(runtime::detail::isBrokenPromise(adding.errorOrNull()));
 }
 
 }  // namespace

@@ -147,6 +147,17 @@ TEST_F(MasjidPreviewSheetTest, TheSheetClosesWhenItsEpochEnds) {
   EXPECT_FALSE(result->get());
 }
 
+TEST_F(MasjidPreviewSheetTest, ASheetGoneBeforeItsLeavingFrameIsLeftAlone) {
+  app([this](ui::BuildContext& c) { result = MasjidPreviewSheet::show(c, m, 1); });
+  ASSERT_TRUE(t.any(ui::find::byKey(ui::Key("masjid_preview_sheet"))));
+  // The epoch ends: the sheet's leave waits for the end of the next frame, which takes the
+  // whole tree away first (its state freed) and then runs the leave.
+  auto off = access->setEnabledByUser(false);
+  t.pumpWidget(ui::SizedBox({}));
+  t.loop().runUntilIdle();
+  EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("masjid_preview_sheet"))));
+}
+
 TEST_F(MasjidPreviewSheetTest, TheDayArrowsAndTheTodayChip) {
   t.loop().setWallClock(core::DateTime::utc(2026, 3, 6, 12));
   app([this](ui::BuildContext& c) { result = MasjidPreviewSheet::show(c, m, 1); });

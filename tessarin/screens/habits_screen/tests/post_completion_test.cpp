@@ -166,6 +166,25 @@ TEST_F(PostCompletionTest, TheFifthOnTimeMarkCelebratesOnceADay) {
   EXPECT_EQ(count("all_prayers_completed_daily"), 1u);
 }
 
+TEST_F(PostCompletionTest, TheDayReloadEndsWithTheScreenOrWithItsCompletion) {
+  for (bool teardown : {true, false}) {
+    SCOPED_TRACE(teardown ? "the screen's teardown" : "the completion dropped");
+    await(prefs->remove("lastCelebratedStreakDay"));
+    markDays(1);
+    mark(1, InteractionType::tap, 5, 0);
+    loop.advance(core::Duration::milliseconds(300));
+    ASSERT_EQ(count("all_prayers_completed_daily"), teardown ? 1u : 2u);  // the reload is 1,900 ms away
+    if (teardown) {
+      post->cancelTimers();
+    } else {
+      post.reset();  // the last holder: no work of its own is left
+    }
+    loop.advance(core::Duration::milliseconds(1900));
+    EXPECT_EQ(reloads, 0);
+    make();
+  }
+}
+
 TEST_F(PostCompletionTest, AStreakOfTwentyUnlocksOnlyTheFourteenDayBadge) {
   markDays(20);
   mark(1, InteractionType::tap, 5, 19);

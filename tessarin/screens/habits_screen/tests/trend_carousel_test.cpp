@@ -71,6 +71,17 @@ TEST_F(TrendCarouselTest, TheRememberedCardIsFoundAgainWhenTheCardsChange) {
   }
 }
 
+TEST_F(TrendCarouselTest, ASelectionGoneBeforeItsJumpIsLeftAlone) {
+  await(prefs->setInt(kTrendsWidgetPageKey, 0));
+  await(prefs->setString(kTrendsWidgetItemIdKey, "day_view_metric"));
+  selection = std::make_unique<TrendSelection>();
+  selection->reconcile({"mtn_banner", "day_view_metric"});  // the card moved: the pager jumps after the frame
+  ASSERT_EQ(selection->pageIndex, 1);
+  selection.reset();  // the screen's state goes first
+  tester->pump();
+  EXPECT_EQ(storedPage(), 1);
+}
+
 TEST_F(TrendCarouselTest, PagingStoresTheCardAndOnlyCardsWithoutTapsOfTheirOwnAreOneTapTarget) {
   showCarousel(false);
   tester->drag(find::byType<ui::PageView>(), ui::Offset(-300, 0));

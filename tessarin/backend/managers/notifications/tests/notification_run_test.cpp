@@ -183,6 +183,26 @@ TEST_F(RunTest, AFailedRunDoesNotStopTheNextAndAnUnsetHolderCancelsNothing) {
   platform::SharedPrefs::setInstance(prefs);
 }
 
+TEST_F(RunTest, AManagerGoneWhileARunWaitsAnswersFalseForItAndTheRunsQueuedBehind) {
+  place(21.4225, 39.8262, "Asia/Riyadh", DateTime::local(2026, 3, 1, 10));
+  on({"ishaNotifications"});
+  notificationManager();
+  holdCatalogue = true;
+  auto first = notifications->resetAndScheduleNotifications(*manager);
+  auto second = notifications->resetAndScheduleNotifications(*manager);
+  loop.runUntilIdle();
+  ASSERT_TRUE(heldCatalogue);
+
+  notifications.reset();
+  heldCatalogue->complete(lookupAppLocalizations("en"));
+  loop.runUntilIdle();
+  ASSERT_TRUE(first.isDone() && second.isDone());
+  EXPECT_FALSE(first.get());
+  EXPECT_FALSE(second.get());
+  EXPECT_TRUE(pending().empty());
+  EXPECT_FALSE(loggedContaining(LogLevel::error, "Notification scheduling failed"));
+}
+
 TEST_F(RunTest, MessagesPresetsCityAndIftar) {
   place(21.4225, 39.8262, "Asia/Riyadh", DateTime::local(2026, 3, 1, 10));
   on({"maghribNotifications", "backgroundLocationMode"});

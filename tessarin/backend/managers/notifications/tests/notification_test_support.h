@@ -64,6 +64,7 @@ class NotificationTest : public ManagerTest {
   NotificationManagerDependencies notificationDeps() {
     NotificationManagerDependencies d;
     d.loadLocalizations = [this]() -> runtime::Future<std::shared_ptr<AppLocalizations>> {
+      if (holdCatalogue) return heldCatalogue.emplace().future();
       if (failCatalogueLoads > 0) {
         --failCatalogueLoads;
         return runtime::Future<std::shared_ptr<AppLocalizations>>::error(
@@ -99,6 +100,9 @@ class NotificationTest : public ManagerTest {
   std::optional<platform::AlarmCentre> alarmCentre;
   std::optional<platform::testing::FakeHostChannel> permissions;
   int failCatalogueLoads = 0;  // the next loads that fail
+  // While set, a catalogue load waits for its completer here.
+  bool holdCatalogue = false;
+  std::optional<runtime::Completer<std::shared_ptr<AppLocalizations>>> heldCatalogue;
   size_t randomPick = 0;
   int liveActivityRefreshes = 0;
 };
