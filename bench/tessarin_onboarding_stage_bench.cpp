@@ -24,7 +24,9 @@ using namespace tessarin::onboarding_v9;
 // A session that knows its facts at once and touches nothing.
 class QuietEffects final : public tessarin::onboarding_route::SilentEffects<Flow> {
  public:
-  QuietEffects() : SilentEffects({.liveActivity = true}, "customization_start") {}
+  QuietEffects()
+      : SilentEffects(tessarin::OnboardingServices::process(), {.liveActivity = true},
+                      "customization_start") {}
   RouteFacts captureFacts(const SessionFacts& session) override { return {.session = session, .dateOfBirthGiven = true}; }
 };
 

@@ -20,7 +20,7 @@ runtime::Future<void> writeFinishedOnboarding(FinishedOnboardingPlace place) {
                                                                *manager, place.latitude, place.longitude);
   // The madhab page's default answer when the user only taps Next.
   manager->setMadhab(mirvex::Madhab::shafi, false, false);
-  co_await saveOnboardingV4MadhabAnswer(kOnboardingV4EarlierAsrAnswer);
+  co_await prefs.setString(kOnboardingV4MadhabKey, kOnboardingV4EarlierAsrAnswer);
   co_await prefs.setBool("onboardingComplete", true);
   co_await PostOnboardingExperienceGate::markOnboardingCompleted();
   co_await WidgetDataManager::syncOnboardingState(true);

@@ -118,6 +118,12 @@ std::optional<std::string> stepFault(std::string_view id, const Orders& orders, 
          std::string(id) + "'";
 }
 
+// The services the driven flows and pages are handed: the process's own, one set.
+const OnboardingServices& driverServices() {
+  static const auto* services = new OnboardingServices(OnboardingServices::process());
+  return *services;
+}
+
 // The v5 registry's context of the same page alone: its step current, reached going forward.
 OnboardingV5FlowContext v5Context(const OnboardingV4FlowContext& v4) {
   return {.continueOrCompleteOnboarding = v4.continueOrCompleteOnboarding,
@@ -134,6 +140,7 @@ using Moves = std::shared_ptr<std::vector<std::string>>;
 class LoneV8Scope final : public onboarding_v8::StepScope {
  public:
   explicit LoneV8Scope(Moves moves) : moves_(std::move(moves)) {}
+  OnboardingServices services() const override { return driverServices(); }
   void next() override { moves_->push_back("next"); }
   void back() override { moves_->push_back("back"); }
   bool isSettled() const override { return true; }
@@ -228,7 +235,7 @@ runtime::Future<core::Json> resolveV5Flow(bool watchPaired, std::optional<std::s
   const std::string debug = "Onboarding v5 flow: " + std::to_string(ids.size()) + " steps (excluded: {" + excluded + "})";
   core::Json steps = core::Json::array();
   for (const auto& id : ids) {
-    auto reason = OnboardingV5Personalization::hiddenReason(id);
+    auto reason = OnboardingV5Personalization::hiddenReason(driverServices(), id);
     steps.push_back({{"id", id}, {"hidden", reason ? core::Json(*reason) : core::Json(nullptr)}});
   }
   core::Json report{{"debug", debug}, {"steps", steps}};
@@ -253,7 +260,7 @@ struct StepPage::Parts {
 };
 
 StepPage::StepPage(std::string flow) : parts_(std::make_unique<Parts>()) {
-  parts_->answers = std::make_shared<OnboardingProviderV3>(flow, OnboardingServices::process());
+  parts_->answers = std::make_shared<OnboardingProviderV3>(flow, driverServices());
   parts_->flow = std::move(flow);
 }
 
@@ -276,13 +283,15 @@ ui::WidgetPtr StepPage::build(const std::string& step, std::string& fault) {
   }
   OnboardingV4FlowContext context{
       .continueOrCompleteOnboarding = [moves](const OnboardingNavigation&) { moves->push_back("complete"); },
-      .trySchedulePrayerNotificationsEarly = [moves]() {
-        moves->push_back("early notifications asked");
-        return runtime::Future<void>::done();
-      },
+      .trySchedulePrayerNotificationsEarly =
+          [moves]() {
+            moves->push_back("early notifications asked");
+            return runtime::Future<void>::done();
+          },
       .isCurrentStep = [step](const std::string& id) { return id == step; },
       .navigationDirection = [] { return OnboardingV4NavigationDirection::forward; },
       .lastTransitionSourceStepId = [] { return std::optional<std::string>(); },
+      .services = driverServices(),
   };
   auto steps = parts_->flow == "v4" ? OnboardingV4StepRegistry::buildSteps(context)
                                     : OnboardingV5StepRegistry::buildSteps(v5Context(context));
@@ -307,15 +316,17 @@ ui::WidgetPtr StepPage::build(const std::string& step, std::string& fault) {
 }
 
 ui::WidgetPtr StepPage::provide(ui::WidgetPtr root) const {
-  return OnboardingServices::provide(OnboardingServices::process(),
-                                     ui::ChangeNotifierProvider<OnboardingProviderV3>::value(parts_->answers, std::move(root)));
+  return OnboardingServices::provide(
+      driverServices(),
+      ui::ChangeNotifierProvider<OnboardingProviderV3>::value(parts_->answers, std::move(root)));
 }
 
 const std::vector<std::string>& StepPage::moves() const { return *parts_->moves; }
 
 struct FeatureSetup::Parts {
   std::string feature;
-  std::shared_ptr<OnboardingProviderV3> answers = std::make_shared<OnboardingProviderV3>("v4", OnboardingServices::process());
+  std::shared_ptr<OnboardingProviderV3> answers =
+      std::make_shared<OnboardingProviderV3>("v4", driverServices());
   runtime::ValueNotifier<int64_t> revision{0};
   std::shared_ptr<PrayerTimeManager> prayers;
   std::shared_ptr<OrvessaStateManager> orvessa;
@@ -365,7 +376,7 @@ ui::WidgetPtr FeatureSetup::root(const std::function<ui::WidgetPtr(ui::WidgetPtr
   ui::WidgetPtr root = ui::ChangeNotifierProvider<OnboardingProviderV3>::value(p.answers, inApp(p.page));
   if (p.prayers) root = ui::ChangeNotifierProvider<PrayerTimeManager>::value(p.prayers, root);
   if (p.orvessa) root = ui::ChangeNotifierProvider<OrvessaStateManager>::value(p.orvessa, root);
-  return OnboardingServices::provide(OnboardingServices::process(), root);
+  return OnboardingServices::provide(driverServices(), root);
 }
 
 std::string FeatureSetup::result() const {

@@ -48,6 +48,11 @@ void addPhoneView(ui::raster::RenderRegistry& registry, std::string name, std::s
   registry.add(std::move(v));
 }
 
+const OnboardingServices& previewOnboardingServices() {
+  static const auto* services = new OnboardingServices(OnboardingServices::process());
+  return *services;
+}
+
 ui::WidgetPtr previewApp(ui::WidgetPtr home, const PreviewAppOptions& options) {
   // The app's script typography, as its page frame gives it (Arabic without extra spacing).
   std::function<ui::WidgetPtr(ui::BuildContext&, ui::WidgetPtr)> builder =
@@ -83,7 +88,7 @@ ui::WidgetPtr previewApp(ui::WidgetPtr home, const PreviewAppOptions& options) {
   }
   // The services the onboarding pages reach, as the app hands them down.
   return OnboardingServices::provide(
-      OnboardingServices::process(),
+      previewOnboardingServices(),
       ui::App({.home = std::move(home),
                .onGenerateRoute = routes,
                .builder = builder,

@@ -15,6 +15,8 @@
 
 namespace tessarin {
 
+struct OnboardingServices;
+
 // The catalogue's languages, English first, as the app offers them.
 const std::vector<ui::Locale>& previewLocales();
 
@@ -33,6 +35,10 @@ struct PreviewAppOptions {
 // The app around a preview's home: the catalogue with Arabic digits, the language and direction,
 // the script typography of the app's page frame.
 ui::WidgetPtr previewApp(ui::WidgetPtr home, const PreviewAppOptions& options = {});
+
+// The onboarding services previewApp hands down (the process's own), for what a view makes
+// before its page is mounted (an answer store, a flow's effects).
+const OnboardingServices& previewOnboardingServices();
 
 // A preference store in memory when none is set (a view drawn without a data directory).
 void usePreviewStore();

@@ -14,6 +14,7 @@
 #include "tessarin/previews/frame/preview_frame.h"
 #include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "tessarin/screens/onboarding/onboarding_v1.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v2/onboarding_v2_coordinator.h"
 #include "tessarin/screens/onboarding_v3/onboarding_v3_coordinator.h"
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
@@ -34,8 +35,10 @@ using namespace onboarding_v9;
 class PreviewEffects final : public onboarding_route::SilentEffects<Flow> {
  public:
   explicit PreviewEffects(StepId step)
-      : SilentEffects({.liveActivity = true, .mosquePlatform = true, .fajrSmartAlarm = true, .alarmAvailable = true},
-                      wire(step)) {}
+      : SilentEffects(
+            previewOnboardingServices(),
+            {.liveActivity = true, .mosquePlatform = true, .fajrSmartAlarm = true, .alarmAvailable = true},
+            wire(step)) {}
   RouteFacts captureFacts(const SessionFacts& session) override {
     return {.session = session, .notificationPermissionPending = false, .dateOfBirthGiven = true};
   }
@@ -45,7 +48,8 @@ class PreviewEffects final : public onboarding_route::SilentEffects<Flow> {
 class V8PreviewEffects final : public onboarding_route::SilentEffects<onboarding_v8::Flow> {
  public:
   explicit V8PreviewEffects(onboarding_v8::StepId step)
-      : SilentEffects({.watchSteps = true, .alarmAvailable = true}, onboarding_v8::wire(step)) {}
+      : SilentEffects(previewOnboardingServices(), {.watchSteps = true, .alarmAvailable = true},
+                      onboarding_v8::wire(step)) {}
   onboarding_v8::RouteFacts captureFacts(const onboarding_v8::SessionFacts& session) override {
     return {.session = session, .ageEligible = true};
   }

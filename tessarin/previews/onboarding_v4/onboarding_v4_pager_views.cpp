@@ -110,7 +110,8 @@ ui::WidgetPtr componentsView(const std::vector<std::string>& args) {
 
 ui::WidgetPtr onboardingV4PagerPreview(const std::string& resumeStep, const PreviewLanguage& lang) {
   platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-  runtime::unawaited(OnboardingV4ProgressStorage::saveLastStepId(resumeStep), "v4 pager view");
+  runtime::unawaited(OnboardingV4ProgressStorage::saveLastStepId(previewOnboardingServices(), resumeStep),
+                     "v4 pager view");
   OnboardingV4DefinitionOptions o;
   o.watchPaired = []() -> runtime::Future<bool> { co_return true; };
   o.resolveConfiguration = [](bool, std::optional<std::string>) -> runtime::Future<OnboardingV4FlowConfig> {

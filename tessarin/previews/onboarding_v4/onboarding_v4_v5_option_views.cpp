@@ -49,7 +49,7 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
     });
     platform::SharedPrefs::setInstance(Store::inMemory());
     (*setter)(platform::SharedPrefs::instance());
-    auto answers = std::make_shared<OnboardingProviderV3>("v5");
+    auto answers = std::make_shared<OnboardingProviderV3>("v5", previewOnboardingServices());
     ui::WidgetPtr page = ui::ColoredBox({.color = ZandrelColor::deepNavy, .child = ui::SafeArea({.child = build()})});
     return previewApp(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers, page), previewAppOptions(lang));
   };

@@ -129,7 +129,7 @@ void addQuestion(ui::raster::RenderRegistry& registry, std::string name, std::st
       runtime::unawaited(platform::SharedPrefs::instance().setString(fullStorageKey(q.key), value),
                          "preview store");
     }
-    auto answers = std::make_shared<OnboardingProviderV3>("v4");
+    auto answers = std::make_shared<OnboardingProviderV3>("v4", previewOnboardingServices());
     return onNavy(
         ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers, onboardingV4QuestionPage(q, [] {})),
         lang);
@@ -294,7 +294,7 @@ void registerOnboardingV4Views(ui::raster::RenderRegistry& registry) {
           runtime::unawaited(p.setString(fullStorageKey(OnboardingQuestionKey::fajrEasierQuestion), "Yes"), "preview store");
         }}},
       [] {
-        auto answers = std::make_shared<OnboardingProviderV3>("v4");
+        auto answers = std::make_shared<OnboardingProviderV3>("v4", previewOnboardingServices());
         return ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
             answers, OnboardingFajrEasierQuestionPageV4({.onNext = [] {}, .smartAlarmTreatment = true}));
       });

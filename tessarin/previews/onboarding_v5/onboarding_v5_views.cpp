@@ -126,6 +126,7 @@ ui::WidgetPtr pageView(const std::vector<std::string>& args) {
   context.isCurrentStep = [step](const std::string& id) { return id == step; };
   context.lastNavigationDirection = [] { return OnboardingV5NavigationDirection::forward; };
   context.lastTransitionSourceStepId = [] { return std::optional<std::string>(); };
+  context.services = previewOnboardingServices();
   auto steps = OnboardingV5StepRegistry::buildSteps(context);
   OnboardingNavigation nav;
   nav.next = nav.back = nav.skip = [] {};
@@ -138,7 +139,7 @@ ui::WidgetPtr pageView(const std::vector<std::string>& args) {
       return ui::MediaQuery({.data = data, .child = page});
     });
   }
-  auto answers = std::make_shared<OnboardingProviderV3>("v5");
+  auto answers = std::make_shared<OnboardingProviderV3>("v5", previewOnboardingServices());
   page = ui::ColoredBox({.color = ZandrelColor::deepNavy, .child = ui::SafeArea({.child = page})});
   return previewApp(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers, page), previewAppOptions(lang));
 }

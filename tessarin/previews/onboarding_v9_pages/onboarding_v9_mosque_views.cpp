@@ -131,7 +131,8 @@ ui::WidgetPtr questionView(const std::vector<std::string>& args) {
     runtime::unawaited(platform::SharedPrefs::instance().setString(OnboardingMosqueRadarQuestionPageV9::kAnswerKey,
                                                                    answer == "yes" ? "Yes" : "No"),
                        "preview store");
-  auto answers = std::make_shared<OnboardingProviderV3>("v9", [](AnalyticsEvent, std::shared_ptr<const AnalyticsProperties>) {});
+  auto answers = std::make_shared<OnboardingProviderV3>(
+      "v9", previewOnboardingServices(), [](AnalyticsEvent, std::shared_ptr<const AnalyticsProperties>) {});
   return previewApp(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
                         answers, page(OnboardingMosqueRadarQuestionPageV9([] {}, true))),
                     appOptions(lang));

@@ -31,7 +31,8 @@ namespace {
 
 // The page over the flow's navy inside the phone's safe area, with the stage's answer store.
 ui::WidgetPtr onStage(ui::WidgetPtr page) {
-  static const auto answers = std::make_shared<OnboardingProviderV3>("v4", [](AnalyticsEvent, auto) {});
+  static const auto answers =
+      std::make_shared<OnboardingProviderV3>("v4", previewOnboardingServices(), [](AnalyticsEvent, auto) {});
   return ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
       answers, ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(page)})}));
 }

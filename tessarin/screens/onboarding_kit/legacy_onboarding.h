@@ -64,7 +64,7 @@ struct Completion {
   ConfettiController* confetti = nullptr;
   std::function<ui::BuildContext*()> shown;  // none once the page has gone
   bool sessionAndLiveActivity = false;
-  OnboardingServices services = OnboardingServices::process();  // the page's
+  OnboardingServices services;  // the page's
 };
 runtime::Future<void> complete(Completion completion);
 

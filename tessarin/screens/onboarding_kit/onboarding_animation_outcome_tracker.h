@@ -28,11 +28,13 @@ struct OnboardingAnimationProperties {
 class OnboardingAnimationOutcomeTracker {
  public:
   using Flow = OnboardingPageFlow;  // the flow a page is shown in
-  // Reports through `services`' analytics (the page's; the process's own until it hands them).
-  OnboardingAnimationOutcomeTracker(std::string stepId, std::string animation, Flow flow = Flow::v4,
-                                    OnboardingServices services = OnboardingServices::process())
-      : stepId_(std::move(stepId)), animation_(std::move(animation)), flow_(flow), services_(std::move(services)) {}
-  void reportThrough(OnboardingServices services) { services_ = std::move(services); }
+  // Reports through `services`' analytics (the page's).
+  OnboardingAnimationOutcomeTracker(std::string stepId, std::string animation, Flow flow,
+                                    OnboardingServices services)
+      : stepId_(std::move(stepId)),
+        animation_(std::move(animation)),
+        flow_(flow),
+        services_(std::move(services)) {}
 
   // Notes now as the time first shown; later calls keep the first.
   void markShown();

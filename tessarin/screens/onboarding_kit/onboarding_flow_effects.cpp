@@ -19,10 +19,6 @@
 
 namespace tessarin::onboarding_route {
 
-void markOnboardingFlowStarted(const char* generationKey) {
-  markOnboardingFlowStarted(OnboardingServices::process(), generationKey);
-}
-
 void markOnboardingFlowStarted(const OnboardingServices& services, const char* generationKey) {
   auto& prefs = services.prefs();
   if (OnboardingGuard::markFlowStarted(prefs, !PrefsStoreGate::isStoreTrusted())) {

@@ -26,9 +26,8 @@ inline constexpr core::Duration kWatchCheckLimit = core::Duration::seconds(3);
 // ("hasCompletedOnboardingV4", the v5 flow's "hasCompletedOnboardingV5"; the v3 flow's is the first) become true, and analytics is switched on unless the user opted out earlier (a stored false in
 // "isAnalyticsEnabled" stays, and analytics stays off). Throws "SharedPrefs not initialized"
 // before the store is ready.
-void markOnboardingFlowStarted(const OnboardingServices& services, const char* generationKey = "hasCompletedOnboardingV4");
-// The same over the process's own services (for the pagers that are not handed them yet).
-void markOnboardingFlowStarted(const char* generationKey = "hasCompletedOnboardingV4");
+void markOnboardingFlowStarted(const OnboardingServices& services,
+                               const char* generationKey = "hasCompletedOnboardingV4");
 
 // Whether a watch is paired, within 3 s: a time-out or an error (logged) is false.
 runtime::Future<bool> watchPairedWithin(std::function<runtime::Future<bool>()> check,

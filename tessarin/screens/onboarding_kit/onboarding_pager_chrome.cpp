@@ -1,9 +1,8 @@
 #include "tessarin/screens/onboarding_kit/onboarding_pager_chrome.h"
 
-#include "tessarin/screens/onboarding_kit/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_kit/onboarding_accessibility.h"
-#include "tessarin/screens/onboarding_kit/onboarding_rewind_shortcut.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_route_stage.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
@@ -84,11 +83,10 @@ ui::WidgetPtr buildOnboardingPager(OnboardingPagerChrome c) {
   bar = OnboardingStepProgressSemantics(current + 1, count, bar);
   layers.push_back(ui::Positioned({.left = scaled(70), .top = scaled(20), .right = scaled(70), .height = scaled(10), .child = bar}));
   if (current > 0) {
-    std::function<void()> longPress;
-    if (isOnboardingRewindShortcutEnabled()) longPress = std::move(c.onRewind);
     // Before the progress, so that it is read first, as it sits first.
-    layers.insert(layers.begin() + ptrdiff_t(layers.size() - 1),
-                  OnboardingBackButton({.onPressed = std::move(c.onBack), .onLongPress = std::move(longPress)}));
+    layers.insert(
+        layers.begin() + ptrdiff_t(layers.size() - 1),
+        OnboardingBackButton({.onPressed = std::move(c.onBack), .onLongPress = std::move(c.onRewind)}));
   }
   return ui::ColoredBox(
       {.color = ZandrelColor::deepNavy,

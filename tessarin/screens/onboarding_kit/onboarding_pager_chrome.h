@@ -40,7 +40,7 @@ struct OnboardingPagerChrome {
   ui::CurvePtr curve;
   OnboardingProgressAnimator* animator = nullptr;
   std::function<void()> onBack;
-  std::function<void()> onRewind;  // the long press, when the rewind shortcut is on
+  std::function<void()> onRewind;  // the back button's long press; none while the rewind shortcut is off
   std::shared_ptr<OnboardingProviderV3> answers;
 };
 ui::WidgetPtr buildOnboardingPager(OnboardingPagerChrome chrome);

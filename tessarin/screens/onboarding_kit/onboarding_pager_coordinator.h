@@ -103,9 +103,10 @@ struct OnboardingPagerTable {
   core::Duration viewDedup = OnboardingSlidingPagerTimes::kViewDedup;
   bool backStopsAtTarget = false;      // a back target ends back even when the jump there fails
   bool rebuildsOnModelChange = false;  // every change of the view model rebuilds the screen
-  OnboardingViewModel::Visibility visible{};
+  // Whether a step is shown, asked over the services the pager was handed; none: every step.
+  std::function<bool(const OnboardingServices&, const std::string& stepId)> visible{};
   // After a next that passed over hidden steps, with the page left and the page entered.
-  std::function<void(const OnboardingViewModel&, int from, int to)> passedOver{};
+  std::function<void(const OnboardingServices&, const OnboardingViewModel&, int from, int to)> passedOver{};
 };
 
 // The way of the last move, for a flow whose definition reads none.
@@ -204,9 +205,9 @@ class PagerCoordinator {
   std::unique_ptr<ui::PageController> controller_;
   std::unique_ptr<OnboardingProgressAnimator> animator_;
   std::optional<runtime::ChangeNotifier::ListenerId> listening_;
+  // The screen's, and the answer store over them, once it starts.
+  OnboardingServices services_;
   std::shared_ptr<OnboardingProviderV3> answers_;
-  // The screen's, once it starts.
-  OnboardingServices services_ = OnboardingServices::process();
   bool started_ = false;
   bool transitioning_ = false;
   double opacity_ = 1;

@@ -12,6 +12,7 @@
 #include "tessarin/screens/onboarding_kit/onboarding_flow_effects.h"
 #include "tessarin/screens/onboarding_kit/onboarding_pager_coordinator.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
+#include "tessarin/screens/onboarding_kit/onboarding_rewind_shortcut.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v3_step_properties.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/haptics.h"
@@ -25,7 +26,6 @@ PagerCoordinator<Flow>::PagerCoordinator(ui::StateBase& state, OnboardingPagerTa
     : state_(state),
       table_(std::move(table)),
       screen_("onboarding_" + table_.names.version),
-      answers_(std::make_shared<OnboardingProviderV3>(table_.names.version)),
       duration_(table_.moves.animate) {}
 
 template <class Flow>
@@ -65,10 +65,11 @@ template <class Flow>
 void PagerCoordinator<Flow>::start(OnboardingFlowDefinition definition,
                                    const std::optional<std::string>& startAt) {
   services_ = OnboardingServices::of(state_.context());
+  answers_ = std::make_shared<OnboardingProviderV3>(table_.names.version, services_);
   std::optional<std::string> stored;
   std::optional<int> first = startAt ? definition.indexOf(*startAt) : std::nullopt;
   if constexpr (kKeepsResumePoint) {
-    if (!startAt) stored = Storage::readLastStepId();
+    if (!startAt) stored = Storage::readLastStepId(services_);
     if (!first) {
       std::vector<std::string> ids;
       for (const auto& s : definition.steps) ids.push_back(s.id);
@@ -76,7 +77,14 @@ void PagerCoordinator<Flow>::start(OnboardingFlowDefinition definition,
     }
   }
   // The start index stands even when its step is hidden now.
-  model_ = std::make_shared<OnboardingViewModel>(std::move(definition), first.value_or(0), table_.visible);
+  OnboardingViewModel::Visibility visible;
+  if (table_.visible) {
+    visible = [isVisible = table_.visible, services = services_](const std::string& id) {
+      return isVisible(services, id);
+    };
+  }
+  model_ =
+      std::make_shared<OnboardingViewModel>(std::move(definition), first.value_or(0), std::move(visible));
   controller_ = std::make_unique<ui::PageController>(model_->currentPage());
   animator_ = std::make_unique<OnboardingProgressAnimator>(state_.vsync(), model_->calculateProgress());
   onboarding_route::markOnboardingFlowStarted(services_, table_.names.generationKey.c_str());
@@ -118,10 +126,11 @@ ui::WidgetPtr PagerCoordinator<Flow>::build() {
                                    [this, alive] {
                                      if (live(alive)) back();
                                    },
-                               .onRewind =
-                                   [this, alive] {
-                                     if (live(alive)) rewindToStart();
-                                   },
+                               .onRewind = isOnboardingRewindShortcutEnabled(services_.environment())
+                                               ? std::function<void()>([this, alive] {
+                                                   if (live(alive)) rewindToStart();
+                                                 })
+                                               : nullptr,
                                .answers = answers_});
 }
 
@@ -186,7 +195,8 @@ void PagerCoordinator<Flow>::pageChanged(int p) {
   trackStep(p);
   announceOnboardingStepChange(state_.context(), p + 1, count);
   const auto& s = model_->definition().stepAt(p);
-  if constexpr (kKeepsResumePoint) runtime::unawaited(Storage::saveLastStepId(s.id), context("resume point"));
+  if constexpr (kKeepsResumePoint)
+    runtime::unawaited(Storage::saveLastStepId(services_, s.id), context("resume point"));
   if (s.onEnter) runtime::unawaited(s.onEnter(), context("step entry"));
 }
 
@@ -214,7 +224,7 @@ void PagerCoordinator<Flow>::next() {
   const int from = model_->currentPage();
   const auto moved = stepFrom(from, model_->nextVisiblePageAfter(from), &OnboardingViewModel::navigateNext);
   if (!moved) return;
-  if (table_.passedOver) table_.passedOver(*model_, from, *moved);
+  if (table_.passedOver) table_.passedOver(services_, *model_, from, *moved);
   moveTo(*moved, from, "next");
 }
 

@@ -37,9 +37,6 @@ core::Json OnboardingV3QuizProperties::toMap() const {
   return out;
 }
 
-OnboardingProviderV3::OnboardingProviderV3(std::string onboardingVersion, Track track)
-    : OnboardingProviderV3(std::move(onboardingVersion), OnboardingServices::process(), std::move(track)) {}
-
 OnboardingProviderV3::OnboardingProviderV3(std::string onboardingVersion, OnboardingServices services, Track track)
     : onboardingVersion_(std::move(onboardingVersion)), services_(std::move(services)), track_(std::move(track)) {
   if (!track_) {

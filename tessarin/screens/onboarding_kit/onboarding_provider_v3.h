@@ -40,8 +40,6 @@ class OnboardingProviderV3 : public runtime::ChangeNotifier {
 
   // `onboardingVersion`: "v3", "v4" or "v5"; answers read from and written to `services`' store.
   OnboardingProviderV3(std::string onboardingVersion, OnboardingServices services, Track track = {});
-  // The same over the process's own services.
-  explicit OnboardingProviderV3(std::string onboardingVersion, Track track = {});
 
   const std::string& onboardingVersion() const { return onboardingVersion_; }
   const std::optional<std::string>& currentAnswer() const { return currentAnswer_; }

@@ -1,13 +1,8 @@
 #include "tessarin/screens/onboarding_kit/onboarding_rewind_shortcut.h"
 
-#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/utils/environment_manager.h"
 
 namespace tessarin {
-
-bool isOnboardingRewindShortcutEnabled() {
-  return isOnboardingRewindShortcutEnabled(OnboardingServices::process().environment());
-}
 
 bool isOnboardingRewindShortcutEnabled(EnvironmentManager& environment) {
   const auto source = environment.installReferrer();

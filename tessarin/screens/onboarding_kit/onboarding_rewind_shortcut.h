@@ -8,7 +8,5 @@ namespace tessarin {
 class EnvironmentManager;
 
 bool isOnboardingRewindShortcutEnabled(EnvironmentManager& environment);
-// The same over the process's own environment (for the pagers that are not handed it yet).
-bool isOnboardingRewindShortcutEnabled();
 
 }  // namespace tessarin

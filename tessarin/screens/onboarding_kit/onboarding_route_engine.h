@@ -103,8 +103,8 @@ class BasicStepScope {
   virtual void back() = 0;
   // Resting, Preparing or Completing on this very visit.
   virtual bool isSettled() const = 0;
-  // The services the flow was handed (a scope of no flow: the process's own).
-  virtual OnboardingServices services() const { return OnboardingServices::process(); }
+  // The services the flow was handed.
+  virtual OnboardingServices services() const = 0;
 };
 
 // Every page also reads its visit: its arrival (with the step a move came from) and facts.
@@ -180,19 +180,20 @@ class RouteEffects {
   // A crossing the walk passed (v9: the early notifications are due; v8: experiment marks).
   virtual void crossed(typename Flow::Crossing crossing) = 0;
   virtual runtime::Future<void> complete() = 0;
-  // The services the flow was handed (none handed: the process's own).
-  virtual OnboardingServices services() const { return OnboardingServices::process(); }
+  // The services the flow was handed.
+  virtual OnboardingServices services() const = 0;
 };
 
 // Effects that touch nothing (views, benchmarks): a session known at once, nothing stored or
-// sent; a subclass gives the facts and the stored step.
+// sent; a subclass gives the facts and the stored step, and the services its pages reach.
 template <class Flow>
 class SilentEffects : public RouteEffects<Flow> {
  public:
   using Step = typename Flow::Step;
   using Position = std::pair<int, int>;
-  explicit SilentEffects(typename Flow::SessionFacts session, std::optional<std::string> storedStep = std::nullopt)
-      : session_(session), stored_(std::move(storedStep)) {}
+  SilentEffects(OnboardingServices services, typename Flow::SessionFacts session,
+                std::optional<std::string> storedStep = std::nullopt)
+      : services_(std::move(services)), session_(session), stored_(std::move(storedStep)) {}
   runtime::Future<typename Flow::SessionFacts> environment() override { return ready(session_); }
   std::optional<std::string> readLastStepId() override { return stored_; }
   void markFlowStarted() override {}
@@ -206,9 +207,11 @@ class SilentEffects : public RouteEffects<Flow> {
   bool scheduleEarlyNotifications() override { return true; }
   void crossed(typename Flow::Crossing) override {}
   runtime::Future<void> complete() override { co_return; }
+  OnboardingServices services() const override { return services_; }
 
  private:
   static runtime::Future<typename Flow::SessionFacts> ready(typename Flow::SessionFacts s) { co_return s; }
+  OnboardingServices services_;
   typename Flow::SessionFacts session_;
   std::optional<std::string> stored_;
 };

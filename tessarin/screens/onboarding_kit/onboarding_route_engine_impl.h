@@ -13,8 +13,12 @@ namespace tessarin::onboarding_route {
 template <class Flow>
 class RouteEngine<Flow>::LiveScope final : public FullStepScope<Flow> {
  public:
+  // The services are the flow's, kept so that a late call after the engine still reaches them.
   LiveScope(RouteEngine& engine, VisitPtr<Flow> visit)
-      : engine_(&engine), alive_(engine.lifetime()), visit_(std::move(visit)) {}
+      : engine_(&engine),
+        alive_(engine.lifetime()),
+        visit_(std::move(visit)),
+        services_(engine.effects_->services()) {}
   void next() override {
     if (auto* e = live()) e->dispatch(visit_, Intent::advance);
   }
@@ -45,16 +49,14 @@ class RouteEngine<Flow>::LiveScope final : public FullStepScope<Flow> {
   Arrival arrival() const override { return visit_->arrival; }
   std::optional<typename Flow::Step> movedFrom() const override { return visit_->movedFrom; }
   const typename Flow::RouteFacts& facts() const override { return visit_->facts; }
-  OnboardingServices services() const override {
-    auto* e = live();
-    return e ? e->effects_->services() : OnboardingServices::process();
-  }
+  OnboardingServices services() const override { return services_; }
 
  private:
   RouteEngine* live() const { return alive_.expired() || engine_->disposed_ ? nullptr : engine_; }
   RouteEngine* engine_;
   std::weak_ptr<void> alive_;
   VisitPtr<Flow> visit_;
+  OnboardingServices services_;
 };
 
 template <class Flow>

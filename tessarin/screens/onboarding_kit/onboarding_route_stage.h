@@ -58,6 +58,7 @@ class RecordingScope final : public FullStepScope<Flow> {
   Arrival arrival() const override { return inner_->arrival(); }
   std::optional<typename Flow::Step> movedFrom() const override { return inner_->movedFrom(); }
   const typename Flow::RouteFacts& facts() const override { return inner_->facts(); }
+  OnboardingServices services() const override { return inner_->services(); }
   bool readSettled() const { return readSettled_; }
 
  private:

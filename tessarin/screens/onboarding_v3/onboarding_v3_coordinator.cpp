@@ -25,7 +25,7 @@ class OnboardingV3CoordinatorState final
   OnboardingV3CoordinatorState() : PagerCoordinatorState(v3PagerTable()) {}
 
   runtime::Future<void> initialize() {
-    auto creating = OnboardingV3Flow::create(pager_.screen(), widget().args.flow);
+    auto creating = OnboardingV3Flow::create(OnboardingServices::of(context()), widget().args.flow);
     pager_.start(co_await creating, widget().args.startAt);
   }
 

@@ -205,7 +205,7 @@ ui::WidgetPtr plainPage(const std::string& id, std::function<void()> next) {
 struct FlowState {
   bool notificationsScheduledEarly = false;
   std::function<std::optional<runtime::Future<void>>()> startEarly;
-  OnboardingServices services = OnboardingServices::process();  // the screen's
+  OnboardingServices services;  // the screen's
 };
 
 runtime::Future<void> trySchedulePrayerNotificationsEarly(std::shared_ptr<FlowState> flow) {
@@ -328,11 +328,8 @@ std::vector<std::string> OnboardingV3Flow::stepIds(bool watchPaired) {
   return ids;
 }
 
-runtime::Future<OnboardingFlowDefinition> OnboardingV3Flow::create(std::function<ui::BuildContext*()> screen,
-                                                                 OnboardingV3FlowOptions options) {
-  // Taken while the screen is there: the watch check below may outlast it.
-  auto* shown = screen ? screen() : nullptr;
-  const auto services = shown && shown->mounted() ? OnboardingServices::of(*shown) : OnboardingServices::process();
+runtime::Future<OnboardingFlowDefinition> OnboardingV3Flow::create(OnboardingServices services,
+                                                                   OnboardingV3FlowOptions options) {
   bool paired = false;
   try {
     if (options.watchPaired) {

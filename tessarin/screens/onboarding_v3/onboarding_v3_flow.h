@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/future.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_flow.h"
 
 namespace tessarin {
@@ -25,9 +26,9 @@ struct OnboardingV3FlowOptions {
 
 class OnboardingV3Flow {
  public:
-  // The flow for the coordinator's screen; `screen` answers none once it has gone. A failing
-  // watch check is logged ("Failed to check watch pairing status: …") and counts as none.
-  static runtime::Future<OnboardingFlowDefinition> create(std::function<ui::BuildContext*()> screen,
+  // The flow over the services the coordinator's screen was handed. A failing watch check is
+  // logged ("Failed to check watch pairing status: …") and counts as none.
+  static runtime::Future<OnboardingFlowDefinition> create(OnboardingServices services,
                                                           OnboardingV3FlowOptions options = {});
   // The step ids in order.
   static std::vector<std::string> stepIds(bool watchPaired);

@@ -293,21 +293,26 @@ runtime::Future<OnboardingFlowDefinition> OnboardingV4FlowDefinition::create(
     OnboardingContextGetter screen, std::function<bool(const std::string&)> isCurrentStep,
     std::function<OnboardingV4NavigationDirection()> direction, std::function<std::optional<std::string>()> lastSource,
     OnboardingV4DefinitionOptions o) {
+  // Taken while the screen is there: the waits below may outlast it.
+  auto* shown = screen ? screen() : nullptr;
+  std::optional<OnboardingServices> handed;
+  if (shown && shown->mounted()) handed = OnboardingServices::of(*shown);
   bool paired = false;
   try {
     paired = co_await (o.watchPaired ? o.watchPaired() : ProductionWatchConnectivityChecker().isPaired());
   } catch (const std::exception& e) {
     ZandrelLogger::error(std::string("Failed to check watch pairing status: ") + e.what());
   }
-  const auto resumed = OnboardingV4ProgressStorage::readLastStepId();
+  const auto resumed = handed ? OnboardingV4ProgressStorage::readLastStepId(*handed) : std::nullopt;
   auto config = co_await (o.resolveConfiguration ? o.resolveConfiguration(paired, resumed)
                                                   : OnboardingV4FlowConfig::resolve(
                                                         {.isWatchPaired = paired, .resumedStepId = resumed}));
   auto* context = screen ? screen() : nullptr;
-  if (!context || !context->mounted()) throw core::StateError("Onboarding v4 flow context is no longer mounted");
+  if (!context || !context->mounted() || !handed)
+    throw core::StateError("Onboarding v4 flow context is no longer mounted");
 
   const auto ids = config.effectiveStepIds();
-  const auto services = OnboardingServices::of(*context);
+  const auto services = *handed;
   std::function<std::optional<runtime::Future<void>>()> start = o.startEarlyNotifications;
   if (!start) start = [services] { return startOnboardingV4EarlyNotifications(services); };
   auto guard = std::make_shared<OnboardingV4CompletionGuard>(

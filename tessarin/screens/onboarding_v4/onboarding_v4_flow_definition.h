@@ -39,7 +39,7 @@ struct OnboardingV4FlowContext {
   std::function<bool(const std::string&)> isCurrentStep;
   std::function<OnboardingV4NavigationDirection()> navigationDirection;
   std::function<std::optional<std::string>()> lastTransitionSourceStepId;
-  OnboardingServices services = OnboardingServices::process();  // the flow's
+  OnboardingServices services;  // the flow's
 };
 
 class OnboardingV4StepRegistry {

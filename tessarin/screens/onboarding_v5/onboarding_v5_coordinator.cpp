@@ -9,12 +9,13 @@ namespace tessarin {
 namespace {
 
 // Only next reports the steps it passes over.
-void trackSkippedSteps(const OnboardingViewModel& model, int from, int to) {
+void trackSkippedSteps(const OnboardingServices& services, const OnboardingViewModel& model, int from,
+                       int to) {
   for (int i = from + 1; i < to; ++i) {
     const auto& id = model.definition().stepAt(i).id;
-    if (auto rule = OnboardingV5Personalization::hiddenReason(id)) {
-      runtime::unawaited(AnalyticsService::instance().trackWithMap(AnalyticsEvent::onboardingV5StepSkipped,
-                                                                   {{"step_id", id}, {"rule", *rule}}),
+    if (auto rule = OnboardingV5Personalization::hiddenReason(services, id)) {
+      runtime::unawaited(services.analytics().trackWithMap(AnalyticsEvent::onboardingV5StepSkipped,
+                                                           {{"step_id", id}, {"rule", *rule}}),
                          "onboarding v5 step skipped");
     }
   }

@@ -353,7 +353,8 @@ runtime::Future<void> completeOnboardingV5(OnboardingContextGetter screenContext
       context, navigator, services.notifications(*start), services.prayers(*start),
       {.completedEvent = AnalyticsEvent::onboardingV5Completed,
        .version = "v5",
-       .clearProgress = [] { return OnboardingV5ProgressStorage::clear(); },
+       .clearProgress = [services = OnboardingServices::of(
+                             *start)] { return OnboardingV5ProgressStorage::clear(services); },
        .services = OnboardingServices::of(*start)});
 }
 

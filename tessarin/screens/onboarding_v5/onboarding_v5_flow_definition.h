@@ -31,7 +31,7 @@ struct OnboardingV5FlowContext {
   std::function<bool(const std::string&)> isCurrentStep;
   std::function<OnboardingV5NavigationDirection()> lastNavigationDirection;
   std::function<std::optional<std::string>()> lastTransitionSourceStepId;
-  OnboardingServices services = OnboardingServices::process();  // the flow's
+  OnboardingServices services;  // the flow's
 };
 
 class OnboardingV5StepRegistry {

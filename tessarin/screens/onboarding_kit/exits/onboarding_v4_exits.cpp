@@ -69,14 +69,9 @@ OnboardingV4ExitServices& OnboardingV4ExitServices::current() {
   return services;
 }
 
-std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications() {
-  return startOnboardingV4EarlyNotifications(OnboardingServices::process());
-}
-
 std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications(const OnboardingServices& onboarding) {
   auto& prefs = onboarding.prefs();
-  const bool location = isNumber(platform::SharedPrefs::getValue("latitude")) &&
-                        isNumber(platform::SharedPrefs::getValue("longitude"));
+  const bool location = isNumber(prefs.get("latitude")) && isNumber(prefs.get("longitude"));
   const bool permission = prefs.getBool("hasNotificationsPermission").value_or(false);
   const bool madhab = prefs.containsKey("earlierAsrTime");
   if (!(location && permission && madhab)) {
@@ -131,29 +126,29 @@ runtime::Future<void> completeOnboardingV4(OnboardingContextGetter screenContext
   if (nudgeOptIn) co_await onboarding.laNudge().optInFromOnboarding();
   if (gone()) co_return;
   // From here on it runs to the end.
-  auto keepPrefs = platform::SharedPrefs::shared();
-  if (FeatureFlagManager::isEnabled(FeatureFlag::prayerLaNudge) && keepPrefs->getBool("onboardingV4LaNudgeOptIn").value_or(false)) {
+  if (FeatureFlagManager::isEnabled(FeatureFlag::prayerLaNudge) &&
+      onboarding.prefs().getBool("onboardingV4LaNudgeOptIn").value_or(false)) {
     runtime::unawaited(onboarding.laNudge().handleAppActive(prayers), "nudge after onboarding");
   }
   co_await finishOnboardingCompletion(
       context, navigator, notifications, prayers,
       {.completedEvent = AnalyticsEvent::onboardingV4Completed,
        .version = "v4",
-       .clearProgress = [] { return OnboardingV4ProgressStorage::clear(); },
+       .clearProgress = [onboarding] { return OnboardingV4ProgressStorage::clear(onboarding); },
        .services = onboarding});
 }
 
 runtime::Future<void> finishOnboardingCompletion(OnboardingContextGetter context, OnboardingContextGetter navigator,
                                                  NotificationManager* notifications, PrayerTimeManager* prayers,
                                                  OnboardingCompletionTail tail) {
-  auto keepPrefs = platform::SharedPrefs::shared();
-  if (!keepPrefs->getBool("allNotifications").value_or(false)) {
+  // The handed store, reached at each step: the tail holds the services as long as it runs.
+  if (!tail.services.prefs().getBool("allNotifications").value_or(false)) {
     for (const char* key : {"fajrNotifications", "sunriseNotifications", "dhuhrNotifications", "asrNotifications",
                             "maghribNotifications", "ishaNotifications", "allNotifications"}) {
-      co_await keepPrefs->setBool(key, false);
+      co_await tail.services.prefs().setBool(key, false);
     }
   }
-  co_await keepPrefs->setBool("onboardingComplete", true);
+  co_await tail.services.prefs().setBool("onboardingComplete", true);
   co_await tail.clearProgress();
   co_await PostOnboardingExperienceGate::markOnboardingCompleted();
   tail.services.sessionReplay().markFirstSessionComplete();

@@ -40,8 +40,6 @@ struct OnboardingV4ExitServices {
 // navigator, notifications allowed); none otherwise. Throws "SharedPrefs not initialized"
 // before the store.
 std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications(const OnboardingServices& services);
-// The same over the process's own services (for the pagers that are not handed them yet).
-std::optional<runtime::Future<void>> startOnboardingV4EarlyNotifications();
 
 // The early start at most once per flow: a request that started no work (a prerequisite
 // missing, notifications not allowed) leaves the next one free to try again.
@@ -59,7 +57,7 @@ struct OnboardingCompletionTail {
   AnalyticsEvent completedEvent;
   const char* version;  // "onboarding_completed"'s "version"
   std::function<runtime::Future<void>()> clearProgress;
-  OnboardingServices services = OnboardingServices::process();  // the store, analytics and session replay
+  OnboardingServices services;  // the store, analytics and session replay
 };
 runtime::Future<void> finishOnboardingCompletion(OnboardingContextGetter context, OnboardingContextGetter navigator,
                                                  NotificationManager* notifications, PrayerTimeManager* prayers,

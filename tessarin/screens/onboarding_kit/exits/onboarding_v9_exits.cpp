@@ -36,13 +36,13 @@ bool isMounted(const ContextSource& source) {
 
 std::string flag(bool v) { return v ? "true" : "false"; }
 
-OnboardingV9ExitOptions withDefaults(OnboardingV9ExitOptions o) {
+OnboardingV9ExitOptions withDefaults(const OnboardingServices& onboarding, OnboardingV9ExitOptions o) {
   if (!o.navigatorContext) o.navigatorContext = [] { return onboardingAppNavigatorContext() ? onboardingAppNavigatorContext()() : nullptr; };
   if (!o.services) o.services = onboardingExitServicesOf;
-  if (!o.laNudgeFlag) o.laNudgeFlag = [] { return FeatureFlagManager::isEnabled(FeatureFlag::prayerLaNudge); };
-  if (!o.onboarding.prefs) o.onboarding = OnboardingServices::process();
+  if (!o.laNudgeFlag)
+    o.laNudgeFlag = [] { return FeatureFlagManager::isEnabled(FeatureFlag::prayerLaNudge); };
   if (!o.track) {
-    o.track = [analytics = o.onboarding.analytics](AnalyticsEvent event, core::Json properties) {
+    o.track = [analytics = onboarding.analytics](AnalyticsEvent event, core::Json properties) {
       return properties.is_null() ? analytics().track(event) : analytics().trackWithMap(event, std::move(properties));
     };
   }
@@ -112,9 +112,10 @@ runtime::Future<void> scheduleOnboardingEarlyNotifications(ui::BuildContext& con
   }
 }
 
-std::optional<runtime::Future<void>> startOnboardingV9EarlyNotifications(OnboardingV9ExitOptions options) {
-  auto o = withDefaults(std::move(options));
-  auto& prefs = o.onboarding.prefs();
+std::optional<runtime::Future<void>> startOnboardingV9EarlyNotifications(OnboardingServices onboarding,
+                                                                         OnboardingV9ExitOptions options) {
+  auto o = withDefaults(onboarding, std::move(options));
+  auto& prefs = onboarding.prefs();
   const bool location = prefs.getDouble("latitude").has_value() && prefs.getDouble("longitude").has_value();
   const bool permission = prefs.getBool("hasNotificationsPermission") == true;
   const bool madhab = prefs.containsKey("earlierAsrTime");
@@ -131,8 +132,9 @@ std::optional<runtime::Future<void>> startOnboardingV9EarlyNotifications(Onboard
   return scheduleOnboardingEarlyNotifications(*context, std::move(services));
 }
 
-runtime::Future<void> completeOnboardingV9(std::function<ui::BuildContext*()> screenContext, OnboardingV9ExitOptions options) {
-  auto o = withDefaults(std::move(options));
+runtime::Future<void> completeOnboardingV9(std::function<ui::BuildContext*()> screenContext,
+                                           OnboardingServices onboarding, OnboardingV9ExitOptions options) {
+  auto o = withDefaults(onboarding, std::move(options));
   // 1-2: the app's navigator context, else the screen's; its managers.
   ContextSource source = o.navigatorContext() ? o.navigatorContext : std::move(screenContext);
   if (!isMounted(source)) co_return;
@@ -144,12 +146,12 @@ runtime::Future<void> completeOnboardingV9(std::function<ui::BuildContext*()> sc
   if (!isMounted(source)) co_return;
   co_await services.ensureOrvessaLoaded();
   if (!isMounted(source)) co_return;
-  const bool laNudgeOptIn = o.onboarding.prefs().getBool("onboardingV4LaNudgeOptIn") == true;
+  const bool laNudgeOptIn = onboarding.prefs().getBool("onboardingV4LaNudgeOptIn") == true;
   if (laNudgeOptIn) co_await services.optInLaNudge();
   if (!isMounted(source)) co_return;
   // 7 on: runs to the end.
   if (o.laNudgeFlag() && laNudgeOptIn) services.laNudgeAppActive();
-  auto& store = o.onboarding.prefs();
+  auto& store = onboarding.prefs();
   if (store.getBool("allNotifications") != true) {
     for (const char* key : {"fajrNotifications", "sunriseNotifications", "dhuhrNotifications", "asrNotifications",
                             "maghribNotifications", "ishaNotifications", "allNotifications"}) {
@@ -160,7 +162,7 @@ runtime::Future<void> completeOnboardingV9(std::function<ui::BuildContext*()> sc
   co_await store.remove("onboardingV9LastStepId");
   if (isMounted(source) && services.commitAddedMosques) services.commitAddedMosques();
   co_await PostOnboardingExperienceGate::markOnboardingCompleted();
-  o.onboarding.sessionReplay().markFirstSessionComplete();
+  onboarding.sessionReplay().markFirstSessionComplete();
   co_await o.track(AnalyticsEvent::onboardingV4Completed, core::Json());
   co_await o.track(AnalyticsEvent::onboardingCompleted, core::Json{{"version", "v4"}});
   // 15: the stack becomes "/" with the reveal; the screen goes.

@@ -53,7 +53,6 @@ struct OnboardingV9ExitOptions {
   std::function<bool()> laNudgeFlag{};                                            // default: the feature flag
   std::function<runtime::Future<void>(AnalyticsEvent, core::Json)> track{};       // default: analytics
   std::function<runtime::Future<void>()> refreshShortcuts{};                      // default: ShortcutsManager
-  OnboardingServices onboarding{};  // the store, analytics and session replay; default: the process's own
 };
 
 // The scheduling work: every prayer notification cancelled and rescheduled, then, while the
@@ -61,11 +60,14 @@ struct OnboardingV9ExitOptions {
 runtime::Future<void> scheduleOnboardingEarlyNotifications(ui::BuildContext& context, OnboardingExitServices services);
 
 // Yields the scheduling work when it started it, nothing (with the reason logged) otherwise.
-std::optional<runtime::Future<void>> startOnboardingV9EarlyNotifications(OnboardingV9ExitOptions options = {});
+// `onboarding`: the services the flow was handed (the store, analytics and session replay).
+std::optional<runtime::Future<void>> startOnboardingV9EarlyNotifications(
+    OnboardingServices onboarding, OnboardingV9ExitOptions options = {});
 
 // The completion; the screen's context (none once it is gone) is used only when the app has no
 // navigator context. An error of an awaited step ends it there and reaches the caller.
 runtime::Future<void> completeOnboardingV9(std::function<ui::BuildContext*()> screenContext,
+                                           OnboardingServices onboarding,
                                            OnboardingV9ExitOptions options = {});
 
 }  // namespace tessarin

@@ -452,9 +452,10 @@ const char* madhabKey(OnboardingPageFlow flow) {
   return flow == OnboardingPageFlow::v5 ? kOnboardingV5MadhabKey : kOnboardingV4MadhabKey;
 }
 
-runtime::Future<void> saveMadhabAnswer(OnboardingPageFlow flow, std::string answer) {
-  return flow == OnboardingPageFlow::v5 ? saveOnboardingV5MadhabAnswer(std::move(answer))
-                                        : saveOnboardingV4MadhabAnswer(std::move(answer));
+runtime::Future<void> saveMadhabAnswer(const OnboardingServices& services, OnboardingPageFlow flow,
+                                       std::string answer) {
+  return flow == OnboardingPageFlow::v5 ? saveOnboardingV5MadhabAnswer(services, std::move(answer))
+                                        : saveOnboardingV4MadhabAnswer(services, std::move(answer));
 }
 
 MadhabChoice initialChoice(platform::SharedPreferences& prefs, OnboardingPageFlow flow) {
@@ -546,7 +547,7 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
     wasExplicitChoice_ = true;
     setState([&] { choice_ = c; });
     hasMadhabAnswer_ = true;
-    runtime::unawaited(saveMadhabAnswer(widget().flow, factsOf(c).answer), "onboarding madhab");
+    runtime::unawaited(saveMadhabAnswer(services_, widget().flow, factsOf(c).answer), "onboarding madhab");
     setMadhab(c);
     hasEarlierAsrTime_ = true;
   }
@@ -573,10 +574,13 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
     const auto facts = factsOf(choice_);
     // After the page transition has started; the page may be gone by then.
     runtime::Timer::run(OnboardingMadhabPageV4::kDefaultAnswerDelay, [facts, needsMadhab, needsAnswer,
-                                                                      flow = widget().flow, prefs = services_.prefs] {
+                                                                      flow = widget().flow,
+                                                                      services = services_] {
       if (needsMadhab)
-        runtime::unawaited(prefs().setBool("earlierAsrTime", facts.earlierAsrTime), "onboarding madhab");
-      if (needsAnswer) runtime::unawaited(saveMadhabAnswer(flow, facts.answer), "onboarding madhab");
+        runtime::unawaited(services.prefs().setBool("earlierAsrTime", facts.earlierAsrTime),
+                           "onboarding madhab");
+      if (needsAnswer)
+        runtime::unawaited(saveMadhabAnswer(services, flow, facts.answer), "onboarding madhab");
     }).detach();
   }
 

@@ -57,9 +57,8 @@ ui::WidgetPtr alarmPermissionPromptPicture(bool busy, std::function<void()> onTa
 // v5 flow's sends the "onboarding_v5_…" events with "source" "onboarding_v5" and opens the v5 sheet.
 class FajrAlarmSetupFlow {
  public:
-  // `services`: the page's (the process's own until the page hands its).
-  explicit FajrAlarmSetupFlow(OnboardingPageFlow flow = OnboardingPageFlow::v4,
-                              OnboardingServices services = OnboardingServices::process())
+  // `services`: the page's.
+  FajrAlarmSetupFlow(OnboardingPageFlow flow, OnboardingServices services)
       : flow_(flow), services_(std::move(services)) {}
   runtime::Future<void> openSheet(ui::BuildContext& context, std::weak_ptr<void> alive, FajrAlarmSheetLook look,
                                   std::function<void(const std::string& result)> onResult);

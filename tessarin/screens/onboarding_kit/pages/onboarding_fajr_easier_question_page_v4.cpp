@@ -1,6 +1,7 @@
 #include "tessarin/screens/onboarding_kit/pages/onboarding_fajr_easier_question_page_v4.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/shared_preferences.h"
@@ -19,7 +20,7 @@ namespace {
 
 class FajrEasierQuestionState final : public ui::State<OnboardingFajrEasierQuestionPageV4> {
  public:
-  void initState() override { flow_ = FajrAlarmSetupFlow(widget().args.flow, OnboardingServices::of(context())); }
+  void initState() override { flow_.emplace(widget().args.flow, OnboardingServices::of(context())); }
 
   ui::WidgetPtr build(ui::BuildContext&) override {
     // The v5 flow asks to turn the alarm on where it offers it.
@@ -53,14 +54,14 @@ class FajrEasierQuestionState final : public ui::State<OnboardingFajrEasierQuest
       return;
     }
     const bool yes = value == "Yes";
-    flow_.complete(yes ? "yes_selected_next" : "no_selected_next", yes, widget().args.onNext);
+    flow_->complete(yes ? "yes_selected_next" : "no_selected_next", yes, widget().args.onNext);
   }
 
   runtime::Future<void> openSheet() {
     auto alive = lifetime();
-    co_await flow_.openSheet(context(), alive, FajrAlarmSheetLook::v4, [this](const std::string& result) {
+    co_await flow_->openSheet(context(), alive, FajrAlarmSheetLook::v4, [this](const std::string& result) {
       // A sheet closes only after a "Yes"; the answer may have changed since: read it now.
-      flow_.complete(result, storedYes(OnboardingServices::of(context())), widget().args.onNext);
+      flow_->complete(result, storedYes(OnboardingServices::of(context())), widget().args.onNext);
     });
   }
 
@@ -69,7 +70,7 @@ class FajrEasierQuestionState final : public ui::State<OnboardingFajrEasierQuest
            services.prefs().getString(fullStorageKey(OnboardingQuestionKey::fajrEasierQuestion)) == "Yes";
   }
 
-  FajrAlarmSetupFlow flow_;
+  std::optional<FajrAlarmSetupFlow> flow_;  // from initState, over the page's services
 };
 
 }  // namespace

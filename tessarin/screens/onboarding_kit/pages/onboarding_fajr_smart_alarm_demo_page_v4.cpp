@@ -83,10 +83,11 @@ ui::WidgetPtr fajrSmartAlarmDemoContent(const AppLocalizations& l10n, bool butto
 class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmDemoPageV4> {
  public:
   void initState() override {
-    if (v5()) tracker_ = OnboardingAnimationOutcomeTracker("fajr_smart_alarm_demo", "smart_alarm_story",
-                                                           OnboardingAnimationOutcomeTracker::Flow::v5);
-    tracker_.reportThrough(OnboardingServices::of(context()));
-    if (widget().args.isActive) tracker_.markShown();
+    tracker_.emplace(
+        "fajr_smart_alarm_demo", "smart_alarm_story",
+        v5() ? OnboardingAnimationOutcomeTracker::Flow::v5 : OnboardingAnimationOutcomeTracker::Flow::v4,
+        OnboardingServices::of(context()));
+    if (widget().args.isActive) tracker_->markShown();
     title_ = ui::AnimationController::create(vsync(), {.duration = Duration::milliseconds(650)});
     content_ = ui::AnimationController::create(vsync(), {.duration = Duration::milliseconds(340)});
     story_ = ui::AnimationController::create(vsync(), {});
@@ -106,7 +107,7 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
     auto* media = ui::MediaQuery::maybeOf(context());
     reducedMotion_ = media && media->disableAnimations;
     if (reducedMotion_ && widget().args.isActive) {
-      tracker_.track("reduced_motion");
+      tracker_->track("reduced_motion");
       showFinalState();
     } else {
       startPlaybackIfNeeded();
@@ -117,12 +118,12 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
     const bool active = widget().args.isActive;
     if (active == old.args.isActive) return;
     if (active) {
-      tracker_.markShown();
+      tracker_->markShown();
       if (!playbackStarted_ || buttonVisible_) {
         startPlaybackIfNeeded();
       } else {
         // A playback cut short by leaving: the page comes back complete.
-        tracker_.track("not_played");
+        tracker_->track("not_played");
         showFinalState();
       }
     } else {
@@ -198,7 +199,7 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
   void startPlaybackIfNeeded() {
     if (!active() || playbackStarted_) return;
     if (reducedMotion_) {
-      tracker_.track("reduced_motion");
+      tracker_->track("reduced_motion");
       showFinalState();
       return;
     }
@@ -206,7 +207,7 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
     if (!failsafe_ || !failsafe_->isActive()) {
       failsafe_ = runtime::Timer::run(OnboardingFajrSmartAlarmDemoPageV4::kFailsafe, [this, alive = lifetime()] {
         if (alive.expired() || !mounted() || !active()) return;
-        tracker_.track("failsafe");
+        tracker_->track("failsafe");
         showFinalState();
       });
     }
@@ -252,7 +253,7 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
 
   void handleStoryProgress() {
     if (story_->value() < 0.85) return;
-    tracker_.track("completed");
+    tracker_->track("completed");
     setCtaVisible();
     if (failsafe_) failsafe_->cancel();
   }
@@ -281,7 +282,7 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
 
   void skipToCta() {
     if (buttonVisible_) return;
-    tracker_.track("skipped");
+    tracker_->track("skipped");
     playbackStarted_ = true;
     cancelTimers();
     title_->stop();
@@ -310,7 +311,7 @@ class FajrSmartAlarmDemoState final : public ui::State<OnboardingFajrSmartAlarmD
     story_->stop();
   }
 
-  OnboardingAnimationOutcomeTracker tracker_{"fajr_smart_alarm_demo", "smart_alarm_story"};
+  std::optional<OnboardingAnimationOutcomeTracker> tracker_;  // from initState, over the page's services
   Controller title_, content_, story_, hook_;  // the hook: v5 only
   ui::ListenerId titleStatus_{}, storyProgress_{}, hookStatus_{};
   std::optional<runtime::Timer> titleStart_, failsafe_;

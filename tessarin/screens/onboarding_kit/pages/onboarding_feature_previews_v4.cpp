@@ -135,7 +135,8 @@ class WidgetPreviewState final : public ui::State<OnboardingWidgetPreviewPageV4>
 class WatchPreviewState final : public ui::State<OnboardingAppleWatchPreviewPageV4> {
  public:
   void initState() override {
-    tracker_.emplace("apple_watch_upsell", "apple_watch_demo", widget().args.flow);
+    tracker_.emplace("apple_watch_upsell", "apple_watch_demo", widget().args.flow,
+                     OnboardingServices::of(context()));
     if (active()) tracker_->markShown();
     demo_ = ui::AnimationController::create(vsync(), {});
     status_ = demo_->addStatusListener([this](ui::AnimationStatus s) {

@@ -24,7 +24,7 @@ class HabitOutcomeState final : public ui::State<OnboardingPrayerHabitOutcomePag
  public:
   void initState() override {
     const auto& a = widget().args;
-    tracker_.emplace("prayer_habit_outcome", "habit_graph", a.flow);
+    tracker_.emplace("prayer_habit_outcome", "habit_graph", a.flow, OnboardingServices::of(context()));
     if (a.isActive) tracker_->markShown();
     cta_ = !a.playGraph;
     graph_ = ui::AnimationController::create(vsync(), {});

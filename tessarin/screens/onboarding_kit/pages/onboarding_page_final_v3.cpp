@@ -131,8 +131,8 @@ runtime::Future<void> OnboardingPageFinalV3State::complete() {
   // Complete from here on, whatever follows.
   co_await prefs->setBool("onboardingComplete", true);
   co_await WidgetDataManager::syncOnboardingState(true);
-  co_await OnboardingV4ProgressStorage::clear();
-  co_await OnboardingV5ProgressStorage::clear();
+  co_await OnboardingV4ProgressStorage::clear(services);
+  co_await OnboardingV5ProgressStorage::clear(services);
   co_await PostOnboardingExperienceGate::markOnboardingCompleted();
   services.sessionReplay().markFirstSessionComplete();
   co_await services.analytics().track(event);

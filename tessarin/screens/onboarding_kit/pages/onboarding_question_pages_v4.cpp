@@ -162,11 +162,13 @@ class SingleAnswerState : public ui::State<W> {
  protected:
   // The option's value when it became the choice; none when the tap cleared it.
   std::optional<std::string> select(int i) {
-    OnboardingServices::of(this->context()).haptics().selectionClick();
+    const auto& services = OnboardingServices::of(this->context());
+    services.haptics().selectionClick();
     const auto& a = this->widget().args;
     if (selected_ == i) {
       this->setState([&] { selected_.reset(); });
-      runtime::unawaited(clearOnboardingV4QuizAnswer(a.questionKey), "onboarding v4 answer cleared");
+      runtime::unawaited(clearOnboardingV4QuizAnswer(services, a.questionKey),
+                         "onboarding v4 answer cleared");
       return std::nullopt;
     }
     this->setState([&] { selected_ = i; });

@@ -4,16 +4,14 @@
 
 namespace tessarin {
 
-runtime::Future<void> clearOnboardingV4QuizAnswer(OnboardingQuestionKey key) {
-  co_await platform::SharedPrefs::init();
-  auto prefs = platform::SharedPrefs::shared();
-  co_await prefs->remove(fullStorageKey(key));
+// The store is reached before the first suspension: the services need not outlive the call.
+runtime::Future<void> clearOnboardingV4QuizAnswer(const OnboardingServices& services,
+                                                  OnboardingQuestionKey key) {
+  co_await services.prefs().remove(fullStorageKey(key));
 }
 
-runtime::Future<void> saveOnboardingV4MadhabAnswer(std::string answer) {
-  co_await platform::SharedPrefs::init();
-  auto prefs = platform::SharedPrefs::shared();
-  co_await prefs->setString(kOnboardingV4MadhabKey, std::move(answer));
+runtime::Future<void> saveOnboardingV4MadhabAnswer(const OnboardingServices& services, std::string answer) {
+  co_await services.prefs().setString(kOnboardingV4MadhabKey, std::move(answer));
 }
 
 }  // namespace tessarin

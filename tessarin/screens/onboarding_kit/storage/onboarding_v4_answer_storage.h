@@ -1,12 +1,13 @@
 #pragma once
 // The onboarding answers the question pages change directly: the removal of a stored quiz answer
-// (tapping the chosen answer again unselects it) and the madhab answer (v4, v8 and v9 pages).
-// Both wait for the preference store instead of failing before it is open.
+// (tapping the chosen answer again unselects it) and the madhab answer (v4, v8 and v9 pages),
+// in the store of the services the page was handed (a store not yet open fails the future).
 
 #include <string>
 
 #include "runtime/future.h"
 #include "tessarin/screens/onboarding_kit/onboarding_question_key.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 
 namespace tessarin {
 
@@ -17,8 +18,9 @@ inline constexpr const char* kOnboardingV4LaterAsrAnswer = "Later Asr Time - Han
 inline constexpr const char* kOnboardingV4UnsureAsrAnswer = "I\u2019m not sure";
 
 // Removes the answer stored under the key's `fullStorageKey`.
-runtime::Future<void> clearOnboardingV4QuizAnswer(OnboardingQuestionKey key);
+runtime::Future<void> clearOnboardingV4QuizAnswer(const OnboardingServices& services,
+                                                  OnboardingQuestionKey key);
 // Stores `answer` under "onboarding_v4_madhab".
-runtime::Future<void> saveOnboardingV4MadhabAnswer(std::string answer);
+runtime::Future<void> saveOnboardingV4MadhabAnswer(const OnboardingServices& services, std::string answer);
 
 }  // namespace tessarin

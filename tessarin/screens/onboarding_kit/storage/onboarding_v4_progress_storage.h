@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/future.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 
 namespace tessarin {
 
@@ -15,10 +16,10 @@ class OnboardingV4ProgressStorage {
  public:
   static constexpr const char* kLastStepIdKey = "onboardingV4LastStepId";
 
-  // All three throw "SharedPrefs not initialized" before the store is ready.
-  static std::optional<std::string> readLastStepId();
-  static runtime::Future<bool> saveLastStepId(const std::string& stepId);
-  static runtime::Future<void> clear();
+  // All three, over the handed services' store, throw "SharedPrefs not initialized" before it is ready.
+  static std::optional<std::string> readLastStepId(const OnboardingServices& services);
+  static runtime::Future<bool> saveLastStepId(const OnboardingServices& services, const std::string& stepId);
+  static runtime::Future<void> clear(const OnboardingServices& services);
 
   // The page to start on in a flow of `stepIds` (a definition's pages, in order): the stored
   // id's page; else the nearest earlier id of the default order that the flow has; else 0 (no

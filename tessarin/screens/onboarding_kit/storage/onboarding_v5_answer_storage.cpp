@@ -4,10 +4,8 @@
 
 namespace tessarin {
 
-runtime::Future<void> saveOnboardingV5MadhabAnswer(std::string answer) {
-  co_await platform::SharedPrefs::init();
-  auto prefs = platform::SharedPrefs::shared();
-  co_await prefs->setString(kOnboardingV5MadhabKey, std::move(answer));
+runtime::Future<void> saveOnboardingV5MadhabAnswer(const OnboardingServices& services, std::string answer) {
+  co_await services.prefs().setString(kOnboardingV5MadhabKey, std::move(answer));
 }
 
 }  // namespace tessarin

@@ -19,11 +19,13 @@ bool has(const std::vector<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-std::optional<std::string> answer(K key) { return platform::SharedPrefs::instance().getString(fullStorageKey(key)); }
+using Prefs = platform::SharedPreferences;
+
+std::optional<std::string> answer(const Prefs& prefs, K key) { return prefs.getString(fullStorageKey(key)); }
 
 // None when nothing is stored; else the parts not blank after trimming, kept as they stand.
-std::optional<std::vector<std::string>> multiAnswer(K key) {
-  auto stored = answer(key);
+std::optional<std::vector<std::string>> multiAnswer(const Prefs& prefs, K key) {
+  auto stored = answer(prefs, key);
   if (!stored) return std::nullopt;
   std::vector<std::string> parts;
   const std::string sep(kOnboardingMultiAnswerSeparator);
@@ -39,8 +41,8 @@ std::optional<std::vector<std::string>> multiAnswer(K key) {
 }
 
 // Stored, not empty and without `value`.
-bool answeredWithout(K key, const std::string& value) {
-  auto parts = multiAnswer(key);
+bool answeredWithout(const Prefs& prefs, K key, const std::string& value) {
+  auto parts = multiAnswer(prefs, key);
   return parts && !parts->empty() && !has(*parts, value);
 }
 
@@ -112,23 +114,26 @@ OnboardingV5FlowConfig OnboardingV5FlowConfig::reordered(std::vector<std::string
   return OnboardingV5FlowConfig(std::move(ids), excludedStepIds_);
 }
 
-std::optional<std::string> OnboardingV5Personalization::hiddenReason(const std::string& id) {
-  auto& prefs = platform::SharedPrefs::instance();
+std::optional<std::string> OnboardingV5Personalization::hiddenReason(const OnboardingServices& services,
+                                                                     const std::string& id) {
+  const auto& prefs = services.prefs();
   // 1. The value pages, each tied to the factor a user can pick on "quiz_factors".
   static const std::map<std::string, std::string> valueFactors{
       {"privacy_upsell", "Respects my privacy"},       {"ad_free_upsell", "No ads"},
       {"global_users_upsell", "Used by 1.6M+ Muslims"}, {"built_by_muslims_upsell", "Built by Muslims"},
       {"beautiful_design_upsell", "Beautifully designed"}, {"accurate_prayer_times_upsell", "Accurate prayer times"}};
   if (auto it = valueFactors.find(id); it != valueFactors.end()) {
-    if (answeredWithout(K::quizFactors, it->second)) return "brand_value_not_selected";
+    if (answeredWithout(prefs, K::quizFactors, it->second)) return "brand_value_not_selected";
     return std::nullopt;
   }
   // 2. The prayer-struggle pages.
   static const std::set<std::string> struggle{"not_praying_feeling_question", "reframe_salah", "missed_prayers_question",
                                               "qada_help_question"};
   if (struggle.count(id)) {
-    if (answer(K::prayerRoutineQuestion) == "I pray 5x a day on time, every day") return "consistent_prayer_routine";
-    if (id == "qada_help_question" && answer(K::missedPrayersQuestion) == "No") return "no_missed_prayers";
+    if (answer(prefs, K::prayerRoutineQuestion) == "I pray 5x a day on time, every day")
+      return "consistent_prayer_routine";
+    if (id == "qada_help_question" && answer(prefs, K::missedPrayersQuestion) == "No")
+      return "no_missed_prayers";
     return std::nullopt;
   }
   // 3. The notification pages; a permission never asked hides nothing.
@@ -137,7 +142,7 @@ std::optional<std::string> OnboardingV5Personalization::hiddenReason(const std::
   if (notification.count(id)) {
     if (prefs.getBool("hasNotificationsPermission") == false) return "notifications_denied";
     if ((id == "motivational_notifications_upsell" || id == "pick_notification") &&
-        answeredWithout(K::prayerBarriersQuestion, "Feeling unmotivated")) {
+        answeredWithout(prefs, K::prayerBarriersQuestion, "Feeling unmotivated")) {
       return "no_motivation_barrier";
     }
     return std::nullopt;
@@ -146,8 +151,8 @@ std::optional<std::string> OnboardingV5Personalization::hiddenReason(const std::
   static const std::set<std::string> distraction{"phone_usage_result_hours", "phone_usage_result_break_cycle",
                                                  "orvessa_intro", "orvessa_app_picker_demo", "orvessa_setup_question"};
   if (id == "phone_usage_question" || distraction.count(id)) {
-    const bool missesPrayers = answer(K::missedPrayersQuestion) == "Yes";
-    if (answeredWithout(K::prayerBarriersQuestion, "Distractions & social media") && !missesPrayers) {
+    const bool missesPrayers = answer(prefs, K::missedPrayersQuestion) == "Yes";
+    if (answeredWithout(prefs, K::prayerBarriersQuestion, "Distractions & social media") && !missesPrayers) {
       return "no_distraction_barrier";
     }
     if (id != "phone_usage_question" && prefs.getString("onboarding_v5_phone_usage") == "1-2 hours" && !missesPrayers) {
@@ -157,15 +162,16 @@ std::optional<std::string> OnboardingV5Personalization::hiddenReason(const std::
   }
   // 5. The menstruation tracker, for women only (an unanswered gender included).
   if (id == "tracker_menstruation_mode") {
-    if (answer(K::genderQuestion) != "Female") return "not_female";
+    if (answer(prefs, K::genderQuestion) != "Female") return "not_female";
     return std::nullopt;
   }
   // 6. The Fajr pages.
   static const std::set<std::string> fajr{"fajr_section_start", "fajr_smart_alarm_demo", "fajr_easier_question",
                                           "fajr_alarm_upsell"};
   if (fajr.count(id)) {
-    if (answer(K::fajrWakeFrequencyQuestion) == "Every night") return "no_fajr_struggle";
-    if (id == "fajr_alarm_upsell" && answer(K::fajrEasierQuestion) == "No") return "fajr_help_declined";
+    if (answer(prefs, K::fajrWakeFrequencyQuestion) == "Every night") return "no_fajr_struggle";
+    if (id == "fajr_alarm_upsell" && answer(prefs, K::fajrEasierQuestion) == "No")
+      return "fajr_help_declined";
   }
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/future.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 
 namespace tessarin {
 
@@ -42,14 +43,18 @@ class OnboardingV5FlowConfig {
   std::vector<std::string> excludedStepIds_;
 };
 
-// All of them throw "SharedPrefs not initialized" before the store is ready.
+// The answers are read from the handed services' store; all of them throw "SharedPrefs not
+// initialized" before it is ready.
 class OnboardingV5Personalization {
  public:
-  static bool isStepVisible(const std::string& stepId) { return !hiddenReason(stepId); }
+  static bool isStepVisible(const OnboardingServices& services, const std::string& stepId) {
+    return !hiddenReason(services, stepId);
+  }
   // The rule that hides the step ("brand_value_not_selected", "consistent_prayer_routine",
   // "no_missed_prayers", "notifications_denied", "no_motivation_barrier", "no_distraction_barrier",
   // "no_distraction_signal", "not_female", "no_fajr_struggle", "fajr_help_declined"), or none.
-  static std::optional<std::string> hiddenReason(const std::string& stepId);
+  static std::optional<std::string> hiddenReason(const OnboardingServices& services,
+                                                 const std::string& stepId);
 };
 
 }  // namespace tessarin

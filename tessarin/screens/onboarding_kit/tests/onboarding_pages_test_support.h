@@ -76,7 +76,7 @@ class OnboardingV4PagesTest : public ::testing::Test {
     remakePrayerTimeManager();
     notifications = std::make_shared<NotificationManager>(NotificationManagerSettings{});
 
-    answers = std::make_shared<OnboardingProviderV3>("v4");
+    answers = std::make_shared<OnboardingProviderV3>("v4", OnboardingServices::process());
     platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
     platform::Haptics::instance().clear();
     env->startAnalytics(tester->loop());

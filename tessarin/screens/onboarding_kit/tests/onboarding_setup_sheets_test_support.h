@@ -36,7 +36,7 @@ class SetupSheetsV9Test : public ::testing::Test {
     tester = std::make_unique<ui::WidgetTester>();
     TestEnvironment::phone(*tester);
     env->startAnalytics(tester->loop());
-    answers = std::make_shared<OnboardingProviderV3>("v4");
+    answers = std::make_shared<OnboardingProviderV3>("v4", OnboardingServices::process());
   }
   void TearDown() override {
     tester->pumpWidget(ui::SizedBox({}));

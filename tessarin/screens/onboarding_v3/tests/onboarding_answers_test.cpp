@@ -9,10 +9,11 @@
 #include "runtime/loop.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_answer_storage.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_answer.h"
 #include "tessarin/screens/onboarding_v3/models/onboarding_question_key.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_kit/storage/onboarding_v4_answer_storage.h"
 
 namespace tessarin {
 namespace {
@@ -105,26 +106,25 @@ TEST(OnboardingAnswerTest, TheLabelFallsBackToTheStoredText) {
 
 class OnboardingProviderV3Test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    prefs = platform::SharedPreferences::inMemory();
-    platform::SharedPrefs::setInstance(prefs);
-    provider = std::make_unique<OnboardingProviderV3>(
-        "v4", [this](AnalyticsEvent event, std::shared_ptr<const AnalyticsProperties> properties) {
+  void SetUp() override { provider = make(services); }
+  void TearDown() override { provider.reset(); }
+  // A store over `over`, its events and notifications recorded.
+  std::unique_ptr<OnboardingProviderV3> make(const OnboardingServices& over) {
+    auto made = std::make_unique<OnboardingProviderV3>(
+        "v4", over, [this](AnalyticsEvent event, std::shared_ptr<const AnalyticsProperties> properties) {
           EXPECT_EQ(event, AnalyticsEvent::onboardingV3QuizAnswered);
           events.push_back(properties->toMap());
         });
-    provider->addListener([this] { ++notified; });
-  }
-  void TearDown() override {
-    provider.reset();
-    platform::SharedPrefs::reset();
+    made->addListener([this] { ++notified; });
+    return made;
   }
   void run(runtime::Future<void> f) {
     loop.runUntilIdle();
     f.get();
   }
   runtime::TestLoop loop;
-  std::shared_ptr<platform::SharedPreferences> prefs;
+  std::shared_ptr<platform::SharedPreferences> prefs = platform::SharedPreferences::inMemory();
+  OnboardingServices services = testing::onboardingServicesOver(prefs);  // the store handed, none installed
   std::unique_ptr<OnboardingProviderV3> provider;
   std::vector<core::Json> events;
   int notified = 0;
@@ -175,13 +175,15 @@ TEST_F(OnboardingProviderV3Test, QuickTapsLeaveTheLastAnswerStored) {
 
 TEST_F(OnboardingProviderV3Test, AClearedAnswerIsGone) {
   run(provider->saveQuizAnswers(OnboardingQuestionKey::prayerBarriersQuestion, {"Work"}));
-  run(clearOnboardingV4QuizAnswer(OnboardingQuestionKey::prayerBarriersQuestion));
+  run(clearOnboardingV4QuizAnswer(services, OnboardingQuestionKey::prayerBarriersQuestion));
   EXPECT_FALSE(prefs->containsKey("onboarding_question_multi_prayer_barriers"));
 }
 
 TEST_F(OnboardingProviderV3Test, WithoutAStoreNothingIsReported) {
+  // The process's own services before its store is open.
   platform::SharedPrefs::reset();
-  auto save = provider->saveQuizAnswer(OnboardingQuestionKey::genderQuestion, "Male");
+  auto bare = make(OnboardingServices::process());
+  auto save = bare->saveQuizAnswer(OnboardingQuestionKey::genderQuestion, "Male");
   loop.runUntilIdle();
   EXPECT_ANY_THROW(save.get());
   EXPECT_TRUE(events.empty());

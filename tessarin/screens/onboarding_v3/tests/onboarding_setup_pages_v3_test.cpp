@@ -1,6 +1,6 @@
 // The v3 set-up pages over the host's stand-ins (location fix and gazetteer, permission dialogs,
 // notification centre): the location page's default, placemarks and kept fix, the always page's
-// answers, the notification page's stored switches, the two pickers and the madhab pages.
+// answers, the notification page's stored switches, the two pickers and the madhab page.
 
 #include "tessarin/screens/onboarding_v3/pages/onboarding_setup_pages_v3.h"
 
@@ -28,8 +28,6 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/localizations_delegate.h"
-#include "tessarin/screens/onboarding/onboarding_madhab_page.h"
-#include "tessarin/screens/onboarding_v2/pages/onboarding_page_madhab_v2.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_location_pages_v3.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
@@ -347,7 +345,7 @@ TEST_F(SetupPagesV3, TheMessagePickerMatchesExactlyAndRandomiseNeverRepeats) {
 
 // --- madhab ---
 
-TEST_F(SetupPagesV3, TheMadhabPagesStoreAndApplyTheChoice) {
+TEST_F(SetupPagesV3, TheMadhabPageStoresAndAppliesTheChoice) {
   show(OnboardingPageMadhabV3([this] { ++continued; }));
   pumpFor(Duration::milliseconds(200));
   EXPECT_EQ(prefs().getBool("earlierAsrTime"), true);
@@ -361,34 +359,13 @@ TEST_F(SetupPagesV3, TheMadhabPagesStoreAndApplyTheChoice) {
   EXPECT_EQ(prefs().getBool("earlierAsrTime"), true);
   EXPECT_EQ(prayers->madhab(), mirvex::Madhab::shafi);
 
-  // A stored later Asr: each flow's page ends on it once the store is read.
-  for (int flow = 2; flow <= 3; ++flow) {
-    SCOPED_TRACE(flow);
-    tester->pumpWidget(ui::SizedBox({}));
-    set("earlierAsrTime", false);
-    if (flow == 2) show(OnboardingPageMadhabV2([this] { ++continued; }, [] {}));
-    if (flow == 3) show(OnboardingPageMadhabV3([this] { ++continued; }));
-    pumpFor(Duration::milliseconds(200));
-    EXPECT_EQ(prefs().getBool("earlierAsrTime"), false);
-    EXPECT_EQ(prayers->madhab(), mirvex::Madhab::hanafi);
-  }
+  // A stored later Asr: the page ends on it once the store is read.
   tester->pumpWidget(ui::SizedBox({}));
-  show(OnBoardingMadhabPage());
-  tester->tap(ui::find::textContaining("Earlier Asr Time"));
-  pumpFor(Duration::milliseconds(100));
-  EXPECT_EQ(prefs().getBool("earlierAsrTime"), true);
-  EXPECT_EQ(prayers->madhab(), mirvex::Madhab::shafi);
-}
-
-TEST_F(SetupPagesV3, TheV2MadhabPageFallsBackToEnglishWithoutACatalogue) {
-  tester->pumpWidget(ui::ChangeNotifierProvider<PrayerTimeManager>::value(
-      prayers,
-      ui::Directionality({.textDirection = ui::TextDirection::ltr,
-                          .child = ui::MediaQuery({.data = ui::MediaQueryData{.size = {393, 852}},
-                                                   .child = OnboardingPageMadhabV2([] {}, [] {})})})));
-  pumpFor(Duration::milliseconds(100));
-  EXPECT_TRUE(shows("Madhab (School of Thought)"));
-  EXPECT_TRUE(tester->any(ui::find::textContaining("Maliki, Shafi'i, Hanbali")));
+  set("earlierAsrTime", false);
+  show(OnboardingPageMadhabV3([this] { ++continued; }));
+  pumpFor(Duration::milliseconds(200));
+  EXPECT_EQ(prefs().getBool("earlierAsrTime"), false);
+  EXPECT_EQ(prayers->madhab(), mirvex::Madhab::hanafi);
 }
 
 }  // namespace

@@ -12,11 +12,12 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_pager_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "tessarin/screens/onboarding_v3/onboarding_v3_coordinator.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_getting_setup.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_quiz_pages.h"
 #include "tessarin/screens/onboarding_v3/providers/onboarding_provider_v3.h"
-#include "tessarin/screens/onboarding_kit/tests/onboarding_pager_test_support.h"
 #include "tessarin/utils/environment.h"
 #include "tessarin/utils/environment_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -45,8 +46,9 @@ class OnboardingV3FlowTest : public testing::OnboardingFlowTest {
     ASSERT_TRUE(pager().jumpToStep(id));
     frames(t, 400);
   }
-  static runtime::Future<OnboardingFlowDefinition> flow(std::function<runtime::Future<bool>()> watch) {
-    return OnboardingV3Flow::create([] { return nullptr; }, {.watchPaired = std::move(watch)});
+  runtime::Future<OnboardingFlowDefinition> flow(std::function<runtime::Future<bool>()> watch) {
+    return OnboardingV3Flow::create(testing::onboardingServicesOver(prefs),
+                                    {.watchPaired = std::move(watch)});
   }
 };
 
@@ -181,7 +183,7 @@ TEST_F(OnboardingV3FlowTest, TheRewindShortcutFollowsTheInstallSource) {
       t.loop().runUntilIdle();
       if (c.staging) EnvironmentManager::instance().overrideEnvironment(Environment::staging);
       if (!c.staging) EnvironmentManager::instance().overrideEnvironment(Environment::production);
-      EXPECT_EQ(isOnboardingRewindShortcutEnabled(), c.rewinds);
+      EXPECT_EQ(isOnboardingRewindShortcutEnabled(EnvironmentManager::instance()), c.rewinds);
       start(t);
       jump(t, "age_question");
       t.longPress(ui::find::bySemanticsLabel("Back"));
@@ -254,7 +256,8 @@ TEST_F(OnboardingV3FlowTest, EarlyNotificationsSkipWithoutThePermission) {
   runtime::unawaited(prefs->setDouble("latitude", 51.5));
   runtime::unawaited(prefs->setDouble("longitude", -0.12));
   runtime::unawaited(prefs->setBool("earlierAsrTime", false));
-  auto f = OnboardingV3Flow::create([] { return nullptr; }, {.watchPaired = []() -> runtime::Future<bool> { co_return false; }});
+  auto f = OnboardingV3Flow::create(testing::onboardingServicesOver(prefs),
+                                    {.watchPaired = []() -> runtime::Future<bool> { co_return false; }});
   t.loop().runUntilIdle();
   auto d = f.get();
   auto entry = d.steps[std::size_t(*d.indexOf("motivation_question"))].onEnter;
@@ -275,7 +278,8 @@ class OnboardingQuizPagesTest : public OnboardingV3FlowTest {
     for (auto& s : texts) out.push_back({.answer = s});
     return out;
   }
-  std::shared_ptr<OnboardingProviderV3> store = std::make_shared<OnboardingProviderV3>("v3");
+  std::shared_ptr<OnboardingProviderV3> store =
+      std::make_shared<OnboardingProviderV3>("v3", OnboardingServices::process());
 };
 
 TEST_F(OnboardingQuizPagesTest, ASkippableQuestionSkipsWithoutSaving) {

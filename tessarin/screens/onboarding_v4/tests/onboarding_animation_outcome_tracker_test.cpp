@@ -25,7 +25,9 @@ class AnimationOutcomeTrackerTest : public testing::TelemetryTest {
 };
 
 TEST_F(AnimationOutcomeTrackerTest, ReportsOnceWithTheTimeSinceFirstShown) {
-  OnboardingAnimationOutcomeTracker tracker("salaam", "prayer_timelapse");
+  OnboardingAnimationOutcomeTracker tracker("salaam", "prayer_timelapse",
+                                            OnboardingAnimationOutcomeTracker::Flow::v4,
+                                            OnboardingServices::process());
   tracker.markShown();
   loop.advance(core::Duration::microseconds(1'250'999));
   tracker.markShown();  // a second call keeps the first time
@@ -41,7 +43,9 @@ TEST_F(AnimationOutcomeTrackerTest, ReportsOnceWithTheTimeSinceFirstShown) {
 }
 
 TEST_F(AnimationOutcomeTrackerTest, WithoutMarkShownNoElapsedTimeAndTheV5CopysEvent) {
-  OnboardingAnimationOutcomeTracker tracker("getting_setup", "setup_theater", OnboardingAnimationOutcomeTracker::Flow::v5);
+  OnboardingAnimationOutcomeTracker tracker("getting_setup", "setup_theater",
+                                            OnboardingAnimationOutcomeTracker::Flow::v5,
+                                            OnboardingServices::process());
   tracker.track("reduced_motion");
   EXPECT_TRUE(captured("onboarding_v4_animation_completed").empty());
   auto sent = captured("onboarding_v5_animation_completed");

@@ -1,6 +1,8 @@
 // The v4 exits without the app's managers: the early start's prerequisites and lines, the
 // completion's stored state, events and early stops, and one completion at a time.
 
+#include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +12,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_exits.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
@@ -77,7 +79,7 @@ TEST_F(OnboardingV4ExitsTest, EarlyNotificationsWaitForTheirThreePrerequisites) 
     if (c.permission) set("hasNotificationsPermission", true);
     if (c.madhab) set("earlierAsrTime", false);  // present is enough
     t.loop().runUntilIdle();
-    EXPECT_FALSE(startOnboardingV4EarlyNotifications().has_value());
+    EXPECT_FALSE(startOnboardingV4EarlyNotifications(testing::onboardingServicesOver(prefs)).has_value());
     EXPECT_EQ(debugLines(), std::vector<std::string>{c.line});
   }
 }

@@ -1,5 +1,7 @@
 // The v4 flow configuration's shapes, its one flag reload, and the resume walk over them.
 
+#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +11,8 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
-#include "tessarin/screens/onboarding_v4/onboarding_v4_flow_config.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_progress_storage.h"
 #include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
 
@@ -174,19 +176,34 @@ TEST_F(OnboardingV4FlowConfigTest, ResumeWalksBackTheDefaultOrder) {
   }
 }
 
-TEST_F(OnboardingV4FlowConfigTest, StorageFailsBeforeTheStoreButAnswersWait) {
-  runtime::unawaited(OnboardingV4ProgressStorage::saveLastStepId("madhab"));
+TEST_F(OnboardingV4FlowConfigTest, StorageKeepsToTheHandedStoreAndFailsBeforeTheProcesssStore) {
+  // The store handed down, not the one the process holds.
+  auto handed = platform::SharedPreferences::inMemory();
+  const auto services = testing::onboardingServicesOver(handed);
+  runtime::unawaited(OnboardingV4ProgressStorage::saveLastStepId(services, "madhab"));
   loop.runUntilIdle();
-  EXPECT_EQ(OnboardingV4ProgressStorage::readLastStepId(), "madhab");
-  auto clearing = OnboardingV4ProgressStorage::clear();
-  runtime::unawaited(saveOnboardingV4MadhabAnswer("Later Asr Time - Hanafi"));
+  EXPECT_EQ(OnboardingV4ProgressStorage::readLastStepId(services), "madhab");
+  EXPECT_EQ(handed->getString("onboardingV4LastStepId"), "madhab");
+  EXPECT_FALSE(prefs->containsKey("onboardingV4LastStepId"));
+  auto clearing = OnboardingV4ProgressStorage::clear(services);
+  runtime::unawaited(saveOnboardingV4MadhabAnswer(services, "Later Asr Time - Hanafi"));
   loop.runUntilIdle();
-  EXPECT_EQ(OnboardingV4ProgressStorage::readLastStepId(), std::nullopt);
-  EXPECT_EQ(prefs->getString("onboarding_v4_madhab"), "Later Asr Time - Hanafi");
+  EXPECT_EQ(OnboardingV4ProgressStorage::readLastStepId(services), std::nullopt);
+  EXPECT_EQ(handed->getString("onboarding_v4_madhab"), "Later Asr Time - Hanafi");
+  EXPECT_FALSE(prefs->containsKey("onboarding_v4_madhab"));
+  runtime::unawaited(handed->setString("onboarding_question_gender", "Female"));
+  runtime::unawaited(clearOnboardingV4QuizAnswer(services, OnboardingQuestionKey::genderQuestion));
+  loop.runUntilIdle();
+  EXPECT_FALSE(handed->containsKey("onboarding_question_gender"));
 
+  // The process's own services before its store is open.
   platform::SharedPrefs::reset();
+  const auto process = OnboardingServices::process();
+  auto saving = saveOnboardingV4MadhabAnswer(process, "I\u2019m not sure");
+  loop.runUntilIdle();
+  EXPECT_THROW(saving.get(), core::StateError);
   try {
-    (void)OnboardingV4ProgressStorage::readLastStepId();
+    (void)OnboardingV4ProgressStorage::readLastStepId(process);
     FAIL();
   } catch (const core::StateError& e) {
     EXPECT_STREQ(e.what(), "SharedPrefs not initialized");

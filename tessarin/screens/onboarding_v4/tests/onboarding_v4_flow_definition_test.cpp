@@ -95,7 +95,7 @@ class OnboardingV4DefinitionTest : public testing::V9Test {
     if (index > 0) index -= 1;
   }
   void show(ui::WidgetTester& t) {
-    auto answers = std::make_shared<OnboardingProviderV3>("v4");
+    auto answers = std::make_shared<OnboardingProviderV3>("v4", OnboardingServices::process());
     t.pumpWidget(testing::inV9App(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
         answers, definition.steps[std::size_t(index)].builder(navigation()))));
   }

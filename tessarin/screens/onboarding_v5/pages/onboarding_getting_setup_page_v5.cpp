@@ -135,8 +135,8 @@ class GettingSetupState final : public ui::State<OnboardingGettingSetupPageV5> {
       cancelTimers();
     } else if (!old.isActive && active && started_) {
       // Kept while another step was current: the finished picture, then on again.
-      tracker_.markShown();
-      tracker_.track("not_played");
+      tracker_->markShown();
+      tracker_->track("not_played");
       jumpToEnd();
       advanced_ = false;
       advanceAfter(Page::kReactivationAdvanceMs);
@@ -200,19 +200,19 @@ class GettingSetupState final : public ui::State<OnboardingGettingSetupPageV5> {
     started_ = true;
     services_ = OnboardingServices::of(context());
     features_ = buildFeatures(services_.prefs(), ui::maybeRead<OrvessaStateManager>(context()));
-    tracker_.reportThrough(services_);
-    tracker_.markShown();
+    tracker_.emplace("getting_setup", "setup_theater", OnboardingPageFlow::v5, services_);
+    tracker_->markShown();
     controller_ = ui::AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(Page::totalMs(rows()))});
     tick_ = controller_->addListener([this] { playHaptics(); });
     status_ = controller_->addStatusListener([this](ui::AnimationStatus s) {
       if (s != ui::AnimationStatus::completed || skippedToEnd_) return;
-      tracker_.track("completed");
+      tracker_->track("completed");
       advanceAfter(Page::kAdvanceAfterCompletionMs);
     });
     auto* media = ui::MediaQuery::maybeOf(context());
     if (media && media->disableAnimations) {
       jumpToEnd();
-      tracker_.track("reduced_motion");
+      tracker_->track("reduced_motion");
       advanceAfter(Page::kReducedMotionAdvanceMs);
       return;
     }
@@ -223,7 +223,7 @@ class GettingSetupState final : public ui::State<OnboardingGettingSetupPageV5> {
     failsafeTimer_ = runtime::Timer::run(
         core::Duration::milliseconds(Page::totalMs(rows()) + Page::kFailsafeAfterTotalMs), [this, alive = lifetime()] {
           if (alive.expired() || advanced_ || !mounted() || !active()) return;
-          tracker_.track("failsafe");
+          tracker_->track("failsafe");
           jumpToEnd();
           advance();
         });
@@ -270,7 +270,7 @@ class GettingSetupState final : public ui::State<OnboardingGettingSetupPageV5> {
     }
   }
 
-  OnboardingAnimationOutcomeTracker tracker_{"getting_setup", "setup_theater", OnboardingPageFlow::v5};
+  std::optional<OnboardingAnimationOutcomeTracker> tracker_;  // from initState, over the page's services
   std::shared_ptr<ui::AnimationController> controller_;
   ui::ListenerId tick_{}, status_{};
   std::vector<Label> features_;

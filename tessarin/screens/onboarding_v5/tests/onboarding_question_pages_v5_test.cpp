@@ -18,7 +18,7 @@ class QuestionPagesV5 : public testing::OnboardingV4PagesTest {
  protected:
   void SetUp() override {
     OnboardingV4PagesTest::SetUp();
-    answers = std::make_shared<OnboardingProviderV3>("v5");
+    answers = std::make_shared<OnboardingProviderV3>("v5", OnboardingServices::process());
   }
   // One of the two multi-select questions, with the feelings question's options (so that a
   // leaked answer would show).

@@ -84,7 +84,7 @@ class OnboardingV5DefinitionTest : public testing::OnboardingFlowTest {
     if (index > 0) index -= 1;
   }
   void show(ui::WidgetTester& t) {
-    auto answers = std::make_shared<OnboardingProviderV3>("v5");
+    auto answers = std::make_shared<OnboardingProviderV3>("v5", OnboardingServices::process());
     t.pumpWidget(testing::inV9App(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
         answers, definition.steps[std::size_t(index)].builder(navigation()))));
   }
@@ -242,7 +242,7 @@ TEST_F(OnboardingV5DefinitionTest, TheDiscoveryQuestionCompletesOnceInStoreInsta
 
   installedFrom(platform::InstallSource::testFlight);
   t.loop().runUntilIdle();
-  ASSERT_TRUE(isOnboardingRewindShortcutEnabled());
+  ASSERT_TRUE(isOnboardingRewindShortcutEnabled(EnvironmentManager::instance()));
   start(t, "where_hear_about_us");
   t.pump();  // the stored answer comes back after the first frame
   tapNext(t);

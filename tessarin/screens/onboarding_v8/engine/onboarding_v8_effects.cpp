@@ -25,14 +25,15 @@ runtime::Future<OnboardingV8Configuration> v4Configuration(bool watchPaired, std
   co_return onboardingV8Configuration(config);
 }
 
-OnboardingV8EffectsOptions withDefaults(OnboardingV8EffectsOptions o) {
-  if (!o.services.prefs) o.services = OnboardingServices::process();
+OnboardingV8EffectsOptions withDefaults(const OnboardingServices& services, OnboardingV8EffectsOptions o) {
   if (!o.watchPaired) o.watchPaired = [] { return ProductionWatchConnectivityChecker().isPaired(); };
   if (!o.resolveConfiguration) o.resolveConfiguration = v4Configuration;
-  if (!o.readResumePoint) o.readResumePoint = [] { return OnboardingV4ProgressStorage::readLastStepId(); };
+  if (!o.readResumePoint)
+    o.readResumePoint = [services] { return OnboardingV4ProgressStorage::readLastStepId(services); };
   if (!o.saveResumePoint) {
-    o.saveResumePoint = [](const std::string& wire) {
-      runtime::unawaited(OnboardingV4ProgressStorage::saveLastStepId(wire), "onboarding resume point");
+    o.saveResumePoint = [services](const std::string& wire) {
+      runtime::unawaited(OnboardingV4ProgressStorage::saveLastStepId(services, wire),
+                         "onboarding resume point");
     };
   }
   if (!o.alarmAvailable) o.alarmAvailable = [] { return OnboardingV4SupporterFlow::isAlarmAvailable(); };
@@ -53,7 +54,7 @@ OnboardingV8EffectsOptions withDefaults(OnboardingV8EffectsOptions o) {
     };
   }
   if (!o.startEarlyNotifications) {
-    o.startEarlyNotifications = [services = o.services] { return startOnboardingV4EarlyNotifications(services); };
+    o.startEarlyNotifications = [services] { return startOnboardingV4EarlyNotifications(services); };
   }
   if (!o.complete) o.complete = completeOnboardingV4;
   return o;
@@ -69,9 +70,11 @@ OnboardingV8Configuration onboardingV8Configuration(const OnboardingV4FlowConfig
           .smartAlarmTreatment = config.usesFajrSmartAlarmTreatment()};
 }
 
-OnboardingV8Effects::OnboardingV8Effects(std::function<ui::BuildContext*()> context, OnboardingV8EffectsOptions options)
-    : CommonFlowEffects(std::move(context), withDefaults(options).startEarlyNotifications, withDefaults(options).services),
-      options_(withDefaults(std::move(options))) {}
+OnboardingV8Effects::OnboardingV8Effects(std::function<ui::BuildContext*()> context,
+                                         OnboardingServices services, OnboardingV8EffectsOptions options)
+    : CommonFlowEffects(std::move(context), withDefaults(services, options).startEarlyNotifications,
+                        services),
+      options_(withDefaults(services, std::move(options))) {}
 
 runtime::Future<SessionFacts> OnboardingV8Effects::environment() {
   // Copies only: the effects may be gone before the watch answers.

@@ -49,13 +49,13 @@ struct OnboardingV8EffectsOptions {
   std::function<std::optional<runtime::Future<void>>()> startEarlyNotifications{};
   // The v4 completion, given the flow's screen (none once it is gone).
   std::function<runtime::Future<void>(std::function<ui::BuildContext*()> screen)> complete{};
-  // The services the stage was handed; default: the process's own.
-  OnboardingServices services{};
 };
 
 class OnboardingV8Effects final : public onboarding_route::CommonFlowEffects<onboarding_v8::Flow> {
  public:
-  OnboardingV8Effects(std::function<ui::BuildContext*()> context, OnboardingV8EffectsOptions options = {});
+  // `services`: the ones the stage was handed.
+  OnboardingV8Effects(std::function<ui::BuildContext*()> context, OnboardingServices services,
+                      OnboardingV8EffectsOptions options = {});
 
   runtime::Future<onboarding_v8::SessionFacts> environment() override;
   onboarding_v8::RouteFacts captureFacts(const onboarding_v8::SessionFacts& session) override;

@@ -77,8 +77,7 @@ void OnboardingV8StageState::initState() {
   };
   auto factory = widget().args.effects;
   const auto& services = OnboardingServices::of(context());
-  auto effects = factory ? factory(contextOf)
-                         : std::make_shared<OnboardingV8Effects>(contextOf, OnboardingV8EffectsOptions{.services = services});
+  auto effects = factory ? factory(contextOf) : std::make_shared<OnboardingV8Effects>(contextOf, services);
   answers_ = std::make_shared<OnboardingProviderV3>("v4", services);
   core_ = std::make_unique<Core>(vsync(), Core::Args{.effects = std::move(effects),
                                                      .table = widget().args.specFor,

@@ -46,7 +46,7 @@ class OnboardingV8EngineTest : public ::testing::Test {
       ++completions;
       return finished();
     };
-    effects = std::make_shared<OnboardingV8Effects>([] { return nullptr; }, o);
+    effects = std::make_shared<OnboardingV8Effects>([] { return nullptr; }, OnboardingServices::process(), o);
     engine = std::make_unique<OnboardingV8Engine>(effects, [](StepId) {
       onboarding_route::StepSpec<Flow> entry;
       return entry;

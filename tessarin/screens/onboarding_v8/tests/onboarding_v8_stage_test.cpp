@@ -75,7 +75,7 @@ class OnboardingV8StageTest : public testing::V9Test {
       o.ageEligible = [] { return false; };
       o.laNudgeOptIn = [] { return false; };
       o.cross = [](Crossing) {};
-      return std::make_shared<OnboardingV8Effects>(std::move(context), o);
+      return std::make_shared<OnboardingV8Effects>(std::move(context), OnboardingServices::process(), o);
     };
     t.pumpWidget(testing::inV9App(OnboardingV8Stage({.effects = effectsFor,
                                                      .specFor = [this](StepId step) {
@@ -149,7 +149,7 @@ TEST_F(OnboardingV8StageTest, ADamagedOrFailingResumePointNeverBreaksTheStage) {
       o.ageEligible = [] { return false; };
       o.laNudgeOptIn = [] { return false; };
       o.cross = [](Crossing) {};
-      return std::make_shared<OnboardingV8Effects>(std::move(context), o);
+      return std::make_shared<OnboardingV8Effects>(std::move(context), OnboardingServices::process(), o);
     };
     ui::WidgetTester t;
     t.collectErrors = true;

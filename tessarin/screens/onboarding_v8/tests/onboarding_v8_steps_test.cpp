@@ -36,6 +36,7 @@ class FakeScope final : public StepScope {
   Arrival arrival() const override { return arrivalValue; }
   std::optional<StepId> movedFrom() const override { return from; }
   const RouteFacts& facts() const override { return factsValue; }
+  OnboardingServices services() const override { return OnboardingServices::process(); }
   int nexts = 0;
   Arrival arrivalValue = Arrival::placed();
   std::optional<StepId> from;
@@ -105,7 +106,7 @@ class OnboardingV8StepPageTest : public testing::V9Test {
     V9Test::TearDown();
   }
   void show(ui::WidgetTester& t, StepId step) {
-    auto answers = std::make_shared<OnboardingProviderV3>("v4");
+    auto answers = std::make_shared<OnboardingProviderV3>("v4", OnboardingServices::process());
     t.pumpWidget(testing::inV9App(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
         answers, ui::Builder([this, step](ui::BuildContext& c) {
           context = &c;

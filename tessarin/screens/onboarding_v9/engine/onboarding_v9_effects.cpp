@@ -10,7 +10,6 @@
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/screens/onboarding_v9/exits/onboarding_v9_exits.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
-#include "tessarin/services/onboarding/onboarding_resume_point.h"
 #include "tessarin/services/onboarding/onboarding_v4_experiments.h"
 #include "tessarin/services/onboarding/onboarding_v4_supporter_flow.h"
 #include "tessarin/services/post_onboarding/post_onboarding_experience_gate.h"
@@ -22,8 +21,7 @@ using namespace onboarding_v9;
 
 namespace {
 
-OnboardingV9EffectsOptions withDefaults(OnboardingV9EffectsOptions o) {
-  if (!o.services.prefs) o.services = OnboardingServices::process();
+OnboardingV9EffectsOptions withDefaults(const OnboardingServices& services, OnboardingV9EffectsOptions o) {
   if (!o.watchPaired) o.watchPaired = [] { return ProductionWatchConnectivityChecker().isPaired(); };
   if (!o.cacheLiveActivityAvailability) o.cacheLiveActivityAvailability = [] { return OnboardingV4LaNudgeExperiment::cacheAvailability(); };
   if (!o.cacheAlarmAvailability) o.cacheAlarmAvailability = [] { return OnboardingV4SupporterFlow::cacheAlarmAvailability(); };
@@ -37,7 +35,7 @@ OnboardingV9EffectsOptions withDefaults(OnboardingV9EffectsOptions o) {
     };
   }
   if (!o.startEarlyNotifications) {
-    o.startEarlyNotifications = [services = o.services] { return startOnboardingV9EarlyNotifications({.onboarding = services}); };
+    o.startEarlyNotifications = [services] { return startOnboardingV9EarlyNotifications(services); };
   }
   return o;
 }
@@ -66,9 +64,11 @@ runtime::Future<SessionFacts> gatherSessionFacts(OnboardingV9EffectsOptions o) {
 
 }  // namespace
 
-OnboardingV9Effects::OnboardingV9Effects(std::function<ui::BuildContext*()> context, OnboardingV9EffectsOptions options)
-    : CommonFlowEffects(std::move(context), withDefaults(options).startEarlyNotifications, withDefaults(options).services),
-      options_(withDefaults(std::move(options))) {}
+OnboardingV9Effects::OnboardingV9Effects(std::function<ui::BuildContext*()> context,
+                                         OnboardingServices services, OnboardingV9EffectsOptions options)
+    : CommonFlowEffects(std::move(context), withDefaults(services, options).startEarlyNotifications,
+                        services),
+      options_(withDefaults(services, std::move(options))) {}
 
 runtime::Future<SessionFacts> OnboardingV9Effects::environment() { return gatherSessionFacts(options_); }
 
@@ -79,7 +79,8 @@ RouteFacts OnboardingV9Effects::captureFacts(const SessionFacts& session) {
 }
 
 std::optional<std::string> OnboardingV9Effects::readLastStepId() {
-  return readOnboardingResumePoint(kLastStepKey);
+  // A resume point of another type reads as absent, with one warning naming the key.
+  return services().prefs().getString(kLastStepKey);
 }
 
 void OnboardingV9Effects::saveLastStepId(StepId step) {
@@ -102,7 +103,7 @@ void OnboardingV9Effects::trackBack(StepId from, StepId to) {
 void OnboardingV9Effects::crossed(Crossing) { scheduleEarlyNotifications(); }
 
 runtime::Future<void> OnboardingV9Effects::complete() {
-  if (!options_.complete) return completeOnboardingV9(contextGetter(), {.onboarding = services()});
+  if (!options_.complete) return completeOnboardingV9(contextGetter(), services());
   auto* context = this->context();
   return options_.complete(context ? ui::Navigator::maybeOf(*context, true) : nullptr);
 }

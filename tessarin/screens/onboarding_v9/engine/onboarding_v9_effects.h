@@ -35,15 +35,15 @@ struct OnboardingV9EffectsOptions {
   std::function<std::optional<runtime::Future<void>>()> startEarlyNotifications{};
   // Another completion, given the app's navigator (or none); default: completeOnboardingV9.
   std::function<runtime::Future<void>(ui::NavigatorState*)> complete{};
-  // The services the stage was handed; default: the process's own.
-  OnboardingServices services{};
 };
 
 class OnboardingV9Effects final : public onboarding_route::CommonFlowEffects<onboarding_v9::Flow> {
  public:
   static constexpr const char* kLastStepKey = "onboardingV9LastStepId";
 
-  OnboardingV9Effects(std::function<ui::BuildContext*()> context, OnboardingV9EffectsOptions options = {});
+  // `services`: the ones the stage was handed.
+  OnboardingV9Effects(std::function<ui::BuildContext*()> context, OnboardingServices services,
+                      OnboardingV9EffectsOptions options = {});
 
   runtime::Future<onboarding_v9::SessionFacts> environment() override;
   onboarding_v9::RouteFacts captureFacts(const onboarding_v9::SessionFacts& session) override;

@@ -117,7 +117,8 @@ class ChoiceQuestionState final : public ui::State<OnboardingChoiceQuestionV9> {
     const auto key = widget().args.questionKey;
     if (selected_ == index) {
       setState([&] { selected_.reset(); });
-      runtime::unawaited(clearOnboardingV4QuizAnswer(key), "onboarding choice answer removal");
+      runtime::unawaited(clearOnboardingV4QuizAnswer(OnboardingServices::of(context()), key),
+                         "onboarding choice answer removal");
       return;
     }
     setState([&] { selected_ = index; });

@@ -1,6 +1,7 @@
 #include "tessarin/screens/onboarding_v9/pages/onboarding_fajr_pages_v9.h"
 
 #include <memory>
+#include <optional>
 
 #include "runtime/future_utils.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_premium_feature_v9.h"
@@ -18,7 +19,7 @@ namespace {
 
 class FajrEasierQuestionState final : public ui::State<OnboardingFajrEasierQuestionPageV9> {
  public:
-  void initState() override { flow_ = FajrAlarmSetupFlow(OnboardingPageFlow::v4, OnboardingServices::of(context())); }
+  void initState() override { flow_.emplace(OnboardingPageFlow::v4, OnboardingServices::of(context())); }
   ui::WidgetPtr build(ui::BuildContext&) override {
     return OnboardingPremiumAskPageV9({.feature = Feature::fajrSmartAlarm,
                                        .question = OnboardingQuestionKey::fajrEasierQuestion,
@@ -40,12 +41,13 @@ class FajrEasierQuestionState final : public ui::State<OnboardingFajrEasierQuest
 
   runtime::Future<void> openSetupSheet() {
     auto alive = lifetime();
-    co_await flow_.openSheet(context(), alive, FajrAlarmSheetLook::v9, [this](const std::string& result) { complete(result, true); });
+    co_await flow_->openSheet(context(), alive, FajrAlarmSheetLook::v9,
+                              [this](const std::string& result) { complete(result, true); });
   }
 
-  void complete(const std::string& reason, bool yes) { flow_.complete(reason, yes, widget().args.onNext); }
+  void complete(const std::string& reason, bool yes) { flow_->complete(reason, yes, widget().args.onNext); }
 
-  FajrAlarmSetupFlow flow_;
+  std::optional<FajrAlarmSetupFlow> flow_;  // from initState, over the page's services
 };
 
 }  // namespace

@@ -302,7 +302,9 @@ class GenderPageState final : public ui::State<OnboardingGenderPageV9> {
     ui::HapticFeedback::selectionClick();
     if (chosen_ == g) {
       setState([&] { chosen_.reset(); });
-      runtime::unawaited(clearOnboardingV4QuizAnswer(OnboardingQuestionKey::genderQuestion), "gender answer removal");
+      runtime::unawaited(clearOnboardingV4QuizAnswer(OnboardingServices::of(context()),
+                                                     OnboardingQuestionKey::genderQuestion),
+                         "gender answer removal");
       return;
     }
     setState([&] { chosen_ = g; });

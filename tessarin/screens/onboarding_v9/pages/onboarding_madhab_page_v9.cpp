@@ -634,7 +634,8 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV9> {
 
   void persistChoice() {
     storedAnswer_ = true;
-    runtime::unawaited(saveOnboardingV4MadhabAnswer(std::string(storedAnswer(choice_))), "madhab answer");
+    runtime::unawaited(saveOnboardingV4MadhabAnswer(services_, std::string(storedAnswer(choice_))),
+                       "madhab answer");
     if (manager_) manager_->setMadhab(madhabOf(choice_), false, false);
     storedEarlierAsr_ = true;
   }
@@ -667,10 +668,11 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV9> {
     // Runs after the page has gone: it holds only values.
     const bool earlier = choice_ != AsrChoice::later;
     const std::string answer(storedAnswer(choice_));
-    runtime::Timer::run(OnboardingMadhabPageV9::kDefaultsDelay, [earlierMissing, answerMissing, earlier, answer,
-                                                                 store = services_.prefs] {
-      if (earlierMissing) runtime::unawaited(store().setBool("earlierAsrTime", earlier), "madhab default");
-      if (answerMissing) runtime::unawaited(saveOnboardingV4MadhabAnswer(answer), "madhab default");
+    runtime::Timer::run(OnboardingMadhabPageV9::kDefaultsDelay, [earlierMissing, answerMissing, earlier,
+                                                                 answer, services = services_] {
+      if (earlierMissing)
+        runtime::unawaited(services.prefs().setBool("earlierAsrTime", earlier), "madhab default");
+      if (answerMissing) runtime::unawaited(saveOnboardingV4MadhabAnswer(services, answer), "madhab default");
     }).detach();
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -29,8 +30,9 @@ class HabitOutcomeState final : public ui::State<OnboardingPrayerHabitOutcomePag
  public:
   void initState() override {
     const auto& w = widget();
-    tracker_.reportThrough(OnboardingServices::of(context()));
-    if (w.isSettled) tracker_.markShown();
+    tracker_.emplace("prayer_habit_outcome", "habit_graph", OnboardingPageFlow::v4,
+                     OnboardingServices::of(context()));
+    if (w.isSettled) tracker_->markShown();
     ctaVisible_ = !w.playGraph;
     graph_ = ui::AnimationController::create(vsync(), {.value = w.playGraph ? 0.0 : 1.0});
     statusListener_ = graph_->addStatusListener([this](ui::AnimationStatus s) {
@@ -43,7 +45,7 @@ class HabitOutcomeState final : public ui::State<OnboardingPrayerHabitOutcomePag
   void didUpdateWidget(const OnboardingPrayerHabitOutcomePageV9& old) override {
     const auto& w = widget();
     const bool landed = !old.isSettled && w.isSettled;
-    if (landed) tracker_.markShown();
+    if (landed) tracker_->markShown();
     if (landed || old.playGraph != w.playGraph) applyGraphPlayback();
     else if (old.isSettled && !w.isSettled) graph_->stop();
   }
@@ -144,10 +146,10 @@ class HabitOutcomeState final : public ui::State<OnboardingPrayerHabitOutcomePag
 
   void track(const std::string& outcome) {
     if (!outcome_) outcome_ = outcome;
-    tracker_.track(outcome);
+    tracker_->track(outcome);
   }
 
-  OnboardingAnimationOutcomeTracker tracker_{"prayer_habit_outcome", "habit_graph"};
+  std::optional<OnboardingAnimationOutcomeTracker> tracker_;  // from initState, over the page's services
   ui::AnimationControllerPtr graph_;
   ui::ListenerId statusListener_ = 0;
   bool ctaVisible_ = false;

@@ -192,7 +192,9 @@ class RoutinePageState final : public ui::State<OnboardingPrayerRoutinePageV9> {
     ui::HapticFeedback::lightImpact();
     if (selected_ == routine) {
       setState([&] { selected_.reset(); });
-      runtime::unawaited(clearOnboardingV4QuizAnswer(OnboardingQuestionKey::prayerRoutineQuestion), "prayer routine answer removal");
+      runtime::unawaited(clearOnboardingV4QuizAnswer(OnboardingServices::of(context()),
+                                                     OnboardingQuestionKey::prayerRoutineQuestion),
+                         "prayer routine answer removal");
       return;
     }
     setState([&] { selected_ = routine; });

@@ -49,7 +49,8 @@ class AskPageState final : public ui::State<OnboardingPremiumAskPageV9> {
     const auto question = widget().args.question;
     if (answer_ == i) {
       setState([&] { answer_.reset(); });
-      runtime::unawaited(clearOnboardingV4QuizAnswer(question), "onboarding feature answer removal");
+      runtime::unawaited(clearOnboardingV4QuizAnswer(OnboardingServices::of(context()), question),
+                         "onboarding feature answer removal");
       return;
     }
     setState([&] { answer_ = i; });

@@ -71,8 +71,7 @@ void OnboardingV9StageState::initState() {
   };
   auto factory = widget().args.effects;
   const auto& services = OnboardingServices::of(context());
-  auto effects = factory ? factory(contextOf)
-                         : std::make_shared<OnboardingV9Effects>(contextOf, OnboardingV9EffectsOptions{.services = services});
+  auto effects = factory ? factory(contextOf) : std::make_shared<OnboardingV9Effects>(contextOf, services);
   answers_ = std::make_shared<OnboardingProviderV3>("v4", services);
   core_ = std::make_unique<Core>(
       vsync(), Core::Args{.effects = std::move(effects),

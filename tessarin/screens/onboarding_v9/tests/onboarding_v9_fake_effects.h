@@ -22,6 +22,10 @@ class FakeEffects : public Effects {
   std::optional<runtime::Completer<void>> completing;
   int earlyRequests = 0;
 
+  // The services the flow was handed: the process's own (whose store the tests install) unless
+  // a test hands others.
+  OnboardingServices handed = OnboardingServices::process();
+  OnboardingServices services() const override { return handed; }
   runtime::Future<SessionFacts> environment() override { return environmentDone.future(); }
   RouteFacts captureFacts(const SessionFacts& session) override {
     auto f = answers;

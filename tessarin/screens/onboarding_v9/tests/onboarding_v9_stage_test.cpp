@@ -16,6 +16,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_chrome_v9.h"
 #include "tessarin/screens/onboarding_v9/engine/onboarding_v9_effects.h"
 #include "tessarin/screens/onboarding_v9/tests/onboarding_v9_fake_effects.h"
@@ -183,6 +184,20 @@ TEST_F(OnboardingV9StageTest, APageIsBuiltOncePerVisitUnlessItReadsIsSettled) {
   EXPECT_EQ(built[whyZandrel], 1);
 }
 
+TEST_F(OnboardingV9StageTest, APageReachesTheServicesTheFlowWasHandedAlsoAfterTheStageWent) {
+  auto store = platform::SharedPreferences::inMemory();
+  effects->handed = testing::onboardingServicesOver(store);
+  ui::WidgetTester t;
+  show(t);
+  deliver(t);
+  auto scope = scopes.at(salaam);
+  EXPECT_EQ(&scope->services().prefs(), store.get());
+  // A late callback of the page: the engine is gone, the services are still the flow's.
+  t.pumpWidget(ui::SizedBox({}));
+  t.pump();
+  EXPECT_EQ(&scope->services().prefs(), store.get());
+}
+
 TEST_F(OnboardingV9StageTest, TheFirstNextWaitsForTheFactsBehindASpinnerAfter250Ms) {
   ui::WidgetTester t;
   show(t);
@@ -280,12 +295,18 @@ class OnboardingV9EffectsTest : public ::testing::Test {
     o.isEnabled = [](const char*) { return true; };
     return o;
   }
+  // The services the effects are handed: the fixture's store as it stands when reached.
+  OnboardingServices handed() {
+    auto services = OnboardingServices::process();
+    services.prefs = [this]() -> platform::SharedPreferences& { return *prefs; };
+    return services;
+  }
   std::shared_ptr<platform::SharedPreferences> prefs;
 };
 
 TEST_F(OnboardingV9EffectsTest, ASlowWatchGivesTheFactsAfterThreeSecondsUnpaired) {
   runtime::TestLoop loop;
-  OnboardingV9Effects effects([] { return nullptr; }, quiet());
+  OnboardingV9Effects effects([] { return nullptr; }, handed(), quiet());
   auto facts = effects.environment();
   loop.advance(core::Duration::milliseconds(2999));
   EXPECT_FALSE(facts.isDone());
@@ -309,7 +330,7 @@ TEST_F(OnboardingV9EffectsTest, AFailingWatchIsUnpairedAndLogged) {
   ZandrelLogger::setConsole([&](std::string_view line) { lines.emplace_back(line); });
   auto o = quiet();
   o.watchPaired = brokenWatch;
-  OnboardingV9Effects effects([] { return nullptr; }, o);
+  OnboardingV9Effects effects([] { return nullptr; }, handed(), o);
   auto facts = effects.environment();
   loop.runUntilIdle();
   ASSERT_TRUE(facts.isDone());
@@ -325,7 +346,7 @@ TEST_F(OnboardingV9EffectsTest, AFailingWatchIsUnpairedAndLogged) {
 }
 
 TEST_F(OnboardingV9EffectsTest, TheRouteFactsFollowThePermissionAndTheDateOfBirth) {
-  OnboardingV9Effects effects([] { return nullptr; }, quiet());
+  OnboardingV9Effects effects([] { return nullptr; }, handed(), quiet());
   struct Case {
     std::optional<bool> permission, asked;
     std::optional<std::string> birth;
@@ -351,7 +372,7 @@ TEST_F(OnboardingV9EffectsTest, TheRouteFactsFollowThePermissionAndTheDateOfBirt
 
 TEST_F(OnboardingV9EffectsTest, AStartKeepsAStoredAnalyticsOptOut) {
   runtime::TestLoop loop;
-  OnboardingV9Effects effects([] { return nullptr; }, quiet());
+  OnboardingV9Effects effects([] { return nullptr; }, handed(), quiet());
   runtime::unawaited(prefs->setBool("isAnalyticsEnabled", false));
   effects.markFlowStarted();
   loop.runUntilIdle();
@@ -359,12 +380,12 @@ TEST_F(OnboardingV9EffectsTest, AStartKeepsAStoredAnalyticsOptOut) {
   EXPECT_EQ(prefs->getBool("hasCompletedOnboardingV3"), true);
   EXPECT_EQ(prefs->getBool("hasCompletedOnboardingV4"), true);
   EXPECT_FALSE(AnalyticsService::instance().isEnabled());
-  // Without an opt-out the start switches it on.
-  auto fresh = platform::SharedPreferences::inMemory();
-  platform::SharedPrefs::setInstance(fresh);
+  // Without an opt-out the start switches it on (the handed store is reached at each start).
+  prefs = platform::SharedPreferences::inMemory();
+  platform::SharedPrefs::setInstance(prefs);
   effects.markFlowStarted();
   loop.runUntilIdle();
-  EXPECT_EQ(fresh->getBool("isAnalyticsEnabled"), true);
+  EXPECT_EQ(prefs->getBool("isAnalyticsEnabled"), true);
 }
 
 TEST_F(OnboardingV9EffectsTest, AFirstStartIsReportedAsNotResumed) {
@@ -376,13 +397,14 @@ TEST_F(OnboardingV9EffectsTest, AFirstStartIsReportedAsNotResumed) {
 
 TEST_F(OnboardingV9EffectsTest, TheResumePointIsTheStepsWireText) {
   runtime::TestLoop loop;
-  OnboardingV9Effects effects([] { return nullptr; }, quiet());
+  OnboardingV9Effects effects([] { return nullptr; }, handed(), quiet());
   EXPECT_EQ(effects.readLastStepId(), std::nullopt);
   effects.saveLastStepId(hijriAgeReveal);
   loop.runUntilIdle();
   EXPECT_EQ(prefs->getString("onboardingV9LastStepId"), "hijri_age_reveal");
+  // The point is read from the store handed down, not the process's (gone here).
   platform::SharedPrefs::reset();
-  EXPECT_THROW(effects.readLastStepId(), core::StateError);
+  EXPECT_EQ(effects.readLastStepId(), "hijri_age_reveal");
 }
 
 TEST_F(OnboardingV9EffectsTest, AResumePointOfAnotherTypeReadsAsAbsentWithOneWarning) {
@@ -392,7 +414,7 @@ TEST_F(OnboardingV9EffectsTest, AResumePointOfAnotherTypeReadsAsAbsentWithOneWar
     prefs = platform::SharedPreferences::inMemory({{"onboardingV9LastStepId", value}});
     platform::SharedPrefs::setInstance(prefs);
     platform::testing::LogCatcher log;
-    OnboardingV9Effects effects([] { return nullptr; }, quiet());
+    OnboardingV9Effects effects([] { return nullptr; }, handed(), quiet());
     EXPECT_EQ(effects.readLastStepId(), std::nullopt);
     EXPECT_EQ(effects.readLastStepId(), std::nullopt);
     int warnings = 0;
@@ -411,10 +433,12 @@ TEST_F(OnboardingV9EffectsTest, TheStageStartsAfreshOverADamagedResumePointAndIs
   ZandrelLogger::setConsole([](std::string_view) {});
   ui::WidgetTester t;
   auto o = quiet();
-  t.pumpWidget(testing::inV9App(OnboardingV9Stage(
-      {.effects =
-           [o](std::function<ui::BuildContext*()> c) { return std::make_shared<OnboardingV9Effects>(c, o); },
-       .specFor = standInSpec})));
+  t.pumpWidget(testing::inV9App(OnboardingV9Stage({.effects =
+                                                       [this, o](std::function<ui::BuildContext*()> c) {
+                                                         return std::make_shared<OnboardingV9Effects>(
+                                                             c, handed(), o);
+                                                       },
+                                                   .specFor = standInSpec})));
   EXPECT_TRUE(t.any(ui::find::text("salaam")));
   t.pumpWidget(ui::SizedBox({}));
   t.pump(core::Duration::seconds(4));
@@ -453,7 +477,7 @@ TEST_F(OnboardingV9EffectsTest, TwoEarlyNotificationRequestsInOneSlideStartOnceA
   t.pumpWidget(testing::inV9App(ui::AnimatedOpacity(
       {.opacity = 1.0, .duration = core::Duration::milliseconds(300), .child = ui::Text("x")})));
   auto context = &t.element(ui::find::text("x"));
-  OnboardingV9Effects effects([context] { return context; }, o);
+  OnboardingV9Effects effects([context] { return context; }, handed(), o);
   EXPECT_FALSE(effects.scheduleEarlyNotifications());
   EXPECT_FALSE(effects.scheduleEarlyNotifications());
   t.pump(core::Duration::milliseconds(100));

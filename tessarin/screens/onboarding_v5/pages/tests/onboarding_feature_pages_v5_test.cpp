@@ -58,6 +58,7 @@ TEST_F(FeaturePagesV5, TheWatchStreakHabitAndDuaPagesCarryTheirV5Differences) {
 // The registry's rows build the v4 pages with the v5 option, wired to the v5 flow's steps.
 TEST(FeatureRowsV5, TheRegistryBuildsTheV5PagesWithTheirFlags) {
   OnboardingV5FlowContext context;
+  context.services = OnboardingServices::process();
   context.isCurrentStep = [](const std::string& id) { return id == "prayer_habit_outcome"; };
   context.lastNavigationDirection = [] { return OnboardingV5NavigationDirection::forward; };
   context.lastTransitionSourceStepId = [] { return std::optional<std::string>("prayer_consistency_question"); };

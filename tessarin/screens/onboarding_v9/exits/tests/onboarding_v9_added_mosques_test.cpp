@@ -161,7 +161,7 @@ class OnboardingV9AddedMosquesTest : public ::testing::Test {
     o.laNudgeFlag = [] { return false; };
     o.track = [](AnalyticsEvent, Json) { return runtime::Future<void>::done(); };
     o.refreshShortcuts = [] { return runtime::Future<void>::done(); };
-    auto done = completeOnboardingV9({}, o);
+    auto done = completeOnboardingV9({}, OnboardingServices::process(), o);
     pumpFor(Duration::seconds(1));
     ASSERT_TRUE(done.isDone());
     done.get();

@@ -12,6 +12,7 @@
 #include "platform/shared_preferences.h"
 #include "platform/testing/test_home.h"
 #include "runtime/future_utils.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "ui/controls/app.h"
 #include "ui/testing/widget_tester.h"
@@ -89,6 +90,8 @@ class OnboardingV9ExitsTest : public ::testing::Test {
   }
   void set(const std::string& k, bool v) { runtime::unawaited(prefs->setBool(k, v)); }
   void set(const std::string& k, double v) { runtime::unawaited(prefs->setDouble(k, v)); }
+  // The services the flow hands its exits: the fixture's store.
+  OnboardingServices onboarding() { return testing::onboardingServicesOver(prefs); }
   OnboardingV9ExitOptions options() {
     OnboardingV9ExitOptions o;
     o.navigatorContext = [this]() -> ui::BuildContext* {
@@ -115,7 +118,7 @@ class OnboardingV9ExitsTest : public ::testing::Test {
     return false;
   }
   void complete(std::function<ui::BuildContext*()> screen = {}) {
-    auto done = completeOnboardingV9(std::move(screen), options());
+    auto done = completeOnboardingV9(std::move(screen), onboarding(), options());
     t.pumpAndSettle();
     ASSERT_TRUE(done.isDone());
     done.get();
@@ -134,7 +137,7 @@ class OnboardingV9ExitsTest : public ::testing::Test {
 
 TEST_F(OnboardingV9ExitsTest, EarlyNotificationsNeedAllThreePrerequisitesAndAllowedNotifications) {
   set("latitude", 51.5);
-  auto none = startOnboardingV9EarlyNotifications(options());
+  auto none = startOnboardingV9EarlyNotifications(onboarding(), options());
   EXPECT_FALSE(none);
   EXPECT_TRUE(logged("Early notification scheduling skipped: location=false, permission=false, madhab=false"));
 
@@ -142,15 +145,15 @@ TEST_F(OnboardingV9ExitsTest, EarlyNotificationsNeedAllThreePrerequisitesAndAllo
   set("hasNotificationsPermission", true);
   set("earlierAsrTime", false);
   recorder.allowed = false;
-  EXPECT_FALSE(startOnboardingV9EarlyNotifications(options()));
+  EXPECT_FALSE(startOnboardingV9EarlyNotifications(onboarding(), options()));
   EXPECT_TRUE(logged("All prerequisites met — scheduling prayer notifications early"));
   noNavigator = true;
   recorder.allowed = true;
-  EXPECT_FALSE(startOnboardingV9EarlyNotifications(options()));
+  EXPECT_FALSE(startOnboardingV9EarlyNotifications(onboarding(), options()));
   EXPECT_TRUE(recorder.log.empty());
 
   noNavigator = false;
-  auto work = startOnboardingV9EarlyNotifications(options());
+  auto work = startOnboardingV9EarlyNotifications(onboarding(), options());
   ASSERT_TRUE(work);
   t.loop().runUntilIdle();
   EXPECT_TRUE(work->isDone());
@@ -158,7 +161,7 @@ TEST_F(OnboardingV9ExitsTest, EarlyNotificationsNeedAllThreePrerequisitesAndAllo
   // Once complete, no reminder.
   set("onboardingComplete", true);
   recorder.log.clear();
-  work = startOnboardingV9EarlyNotifications(options());
+  work = startOnboardingV9EarlyNotifications(onboarding(), options());
   t.loop().runUntilIdle();
   EXPECT_EQ(recorder.log, std::vector<std::string>{"resetAll"});
 }
@@ -229,9 +232,11 @@ TEST_F(OnboardingV9ExitsTest, WithoutANavigatorAfterTheSplashTheReminderStaysBut
 }
 
 TEST_F(OnboardingV9ExitsTest, BeforeTheStoreExistsBothFail) {
+  // The process's own services before its store is open.
   platform::SharedPrefs::reset();
-  EXPECT_THROW(startOnboardingV9EarlyNotifications(options()), core::StateError);
-  auto done = completeOnboardingV9({}, options());
+  EXPECT_THROW(startOnboardingV9EarlyNotifications(OnboardingServices::process(), options()),
+               core::StateError);
+  auto done = completeOnboardingV9({}, OnboardingServices::process(), options());
   t.loop().runUntilIdle();
   ASSERT_TRUE(done.isDone());
   EXPECT_THROW(done.get(), core::StateError);

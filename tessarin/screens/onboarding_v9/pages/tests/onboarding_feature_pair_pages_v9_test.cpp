@@ -24,7 +24,9 @@ class OnboardingFeaturePairPagesV9 : public testing::V9Test {
     V9Test::SetUp();
     prefs = platform::SharedPreferences::inMemory();
     platform::SharedPrefs::setInstance(prefs);
-    answers = std::make_shared<OnboardingProviderV3>("v4", [this](AnalyticsEvent, std::shared_ptr<const AnalyticsProperties>) { ++events; });
+    answers = std::make_shared<OnboardingProviderV3>(
+        "v4", OnboardingServices::process(),
+        [this](AnalyticsEvent, std::shared_ptr<const AnalyticsProperties>) { ++events; });
   }
   void TearDown() override {
     answers->dispose();

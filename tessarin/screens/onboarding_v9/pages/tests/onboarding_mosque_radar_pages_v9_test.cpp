@@ -141,7 +141,8 @@ class MosqueRadarQuestionV9 : public testing::V9Test {
 
   ui::WidgetTester t;
   std::optional<tessarin::testing::TestEnvironment> env;
-  std::shared_ptr<OnboardingProviderV3> answers = std::make_shared<OnboardingProviderV3>("v9");
+  std::shared_ptr<OnboardingProviderV3> answers =
+      std::make_shared<OnboardingProviderV3>("v9", OnboardingServices::process());
   int nexts = 0;
 };
 

@@ -45,7 +45,10 @@ class ProfilePagesV9 : public testing::V9Test {
     prefs = platform::SharedPreferences::inMemory();
     platform::SharedPrefs::setInstance(prefs);
     answers = std::make_shared<OnboardingProviderV3>(
-        "v4", [this](AnalyticsEvent, std::shared_ptr<const AnalyticsProperties> p) { events.push_back(p->toMap()); });
+        "v4", OnboardingServices::process(),
+        [this](AnalyticsEvent, std::shared_ptr<const AnalyticsProperties> p) {
+          events.push_back(p->toMap());
+        });
   }
   void TearDown() override {
     answers->dispose();

@@ -32,9 +32,11 @@ class ProfilePageTest : public V9Test {
     AnalyticsService::resetForTesting();
     prefs = platform::SharedPreferences::inMemory();
     platform::SharedPrefs::setInstance(prefs);
-    answers = std::make_shared<OnboardingProviderV3>("v4", [this](AnalyticsEvent, std::shared_ptr<const AnalyticsProperties> p) {
-      events.push_back(p ? p->toMap() : core::Json());
-    });
+    answers = std::make_shared<OnboardingProviderV3>(
+        "v4", OnboardingServices::process(),
+        [this](AnalyticsEvent, std::shared_ptr<const AnalyticsProperties> p) {
+          events.push_back(p ? p->toMap() : core::Json());
+        });
   }
   void TearDown() override {
     answers->dispose();

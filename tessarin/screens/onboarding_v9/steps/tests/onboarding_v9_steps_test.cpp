@@ -46,6 +46,7 @@ class RecordingScope final : public StepScope {
   Arrival arrival() const override { return given; }
   std::optional<StepId> movedFrom() const override { return std::nullopt; }
   const RouteFacts& facts() const override { return givenFacts; }
+  OnboardingServices services() const override { return OnboardingServices::process(); }
 };
 
 // The why-Zandrel page's opening slide: the last after a backward arrival.
