@@ -418,6 +418,36 @@ ZANDREL_WIDE_LOOPS void mixRows(unsigned char* o, const uint32_t* u, const uint3
   for (int x = 0; x < w; ++x) o[x] = (unsigned char)((u[x] * wa + l[x] * wb + 32768) >> 16);
 }
 
+// Rows of a larger picture, each row y the mix of two widened rows of a smaller one (tapOf(y):
+// rows lo and hi, the second weighing wt of 256). A small row is widened once, while the large
+// rows that fall between it and its neighbour use it.
+struct RowTap {
+  int lo, hi;
+  uint32_t wt;
+};
+template <class TapOf, class Widen>
+void mixRowPairs(unsigned char* out, int stride, int h, int width, TapOf tapOf, Widen widen) {
+  std::vector<uint32_t> upper(static_cast<size_t>(width)), lower(static_cast<size_t>(width));
+  int upperRow = INT32_MIN, lowerRow = INT32_MIN;
+  for (int y = 0; y < h; ++y) {
+    const RowTap t = tapOf(y);
+    if (upperRow != t.lo) {
+      if (lowerRow == t.lo) {
+        std::swap(upper, lower);
+        std::swap(upperRow, lowerRow);
+      } else {
+        widen(t.lo, upper);
+        upperRow = t.lo;
+      }
+    }
+    if (lowerRow != t.hi) {
+      widen(t.hi, lower);
+      lowerRow = t.hi;
+    }
+    mixRows(out + size_t(y) * size_t(stride), upper.data(), lower.data(), width, 256 - t.wt, t.wt);
+  }
+}
+
 // An A8 mask `f` times larger, bilinear between pixel centres and clear beyond the small one's
 // edges, as Cairo scales it, but by rows of weights that repeat every f pixels: Cairo's general
 // path for a scaled A8 source cost a wide glow's first frame tens of milliseconds at 3x.
@@ -459,25 +489,8 @@ void upscaleMask(cairo_surface_t* small, int f, cairo_surface_t* full) {
       out[size_t(x)] = a * (256 - t.wt) + b * t.wt;
     }
   };
-  std::vector<uint32_t> upper(static_cast<size_t>(w)), lower(static_cast<size_t>(w));
-  int upperRow = INT32_MIN, lowerRow = INT32_MIN;
-  for (int y = 0; y < h; ++y) {
-    const Tap ty = ys[size_t(y)];
-    if (upperRow != ty.lo) {
-      if (lowerRow == ty.lo) {
-        std::swap(upper, lower);
-        std::swap(upperRow, lowerRow);
-      } else {
-        widen(ty.lo, upper);
-        upperRow = ty.lo;
-      }
-    }
-    if (lowerRow != ty.lo + 1) {
-      widen(ty.lo + 1, lower);
-      lowerRow = ty.lo + 1;
-    }
-    mixRows(out + size_t(y) * size_t(fs), upper.data(), lower.data(), w, 256 - ty.wt, ty.wt);
-  }
+  auto rowTap = [&](int y) { return RowTap{ys[size_t(y)].lo, ys[size_t(y)].lo + 1, ys[size_t(y)].wt}; };
+  mixRowPairs(out, fs, h, w, rowTap, widen);
   cairo_surface_mark_dirty(full);
 }
 }  // namespace
@@ -1577,25 +1590,8 @@ void upscaleBackdrop(const uint32_t* copy, int sw, int sh, int f, int dx, int dy
       for (int c = 0; c < 4; ++c) o[c] = a[c] * (256 - t.wt) + b[c] * t.wt;
     }
   };
-  std::vector<uint32_t> upper(bytes), lower(bytes);
-  int upperRow = INT32_MIN, lowerRow = INT32_MIN;
-  for (int y = 0; y < h; ++y) {
-    const Tap ty = ys[size_t(y)];
-    if (upperRow != ty.lo) {
-      if (lowerRow == ty.lo) {
-        std::swap(upper, lower);
-        std::swap(upperRow, lowerRow);
-      } else {
-        widen(ty.lo, upper);
-        upperRow = ty.lo;
-      }
-    }
-    if (lowerRow != ty.hi) {
-      widen(ty.hi, lower);
-      lowerRow = ty.hi;
-    }
-    mixRows(out + size_t(y) * size_t(stride), upper.data(), lower.data(), int(bytes), 256 - ty.wt, ty.wt);
-  }
+  auto rowTap = [&](int y) { return RowTap{ys[size_t(y)].lo, ys[size_t(y)].hi, ys[size_t(y)].wt}; };
+  mixRowPairs(out, stride, h, int(bytes), rowTap, widen);
   cairo_surface_mark_dirty(pane);
 }
 
