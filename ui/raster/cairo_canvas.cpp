@@ -722,9 +722,11 @@ struct CairoCanvas::Impl {
     cairo_clip(c);
   }
 
-  // The target's pixels are still undefined: cleared before the first drawing, except the
-  // pixels that drawing sets whatever they held.
+  // Every pixel of the target is still to be set to `pendingPixel` (0 while they are undefined):
+  // done before the first drawing, except the pixels that drawing sets whatever they held. A
+  // plain fill of the whole target changes the pending pixel instead of every pixel.
   bool pendingClear = false;
+  uint32_t pendingPixel = 0;
 
   explicit Impl(RasterImage& t) : target(t) {}
   ~Impl() { dropClips(0); }
@@ -735,36 +737,84 @@ struct CairoCanvas::Impl {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   };
 
-  // Clears the undefined target but for `kept`.
+  // Sets the target's pending pixels but for `kept`.
   void settle(std::optional<PixelBox> kept = std::nullopt) {
     if (!pendingClear) return;
     pendingClear = false;
     const size_t w = size_t(target.width);
     uint32_t* px = target.pixels.data();
+    const uint32_t value = pendingPixel;
+    auto set = [value](uint32_t* at, size_t n) {
+      if (value == 0) {
+        std::memset(at, 0, n * sizeof(uint32_t));
+      } else {
+        std::fill_n(at, n, value);
+      }
+    };
     if (!kept) {
-      std::memset(px, 0, target.pixels.size() * sizeof(uint32_t));
+      set(px, target.pixels.size());
     } else {
-      std::memset(px, 0, size_t(kept->y1) * w * sizeof(uint32_t));
+      set(px, size_t(kept->y1) * w);
       for (int y = kept->y1; y < kept->y2; ++y) {
         uint32_t* row = px + size_t(y) * w;
-        std::memset(row, 0, size_t(kept->x1) * sizeof(uint32_t));
-        std::memset(row + kept->x2, 0, (w - size_t(kept->x2)) * sizeof(uint32_t));
+        set(row, size_t(kept->x1));
+        set(row + kept->x2, w - size_t(kept->x2));
       }
-      std::memset(px + size_t(kept->y2) * w, 0, size_t(target.height - kept->y2) * w * sizeof(uint32_t));
+      set(px + size_t(kept->y2) * w, size_t(target.height - kept->y2) * w);
     }
     cairo_surface_mark_dirty(surface);
   }
 
+  // A plain fill (`r` in user space; nullopt: the whole clip) that leaves every pixel of the
+  // target alike (it covers them all, and sets them whatever they held or they are all the
+  // pending pixel): the pending pixel becomes the one Cairo would composite, and nothing is
+  // drawn. False when it does not apply.
+  bool fillWholeTarget(const std::optional<Rect>& r, const Paint& paint) {
+    if (!fastPaths() || !plain(paint)) return false;
+    const bool sets = paint.color.alpha() == 255 || paint.blendMode == BlendMode::src;
+    if (!sets && !pendingClear) return false;
+    const auto box = coveredBox(r, paint, false);
+    if (!box || box->x1 != 0 || box->y1 != 0 || box->x2 != target.width || box->y2 != target.height) return false;
+    uint32_t px = pendingClear ? pendingPixel : 0;
+    cairo_surface_t* one = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&px), CAIRO_FORMAT_ARGB32, 1, 1, 4);
+    cairo_t* c = cairo_create(one);
+    cairo_set_operator(c, operatorOf(paint.blendMode));
+    setSource(c, paint);
+    cairo_paint(c);
+    const bool drawn = cairo_status(c) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(c);
+    cairo_surface_flush(one);
+    cairo_surface_destroy(one);
+    if (!drawn) return false;
+    pendingPixel = px;
+    pendingClear = true;
+    return true;
+  }
+
+  static bool plain(const Paint& paint) { return !paint.shader || paint.shader->colors.empty(); }
+  // Whether a linear gradient's every colour is opaque, the area past its ends included.
+  static bool opaqueGradient(const Paint& paint) {
+    const Shader& s = *paint.shader;
+    return s.kind == Shader::Kind::linear && s.tileMode != TileMode::decal && paint.color.alpha() == 255 &&
+           std::all_of(s.colors.begin(), s.colors.end(), [](Color c) { return c.alpha() == 255; });
+  }
+
   // The whole pixels that filling `r` (user space; nullopt: the whole clip) with `paint` sets
-  // to the paint's own colour, whatever they held: an opaque plain fill, axis-aligned, on the
-  // picture itself (saved states are fine, layers are not), inside one clip rectangle.
-  // Nothing when it cannot tell.
+  // to the paint's own colours, whatever they held: an opaque plain fill or opaque linear
+  // gradient, axis-aligned, on the picture itself (saved states are fine, layers are not),
+  // inside one clip rectangle. Nothing when it cannot tell.
   std::optional<PixelBox> opaquelyCovered(const std::optional<Rect>& r, const Paint& paint) const {
+    if (plain(paint) ? paint.color.alpha() != 255 : !opaqueGradient(paint)) return std::nullopt;
+    return coveredBox(r, paint, true);
+  }
+
+  // The whole pixels a plain fill (or, with `shaders`, a gradient's) of `r` covers, as
+  // `opaquelyCovered` asks, whatever its colour.
+  std::optional<PixelBox> coveredBox(const std::optional<Rect>& r, const Paint& paint, bool shaders) const {
     if (hidden() || std::any_of(stack.begin(), stack.end(), [](const Entry& e) { return e.layer; })) return std::nullopt;
-    if (paint.style != PaintingStyle::fill || paint.shader || paint.colorFilter || paint.maskBlurSigma > 0) {
+    if (paint.style != PaintingStyle::fill || (!plain(paint) && !shaders) || paint.colorFilter || paint.maskBlurSigma > 0) {
       return std::nullopt;
     }
-    if (paint.color.alpha() != 255) return std::nullopt;
     if (paint.blendMode != BlendMode::srcOver && paint.blendMode != BlendMode::src) return std::nullopt;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -788,10 +838,11 @@ struct CairoCanvas::Impl {
     }
     cairo_rectangle_list_destroy(list);
     if (!oneRect) return std::nullopt;
-    // Only pixels wholly inside, with a margin for rounding.
+    // Only pixels wholly inside; an edge within a millionth of a pixel's is on it (Cairo takes
+    // coordinates to 1/256 of a pixel).
     constexpr double kMargin = 1e-6;
-    PixelBox box{int(std::ceil(x1 + kMargin)), int(std::ceil(y1 + kMargin)), int(std::floor(x2 - kMargin)),
-                 int(std::floor(y2 - kMargin))};
+    PixelBox box{int(std::ceil(x1 - kMargin)), int(std::ceil(y1 - kMargin)), int(std::floor(x2 + kMargin)),
+                 int(std::floor(y2 + kMargin))};
     if (box.x1 >= box.x2 || box.y1 >= box.y2) return std::nullopt;
     return box;
   }
@@ -1371,6 +1422,7 @@ void CairoCanvas::drawColor(Color c, BlendMode mode) {
 }
 void CairoCanvas::drawPaint(const Paint& p) {
   if (impl_->hidden()) return;
+  if (impl_->fillWholeTarget(std::nullopt, p)) return;
   if (impl_->pendingClear) impl_->settle(impl_->opaquelyCovered(std::nullopt, p));
   cairo_t* cr = impl_->cr;
   cairo_save(cr);
@@ -1396,6 +1448,7 @@ std::string shapeKey(const char* kind, Size s, const BorderRadius& k = {}) {
 }  // namespace
 
 void CairoCanvas::drawRect(const Rect& r, const Paint& paint) {
+  if (impl_->fillWholeTarget(r, paint)) return;
   if (impl_->pendingClear) impl_->settle(impl_->opaquelyCovered(r, paint));
   if (impl_->fadeMaskRect(r, paint)) return;
   impl_->shape(paint, r, [&](cairo_t* cr) { cairo_rectangle(cr, r.left, r.top, r.width(), r.height()); }, false,
