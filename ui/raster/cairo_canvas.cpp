@@ -1097,6 +1097,180 @@ struct CairoCanvas::Impl {
     return true;
   }
 
+  // The device box inside which a clip that is not a rectangle covers every point: a single
+  // closed shape whose only pieces that reach between two rows are two vertical lines (a
+  // rounded box), the box between those lines over the rows they share. Nothing otherwise.
+  static std::optional<std::array<double, 4>> interiorOf(const Clip& clip) {
+    struct Piece {
+      double x1, y1, x2, y2;  // its points' bounds
+      bool vertical;
+    };
+    std::vector<Piece> pieces;
+    double px = 0, py = 0, sx = 0, sy = 0;
+    int shapes = 0;
+    bool moved = false;  // a shape starts at its first piece (Cairo moves to a closed shape's start after it)
+    for (int i = 0; i < clip.path->num_data; i += clip.path->data[i].header.length) {
+      const cairo_path_data_t& d = clip.path->data[i];
+      Piece piece{px, py, px, py, false};
+      auto take = [&](double x, double y) {
+        piece.x1 = std::min(piece.x1, x), piece.x2 = std::max(piece.x2, x);
+        piece.y1 = std::min(piece.y1, y), piece.y2 = std::max(piece.y2, y);
+      };
+      if (d.header.type != CAIRO_PATH_MOVE_TO && moved) {
+        moved = false;
+        if (++shapes > 1) return std::nullopt;
+      }
+      switch (d.header.type) {
+        case CAIRO_PATH_MOVE_TO:
+          moved = true;
+          px = sx = clip.path->data[i + 1].point.x, py = sy = clip.path->data[i + 1].point.y;
+          continue;
+        case CAIRO_PATH_LINE_TO:
+          take(clip.path->data[i + 1].point.x, clip.path->data[i + 1].point.y);
+          piece.vertical = clip.path->data[i + 1].point.x == px;
+          px = clip.path->data[i + 1].point.x, py = clip.path->data[i + 1].point.y;
+          break;
+        case CAIRO_PATH_CURVE_TO:
+          for (int k = 1; k <= 3; ++k) take(clip.path->data[i + k].point.x, clip.path->data[i + k].point.y);
+          px = clip.path->data[i + 3].point.x, py = clip.path->data[i + 3].point.y;
+          break;
+        case CAIRO_PATH_CLOSE_PATH:
+          take(sx, sy);
+          piece.vertical = sx == px;
+          px = sx, py = sy;
+          break;
+      }
+      if (piece.y2 > piece.y1) pieces.push_back(piece);
+    }
+    std::vector<const Piece*> sides;
+    for (const Piece& piece : pieces)
+      if (piece.vertical) sides.push_back(&piece);
+    if (sides.size() != 2) return std::nullopt;
+    const double top = std::max(sides[0]->y1, sides[1]->y1), bottom = std::min(sides[0]->y2, sides[1]->y2);
+    const double left = std::min(sides[0]->x1, sides[1]->x1), right = std::max(sides[0]->x1, sides[1]->x1);
+    if (!(bottom > top) || !(right > left)) return std::nullopt;
+    for (const Piece& piece : pieces) {
+      if (!piece.vertical && piece.y2 > top && piece.y1 < bottom) return std::nullopt;
+    }
+    return std::array<double, 4>{left, top, right, bottom};
+  }
+
+  // An opaque gradient along the columns on a rectangle (a screen's background). Pixman works
+  // out such a gradient's colour once a row, but through its general path, row by row; and
+  // under a rounded clip Cairo fills span by span. Here Cairo itself draws one column of it on
+  // a stand-in (each row's colour at a wholly covered pixel: an opaque colour replaces what lay
+  // there) and the rows are filled with it where the rectangle and every clip cover whole
+  // pixels; Cairo draws the rest (the edges, a rounded clip's corners) on the picture, kept
+  // there by a clip of rectangles whose bounds are the drawing's, so that it places the
+  // gradient as for the whole. False when it does not apply.
+  bool columnGradientRect(const Rect& r, const Paint& paint) {
+    if (!fastPaths() || hidden() || !finiteRect(r) || r.isEmpty()) return false;
+    if (paint.style != PaintingStyle::fill || (paint.blendMode != BlendMode::srcOver && paint.blendMode != BlendMode::src) ||
+        paint.maskBlurSigma > 0 || paint.colorFilter || plain(paint) || !opaqueGradient(paint)) {
+      return false;
+    }
+    const Shader& s = *paint.shader;
+    if (s.from.dx != s.to.dx || !(s.from.dy != s.to.dy) || !std::isfinite(s.from.dx) || !std::isfinite(s.from.dy) ||
+        !std::isfinite(s.to.dy)) {
+      return false;
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return false;
+    cairo_surface_t* surface = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+      return false;
+    }
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(surface, &ox, &oy);
+    constexpr double kEdge = 1e-6;
+    if (std::abs(ox - std::round(ox)) > kEdge || std::abs(oy - std::round(oy)) > kEdge) return false;
+    const int sw = cairo_image_surface_get_width(surface), sh = cairo_image_surface_get_height(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (!data || sw <= 0 || sh <= 0) return false;
+    // In the surface's pixels: `outer` holds every pixel the drawing may touch, `inner` only
+    // points every clip covers.
+    double x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    std::array<double, 4> outer{std::min(x1, x2) + ox, std::min(y1, y2) + oy, std::max(x1, x2) + ox, std::max(y1, y2) + oy};
+    std::array<double, 4> inner = outer;
+    auto cut = [](std::array<double, 4>& a, const std::array<double, 4>& b, double dx, double dy) {
+      a[0] = std::max(a[0], b[0] + dx), a[1] = std::max(a[1], b[1] + dy);
+      a[2] = std::min(a[2], b[2] + dx), a[3] = std::min(a[3], b[3] + dy);
+    };
+    for (const auto& clip : clips) {
+      if (const auto box = rectangleOf(clip.path)) {
+        cut(outer, *box, ox, oy);
+        cut(inner, *box, ox, oy);
+        continue;
+      }
+      const auto whole = interiorOf(clip);
+      if (!whole) return false;
+      cut(inner, *whole, ox, oy);
+    }
+    // The drawing's whole pixels, and the filled ones strictly inside them.
+    const int spanX1 = std::max(0, int(std::floor(outer[0]))), spanY1 = std::max(0, int(std::floor(outer[1])));
+    const int spanX2 = std::min(sw, int(std::ceil(outer[2]))), spanY2 = std::min(sh, int(std::ceil(outer[3])));
+    const int fillX1 = std::max(spanX1 + 1, int(std::ceil(inner[0] - kEdge)));
+    const int fillY1 = std::max(spanY1 + 1, int(std::ceil(inner[1] - kEdge)));
+    const int fillX2 = std::min(spanX2 - 1, int(std::floor(inner[2] + kEdge)));
+    const int fillY2 = std::min(spanY2 - 1, int(std::floor(inner[3] + kEdge)));
+    constexpr int kMinSide = 64;
+    if (fillX2 - fillX1 < kMinSide || fillY2 - fillY1 < kMinSide) return false;
+    // Each row's colour: the general drawing on one column of stand-in pixels.
+    thread_local std::vector<uint32_t> column;
+    column.assign(size_t(sh), 0u);
+    cairo_surface_t* probe =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(column.data()), CAIRO_FORMAT_ARGB32, 1, sh, 4);
+    cairo_surface_set_device_offset(probe, ox - fillX1, oy);
+    {
+      cairo_t* c = cairo_create(probe);
+      cairo_set_tolerance(c, cairo_get_tolerance(cr));
+      for (const auto& clip : clips) applyClip(c, clip);
+      cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
+      cairo_set_matrix(c, &m);
+      cairo_set_operator(c, operatorOf(paint.blendMode));
+      cairo_set_antialias(c, paint.isAntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+      setSource(c, paint);
+      cairo_new_path(c);
+      cairo_rectangle(c, r.left, r.top, r.width(), r.height());
+      cairo_fill(c);
+      cairo_destroy(c);
+    }
+    cairo_surface_flush(probe);
+    const bool drawn = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(probe);
+    if (!drawn) return false;
+    for (int y = fillY1; y < fillY2; ++y) {
+      if ((column[size_t(y)] >> 24) != 0xFF) return false;
+    }
+    // The rest, by Cairo: the rows above and below and the columns either side.
+    auto band = [&](int bx1, int by1, int bx2, int by2) {
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_new_path(cr);
+      cairo_rectangle(cr, bx1 - ox, by1 - oy, bx2 - bx1, by2 - by1);
+      cairo_clip(cr);
+      cairo_set_matrix(cr, &m);
+      shape(paint, r, [&](cairo_t* c) { cairo_rectangle(c, r.left, r.top, r.width(), r.height()); });
+      cairo_restore(cr);
+    };
+    band(spanX1, spanY1, spanX2, fillY1);
+    band(spanX1, fillY2, spanX2, spanY2);
+    band(spanX1, fillY1, fillX1, fillY2);
+    band(fillX2, fillY1, spanX2, fillY2);
+    cairo_surface_flush(surface);
+    for (int y = fillY1; y < fillY2; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+      std::fill(row + fillX1, row + fillX2, column[size_t(y)]);
+    }
+    cairo_surface_mark_dirty(surface);
+    return true;
+  }
+
   // A gradient along the rows on a rounded box (a card's background). Cairo fills a curved
   // path span by span, working the gradient out again for every row; through a coverage mask
   // of the box it is one composite, and pixman works a gradient along the rows out once for
@@ -1451,6 +1625,7 @@ void CairoCanvas::drawRect(const Rect& r, const Paint& paint) {
   if (impl_->fillWholeTarget(r, paint)) return;
   if (impl_->pendingClear) impl_->settle(impl_->opaquelyCovered(r, paint));
   if (impl_->fadeMaskRect(r, paint)) return;
+  if (impl_->columnGradientRect(r, paint)) return;
   impl_->shape(paint, r, [&](cairo_t* cr) { cairo_rectangle(cr, r.left, r.top, r.width(), r.height()); }, false,
                paint.maskBlurSigma > 0 ? shapeKey("r", r.size()) : std::string());
 }
