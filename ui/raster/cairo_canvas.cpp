@@ -1220,52 +1220,97 @@ struct CairoCanvas::Impl {
     const int fillY2 = std::min(spanY2 - 1, int(std::floor(inner[3] + kEdge)));
     constexpr int kMinSide = 64;
     if (fillX2 - fillX1 < kMinSide || fillY2 - fillY1 < kMinSide) return false;
-    // Each row's colour: the general drawing on one column of stand-in pixels.
-    thread_local std::vector<uint32_t> column;
-    column.assign(size_t(sh), 0u);
-    cairo_surface_t* probe =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(column.data()), CAIRO_FORMAT_ARGB32, 1, sh, 4);
-    cairo_surface_set_device_offset(probe, ox - fillX1, oy);
-    {
+    // The general drawing, with `with`'s colours, on the pixels `at` (w x h, `step` bytes a row)
+    // standing for those from column x and row y of the surface.
+    auto drawOn = [&](unsigned char* at, int x, int y, int w, int h, int step, const Paint& with) {
+      cairo_surface_t* probe = cairo_image_surface_create_for_data(at, CAIRO_FORMAT_ARGB32, w, h, step);
+      cairo_surface_set_device_offset(probe, ox - x, oy - y);
       cairo_t* c = cairo_create(probe);
       cairo_set_tolerance(c, cairo_get_tolerance(cr));
       for (const auto& clip : clips) applyClip(c, clip);
       cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
       cairo_set_matrix(c, &m);
-      cairo_set_operator(c, operatorOf(paint.blendMode));
-      cairo_set_antialias(c, paint.isAntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-      setSource(c, paint);
+      cairo_set_operator(c, operatorOf(with.blendMode));
+      cairo_set_antialias(c, with.isAntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+      setSource(c, with);
       cairo_new_path(c);
       cairo_rectangle(c, r.left, r.top, r.width(), r.height());
       cairo_fill(c);
       cairo_destroy(c);
-    }
-    cairo_surface_flush(probe);
-    const bool drawn = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(probe);
-    if (!drawn) return false;
-    for (int y = fillY1; y < fillY2; ++y) {
-      if ((column[size_t(y)] >> 24) != 0xFF) return false;
-    }
-    // The rest, by Cairo: the rows above and below and the columns either side.
-    auto band = [&](int bx1, int by1, int bx2, int by2) {
-      cairo_save(cr);
-      cairo_identity_matrix(cr);
-      cairo_new_path(cr);
-      cairo_rectangle(cr, bx1 - ox, by1 - oy, bx2 - bx1, by2 - by1);
-      cairo_clip(cr);
-      cairo_set_matrix(cr, &m);
-      shape(paint, r, [&](cairo_t* c) { cairo_rectangle(c, r.left, r.top, r.width(), r.height()); });
-      cairo_restore(cr);
+      cairo_surface_flush(probe);
+      const bool drawn = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS;
+      cairo_surface_destroy(probe);
+      return drawn;
     };
-    band(spanX1, spanY1, spanX2, fillY1);
-    band(spanX1, fillY2, spanX2, spanY2);
-    band(spanX1, fillY1, fillX1, fillY2);
-    band(fillX2, fillY1, spanX2, fillY2);
+    // On stand-in pixels for column x, clear before.
+    auto standIn = [&](int x, const Paint& with, std::vector<uint32_t>& out) {
+      out.assign(size_t(sh), 0u);
+      return drawOn(reinterpret_cast<unsigned char*>(out.data()), x, 0, 1, sh, 4, with);
+    };
+    // Each row's colour at a wholly covered pixel (the middle column's, covered on every row
+    // but a partly covered first or last).
+    thread_local std::vector<uint32_t> colour, coverage;
+    if (!standIn((fillX1 + fillX2) / 2, paint, colour)) return false;
+    for (int y = fillY1; y < fillY2; ++y) {
+      if ((colour[size_t(y)] >> 24) != 0xFF) return false;
+    }
+    // Elsewhere (an edge of the rectangle or of a clip crosses the pixel) each pixel's coverage,
+    // as opaque white drawn alike gives it, mixes the colour with what lay there as Cairo's
+    // drawing of an opaque source does: d·(255 − c) + s·c, each product rounded as pixman does.
+    constexpr int kMaxSide = 4;
+    if (fillX1 - spanX1 > kMaxSide || spanX2 - fillX2 > kMaxSide) return false;
+    Paint white = Paint::fill(Color(0xFFFFFFFFu));
+    white.isAntiAlias = paint.isAntiAlias;
+    std::vector<std::pair<int, std::vector<uint32_t>>> sides;
+    for (int x = spanX1; x < spanX2; x = x + 1 == fillX1 ? fillX2 : x + 1) {
+      if (x >= fillX1 && x < fillX2) continue;
+      if (!standIn(x, white, coverage)) return false;
+      sides.emplace_back(x, coverage);
+    }
+    const int bw = spanX2 - spanX1;
+    auto bandCoverage = [&](int y1, int y2, std::vector<uint32_t>& out) {
+      out.assign(size_t(bw) * size_t(std::max(0, y2 - y1)), 0u);
+      return y2 <= y1 || drawOn(reinterpret_cast<unsigned char*>(out.data()), spanX1, y1, bw, y2 - y1, bw * 4, white);
+    };
+    std::vector<uint32_t> above, below;
+    if (!bandCoverage(spanY1, fillY1, above) || !bandCoverage(fillY2, spanY2, below)) return false;
+    auto mul = [](uint32_t a, uint32_t b) {
+      const uint32_t t = a * b + 0x80;
+      return ((t >> 8) + t) >> 8;
+    };
+    auto mix = [&](uint32_t d, uint32_t s, uint32_t c) {
+      if (c == 0xFF) return s;
+      if (c == 0) return d;
+      uint32_t out = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        out |= std::min(255u, mul((d >> shift) & 0xff, 255 - c) + mul((s >> shift) & 0xff, c)) << shift;
+      }
+      return out;
+    };
     cairo_surface_flush(surface);
+    // A band's row whose colour is not known (the middle column partly covered): Cairo's own
+    // drawing on just that row.
+    auto band = [&](int y1, int y2, const std::vector<uint32_t>& cov) {
+      for (int y = y1; y < y2; ++y) {
+        unsigned char* at = data + ptrdiff_t(y) * stride;
+        if ((colour[size_t(y)] >> 24) != 0xFF) {
+          if (!drawOn(at, 0, y, sw, 1, stride, paint)) return false;
+          continue;
+        }
+        auto* row = reinterpret_cast<uint32_t*>(at);
+        const uint32_t* c = cov.data() + size_t(y - y1) * size_t(bw);
+        for (int x = spanX1; x < spanX2; ++x) row[x] = mix(row[x], colour[size_t(y)], c[x - spanX1] >> 24);
+      }
+      return true;
+    };
+    // (Cairo failing on a row leaves it as Cairo left it, as the general drawing would.)
+    band(spanY1, fillY1, above);
+    band(fillY2, spanY2, below);
     for (int y = fillY1; y < fillY2; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
-      std::fill(row + fillX1, row + fillX2, column[size_t(y)]);
+      const uint32_t s = colour[size_t(y)];
+      std::fill(row + fillX1, row + fillX2, s);
+      for (const auto& [x, cov] : sides) row[x] = mix(row[x], s, cov[size_t(y)] >> 24);
     }
     cairo_surface_mark_dirty(surface);
     return true;
