@@ -495,6 +495,109 @@ void upscaleMask(cairo_surface_t* small, int f, cairo_surface_t* full) {
 }
 }  // namespace
 
+namespace {
+// Off in tests that compare a shortcut with the general drawing it stands for.
+std::atomic<bool> shortcuts{true};
+bool fastPaths() { return shortcuts.load(std::memory_order_relaxed); }
+}  // namespace
+
+// A row of `d` under a plain colour (premultiplied) through coverage `mask`, srcOver: each
+// channel s·m + d·(255 − sa·m), each product rounded as pixman does (x·y + 128, then the high
+// byte added, then shifted). Where the mask is 0 it leaves d as it was.
+ZANDREL_WIDE_LOOPS void overSolidRow(uint32_t* d, const unsigned char* mask, size_t n, uint32_t src) {
+  auto mul = [](uint32_t a, uint32_t b) {
+    const uint32_t t = a * b + 0x80;
+    return ((t >> 8) + t) >> 8;
+  };
+  const uint32_t s0 = src & 0xff, s1 = (src >> 8) & 0xff, s2 = (src >> 16) & 0xff, s3 = src >> 24;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t m = mask[i], px = d[i];
+    const uint32_t a = mul(s3, m), ia = 255 - a;
+    const uint32_t c0 = std::min(255u, mul(s0, m) + mul(px & 0xff, ia));
+    const uint32_t c1 = std::min(255u, mul(s1, m) + mul((px >> 8) & 0xff, ia));
+    const uint32_t c2 = std::min(255u, mul(s2, m) + mul((px >> 16) & 0xff, ia));
+    const uint32_t c3 = std::min(255u, a + mul(px >> 24, ia));
+    d[i] = c0 | (c1 << 8) | (c2 << 16) | (c3 << 24);
+  }
+}
+
+namespace {
+// Composites an A8 mask at device pixel (x0, y0) under `cr`'s plain source, srcOver, as
+// cairo_mask_surface does, when the target is an ARGB picture or layer and every clip is a
+// rectangle of whole pixels: pixman's path for it works pixel by pixel. False when it does not
+// apply.
+bool overSolidMask(cairo_t* cr, cairo_surface_t* mask, int x0, int y0) {
+  cairo_pattern_t* source = cairo_get_source(cr);
+  double r = 0, g = 0, b = 0, a = 0;
+  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_pattern_get_type(source) != CAIRO_PATTERN_TYPE_SOLID ||
+      cairo_pattern_get_rgba(source, &r, &g, &b, &a) != CAIRO_STATUS_SUCCESS) {
+    return false;
+  }
+  cairo_surface_t* target = cairo_get_group_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 ||
+      cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8) {
+    return false;
+  }
+  double ox = 0, oy = 0;
+  cairo_surface_get_device_offset(target, &ox, &oy);
+  if (ox != std::round(ox) || oy != std::round(oy)) return false;
+  // The clip's rectangles, in device space.
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+  cairo_restore(cr);
+  const bool rectangles = list->status == CAIRO_STATUS_SUCCESS;
+  std::vector<std::array<int, 4>> boxes;
+  for (int i = 0; rectangles && i < list->num_rectangles; ++i) {
+    const auto& c = list->rectangles[i];
+    const int bx1 = int(std::lround(c.x)), by1 = int(std::lround(c.y));
+    const int bx2 = int(std::lround(c.x + c.width)), by2 = int(std::lround(c.y + c.height));
+    if (bx1 != c.x || by1 != c.y || bx2 != c.x + c.width || by2 != c.y + c.height) {
+      boxes.clear();
+      cairo_rectangle_list_destroy(list);
+      return false;
+    }
+    boxes.push_back({bx1, by1, bx2, by2});
+  }
+  cairo_rectangle_list_destroy(list);
+  if (!rectangles) return false;
+  // The source's pixel as Cairo converts it.
+  uint32_t src = 0;
+  cairo_surface_t* one = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&src), CAIRO_FORMAT_ARGB32, 1, 1, 4);
+  cairo_t* c = cairo_create(one);
+  cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source(c, source);
+  cairo_paint(c);
+  const bool converted = cairo_status(c) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(c);
+  cairo_surface_flush(one);
+  cairo_surface_destroy(one);
+  if (!converted) return false;
+  cairo_surface_flush(target);
+  cairo_surface_flush(mask);
+  unsigned char* data = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+  const unsigned char* bits = cairo_image_surface_get_data(mask);
+  const int ms = cairo_image_surface_get_stride(mask);
+  const int mw = cairo_image_surface_get_width(mask), mh = cairo_image_surface_get_height(mask);
+  if (!data || !bits) return false;
+  const int dx = int(ox), dy = int(oy);
+  for (const auto& box : boxes) {
+    // In the target's pixels: the box, the mask and the target itself.
+    const int x1 = std::max({box[0] + dx, x0 + dx, 0}), y1 = std::max({box[1] + dy, y0 + dy, 0});
+    const int x2 = std::min({box[2] + dx, x0 + dx + mw, tw}), y2 = std::min({box[3] + dy, y0 + dy + mh, th});
+    for (int y = y1; y < y2; ++y) {
+      overSolidRow(reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride) + x1,
+                   bits + ptrdiff_t(y - y0 - dy) * ms + (x1 - x0 - dx), size_t(std::max(0, x2 - x1)), src);
+    }
+  }
+  cairo_surface_mark_dirty(target);
+  return true;
+}
+}  // namespace
+
 void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::function<void(cairo_t*)>& path,
                  const std::string& shapeKey) {
   cairo_matrix_t ctm;
@@ -537,6 +640,7 @@ void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::f
     auto& cache = maskCache();
     auto it = cache.masks.find(key);
     if (it != cache.masks.end()) {
+      if (fastPaths() && overSolidMask(cr, it->second, x0, y0)) return;
       cairo_save(cr);
       cairo_identity_matrix(cr);
       cairo_mask_surface(cr, it->second, x0, y0);
@@ -566,6 +670,7 @@ void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::f
     auto& cache = maskCache();
     if (cache.masks.size() >= 64) cache.clear();
     cache.masks[key] = full;
+    if (fastPaths() && overSolidMask(cr, full, x0, y0)) return;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_mask_surface(cr, full, x0, y0);
@@ -682,12 +787,6 @@ LayerSurfacePool& layerSurfacePool() {
   return pool;
 }
 
-}  // namespace
-
-namespace {
-// Off in tests that compare a shortcut with the general drawing it stands for.
-std::atomic<bool> shortcuts{true};
-bool fastPaths() { return shortcuts.load(std::memory_order_relaxed); }
 }  // namespace
 
 void CairoCanvas::setShortcuts(bool on) { shortcuts.store(on, std::memory_order_relaxed); }
