@@ -21,6 +21,7 @@
 // the lanes, 32-bit multiplies in one instruction) and for any other, chosen when the program
 // loads. Integer arithmetic: the pixels are the same either way.
 #if defined(__x86_64__) && defined(__ELF__) && defined(__clang__)
+#include <immintrin.h>
 #define ZANDREL_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
 #else
 #define ZANDREL_WIDE_LOOPS
@@ -504,7 +505,7 @@ bool fastPaths() { return shortcuts.load(std::memory_order_relaxed); }
 // A row of `d` under a plain colour (premultiplied) through coverage `mask`, srcOver: each
 // channel s·m + d·(255 − sa·m), each product rounded as pixman does (x·y + 128, then the high
 // byte added, then shifted). Where the mask is 0 it leaves d as it was.
-ZANDREL_WIDE_LOOPS void overSolidRow(uint32_t* d, const unsigned char* mask, size_t n, uint32_t src) {
+void overSolidRowScalar(uint32_t* d, const unsigned char* mask, size_t n, uint32_t src) {
   auto mul = [](uint32_t a, uint32_t b) {
     const uint32_t t = a * b + 0x80;
     return ((t >> 8) + t) >> 8;
@@ -519,6 +520,44 @@ ZANDREL_WIDE_LOOPS void overSolidRow(uint32_t* d, const unsigned char* mask, siz
     const uint32_t c3 = std::min(255u, a + mul(px >> 24, ia));
     d[i] = c0 | (c1 << 8) | (c2 << 16) | (c3 << 24);
   }
+}
+
+#if defined(__x86_64__) && defined(__ELF__) && defined(__clang__)
+// Eight pixels at a time in 16-bit lanes (x·y + 128 with its high byte added stays under 65,536),
+// the same arithmetic.
+__attribute__((target("avx2"))) inline __m256i mulWide(__m256i a, __m256i b) {
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(0x80));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+// Four pixels' channels in 16 bits: s·m + d·(255 − the alpha of s·m).
+__attribute__((target("avx2"))) inline __m256i overWide(__m256i s, __m256i pixels, __m256i masks) {
+  const __m256i sm = mulWide(s, masks);
+  const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sm, 0xFF), 0xFF);
+  return _mm256_add_epi16(sm, mulWide(pixels, _mm256_sub_epi16(_mm256_set1_epi16(0xFF), alpha)));
+}
+__attribute__((target("avx2"))) void overSolidRowWide(uint32_t* d, const unsigned char* mask, size_t n, uint32_t src) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i s = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(src)), zero);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m128i m8 = _mm_setzero_si128();
+    std::memcpy(&m8, mask + i, 8);
+    const __m256i m = _mm256_mullo_epi32(_mm256_cvtepu8_epi32(m8), _mm256_set1_epi32(0x01010101));
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i lo = overWide(s, _mm256_unpacklo_epi8(px, zero), _mm256_unpacklo_epi8(m, zero));
+    const __m256i hi = overWide(s, _mm256_unpackhi_epi8(px, zero), _mm256_unpackhi_epi8(m, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+  }
+  overSolidRowScalar(d + i, mask + i, n - i, src);
+}
+#endif
+
+void overSolidRow(uint32_t* d, const unsigned char* mask, size_t n, uint32_t src) {
+#if defined(__x86_64__) && defined(__ELF__) && defined(__clang__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return overSolidRowWide(d, mask, n, src);
+#endif
+  overSolidRowScalar(d, mask, n, src);
 }
 
 namespace {
