@@ -1360,8 +1360,9 @@ struct CairoCanvas::Impl {
     if (fillX2 - fillX1 < kMinSide || fillY2 - fillY1 < kMinSide) return false;
     // The general drawing, with `with`'s colours, on the pixels `at` (w x h, `step` bytes a row)
     // standing for those from column x and row y of the surface.
-    auto drawOn = [&](unsigned char* at, int x, int y, int w, int h, int step, const Paint& with) {
-      cairo_surface_t* probe = cairo_image_surface_create_for_data(at, CAIRO_FORMAT_ARGB32, w, h, step);
+    auto drawOn = [&](unsigned char* at, int x, int y, int w, int h, int step, const Paint& with,
+                      cairo_format_t format = CAIRO_FORMAT_ARGB32) {
+      cairo_surface_t* probe = cairo_image_surface_create_for_data(at, format, w, h, step);
       cairo_surface_set_device_offset(probe, ox - x, oy - y);
       cairo_t* c = cairo_create(probe);
       cairo_set_tolerance(c, cairo_get_tolerance(cr));
@@ -1405,12 +1406,13 @@ struct CairoCanvas::Impl {
       if (!standIn(x, white, coverage)) return false;
       sides.emplace_back(x, coverage);
     }
-    const int bw = spanX2 - spanX1;
-    auto bandCoverage = [&](int y1, int y2, std::vector<uint32_t>& out) {
-      out.assign(size_t(bw) * size_t(std::max(0, y2 - y1)), 0u);
-      return y2 <= y1 || drawOn(reinterpret_cast<unsigned char*>(out.data()), spanX1, y1, bw, y2 - y1, bw * 4, white);
+    // The bands' coverage in alpha only: a quarter of the fresh memory.
+    const int bw = spanX2 - spanX1, bs = cairo_format_stride_for_width(CAIRO_FORMAT_A8, bw);
+    auto bandCoverage = [&](int y1, int y2, std::vector<unsigned char>& out) {
+      out.assign(size_t(bs) * size_t(std::max(0, y2 - y1)), 0);
+      return y2 <= y1 || drawOn(out.data(), spanX1, y1, bw, y2 - y1, bs, white, CAIRO_FORMAT_A8);
     };
-    std::vector<uint32_t> above, below;
+    std::vector<unsigned char> above, below;
     if (!bandCoverage(spanY1, fillY1, above) || !bandCoverage(fillY2, spanY2, below)) return false;
     auto mul = [](uint32_t a, uint32_t b) {
       const uint32_t t = a * b + 0x80;
@@ -1428,7 +1430,7 @@ struct CairoCanvas::Impl {
     cairo_surface_flush(surface);
     // A band's row whose colour is not known (the middle column partly covered): Cairo's own
     // drawing on just that row.
-    auto band = [&](int y1, int y2, const std::vector<uint32_t>& cov) {
+    auto band = [&](int y1, int y2, const std::vector<unsigned char>& cov) {
       for (int y = y1; y < y2; ++y) {
         unsigned char* at = data + ptrdiff_t(y) * stride;
         if ((colour[size_t(y)] >> 24) != 0xFF) {
@@ -1436,8 +1438,8 @@ struct CairoCanvas::Impl {
           continue;
         }
         auto* row = reinterpret_cast<uint32_t*>(at);
-        const uint32_t* c = cov.data() + size_t(y - y1) * size_t(bw);
-        for (int x = spanX1; x < spanX2; ++x) row[x] = mix(row[x], colour[size_t(y)], c[x - spanX1] >> 24);
+        const unsigned char* c = cov.data() + size_t(y - y1) * size_t(bs);
+        for (int x = spanX1; x < spanX2; ++x) row[x] = mix(row[x], colour[size_t(y)], c[x - spanX1]);
       }
       return true;
     };
