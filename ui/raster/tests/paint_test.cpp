@@ -78,6 +78,19 @@ TEST(CairoCanvas, AnUndefinedTargetEndsAsIfDrawnOnACleanOne) {
          c.drawCircle({20, 15}, 8, Paint::fill(kHalf));
        }},
       {"an opaque paint", [](Canvas& c) { c.drawColor(kCoral, BlendMode::srcOver); }},
+      {"a translucent paint over an opaque one, then more",
+       [](Canvas& c) {
+         c.drawColor(kCoral, BlendMode::srcOver);
+         c.drawRect(Rect::fromLTWH(0, 0, 40, 30), Paint::fill(kHalf));
+         c.drawCircle({20, 15}, 8, Paint::fill(kBlue));
+       }},
+      {"an opaque gradient cover, then more",
+       [](Canvas& c) {
+         Paint p;
+         p.shader = Shader::linear({0, 3}, {0, 27}, {kNavy, kCoral});
+         c.drawRect(Rect::fromLTWH(0, 0, 40, 30), p);
+         c.drawCircle({20, 15}, 8, Paint::fill(kHalf));
+       }},
       {"a part covered, edges between pixels",
        [](Canvas& c) {
          c.drawRect(Rect::fromLTWH(3.3, 2.7, 20.1, 15.2), Paint::fill(kNavy));
