@@ -535,7 +535,8 @@ __attribute__((target("avx2"))) inline __m256i overWide(__m256i s, __m256i pixel
   const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sm, 0xFF), 0xFF);
   return _mm256_add_epi16(sm, mulWide(pixels, _mm256_sub_epi16(_mm256_set1_epi16(0xFF), alpha)));
 }
-__attribute__((target("avx2"))) void overSolidRowWide(uint32_t* d, const unsigned char* mask, size_t n, uint32_t src) {
+__attribute__((target("avx2"))) void overSolidRowWide(uint32_t* d, const unsigned char* mask, size_t n,
+                                                      uint32_t src) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i s = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(src)), zero);
   size_t i = 0;
@@ -568,7 +569,8 @@ namespace {
 bool overSolidMask(cairo_t* cr, cairo_surface_t* mask, int x0, int y0) {
   cairo_pattern_t* source = cairo_get_source(cr);
   double r = 0, g = 0, b = 0, a = 0;
-  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_pattern_get_type(source) != CAIRO_PATTERN_TYPE_SOLID ||
+  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
+      cairo_pattern_get_type(source) != CAIRO_PATTERN_TYPE_SOLID ||
       cairo_pattern_get_rgba(source, &r, &g, &b, &a) != CAIRO_STATUS_SUCCESS) {
     return false;
   }
@@ -603,7 +605,8 @@ bool overSolidMask(cairo_t* cr, cairo_surface_t* mask, int x0, int y0) {
   if (!rectangles) return false;
   // The source's pixel as Cairo converts it.
   uint32_t src = 0;
-  cairo_surface_t* one = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&src), CAIRO_FORMAT_ARGB32, 1, 1, 4);
+  cairo_surface_t* one = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&src),
+                                                             CAIRO_FORMAT_ARGB32, 1, 1, 4);
   cairo_t* c = cairo_create(one);
   cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
   cairo_set_source(c, source);
@@ -912,9 +915,11 @@ struct CairoCanvas::Impl {
     const bool sets = paint.color.alpha() == 255 || paint.blendMode == BlendMode::src;
     if (!sets && !pendingClear) return false;
     const auto box = coveredBox(r, paint, false);
-    if (!box || box->x1 != 0 || box->y1 != 0 || box->x2 != target.width || box->y2 != target.height) return false;
+    if (!box || box->x1 != 0 || box->y1 != 0 || box->x2 != target.width || box->y2 != target.height)
+      return false;
     uint32_t px = pendingClear ? pendingPixel : 0;
-    cairo_surface_t* one = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&px), CAIRO_FORMAT_ARGB32, 1, 1, 4);
+    cairo_surface_t* one = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&px),
+                                                               CAIRO_FORMAT_ARGB32, 1, 1, 4);
     cairo_t* c = cairo_create(one);
     cairo_set_operator(c, operatorOf(paint.blendMode));
     setSource(c, paint);
@@ -950,7 +955,8 @@ struct CairoCanvas::Impl {
   // `opaquelyCovered` asks, whatever its colour.
   std::optional<PixelBox> coveredBox(const std::optional<Rect>& r, const Paint& paint, bool shaders) const {
     if (hidden() || std::any_of(stack.begin(), stack.end(), [](const Entry& e) { return e.layer; })) return std::nullopt;
-    if (paint.style != PaintingStyle::fill || (!plain(paint) && !shaders) || paint.colorFilter || paint.maskBlurSigma > 0) {
+    if (paint.style != PaintingStyle::fill || (!plain(paint) && !shaders) || paint.colorFilter ||
+        paint.maskBlurSigma > 0) {
       return std::nullopt;
     }
     if (paint.blendMode != BlendMode::srcOver && paint.blendMode != BlendMode::src) return std::nullopt;
@@ -1303,13 +1309,14 @@ struct CairoCanvas::Impl {
   // gradient as for the whole. False when it does not apply.
   bool columnGradientRect(const Rect& r, const Paint& paint) {
     if (!fastPaths() || hidden() || !finiteRect(r) || r.isEmpty()) return false;
-    if (paint.style != PaintingStyle::fill || (paint.blendMode != BlendMode::srcOver && paint.blendMode != BlendMode::src) ||
+    if (paint.style != PaintingStyle::fill ||
+        (paint.blendMode != BlendMode::srcOver && paint.blendMode != BlendMode::src) ||
         paint.maskBlurSigma > 0 || paint.colorFilter || plain(paint) || !opaqueGradient(paint)) {
       return false;
     }
     const Shader& s = *paint.shader;
-    if (s.from.dx != s.to.dx || !(s.from.dy != s.to.dy) || !std::isfinite(s.from.dx) || !std::isfinite(s.from.dy) ||
-        !std::isfinite(s.to.dy)) {
+    if (s.from.dx != s.to.dx || !(s.from.dy != s.to.dy) || !std::isfinite(s.from.dx) ||
+        !std::isfinite(s.from.dy) || !std::isfinite(s.to.dy)) {
       return false;
     }
     cairo_matrix_t m;
@@ -1333,7 +1340,8 @@ struct CairoCanvas::Impl {
     double x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
     cairo_user_to_device(cr, &x1, &y1);
     cairo_user_to_device(cr, &x2, &y2);
-    std::array<double, 4> outer{std::min(x1, x2) + ox, std::min(y1, y2) + oy, std::max(x1, x2) + ox, std::max(y1, y2) + oy};
+    std::array<double, 4> outer{std::min(x1, x2) + ox, std::min(y1, y2) + oy, std::max(x1, x2) + ox,
+                                std::max(y1, y2) + oy};
     std::array<double, 4> inner = outer;
     auto cut = [](std::array<double, 4>& a, const std::array<double, 4>& b, double dx, double dy) {
       a[0] = std::max(a[0], b[0] + dx), a[1] = std::max(a[1], b[1] + dy);
@@ -1350,8 +1358,10 @@ struct CairoCanvas::Impl {
       cut(inner, *whole, ox, oy);
     }
     // The drawing's whole pixels, and the filled ones strictly inside them.
-    const int spanX1 = std::max(0, int(std::floor(outer[0]))), spanY1 = std::max(0, int(std::floor(outer[1])));
-    const int spanX2 = std::min(sw, int(std::ceil(outer[2]))), spanY2 = std::min(sh, int(std::ceil(outer[3])));
+    const int spanX1 = std::max(0, int(std::floor(outer[0]))),
+              spanY1 = std::max(0, int(std::floor(outer[1])));
+    const int spanX2 = std::min(sw, int(std::ceil(outer[2]))),
+              spanY2 = std::min(sh, int(std::ceil(outer[3])));
     const int fillX1 = std::max(spanX1 + 1, int(std::ceil(inner[0] - kEdge)));
     const int fillY1 = std::max(spanY1 + 1, int(std::ceil(inner[1] - kEdge)));
     const int fillX2 = std::min(spanX2 - 1, int(std::floor(inner[2] + kEdge)));

@@ -55,7 +55,8 @@ TEST(CairoCanvas, AnUndefinedTargetEndsAsIfDrawnOnACleanOne) {
   const std::pair<const char*, std::function<void(Canvas&)>> cases[] = {
       {"nothing drawn", [](Canvas&) {}},
       {"a small rect", [](Canvas& c) { c.drawRect(Rect::fromLTWH(5, 5, 10, 10), Paint::fill(kBlue)); }},
-      {"a full translucent rect", [](Canvas& c) { c.drawRect(Rect::fromLTWH(0, 0, 40, 30), Paint::fill(kHalf)); }},
+      {"a full translucent rect",
+       [](Canvas& c) { c.drawRect(Rect::fromLTWH(0, 0, 40, 30), Paint::fill(kHalf)); }},
       {"a full rect inside a clip",
        [](Canvas& c) {
          c.clipRect(Rect::fromLTWH(0, 0, 20, 30));
@@ -125,9 +126,15 @@ TEST(CairoCanvas, AnUndefinedTargetEndsAsIfDrawnOnACleanOne) {
          c.drawCircle({20, 15}, 8, Paint::fill(kHalf));
        }},
       {"a rounded part covered, edges between pixels",
-       [](Canvas& c) { c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(3.3, 2.7, 30.1, 12.2), Radius::circular(5)), Paint::fill(kBlue)); }},
+       [](Canvas& c) {
+         c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(3.3, 2.7, 30.1, 12.2), Radius::circular(5)),
+                     Paint::fill(kBlue));
+       }},
       {"a tall rounded part covered",
-       [](Canvas& c) { c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(8.5, 0.5, 10, 29), Radius::elliptical(4, 9)), Paint::fill(kBlue)); }},
+       [](Canvas& c) {
+         c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(8.5, 0.5, 10, 29), Radius::elliptical(4, 9)),
+                     Paint::fill(kBlue));
+       }},
       {"a full rect in a layer inside a saved state",
        [](Canvas& c) {
          c.save();
@@ -650,17 +657,20 @@ namespace {
 TEST(CairoCanvas, WholePictureFillsColumnGradientsAndKeptGlowsGiveTheGeneralDrawingsPixels) {
   constexpr int kW = 120, kH = 150;
   auto stripes = [](Canvas& c) {
-    for (int x = 0; x < kW; x += 7) c.drawRect(Rect::fromLTWH(x, 0, 3.5, kH), Paint::fill(x % 2 ? kNavy : kCoral));
+    for (int x = 0; x < kW; x += 7)
+      c.drawRect(Rect::fromLTWH(x, 0, 3.5, kH), Paint::fill(x % 2 ? kNavy : kCoral));
   };
-  auto column = [](double top, double bottom, std::vector<Color> colors = {Color(0xFFC5DFF1), Color(0xFFFFFFFF)},
+  auto column = [](double top, double bottom,
+                   std::vector<Color> colors = {Color(0xFFC5DFF1), Color(0xFFFFFFFF)},
                    TileMode tile = TileMode::clamp) {
     Paint p;
     p.shader = Shader::linear({30, top}, {30, bottom}, std::move(colors), {}, tile);
     return p;
   };
   auto screen = [](Rect box, double radius, bool bottomToo = true) {
-    return RRect::fromRectAndCorners(box, bottomToo ? BorderRadius::all(Radius::circular(radius))
-                                                    : BorderRadius::vertical(Radius::circular(radius), Radius::zero()));
+    return RRect::fromRectAndCorners(
+        box, bottomToo ? BorderRadius::all(Radius::circular(radius))
+                       : BorderRadius::vertical(Radius::circular(radius), Radius::zero()));
   };
   auto glow = [](Canvas& c, Rect box, double sigma) {
     Paint p = Paint::fill(Color(0x2EFFB347));
@@ -697,7 +707,8 @@ TEST(CairoCanvas, WholePictureFillsColumnGradientsAndKeptGlowsGiveTheGeneralDraw
       {"an opaque fill, then a gradient over the whole",
        [&](Canvas& c) {
          c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(kNavy));
-         c.drawRect(Rect::fromLTWH(0, 0, kW, kH * 1.5), column(0, kH / 2, {Color(0xFF031831), Color(0xFF062447)}));
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH * 1.5),
+                    column(0, kH / 2, {Color(0xFF031831), Color(0xFF062447)}));
          c.drawCircle({60, 50}, 3, Paint::fill(kHalf));
        }},
       {"a gradient, edges between pixels",
@@ -709,7 +720,8 @@ TEST(CairoCanvas, WholePictureFillsColumnGradientsAndKeptGlowsGiveTheGeneralDraw
        [&](Canvas& c) {
          stripes(c);
          c.clipRRect(screen(box, 14));
-         c.drawRect(Rect::fromLTWH(box.left, box.top, box.width(), kH * 2), column(0, kH, {Color(0xFFC5DFF1), kCoral, kCoral}));
+         c.drawRect(Rect::fromLTWH(box.left, box.top, box.width(), kH * 2),
+                    column(0, kH, {Color(0xFFC5DFF1), kCoral, kCoral}));
        }},
       {"a gradient under a rounded clip in a layer",
        [&](Canvas& c) {
@@ -717,7 +729,8 @@ TEST(CairoCanvas, WholePictureFillsColumnGradientsAndKeptGlowsGiveTheGeneralDraw
          c.clipRect(Rect::fromLTWH(4, 6, kW - 8, kH - 20));
          c.saveLayer(std::nullopt, Paint{});
          c.clipRRect(screen(box, 16, false));
-         c.drawRect(Rect::fromLTWH(box.left, box.top, box.width(), kH), column(2, kH, {kNavy, Color(0xFF062447)}));
+         c.drawRect(Rect::fromLTWH(box.left, box.top, box.width(), kH),
+                    column(2, kH, {kNavy, Color(0xFF062447)}));
          c.restore();
        }},
       {"a gradient mirrored and shifted, a clip between pixels",
