@@ -20,8 +20,19 @@ if(ZANDREL_SANITIZE OR ZANDREL_TSAN)
 endif()
 # The instrumentation every file is compiled with (also what compiles a precompiled header's code).
 set(ZANDREL_INSTRUMENT_FLAGS "")
+# UndefinedBehaviorSanitizer without three of its checks, which AddressSanitizer covers or which
+# cost far more than they find here:
+# - null: a load or store through null still stops the run (AddressSanitizer's report of the
+#   fault, with its stack);
+# - alignment: the phones' and this machine's processors read unaligned words, and a byte
+#   format is read with memcpy;
+# - vptr: a call on an object already freed is AddressSanitizer's; the check's own probe (two
+#   pipes a type it has not met) was a seventh of the every-view checks' time.
+# Their per-access check sites were a fifth of each compile and nearly all of the programs'
+# writable data, which LeakSanitizer reads through at every process's exit.
+set(ZANDREL_UB_CHECKS -fsanitize=undefined -fno-sanitize=null,alignment,vptr -fno-sanitize-recover=undefined)
 if(ZANDREL_SANITIZE)
-  set(ZANDREL_INSTRUMENT_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  set(ZANDREL_INSTRUMENT_FLAGS -fsanitize=address ${ZANDREL_UB_CHECKS} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   # The runtime as a shared library: the first frame of a leak's stack (the allocator) then lies
   # in that small library, and matching the leak suppressions (the font libraries' caches, left
@@ -44,8 +55,7 @@ endif()
 
 # Fuzz builds instrument every library for libFuzzer's coverage; the targets add the driver.
 if(ZANDREL_FUZZ)
-  set(ZANDREL_INSTRUMENT_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                               -fno-sanitize-recover=undefined)
+  set(ZANDREL_INSTRUMENT_FLAGS -fsanitize=fuzzer-no-link,address ${ZANDREL_UB_CHECKS} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 add_compile_options(${ZANDREL_INSTRUMENT_FLAGS})

@@ -52,6 +52,11 @@ struct Table {
       fail("sizes do not add up");
       return;
     }
+    // The words below are read in place: the blob must start on a word (the build aligns it).
+    if (reinterpret_cast<uintptr_t>(p) % alignof(int32_t) != 0) {
+      fail("not aligned");
+      return;
+    }
     const unsigned char* at = p + 16;
     for (uint16_t i = 0; i < countryCount; ++i) countries.push_back({char(at[2 * i]), char(at[2 * i + 1])});
     at += countryBytes;

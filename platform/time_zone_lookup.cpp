@@ -42,6 +42,8 @@ struct Index {
     zoneCount = head[1], nodeCount = head[2], leafWords = head[3], nameBytes = head[4];
     size_t need = sizeof head + 4ull * zoneCount + nameBytes + 16ull * nodeCount + 2ull * leafWords;
     if (need != size || nodeCount == 0 || nameBytes % 4 != 0) return;
+    // The words below are read in place: the blob must start on a word (the build aligns it).
+    if (reinterpret_cast<uintptr_t>(p) % alignof(uint32_t) != 0) return;
     // The blob is 16-byte aligned and every section a multiple of four bytes long.
     nameOffsets = reinterpret_cast<const uint32_t*>(p + sizeof head);
     names = reinterpret_cast<const char*>(nameOffsets + zoneCount);
