@@ -21,6 +21,7 @@
 // the lanes, 32-bit multiplies in one instruction) and for any other, chosen when the program
 // loads. Integer arithmetic: the pixels are the same either way.
 #if defined(__x86_64__) && defined(__ELF__) && defined(__clang__)
+#include <immintrin.h>
 #define ZANDREL_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
 #else
 #define ZANDREL_WIDE_LOOPS
@@ -495,6 +496,150 @@ void upscaleMask(cairo_surface_t* small, int f, cairo_surface_t* full) {
 }
 }  // namespace
 
+namespace {
+// Off in tests that compare a shortcut with the general drawing it stands for.
+std::atomic<bool> shortcuts{true};
+bool fastPaths() { return shortcuts.load(std::memory_order_relaxed); }
+}  // namespace
+
+// A row of `d` under a plain colour (premultiplied) through coverage `mask`, srcOver: each
+// channel s·m + d·(255 − sa·m), each product rounded as pixman does (x·y + 128, then the high
+// byte added, then shifted). Where the mask is 0 it leaves d as it was.
+void overSolidRowScalar(uint32_t* d, const unsigned char* mask, size_t n, uint32_t src) {
+  auto mul = [](uint32_t a, uint32_t b) {
+    const uint32_t t = a * b + 0x80;
+    return ((t >> 8) + t) >> 8;
+  };
+  const uint32_t s0 = src & 0xff, s1 = (src >> 8) & 0xff, s2 = (src >> 16) & 0xff, s3 = src >> 24;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t m = mask[i], px = d[i];
+    const uint32_t a = mul(s3, m), ia = 255 - a;
+    const uint32_t c0 = std::min(255u, mul(s0, m) + mul(px & 0xff, ia));
+    const uint32_t c1 = std::min(255u, mul(s1, m) + mul((px >> 8) & 0xff, ia));
+    const uint32_t c2 = std::min(255u, mul(s2, m) + mul((px >> 16) & 0xff, ia));
+    const uint32_t c3 = std::min(255u, a + mul(px >> 24, ia));
+    d[i] = c0 | (c1 << 8) | (c2 << 16) | (c3 << 24);
+  }
+}
+
+#if defined(__x86_64__) && defined(__ELF__) && defined(__clang__)
+// Eight pixels at a time in 16-bit lanes (x·y + 128 with its high byte added stays under 65,536),
+// the same arithmetic.
+__attribute__((target("avx2"))) inline __m256i mulWide(__m256i a, __m256i b) {
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(0x80));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+// Four pixels' channels in 16 bits: s·m + d·(255 − the alpha of s·m).
+__attribute__((target("avx2"))) inline __m256i overWide(__m256i s, __m256i pixels, __m256i masks) {
+  const __m256i sm = mulWide(s, masks);
+  const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sm, 0xFF), 0xFF);
+  return _mm256_add_epi16(sm, mulWide(pixels, _mm256_sub_epi16(_mm256_set1_epi16(0xFF), alpha)));
+}
+__attribute__((target("avx2"))) void overSolidRowWide(uint32_t* d, const unsigned char* mask, size_t n,
+                                                      uint32_t src) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i s = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(src)), zero);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m128i m8 = _mm_setzero_si128();
+    std::memcpy(&m8, mask + i, 8);
+    const __m256i m = _mm256_mullo_epi32(_mm256_cvtepu8_epi32(m8), _mm256_set1_epi32(0x01010101));
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i lo = overWide(s, _mm256_unpacklo_epi8(px, zero), _mm256_unpacklo_epi8(m, zero));
+    const __m256i hi = overWide(s, _mm256_unpackhi_epi8(px, zero), _mm256_unpackhi_epi8(m, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+  }
+  overSolidRowScalar(d + i, mask + i, n - i, src);
+}
+#endif
+
+void overSolidRow(uint32_t* d, const unsigned char* mask, size_t n, uint32_t src) {
+#if defined(__x86_64__) && defined(__ELF__) && defined(__clang__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return overSolidRowWide(d, mask, n, src);
+#endif
+  overSolidRowScalar(d, mask, n, src);
+}
+
+namespace {
+// Composites an A8 mask at device pixel (x0, y0) under `cr`'s plain source, srcOver, as
+// cairo_mask_surface does, when the target is an ARGB picture or layer and every clip is a
+// rectangle of whole pixels: pixman's path for it works pixel by pixel. False when it does not
+// apply.
+bool overSolidMask(cairo_t* cr, cairo_surface_t* mask, int x0, int y0) {
+  cairo_pattern_t* source = cairo_get_source(cr);
+  double r = 0, g = 0, b = 0, a = 0;
+  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
+      cairo_pattern_get_type(source) != CAIRO_PATTERN_TYPE_SOLID ||
+      cairo_pattern_get_rgba(source, &r, &g, &b, &a) != CAIRO_STATUS_SUCCESS) {
+    return false;
+  }
+  cairo_surface_t* target = cairo_get_group_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 ||
+      cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8) {
+    return false;
+  }
+  double ox = 0, oy = 0;
+  cairo_surface_get_device_offset(target, &ox, &oy);
+  if (ox != std::round(ox) || oy != std::round(oy)) return false;
+  // The clip's rectangles, in device space.
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+  cairo_restore(cr);
+  const bool rectangles = list->status == CAIRO_STATUS_SUCCESS;
+  std::vector<std::array<int, 4>> boxes;
+  for (int i = 0; rectangles && i < list->num_rectangles; ++i) {
+    const auto& c = list->rectangles[i];
+    const int bx1 = int(std::lround(c.x)), by1 = int(std::lround(c.y));
+    const int bx2 = int(std::lround(c.x + c.width)), by2 = int(std::lround(c.y + c.height));
+    if (bx1 != c.x || by1 != c.y || bx2 != c.x + c.width || by2 != c.y + c.height) {
+      boxes.clear();
+      cairo_rectangle_list_destroy(list);
+      return false;
+    }
+    boxes.push_back({bx1, by1, bx2, by2});
+  }
+  cairo_rectangle_list_destroy(list);
+  if (!rectangles) return false;
+  // The source's pixel as Cairo converts it.
+  uint32_t src = 0;
+  cairo_surface_t* one = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&src),
+                                                             CAIRO_FORMAT_ARGB32, 1, 1, 4);
+  cairo_t* c = cairo_create(one);
+  cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source(c, source);
+  cairo_paint(c);
+  const bool converted = cairo_status(c) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(c);
+  cairo_surface_flush(one);
+  cairo_surface_destroy(one);
+  if (!converted) return false;
+  cairo_surface_flush(target);
+  cairo_surface_flush(mask);
+  unsigned char* data = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+  const unsigned char* bits = cairo_image_surface_get_data(mask);
+  const int ms = cairo_image_surface_get_stride(mask);
+  const int mw = cairo_image_surface_get_width(mask), mh = cairo_image_surface_get_height(mask);
+  if (!data || !bits) return false;
+  const int dx = int(ox), dy = int(oy);
+  for (const auto& box : boxes) {
+    // In the target's pixels: the box, the mask and the target itself.
+    const int x1 = std::max({box[0] + dx, x0 + dx, 0}), y1 = std::max({box[1] + dy, y0 + dy, 0});
+    const int x2 = std::min({box[2] + dx, x0 + dx + mw, tw}), y2 = std::min({box[3] + dy, y0 + dy + mh, th});
+    for (int y = y1; y < y2; ++y) {
+      overSolidRow(reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride) + x1,
+                   bits + ptrdiff_t(y - y0 - dy) * ms + (x1 - x0 - dx), size_t(std::max(0, x2 - x1)), src);
+    }
+  }
+  cairo_surface_mark_dirty(target);
+  return true;
+}
+}  // namespace
+
 void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::function<void(cairo_t*)>& path,
                  const std::string& shapeKey) {
   cairo_matrix_t ctm;
@@ -537,6 +682,7 @@ void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::f
     auto& cache = maskCache();
     auto it = cache.masks.find(key);
     if (it != cache.masks.end()) {
+      if (fastPaths() && overSolidMask(cr, it->second, x0, y0)) return;
       cairo_save(cr);
       cairo_identity_matrix(cr);
       cairo_mask_surface(cr, it->second, x0, y0);
@@ -566,6 +712,7 @@ void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::f
     auto& cache = maskCache();
     if (cache.masks.size() >= 64) cache.clear();
     cache.masks[key] = full;
+    if (fastPaths() && overSolidMask(cr, full, x0, y0)) return;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_mask_surface(cr, full, x0, y0);
@@ -684,12 +831,6 @@ LayerSurfacePool& layerSurfacePool() {
 
 }  // namespace
 
-namespace {
-// Off in tests that compare a shortcut with the general drawing it stands for.
-std::atomic<bool> shortcuts{true};
-bool fastPaths() { return shortcuts.load(std::memory_order_relaxed); }
-}  // namespace
-
 void CairoCanvas::setShortcuts(bool on) { shortcuts.store(on, std::memory_order_relaxed); }
 
 struct CairoCanvas::Impl {
@@ -722,9 +863,11 @@ struct CairoCanvas::Impl {
     cairo_clip(c);
   }
 
-  // The target's pixels are still undefined: cleared before the first drawing, except the
-  // pixels that drawing sets whatever they held.
+  // Every pixel of the target is still to be set to `pendingPixel` (0 while they are undefined):
+  // done before the first drawing, except the pixels that drawing sets whatever they held. A
+  // plain fill of the whole target changes the pending pixel instead of every pixel.
   bool pendingClear = false;
+  uint32_t pendingPixel = 0;
 
   explicit Impl(RasterImage& t) : target(t) {}
   ~Impl() { dropClips(0); }
@@ -735,36 +878,87 @@ struct CairoCanvas::Impl {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   };
 
-  // Clears the undefined target but for `kept`.
+  // Sets the target's pending pixels but for `kept`.
   void settle(std::optional<PixelBox> kept = std::nullopt) {
     if (!pendingClear) return;
     pendingClear = false;
     const size_t w = size_t(target.width);
     uint32_t* px = target.pixels.data();
+    const uint32_t value = pendingPixel;
+    auto set = [value](uint32_t* at, size_t n) {
+      if (value == 0) {
+        std::memset(at, 0, n * sizeof(uint32_t));
+      } else {
+        std::fill_n(at, n, value);
+      }
+    };
     if (!kept) {
-      std::memset(px, 0, target.pixels.size() * sizeof(uint32_t));
+      set(px, target.pixels.size());
     } else {
-      std::memset(px, 0, size_t(kept->y1) * w * sizeof(uint32_t));
+      set(px, size_t(kept->y1) * w);
       for (int y = kept->y1; y < kept->y2; ++y) {
         uint32_t* row = px + size_t(y) * w;
-        std::memset(row, 0, size_t(kept->x1) * sizeof(uint32_t));
-        std::memset(row + kept->x2, 0, (w - size_t(kept->x2)) * sizeof(uint32_t));
+        set(row, size_t(kept->x1));
+        set(row + kept->x2, w - size_t(kept->x2));
       }
-      std::memset(px + size_t(kept->y2) * w, 0, size_t(target.height - kept->y2) * w * sizeof(uint32_t));
+      set(px + size_t(kept->y2) * w, size_t(target.height - kept->y2) * w);
     }
     cairo_surface_mark_dirty(surface);
   }
 
+  // A plain fill (`r` in user space; nullopt: the whole clip) that leaves every pixel of the
+  // target alike (it covers them all, and sets them whatever they held or they are all the
+  // pending pixel): the pending pixel becomes the one Cairo would composite, and nothing is
+  // drawn. False when it does not apply.
+  bool fillWholeTarget(const std::optional<Rect>& r, const Paint& paint) {
+    if (!fastPaths() || !plain(paint)) return false;
+    const bool sets = paint.color.alpha() == 255 || paint.blendMode == BlendMode::src;
+    if (!sets && !pendingClear) return false;
+    const auto box = coveredBox(r, paint, false);
+    if (!box || box->x1 != 0 || box->y1 != 0 || box->x2 != target.width || box->y2 != target.height)
+      return false;
+    uint32_t px = pendingClear ? pendingPixel : 0;
+    cairo_surface_t* one = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&px),
+                                                               CAIRO_FORMAT_ARGB32, 1, 1, 4);
+    cairo_t* c = cairo_create(one);
+    cairo_set_operator(c, operatorOf(paint.blendMode));
+    setSource(c, paint);
+    cairo_paint(c);
+    const bool drawn = cairo_status(c) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(c);
+    cairo_surface_flush(one);
+    cairo_surface_destroy(one);
+    if (!drawn) return false;
+    pendingPixel = px;
+    pendingClear = true;
+    return true;
+  }
+
+  static bool plain(const Paint& paint) { return !paint.shader || paint.shader->colors.empty(); }
+  // Whether a linear gradient's every colour is opaque, the area past its ends included.
+  static bool opaqueGradient(const Paint& paint) {
+    const Shader& s = *paint.shader;
+    return s.kind == Shader::Kind::linear && s.tileMode != TileMode::decal && paint.color.alpha() == 255 &&
+           std::all_of(s.colors.begin(), s.colors.end(), [](Color c) { return c.alpha() == 255; });
+  }
+
   // The whole pixels that filling `r` (user space; nullopt: the whole clip) with `paint` sets
-  // to the paint's own colour, whatever they held: an opaque plain fill, axis-aligned, on the
-  // picture itself (saved states are fine, layers are not), inside one clip rectangle.
-  // Nothing when it cannot tell.
+  // to the paint's own colours, whatever they held: an opaque plain fill or opaque linear
+  // gradient, axis-aligned, on the picture itself (saved states are fine, layers are not),
+  // inside one clip rectangle. Nothing when it cannot tell.
   std::optional<PixelBox> opaquelyCovered(const std::optional<Rect>& r, const Paint& paint) const {
+    if (plain(paint) ? paint.color.alpha() != 255 : !opaqueGradient(paint)) return std::nullopt;
+    return coveredBox(r, paint, true);
+  }
+
+  // The whole pixels a plain fill (or, with `shaders`, a gradient's) of `r` covers, as
+  // `opaquelyCovered` asks, whatever its colour.
+  std::optional<PixelBox> coveredBox(const std::optional<Rect>& r, const Paint& paint, bool shaders) const {
     if (hidden() || std::any_of(stack.begin(), stack.end(), [](const Entry& e) { return e.layer; })) return std::nullopt;
-    if (paint.style != PaintingStyle::fill || paint.shader || paint.colorFilter || paint.maskBlurSigma > 0) {
+    if (paint.style != PaintingStyle::fill || (!plain(paint) && !shaders) || paint.colorFilter ||
+        paint.maskBlurSigma > 0) {
       return std::nullopt;
     }
-    if (paint.color.alpha() != 255) return std::nullopt;
     if (paint.blendMode != BlendMode::srcOver && paint.blendMode != BlendMode::src) return std::nullopt;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -788,10 +982,11 @@ struct CairoCanvas::Impl {
     }
     cairo_rectangle_list_destroy(list);
     if (!oneRect) return std::nullopt;
-    // Only pixels wholly inside, with a margin for rounding.
+    // Only pixels wholly inside; an edge within a millionth of a pixel's is on it (Cairo takes
+    // coordinates to 1/256 of a pixel).
     constexpr double kMargin = 1e-6;
-    PixelBox box{int(std::ceil(x1 + kMargin)), int(std::ceil(y1 + kMargin)), int(std::floor(x2 - kMargin)),
-                 int(std::floor(y2 - kMargin))};
+    PixelBox box{int(std::ceil(x1 - kMargin)), int(std::ceil(y1 - kMargin)), int(std::floor(x2 + kMargin)),
+                 int(std::floor(y2 + kMargin))};
     if (box.x1 >= box.x2 || box.y1 >= box.y2) return std::nullopt;
     return box;
   }
@@ -1043,6 +1238,231 @@ struct CairoCanvas::Impl {
         px = clip.path->data[i + d.header.length - 1].point.x, py = clip.path->data[i + d.header.length - 1].point.y;
       }
     }
+    return true;
+  }
+
+  // The device box inside which a clip that is not a rectangle covers every point: a single
+  // closed shape whose only pieces that reach between two rows are two vertical lines (a
+  // rounded box), the box between those lines over the rows they share. Nothing otherwise.
+  static std::optional<std::array<double, 4>> interiorOf(const Clip& clip) {
+    struct Piece {
+      double x1, y1, x2, y2;  // its points' bounds
+      bool vertical;
+    };
+    std::vector<Piece> pieces;
+    double px = 0, py = 0, sx = 0, sy = 0;
+    int shapes = 0;
+    bool moved = false;  // a shape starts at its first piece (Cairo moves to a closed shape's start after it)
+    for (int i = 0; i < clip.path->num_data; i += clip.path->data[i].header.length) {
+      const cairo_path_data_t& d = clip.path->data[i];
+      Piece piece{px, py, px, py, false};
+      auto take = [&](double x, double y) {
+        piece.x1 = std::min(piece.x1, x), piece.x2 = std::max(piece.x2, x);
+        piece.y1 = std::min(piece.y1, y), piece.y2 = std::max(piece.y2, y);
+      };
+      if (d.header.type != CAIRO_PATH_MOVE_TO && moved) {
+        moved = false;
+        if (++shapes > 1) return std::nullopt;
+      }
+      switch (d.header.type) {
+        case CAIRO_PATH_MOVE_TO:
+          moved = true;
+          px = sx = clip.path->data[i + 1].point.x, py = sy = clip.path->data[i + 1].point.y;
+          continue;
+        case CAIRO_PATH_LINE_TO:
+          take(clip.path->data[i + 1].point.x, clip.path->data[i + 1].point.y);
+          piece.vertical = clip.path->data[i + 1].point.x == px;
+          px = clip.path->data[i + 1].point.x, py = clip.path->data[i + 1].point.y;
+          break;
+        case CAIRO_PATH_CURVE_TO:
+          for (int k = 1; k <= 3; ++k) take(clip.path->data[i + k].point.x, clip.path->data[i + k].point.y);
+          px = clip.path->data[i + 3].point.x, py = clip.path->data[i + 3].point.y;
+          break;
+        case CAIRO_PATH_CLOSE_PATH:
+          take(sx, sy);
+          piece.vertical = sx == px;
+          px = sx, py = sy;
+          break;
+      }
+      if (piece.y2 > piece.y1) pieces.push_back(piece);
+    }
+    std::vector<const Piece*> sides;
+    for (const Piece& piece : pieces)
+      if (piece.vertical) sides.push_back(&piece);
+    if (sides.size() != 2) return std::nullopt;
+    const double top = std::max(sides[0]->y1, sides[1]->y1), bottom = std::min(sides[0]->y2, sides[1]->y2);
+    const double left = std::min(sides[0]->x1, sides[1]->x1), right = std::max(sides[0]->x1, sides[1]->x1);
+    if (!(bottom > top) || !(right > left)) return std::nullopt;
+    for (const Piece& piece : pieces) {
+      if (!piece.vertical && piece.y2 > top && piece.y1 < bottom) return std::nullopt;
+    }
+    return std::array<double, 4>{left, top, right, bottom};
+  }
+
+  // An opaque gradient along the columns on a rectangle (a screen's background). Pixman works
+  // out such a gradient's colour once a row, but through its general path, row by row; and
+  // under a rounded clip Cairo fills span by span. Here Cairo itself draws one column of it on
+  // a stand-in (each row's colour at a wholly covered pixel: an opaque colour replaces what lay
+  // there) and the rows are filled with it where the rectangle and every clip cover whole
+  // pixels; Cairo draws the rest (the edges, a rounded clip's corners) on the picture, kept
+  // there by a clip of rectangles whose bounds are the drawing's, so that it places the
+  // gradient as for the whole. False when it does not apply.
+  bool columnGradientRect(const Rect& r, const Paint& paint) {
+    if (!fastPaths() || hidden() || !finiteRect(r) || r.isEmpty()) return false;
+    if (paint.style != PaintingStyle::fill ||
+        (paint.blendMode != BlendMode::srcOver && paint.blendMode != BlendMode::src) ||
+        paint.maskBlurSigma > 0 || paint.colorFilter || plain(paint) || !opaqueGradient(paint)) {
+      return false;
+    }
+    const Shader& s = *paint.shader;
+    if (s.from.dx != s.to.dx || !(s.from.dy != s.to.dy) || !std::isfinite(s.from.dx) ||
+        !std::isfinite(s.from.dy) || !std::isfinite(s.to.dy)) {
+      return false;
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return false;
+    cairo_surface_t* surface = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+      return false;
+    }
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(surface, &ox, &oy);
+    constexpr double kEdge = 1e-6;
+    if (std::abs(ox - std::round(ox)) > kEdge || std::abs(oy - std::round(oy)) > kEdge) return false;
+    const int sw = cairo_image_surface_get_width(surface), sh = cairo_image_surface_get_height(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (!data || sw <= 0 || sh <= 0) return false;
+    // In the surface's pixels: `outer` holds every pixel the drawing may touch, `inner` only
+    // points every clip covers.
+    double x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    std::array<double, 4> outer{std::min(x1, x2) + ox, std::min(y1, y2) + oy, std::max(x1, x2) + ox,
+                                std::max(y1, y2) + oy};
+    std::array<double, 4> inner = outer;
+    auto cut = [](std::array<double, 4>& a, const std::array<double, 4>& b, double dx, double dy) {
+      a[0] = std::max(a[0], b[0] + dx), a[1] = std::max(a[1], b[1] + dy);
+      a[2] = std::min(a[2], b[2] + dx), a[3] = std::min(a[3], b[3] + dy);
+    };
+    for (const auto& clip : clips) {
+      if (const auto box = rectangleOf(clip.path)) {
+        cut(outer, *box, ox, oy);
+        cut(inner, *box, ox, oy);
+        continue;
+      }
+      const auto whole = interiorOf(clip);
+      if (!whole) return false;
+      cut(inner, *whole, ox, oy);
+    }
+    // The drawing's whole pixels, and the filled ones strictly inside them.
+    const int spanX1 = std::max(0, int(std::floor(outer[0]))),
+              spanY1 = std::max(0, int(std::floor(outer[1])));
+    const int spanX2 = std::min(sw, int(std::ceil(outer[2]))),
+              spanY2 = std::min(sh, int(std::ceil(outer[3])));
+    const int fillX1 = std::max(spanX1 + 1, int(std::ceil(inner[0] - kEdge)));
+    const int fillY1 = std::max(spanY1 + 1, int(std::ceil(inner[1] - kEdge)));
+    const int fillX2 = std::min(spanX2 - 1, int(std::floor(inner[2] + kEdge)));
+    const int fillY2 = std::min(spanY2 - 1, int(std::floor(inner[3] + kEdge)));
+    constexpr int kMinSide = 64;
+    if (fillX2 - fillX1 < kMinSide || fillY2 - fillY1 < kMinSide) return false;
+    // The general drawing, with `with`'s colours, on the pixels `at` (w x h, `step` bytes a row)
+    // standing for those from column x and row y of the surface.
+    auto drawOn = [&](unsigned char* at, int x, int y, int w, int h, int step, const Paint& with,
+                      cairo_format_t format = CAIRO_FORMAT_ARGB32) {
+      cairo_surface_t* probe = cairo_image_surface_create_for_data(at, format, w, h, step);
+      cairo_surface_set_device_offset(probe, ox - x, oy - y);
+      cairo_t* c = cairo_create(probe);
+      cairo_set_tolerance(c, cairo_get_tolerance(cr));
+      for (const auto& clip : clips) applyClip(c, clip);
+      cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
+      cairo_set_matrix(c, &m);
+      cairo_set_operator(c, operatorOf(with.blendMode));
+      cairo_set_antialias(c, with.isAntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+      setSource(c, with);
+      cairo_new_path(c);
+      cairo_rectangle(c, r.left, r.top, r.width(), r.height());
+      cairo_fill(c);
+      cairo_destroy(c);
+      cairo_surface_flush(probe);
+      const bool drawn = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS;
+      cairo_surface_destroy(probe);
+      return drawn;
+    };
+    // On stand-in pixels for column x, clear before.
+    auto standIn = [&](int x, const Paint& with, std::vector<uint32_t>& out) {
+      out.assign(size_t(sh), 0u);
+      return drawOn(reinterpret_cast<unsigned char*>(out.data()), x, 0, 1, sh, 4, with);
+    };
+    // Each row's colour at a wholly covered pixel (the middle column's, covered on every row
+    // but a partly covered first or last).
+    thread_local std::vector<uint32_t> colour, coverage;
+    if (!standIn((fillX1 + fillX2) / 2, paint, colour)) return false;
+    for (int y = fillY1; y < fillY2; ++y) {
+      if ((colour[size_t(y)] >> 24) != 0xFF) return false;
+    }
+    // Elsewhere (an edge of the rectangle or of a clip crosses the pixel) each pixel's coverage,
+    // as opaque white drawn alike gives it, mixes the colour with what lay there as Cairo's
+    // drawing of an opaque source does: d·(255 − c) + s·c, each product rounded as pixman does.
+    constexpr int kMaxSide = 4;
+    if (fillX1 - spanX1 > kMaxSide || spanX2 - fillX2 > kMaxSide) return false;
+    Paint white = Paint::fill(Color(0xFFFFFFFFu));
+    white.isAntiAlias = paint.isAntiAlias;
+    std::vector<std::pair<int, std::vector<uint32_t>>> sides;
+    for (int x = spanX1; x < spanX2; x = x + 1 == fillX1 ? fillX2 : x + 1) {
+      if (x >= fillX1 && x < fillX2) continue;
+      if (!standIn(x, white, coverage)) return false;
+      sides.emplace_back(x, coverage);
+    }
+    // The bands' coverage in alpha only: a quarter of the fresh memory.
+    const int bw = spanX2 - spanX1, bs = cairo_format_stride_for_width(CAIRO_FORMAT_A8, bw);
+    auto bandCoverage = [&](int y1, int y2, std::vector<unsigned char>& out) {
+      out.assign(size_t(bs) * size_t(std::max(0, y2 - y1)), 0);
+      return y2 <= y1 || drawOn(out.data(), spanX1, y1, bw, y2 - y1, bs, white, CAIRO_FORMAT_A8);
+    };
+    std::vector<unsigned char> above, below;
+    if (!bandCoverage(spanY1, fillY1, above) || !bandCoverage(fillY2, spanY2, below)) return false;
+    auto mul = [](uint32_t a, uint32_t b) {
+      const uint32_t t = a * b + 0x80;
+      return ((t >> 8) + t) >> 8;
+    };
+    auto mix = [&](uint32_t d, uint32_t s, uint32_t c) {
+      if (c == 0xFF) return s;
+      if (c == 0) return d;
+      uint32_t out = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        out |= std::min(255u, mul((d >> shift) & 0xff, 255 - c) + mul((s >> shift) & 0xff, c)) << shift;
+      }
+      return out;
+    };
+    cairo_surface_flush(surface);
+    // A band's row whose colour is not known (the middle column partly covered): Cairo's own
+    // drawing on just that row.
+    auto band = [&](int y1, int y2, const std::vector<unsigned char>& cov) {
+      for (int y = y1; y < y2; ++y) {
+        unsigned char* at = data + ptrdiff_t(y) * stride;
+        if ((colour[size_t(y)] >> 24) != 0xFF) {
+          if (!drawOn(at, 0, y, sw, 1, stride, paint)) return false;
+          continue;
+        }
+        auto* row = reinterpret_cast<uint32_t*>(at);
+        const unsigned char* c = cov.data() + size_t(y - y1) * size_t(bs);
+        for (int x = spanX1; x < spanX2; ++x) row[x] = mix(row[x], colour[size_t(y)], c[x - spanX1]);
+      }
+      return true;
+    };
+    // (Cairo failing on a row leaves it as Cairo left it, as the general drawing would.)
+    band(spanY1, fillY1, above);
+    band(fillY2, spanY2, below);
+    for (int y = fillY1; y < fillY2; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+      const uint32_t s = colour[size_t(y)];
+      std::fill(row + fillX1, row + fillX2, s);
+      for (const auto& [x, cov] : sides) row[x] = mix(row[x], s, cov[size_t(y)] >> 24);
+    }
+    cairo_surface_mark_dirty(surface);
     return true;
   }
 
@@ -1371,6 +1791,7 @@ void CairoCanvas::drawColor(Color c, BlendMode mode) {
 }
 void CairoCanvas::drawPaint(const Paint& p) {
   if (impl_->hidden()) return;
+  if (impl_->fillWholeTarget(std::nullopt, p)) return;
   if (impl_->pendingClear) impl_->settle(impl_->opaquelyCovered(std::nullopt, p));
   cairo_t* cr = impl_->cr;
   cairo_save(cr);
@@ -1396,8 +1817,10 @@ std::string shapeKey(const char* kind, Size s, const BorderRadius& k = {}) {
 }  // namespace
 
 void CairoCanvas::drawRect(const Rect& r, const Paint& paint) {
+  if (impl_->fillWholeTarget(r, paint)) return;
   if (impl_->pendingClear) impl_->settle(impl_->opaquelyCovered(r, paint));
   if (impl_->fadeMaskRect(r, paint)) return;
+  if (impl_->columnGradientRect(r, paint)) return;
   impl_->shape(paint, r, [&](cairo_t* cr) { cairo_rectangle(cr, r.left, r.top, r.width(), r.height()); }, false,
                paint.maskBlurSigma > 0 ? shapeKey("r", r.size()) : std::string());
 }

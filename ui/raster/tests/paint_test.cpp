@@ -55,7 +55,8 @@ TEST(CairoCanvas, AnUndefinedTargetEndsAsIfDrawnOnACleanOne) {
   const std::pair<const char*, std::function<void(Canvas&)>> cases[] = {
       {"nothing drawn", [](Canvas&) {}},
       {"a small rect", [](Canvas& c) { c.drawRect(Rect::fromLTWH(5, 5, 10, 10), Paint::fill(kBlue)); }},
-      {"a full translucent rect", [](Canvas& c) { c.drawRect(Rect::fromLTWH(0, 0, 40, 30), Paint::fill(kHalf)); }},
+      {"a full translucent rect",
+       [](Canvas& c) { c.drawRect(Rect::fromLTWH(0, 0, 40, 30), Paint::fill(kHalf)); }},
       {"a full rect inside a clip",
        [](Canvas& c) {
          c.clipRect(Rect::fromLTWH(0, 0, 20, 30));
@@ -78,6 +79,19 @@ TEST(CairoCanvas, AnUndefinedTargetEndsAsIfDrawnOnACleanOne) {
          c.drawCircle({20, 15}, 8, Paint::fill(kHalf));
        }},
       {"an opaque paint", [](Canvas& c) { c.drawColor(kCoral, BlendMode::srcOver); }},
+      {"a translucent paint over an opaque one, then more",
+       [](Canvas& c) {
+         c.drawColor(kCoral, BlendMode::srcOver);
+         c.drawRect(Rect::fromLTWH(0, 0, 40, 30), Paint::fill(kHalf));
+         c.drawCircle({20, 15}, 8, Paint::fill(kBlue));
+       }},
+      {"an opaque gradient cover, then more",
+       [](Canvas& c) {
+         Paint p;
+         p.shader = Shader::linear({0, 3}, {0, 27}, {kNavy, kCoral});
+         c.drawRect(Rect::fromLTWH(0, 0, 40, 30), p);
+         c.drawCircle({20, 15}, 8, Paint::fill(kHalf));
+       }},
       {"a part covered, edges between pixels",
        [](Canvas& c) {
          c.drawRect(Rect::fromLTWH(3.3, 2.7, 20.1, 15.2), Paint::fill(kNavy));
@@ -112,9 +126,15 @@ TEST(CairoCanvas, AnUndefinedTargetEndsAsIfDrawnOnACleanOne) {
          c.drawCircle({20, 15}, 8, Paint::fill(kHalf));
        }},
       {"a rounded part covered, edges between pixels",
-       [](Canvas& c) { c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(3.3, 2.7, 30.1, 12.2), Radius::circular(5)), Paint::fill(kBlue)); }},
+       [](Canvas& c) {
+         c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(3.3, 2.7, 30.1, 12.2), Radius::circular(5)),
+                     Paint::fill(kBlue));
+       }},
       {"a tall rounded part covered",
-       [](Canvas& c) { c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(8.5, 0.5, 10, 29), Radius::elliptical(4, 9)), Paint::fill(kBlue)); }},
+       [](Canvas& c) {
+         c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(8.5, 0.5, 10, 29), Radius::elliptical(4, 9)),
+                     Paint::fill(kBlue));
+       }},
       {"a full rect in a layer inside a saved state",
        [](Canvas& c) {
          c.save();
@@ -617,6 +637,151 @@ TEST(CairoCanvas, ARoundedGradientCardGivesTheGeneralDrawingsPixels) {
         }
       }
       EXPECT_LE(worst, 1) << name << " at " << dpr << "x";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ui::raster
+
+namespace ui::raster {
+namespace {
+
+// Fills that Cairo is spared: a plain fill of the whole picture (kept as the one pixel every
+// pixel is still to be set to), an opaque gradient along the columns on a rectangle (its rows
+// filled with the colours Cairo gives one column; the rows and columns its edges and a rounded
+// clip's corners cross mixed by their coverage), and a kept blurred mask under a plain colour
+// (composited by pixman's own arithmetic). Each case must give the general drawing's pixels
+// exactly: over stripes that show every mix, edges between pixels and on them, several
+// scales, on the picture and in a layer, with the cases each shortcut leaves to Cairo.
+TEST(CairoCanvas, WholePictureFillsColumnGradientsAndKeptGlowsGiveTheGeneralDrawingsPixels) {
+  constexpr int kW = 120, kH = 150;
+  auto stripes = [](Canvas& c) {
+    for (int x = 0; x < kW; x += 7)
+      c.drawRect(Rect::fromLTWH(x, 0, 3.5, kH), Paint::fill(x % 2 ? kNavy : kCoral));
+  };
+  auto column = [](double top, double bottom,
+                   std::vector<Color> colors = {Color(0xFFC5DFF1), Color(0xFFFFFFFF)},
+                   TileMode tile = TileMode::clamp) {
+    Paint p;
+    p.shader = Shader::linear({30, top}, {30, bottom}, std::move(colors), {}, tile);
+    return p;
+  };
+  auto screen = [](Rect box, double radius, bool bottomToo = true) {
+    return RRect::fromRectAndCorners(
+        box, bottomToo ? BorderRadius::all(Radius::circular(radius))
+                       : BorderRadius::vertical(Radius::circular(radius), Radius::zero()));
+  };
+  auto glow = [](Canvas& c, Rect box, double sigma) {
+    Paint p = Paint::fill(Color(0x2EFFB347));
+    p.maskBlurSigma = sigma;
+    c.drawRRect(RRect::fromRectAndRadius(box, Radius::circular(12)), p);
+  };
+  const Rect box = Rect::fromLTWH(10.3, 12.6, 97.5, 121.3);
+  const std::vector<std::pair<std::string, std::function<void(Canvas&)>>> cases = {
+      {"an opaque fill of the whole, a dim over it, a sheet",
+       [&](Canvas& c) {
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(kNavy));
+         c.drawRect(Rect::fromLTWH(-5, -5, kW + 10, kH + 10), Paint::fill(Color(0x8A000000)));
+         c.drawRRect(screen(Rect::fromLTWH(0, 40.5, kW, kH), 9, false), Paint::fill(Color(0xFFF4F1EA)));
+       }},
+      {"a plain paint of the whole in a clip of it, then a translucent one",
+       [](Canvas& c) {
+         c.clipRect(Rect::fromLTWH(0, 0, kW, kH));
+         c.drawPaint(Paint::fill(kCoral));
+         c.drawColor(Color(0x40102030), BlendMode::srcOver);
+         c.drawCircle({40, 40}, 20, Paint::fill(kHalf));
+       }},
+      {"a translucent source over the whole",
+       [](Canvas& c) {
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(kNavy));
+         Paint p = Paint::fill(Color(0x6020A040));
+         p.blendMode = BlendMode::src;
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH), p);
+       }},
+      {"a fill of all but an edge (left to Cairo)",
+       [](Canvas& c) {
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(kNavy));
+         c.drawRect(Rect::fromLTWH(0, 0.5, kW, kH), Paint::fill(Color(0x8A000000)));
+       }},
+      {"an opaque fill, then a gradient over the whole",
+       [&](Canvas& c) {
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(kNavy));
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH * 1.5),
+                    column(0, kH / 2, {Color(0xFF031831), Color(0xFF062447)}));
+         c.drawCircle({60, 50}, 3, Paint::fill(kHalf));
+       }},
+      {"a gradient, edges between pixels",
+       [&](Canvas& c) {
+         stripes(c);
+         c.drawRect(box, column(box.top, box.bottom));
+       }},
+      {"a gradient under a rounded clip",
+       [&](Canvas& c) {
+         stripes(c);
+         c.clipRRect(screen(box, 14));
+         c.drawRect(Rect::fromLTWH(box.left, box.top, box.width(), kH * 2),
+                    column(0, kH, {Color(0xFFC5DFF1), kCoral, kCoral}));
+       }},
+      {"a gradient under a rounded clip in a layer",
+       [&](Canvas& c) {
+         stripes(c);
+         c.clipRect(Rect::fromLTWH(4, 6, kW - 8, kH - 20));
+         c.saveLayer(std::nullopt, Paint{});
+         c.clipRRect(screen(box, 16, false));
+         c.drawRect(Rect::fromLTWH(box.left, box.top, box.width(), kH),
+                    column(2, kH, {kNavy, Color(0xFF062447)}));
+         c.restore();
+       }},
+      {"a gradient mirrored and shifted, a clip between pixels",
+       [&](Canvas& c) {
+         stripes(c);
+         c.translate(0.4, kH - 0.3);
+         c.scale(1, -1);
+         c.clipRect(Rect::fromLTWH(3.7, 2.2, kW - 9.1, kH - 12.6));
+         c.drawRect(box, column(box.top + 20, box.bottom - 30, {kNavy, kCoral}, TileMode::mirror));
+       }},
+      {"a gradient with a translucent stop (left to Cairo)",
+       [&](Canvas& c) {
+         stripes(c);
+         c.drawRect(box, column(box.top, box.bottom, {kNavy, Color(0x80FF8F6E)}));
+       }},
+      {"a gradient under a clip across its middle (left to Cairo)",
+       [&](Canvas& c) {
+         stripes(c);
+         c.clipRRect(RRect::fromRectAndRadius(Rect::fromLTWH(20, 30, 60, 60), Radius::circular(30)));
+         c.drawRect(box, column(box.top, box.bottom));
+       }},
+      {"a glow kept and drawn again",
+       [&](Canvas& c) {
+         stripes(c);
+         glow(c, Rect::fromLTWH(20.5, 18.25, 70, 90), 9);
+         glow(c, Rect::fromLTWH(20.5, 18.25, 70, 90), 9);
+       }},
+      {"a kept glow in a clip of whole pixels, in a layer",
+       [&](Canvas& c) {
+         stripes(c);
+         c.clipRect(Rect::fromLTWH(0, 0, kW, 100));
+         c.saveLayer(std::nullopt, Paint{});
+         glow(c, Rect::fromLTWH(10, 10, 80, 120), 7);
+         c.restore();
+       }},
+      {"a kept glow under a rounded clip (left to Cairo)",
+       [&](Canvas& c) {
+         stripes(c);
+         c.clipRRect(screen(box, 14));
+         glow(c, Rect::fromLTWH(10, 10, 80, 120), 7);
+       }},
+  };
+  for (double dpr : {1.0, 2.625, 3.0}) {
+    for (const auto& [name, paint] : cases) {
+      CairoCanvas::setShortcuts(false);
+      const RasterImage general = draw(kW, kH, paint, dpr);
+      CairoCanvas::setShortcuts(true);
+      const RasterImage fast = draw(kW, kH, paint, dpr);
+      size_t differ = 0;
+      for (size_t i = 0; i < fast.pixels.size(); ++i) differ += fast.pixels[i] != general.pixels[i];
+      EXPECT_EQ(differ, 0u) << name << " at " << dpr << "x";
     }
   }
 }
