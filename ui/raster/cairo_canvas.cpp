@@ -1060,6 +1060,25 @@ struct CairoCanvas::Impl {
     cairo_destroy(c);
   }
 
+  // A linear gradient's ends one above the other (its colours change along the columns only).
+  static bool alongColumns(const Shader& s) {
+    return s.from.dx == s.to.dx && s.from.dy != s.to.dy && std::isfinite(s.from.dx) && std::isfinite(s.from.dy) &&
+           std::isfinite(s.to.dy);
+  }
+  // The current space's matrix `m`; true when it only scales and moves onto the device (no
+  // rotation, no skew, no collapse).
+  bool scaledOnly(cairo_matrix_t& m) const {
+    cairo_get_matrix(cr, &m);
+    return m.xy == 0 && m.yx == 0 && m.xx != 0 && m.yy != 0;
+  }
+  // What is drawn on, when it is an ARGB32 image whose pixels can be written directly.
+  cairo_surface_t* argbTarget() const {
+    cairo_surface_t* surface = cairo_get_group_target(cr);
+    const bool argb = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+                      cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+    return argb ? surface : nullptr;
+  }
+
   // A mask that fades its layer along the rows: dstIn with a vertical linear gradient, as a
   // list under a pinned header has. Such a gradient does the same to every wholly covered
   // column of a row, and Cairo places it by the rows the drawing spans (not by its columns),
@@ -1075,18 +1094,10 @@ struct CairoCanvas::Impl {
       return false;
     }
     const Shader& s = *paint.shader;
-    if (s.kind != Shader::Kind::linear || s.from.dx != s.to.dx || !(s.from.dy != s.to.dy) || !std::isfinite(s.from.dx) ||
-        !std::isfinite(s.from.dy) || !std::isfinite(s.to.dy)) {
-      return false;
-    }
     cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return false;
-    cairo_surface_t* surface = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
-      return false;
-    }
+    if (s.kind != Shader::Kind::linear || !alongColumns(s) || !scaledOnly(m)) return false;
+    cairo_surface_t* surface = argbTarget();
+    if (!surface) return false;
     // The box: the rectangle within every clip, each an axis-aligned rectangle.
     double x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
     cairo_user_to_device(cr, &x1, &y1);
@@ -1314,19 +1325,10 @@ struct CairoCanvas::Impl {
         paint.maskBlurSigma > 0 || paint.colorFilter || plain(paint) || !opaqueGradient(paint)) {
       return false;
     }
-    const Shader& s = *paint.shader;
-    if (s.from.dx != s.to.dx || !(s.from.dy != s.to.dy) || !std::isfinite(s.from.dx) ||
-        !std::isfinite(s.from.dy) || !std::isfinite(s.to.dy)) {
-      return false;
-    }
     cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return false;
-    cairo_surface_t* surface = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
-      return false;
-    }
+    if (!alongColumns(*paint.shader) || !scaledOnly(m)) return false;
+    cairo_surface_t* surface = argbTarget();
+    if (!surface) return false;
     double ox = 0, oy = 0;
     cairo_surface_get_device_offset(surface, &ox, &oy);
     constexpr double kEdge = 1e-6;
@@ -1481,10 +1483,8 @@ struct CairoCanvas::Impl {
       return false;
     }
     const Shader& s = *paint.shader;
-    if (s.kind != Shader::Kind::linear || s.from.dy != s.to.dy) return false;
     cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0) return false;
+    if (s.kind != Shader::Kind::linear || s.from.dy != s.to.dy || !scaledOnly(m)) return false;
     double x1 = rr.rect.left, y1 = rr.rect.top, x2 = rr.rect.right, y2 = rr.rect.bottom;
     cairo_user_to_device(cr, &x1, &y1);
     cairo_user_to_device(cr, &x2, &y2);
