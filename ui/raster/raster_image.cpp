@@ -192,7 +192,9 @@ PixelBuffer::PixelBuffer(size_t n) : size_(n) {
   if (n) data_ = static_cast<uint32_t*>(takePixelMemory(n * sizeof(uint32_t)));
 }
 
-PixelBuffer::PixelBuffer(size_t n, uint32_t value) : PixelBuffer(n) { std::fill_n(data_, n, value); }
+PixelBuffer::PixelBuffer(size_t n, uint32_t value) : PixelBuffer(n) { fill(value); }
+
+void PixelBuffer::fill(uint32_t value) noexcept { std::fill_n(data_, size_, value); }
 
 PixelBuffer::PixelBuffer(const PixelBuffer& other) : PixelBuffer(other.size_) {
   if (size_) std::memcpy(data_, other.data_, size_ * sizeof(uint32_t));

@@ -53,6 +53,8 @@ class PixelBuffer {
   const uint32_t* end() const noexcept { return data_ + size_; }
   uint32_t& operator[](size_t i) noexcept { return data_[i]; }
   const uint32_t& operator[](size_t i) const noexcept { return data_[i]; }
+  // Every element set to `value` (here, in the optimised file, rather than a loop at the caller).
+  void fill(uint32_t value) noexcept;
   friend bool operator==(const PixelBuffer& a, const PixelBuffer& b) noexcept;
 
  private:

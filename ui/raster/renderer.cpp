@@ -102,7 +102,7 @@ RasterImage paintRenderView(RenderView& view, double dpr, Color background) {
     uint32_t a = uint32_t(background.alpha());
     auto pm = [a](int c) { return uint32_t((c * int(a) + 127) / 255); };
     uint32_t px = (a << 24) | (pm(background.red()) << 16) | (pm(background.green()) << 8) | pm(background.blue());
-    std::fill(img.pixels.begin(), img.pixels.end(), px);
+    img.pixels.fill(px);
   }
   {
     CairoCanvas canvas(img, dpr, background.alpha() == 0 && !clear);
