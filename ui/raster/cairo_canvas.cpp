@@ -398,12 +398,18 @@ void blurSurface(cairo_surface_t* surface, double sigma) {
 }
 
 namespace {
+// A kept blurred mask: its blur at a fraction `f` of the resolution, scaled up to w x h device
+// pixels each time it is drawn.
+struct KeptMask {
+  cairo_surface_t* small;
+  int f, w, h;
+};
 // Blurred masks of simple shapes by their device geometry: a screen of equal cards blurs once.
 struct MaskCache {
-  std::map<std::string, cairo_surface_t*> masks;
+  std::map<std::string, KeptMask> masks;
   ~MaskCache() { clear(); }
   void clear() {
-    for (auto& [k, s] : masks) cairo_surface_destroy(s);
+    for (auto& [k, m] : masks) cairo_surface_destroy(m.small);
     masks.clear();
   }
 };
@@ -426,10 +432,15 @@ struct RowTap {
   int lo, hi;
   uint32_t wt;
 };
-template <class TapOf, class Widen>
-void mixRowPairs(unsigned char* out, int stride, int h, int width, TapOf tapOf, Widen widen) {
-  std::vector<uint32_t> upper(static_cast<size_t>(width)), lower(static_cast<size_t>(width));
+// The two widened rows last used, kept from one band of large rows to the next.
+struct WidenedRows {
+  explicit WidenedRows(int width) : upper(static_cast<size_t>(width)), lower(static_cast<size_t>(width)) {}
+  std::vector<uint32_t> upper, lower;
   int upperRow = INT32_MIN, lowerRow = INT32_MIN;
+};
+template <class TapOf, class Widen>
+void mixRowPairs(unsigned char* out, int stride, int h, int width, TapOf tapOf, Widen widen, WidenedRows& rows) {
+  auto& [upper, lower, upperRow, lowerRow] = rows;
   for (int y = 0; y < h; ++y) {
     const RowTap t = tapOf(y);
     if (upperRow != t.lo) {
@@ -448,25 +459,59 @@ void mixRowPairs(unsigned char* out, int stride, int h, int width, TapOf tapOf, 
     mixRows(out + size_t(y) * size_t(stride), upper.data(), lower.data(), width, 256 - t.wt, t.wt);
   }
 }
+template <class TapOf, class Widen>
+void mixRowPairs(unsigned char* out, int stride, int h, int width, TapOf tapOf, Widen widen) {
+  WidenedRows rows(width);
+  mixRowPairs(out, stride, h, width, tapOf, widen, rows);
+}
 
-// An A8 mask `f` times larger, bilinear between pixel centres and clear beyond the small one's
-// edges, as Cairo scales it, but by rows of weights that repeat every f pixels: Cairo's general
-// path for a scaled A8 source cost a wide glow's first frame tens of milliseconds at 3x.
-void upscaleMask(cairo_surface_t* small, int f, cairo_surface_t* full) {
-  cairo_surface_flush(small);
-  cairo_surface_flush(full);
-  const int sw = cairo_image_surface_get_width(small), sh = cairo_image_surface_get_height(small);
-  const int w = cairo_image_surface_get_width(full), h = cairo_image_surface_get_height(full);
-  const int ss = cairo_image_surface_get_stride(small), fs = cairo_image_surface_get_stride(full);
-  const unsigned char* in = cairo_image_surface_get_data(small);
-  unsigned char* out = cairo_image_surface_get_data(full);
+// An A8 mask `f` times larger (w x h in all), bilinear between pixel centres and clear beyond
+// the small one's edges, as Cairo scales it, but by rows of weights that repeat every f pixels:
+// Cairo's general path for a scaled A8 source cost a wide glow's first frame tens of
+// milliseconds at 3x. Made a band of rows at a time.
+class MaskUpscaler {
+ public:
+  MaskUpscaler(cairo_surface_t* small, int f, int w, int h)
+      : small_(small), w_(w), xs_(taps(f, w)), ys_(taps(f, h)), widened_(w) {
+    cairo_surface_flush(small);
+  }
+  // Rows [y1, y2) into `band`, whose row 0 is row y1.
+  void rows(int y1, int y2, cairo_surface_t* band) {
+    cairo_surface_flush(band);
+    const int sw = cairo_image_surface_get_width(small_), sh = cairo_image_surface_get_height(small_);
+    const int ss = cairo_image_surface_get_stride(small_);
+    const unsigned char* in = cairo_image_surface_get_data(small_);
+    // Each small row widened once (its mixes at 256 times the level), then each large row mixes
+    // two widened rows with one weight, a loop that vectorises.
+    auto widen = [&](int row, std::vector<uint32_t>& out) {
+      if (row < 0 || row >= sh) {
+        std::fill(out.begin(), out.end(), 0u);
+        return;
+      }
+      const unsigned char* r = in + size_t(row) * size_t(ss);
+      for (int x = 0; x < w_; ++x) {
+        const Tap t = xs_[size_t(x)];
+        const uint32_t a = t.lo >= 0 && t.lo < sw ? r[t.lo] : 0u, b = t.lo + 1 >= 0 && t.lo + 1 < sw ? r[t.lo + 1] : 0u;
+        out[size_t(x)] = a * (256 - t.wt) + b * t.wt;
+      }
+    };
+    auto rowTap = [&](int y) {
+      const Tap t = ys_[size_t(y + y1)];
+      return RowTap{t.lo, t.lo + 1, t.wt};
+    };
+    mixRowPairs(cairo_image_surface_get_data(band), cairo_image_surface_get_stride(band), y2 - y1, w_, rowTap, widen,
+                widened_);
+    cairo_surface_mark_dirty(band);
+  }
+
+ private:
   // Pixel p of the large one samples the small one at (p + ½) / f − ½: pixel lo and lo + 1, the
   // second weighing wt of 256.
   struct Tap {
     int lo;
     uint32_t wt;
   };
-  auto taps = [f](int n) {
+  static std::vector<Tap> taps(int f, int n) {
     std::vector<Tap> t(static_cast<size_t>(n));
     for (int p = 0; p < n; ++p) {
       const double at = (p + 0.5) / f - 0.5;
@@ -474,26 +519,12 @@ void upscaleMask(cairo_surface_t* small, int f, cairo_surface_t* full) {
       t[size_t(p)] = {lo, uint32_t(std::lround((at - lo) * 256))};
     }
     return t;
-  };
-  const std::vector<Tap> xs = taps(w), ys = taps(h);
-  // Each small row widened once (its mixes at 256 times the level), then each large row mixes
-  // two widened rows with one weight, a loop that vectorises.
-  auto widen = [&](int row, std::vector<uint32_t>& out) {
-    if (row < 0 || row >= sh) {
-      std::fill(out.begin(), out.end(), 0u);
-      return;
-    }
-    const unsigned char* r = in + size_t(row) * size_t(ss);
-    for (int x = 0; x < w; ++x) {
-      const Tap t = xs[size_t(x)];
-      const uint32_t a = t.lo >= 0 && t.lo < sw ? r[t.lo] : 0u, b = t.lo + 1 >= 0 && t.lo + 1 < sw ? r[t.lo + 1] : 0u;
-      out[size_t(x)] = a * (256 - t.wt) + b * t.wt;
-    }
-  };
-  auto rowTap = [&](int y) { return RowTap{ys[size_t(y)].lo, ys[size_t(y)].lo + 1, ys[size_t(y)].wt}; };
-  mixRowPairs(out, fs, h, w, rowTap, widen);
-  cairo_surface_mark_dirty(full);
-}
+  }
+  cairo_surface_t* small_;
+  int w_;
+  std::vector<Tap> xs_, ys_;
+  WidenedRows widened_;
+};
 }  // namespace
 
 namespace {
@@ -640,6 +671,54 @@ bool overSolidMask(cairo_t* cr, cairo_surface_t* mask, int x0, int y0) {
 }
 }  // namespace
 
+namespace {
+// Composites a kept mask under `cr`'s source with its top left at device pixel (x0, y0), as
+// cairo_mask_surface would the mask scaled up whole. Under srcOver a band of rows at a time,
+// scaled up into memory kept between uses: the whole mask at full resolution would be fresh
+// memory on a first frame, a page fault per 4 KB (megabytes for a wide glow at 3x).
+void maskKept(cairo_t* cr, const KeptMask& kept, int x0, int y0) {
+  auto composite = [cr, x0](cairo_surface_t* mask, int y) {
+    if (fastPaths() && overSolidMask(cr, mask, x0, y)) return;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_mask_surface(cr, mask, x0, y);
+    cairo_restore(cr);
+  };
+  if (kept.f == 1) {  // the blur is at full resolution already
+    composite(kept.small, y0);
+    return;
+  }
+  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) {
+    // An unbounded operator acts beyond the mask's rows: the mask is scaled up whole.
+    cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_A8, kept.w, kept.h);
+    MaskUpscaler(kept.small, kept.f, kept.w, kept.h).rows(0, kept.h, full);
+    composite(full, y0);
+    cairo_surface_destroy(full);
+    return;
+  }
+  constexpr size_t kBandBytes = size_t(128) << 10;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, kept.w);
+  if (stride <= 0) return;
+  const int rows = std::clamp(int(kBandBytes / size_t(stride)), 1, kept.h);
+  thread_local std::unique_ptr<unsigned char[]> band;
+  thread_local size_t bandBytes = 0;
+  const size_t need = size_t(stride) * size_t(rows);
+  if (bandBytes < need) {
+    band.reset(new unsigned char[need]);
+    bandBytes = need;
+  }
+  MaskUpscaler upscaler(kept.small, kept.f, kept.w, kept.h);
+  for (int y = 0; y < kept.h; y += rows) {
+    const int n = std::min(rows, kept.h - y);
+    cairo_surface_t* part = cairo_image_surface_create_for_data(band.get(), CAIRO_FORMAT_A8, kept.w, n, stride);
+    upscaler.rows(y, y + n, part);
+    composite(part, y0 + y);
+    cairo_surface_finish(part);
+    cairo_surface_destroy(part);
+  }
+}
+}  // namespace
+
 void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::function<void(cairo_t*)>& path,
                  const std::string& shapeKey) {
   cairo_matrix_t ctm;
@@ -682,11 +761,7 @@ void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::f
     auto& cache = maskCache();
     auto it = cache.masks.find(key);
     if (it != cache.masks.end()) {
-      if (fastPaths() && overSolidMask(cr, it->second, x0, y0)) return;
-      cairo_save(cr);
-      cairo_identity_matrix(cr);
-      cairo_mask_surface(cr, it->second, x0, y0);
-      cairo_restore(cr);
+      maskKept(cr, it->second, x0, y0);
       return;
     }
   }
@@ -705,18 +780,10 @@ void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::f
   cairo_destroy(m);
   blurSurface(mask, devSigma / f);
   if (!key.empty()) {
-    // Kept at full resolution, so that each later use is a plain unscaled mask.
-    cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-    upscaleMask(mask, f, full);
-    cairo_surface_destroy(mask);
     auto& cache = maskCache();
     if (cache.masks.size() >= 64) cache.clear();
-    cache.masks[key] = full;
-    if (fastPaths() && overSolidMask(cr, full, x0, y0)) return;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_mask_surface(cr, full, x0, y0);
-    cairo_restore(cr);
+    const KeptMask& kept = cache.masks[key] = KeptMask{mask, f, w, h};
+    maskKept(cr, kept, x0, y0);
     return;
   }
   cairo_save(cr);
@@ -1515,31 +1582,37 @@ struct CairoCanvas::Impl {
       }
     }
     cairo_surface_t* target = cairo_get_group_target(cr);
-    // The mask's memory is kept between cards: fresh pages for each would cost more than
-    // the composite.
+    // The mask is made and composited a band of rows at a time, in memory kept between cards:
+    // fresh pages for each, or for a whole large card's mask, would cost more than the composite.
     const int mw = int(right - left), mh = int(bottom - top), stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, mw);
+    constexpr size_t kBandBytes = size_t(128) << 10;
+    const int rows = std::clamp(int(kBandBytes / size_t(stride)), 1, mh);
     thread_local std::vector<unsigned char> coverage;
-    if (coverage.size() < size_t(stride) * size_t(mh)) coverage.resize(size_t(stride) * size_t(mh));
-    std::memset(coverage.data(), 0, size_t(stride) * size_t(mh));
-    cairo_surface_t* mask = cairo_image_surface_create_for_data(coverage.data(), CAIRO_FORMAT_A8, mw, mh, stride);
-    cairo_t* mc = cairo_create(mask);
-    cairo_set_tolerance(mc, cairo_get_tolerance(cr));
-    cairo_translate(mc, -left, -top);
-    for (const Clip* clip : rectangles) applyClip(mc, *clip);
-    cairo_set_fill_rule(mc, CAIRO_FILL_RULE_WINDING);
-    cairo_transform(mc, &m);
-    rrectPath(mc, rr);
-    cairo_fill(mc);
-    cairo_destroy(mc);
+    if (coverage.size() < size_t(stride) * size_t(rows)) coverage.resize(size_t(stride) * size_t(rows));
     cairo_t* c = cairo_create(target);
     cairo_set_tolerance(c, cairo_get_tolerance(cr));
     for (const Clip* clip : others) applyClip(c, *clip);
     cairo_set_matrix(c, &m);
     setSource(c, paint);
     cairo_identity_matrix(c);
-    cairo_mask_surface(c, mask, left, top);
+    for (int y = 0; y < mh; y += rows) {
+      const int n = std::min(rows, mh - y);
+      std::memset(coverage.data(), 0, size_t(stride) * size_t(n));
+      cairo_surface_t* mask = cairo_image_surface_create_for_data(coverage.data(), CAIRO_FORMAT_A8, mw, n, stride);
+      cairo_t* mc = cairo_create(mask);
+      cairo_set_tolerance(mc, cairo_get_tolerance(cr));
+      cairo_translate(mc, -left, -(top + y));
+      for (const Clip* clip : rectangles) applyClip(mc, *clip);
+      cairo_set_fill_rule(mc, CAIRO_FILL_RULE_WINDING);
+      cairo_transform(mc, &m);
+      rrectPath(mc, rr);
+      cairo_fill(mc);
+      cairo_destroy(mc);
+      cairo_mask_surface(c, mask, left, top + y);
+      cairo_surface_finish(mask);
+      cairo_surface_destroy(mask);
+    }
     cairo_destroy(c);
-    cairo_surface_destroy(mask);
     return true;
   }
 

@@ -351,30 +351,57 @@ TEST(CairoCanvas, ABackdropBlurFollowsWhatLiesUnderItFrameAfterFrame) {
   EXPECT_EQ(frame(kNavy).pixel(45, 10), first.pixel(45, 10));
 }
 
-// A blurred rectangle is kept as a full-resolution mask scaled up from its small blur by the
-// canvas itself; a path of the same shape is scaled by Cairo each time. Both must match, at
-// scales that are even and odd, at 1x and 3x, off the pixel grid.
+// A blurred rectangle is kept as its small blur, scaled up by the canvas itself each time it is
+// drawn (a band of rows at a time under srcOver, whole under an operator that reaches beyond
+// the mask); a path of the same shape is scaled by Cairo. Both must match, at scales that are
+// even and odd, at 1x and 3x, off the pixel grid, for a shape of one band and one of several.
 TEST(CairoCanvas, AKeptBlurredMaskMatchesCairosScaling) {
-  for (double sigma : {3.0, 6.0, 9.0}) {
-    for (double dpr : {1.0, 3.0}) {
-      SCOPED_TRACE("sigma " + std::to_string(sigma) + " at " + std::to_string(dpr) + "x");
-      const RRect shape = RRect::fromRectAndRadius(Rect::fromLTWH(30.3, 25.6, 70, 40), Radius::circular(12));
-      Paint paint = Paint::fill(kNavy);
-      paint.maskBlurSigma = sigma;
-      auto kept = draw(160, 120, [&](Canvas& c) { c.drawRRect(shape, paint); }, dpr);
-      auto scaled = draw(160, 120, [&](Canvas& c) {
-        Path p;
-        p.addRRect(shape);
-        c.drawPath(p, paint);
-      }, dpr);
-      int worst = 0;
-      for (size_t i = 0; i < kept.pixels.size(); ++i) {
-        for (int shift = 0; shift < 32; shift += 8) {
-          worst = std::max(worst, std::abs(int((kept.pixels[i] >> shift) & 0xFF) - int((scaled.pixels[i] >> shift) & 0xFF)));
+  struct Case {
+    std::string name;
+    int height;  // of the picture
+    RRect shape;
+    BlendMode mode = BlendMode::srcOver;
+  };
+  const Rect small = Rect::fromLTWH(30.3, 25.6, 70, 40), tall = Rect::fromLTWH(30.3, 25.6, 70, 330);
+  const std::vector<Case> cases = {
+      {"a card", 120, RRect::fromRectAndRadius(small, Radius::circular(12))},
+      {"a tall card (several bands at 3x)", 400, RRect::fromRectAndRadius(tall, Radius::circular(12))},
+      {"a tall card cut out of the stripes (dstIn)", 400, RRect::fromRectAndRadius(tall, Radius::circular(12)),
+       BlendMode::dstIn},
+  };
+  for (const Case& k : cases) {
+    for (double sigma : {3.0, 6.0, 9.0}) {
+      for (double dpr : {1.0, 3.0}) {
+        SCOPED_TRACE(k.name + ", sigma " + std::to_string(sigma) + " at " + std::to_string(dpr) + "x");
+        Paint paint = Paint::fill(kNavy);
+        paint.maskBlurSigma = sigma;
+        paint.blendMode = k.mode;
+        auto under = [&](Canvas& c) {
+          for (int x = 0; x < 160; x += 7) c.drawRect(Rect::fromLTWH(x, 0, 3.5, k.height), Paint::fill(kCoral));
+        };
+        auto kept = draw(160, k.height, [&](Canvas& c) {
+          under(c);
+          c.drawRRect(k.shape, paint);
+        }, dpr);
+        auto scaled = draw(160, k.height, [&](Canvas& c) {
+          under(c);
+          Path p;
+          p.addRRect(k.shape);
+          c.drawPath(p, paint);
+        }, dpr);
+        int worst = 0;
+        for (size_t i = 0; i < kept.pixels.size(); ++i) {
+          for (int shift = 0; shift < 32; shift += 8) {
+            worst = std::max(worst, std::abs(int((kept.pixels[i] >> shift) & 0xFF) - int((scaled.pixels[i] >> shift) & 0xFF)));
+          }
+        }
+        EXPECT_LE(worst, 2);
+        if (k.mode == BlendMode::srcOver) {
+          EXPECT_GT(kept.pixel(int(65 * dpr), int(45 * dpr)).alpha(), 200) << "the middle stays dark";
+        } else {
+          EXPECT_EQ(kept.pixel(2, 2).alpha(), 0) << "dstIn clears what lies beyond the shape";
         }
       }
-      EXPECT_LE(worst, 2);
-      EXPECT_GT(kept.pixel(int(65 * dpr), int(45 * dpr)).alpha(), 200) << "the middle stays dark";
     }
   }
 }
@@ -639,6 +666,26 @@ TEST(CairoCanvas, ARoundedGradientCardGivesTheGeneralDrawingsPixels) {
       EXPECT_LE(worst, 1) << name << " at " << dpr << "x";
     }
   }
+  // A card whose mask is made and composited in several bands of rows.
+  constexpr int kTall = 300;
+  auto tallCard = [&](Canvas& c) {
+    for (int x = 0; x < kW; x += 7) c.drawRect(Rect::fromLTWH(x, 0, 3.5, kTall), Paint::fill(x % 2 ? kNavy : kCoral));
+    const Rect tall = Rect::fromLTWH(6.3, 5.7, 121.4, 281.2);
+    Paint p;
+    p.shader = LinearGradient{Alignment::centerLeft(), Alignment::centerRight(), {Color(0xFF1A2A3C), kCoral}}.createShader(tall);
+    c.drawRRect(RRect::fromRectAndRadius(tall, Radius::circular(24)), p);
+  };
+  CairoCanvas::setShortcuts(false);
+  const RasterImage general = draw(kW, kTall, tallCard, 3);
+  CairoCanvas::setShortcuts(true);
+  const RasterImage fast = draw(kW, kTall, tallCard, 3);
+  int worst = 0;
+  for (size_t i = 0; i < fast.pixels.size(); ++i) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      worst = std::max(worst, std::abs(int((fast.pixels[i] >> shift) & 0xFF) - int((general.pixels[i] >> shift) & 0xFF)));
+    }
+  }
+  EXPECT_LE(worst, 1) << "a card taller than a band";
 }
 
 }  // namespace
