@@ -543,5 +543,45 @@ TEST(Framework, AStateWhoseSetUpThrewIsNeverBuiltAndStillDisposed) {
   EXPECT_TRUE(t.takeErrorMessages().empty());
 }
 
+// A state whose update and disposal throw: each is reported with what the element was doing
+// and its widget's type, and the tree goes on.
+class Fragile : public StatefulWidget {
+ public:
+  explicit Fragile(int n) : n(n) {}
+  int n;
+  std::unique_ptr<StateBase> createState() const override;
+};
+
+class FragileState : public State<Fragile> {
+ public:
+  void didUpdateWidget(const Fragile&) override { throw std::runtime_error("cannot update"); }
+  void dispose() override { throw std::runtime_error("cannot let go"); }
+  WidgetPtr build(BuildContext&) override { return Text("n " + std::to_string(widget().n)); }
+};
+
+std::unique_ptr<StateBase> Fragile::createState() const { return std::make_unique<FragileState>(); }
+
+TEST(Framework, AStatesFailedUpdateAndDisposalAreReportedWithItsType) {
+  WidgetTester t;
+  t.collectErrors = true;
+  t.pumpWidget(ltr(Fragile(1)));
+  EXPECT_TRUE(t.takeErrorMessages().empty());
+  t.pumpWidget(ltr(Fragile(2)));
+  EXPECT_TRUE(t.any(find::text("n 2"))) << "built with the new widget all the same";
+  const struct {
+    std::function<void()> step;
+    std::string doing, why;
+  } steps[] = {{[] {}, "didUpdateWidget of", "cannot update"},
+               {[&t] { t.pumpWidget(ltr(SizedBox::shrink())); }, "dispose of", "cannot let go"}};
+  for (const auto& s : steps) {
+    s.step();
+    const auto errors = t.takeErrorMessages();
+    ASSERT_EQ(errors.size(), 1u) << s.doing;
+    EXPECT_NE(errors[0].find(s.doing), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Fragile"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(s.why), std::string::npos) << errors[0];
+  }
+}
+
 }  // namespace
 }  // namespace ui

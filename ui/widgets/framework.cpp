@@ -27,6 +27,19 @@ std::string demangledTypeName(const std::type_info& type) {
 
 std::string Widget::typeName() const { return demangledTypeName(typeid(*this)); }
 
+namespace {
+// Calls `fn`, reporting anything it throws as "<what> of <the element's type>". The type's
+// name is demangled only then: these run for every element of every frame.
+template <class Fn>
+void guardedOf(const Element& element, const char* what, Fn&& fn) {
+  try {
+    fn();
+  } catch (...) {
+    reportError(std::current_exception(), std::string(what) + " of " + element.typeName());
+  }
+}
+}  // namespace
+
 bool Widget::canUpdate(const Widget& a, const Widget& b) { return typeid(a) == typeid(b) && a.key == b.key; }
 
 std::unique_ptr<Element> StatelessWidget::createElement() const { return std::make_unique<StatelessElement>(); }
@@ -548,7 +561,7 @@ void StatefulElement::performRebuild() {
   }
   if (didChangeDependencies_) {
     didChangeDependencies_ = false;
-    guarded("didChangeDependencies of " + typeName(), [&] { state_->didChangeDependencies(); });
+    guardedOf(*this, "didChangeDependencies", [&] { state_->didChangeDependencies(); });
   }
   ComponentElement::performRebuild();
 }
@@ -558,7 +571,7 @@ void StatefulElement::update(const WidgetPtr& newWidget) {
   Element::update(newWidget);
   state_->widget_ = newWidget;
   if (setUpFailed_) return;
-  guarded("didUpdateWidget of " + typeName(), [&] { state_->didUpdateWidgetErased(*old); });
+  guardedOf(*this, "didUpdateWidget", [&] { state_->didUpdateWidgetErased(*old); });
   rebuild(true);
 }
 
@@ -566,12 +579,12 @@ void StatefulElement::activate() {
   Element::activate();
   if (state_->tickers_) static_cast<StateTickerProvider&>(*state_->tickers_).updateTickerMode();
   if (setUpFailed_) return;
-  guarded("activate of " + typeName(), [&] { state_->activate(); });
+  guardedOf(*this, "activate", [&] { state_->activate(); });
   markNeedsBuild();
 }
 
 void StatefulElement::deactivate() {
-  if (!setUpFailed_) guarded("deactivate of " + typeName(), [&] { state_->deactivate(); });
+  if (!setUpFailed_) guardedOf(*this, "deactivate", [&] { state_->deactivate(); });
   Element::deactivate();
 }
 
@@ -579,7 +592,7 @@ void StatefulElement::unmount() {
   Element::unmount();
   // From here on the state may still read its context, but it can no longer ask for a build.
   state_->disposed_ = true;
-  guarded("dispose of " + typeName(), [&] { state_->dispose(); });
+  guardedOf(*this, "dispose", [&] { state_->dispose(); });
   if (state_->scope_) state_->scope_->end();
   if (state_->tickers_) static_cast<StateTickerProvider&>(*state_->tickers_).unsubscribe();
   state_->element_ = nullptr;
@@ -655,7 +668,7 @@ void InheritedModelElement::notifyDependent(const InheritedWidget& oldWidget, El
 }
 
 void ParentDataElement::applyParentDataTo(RenderObject& ro) const {
-  guarded("applying parent data of " + typeName(), [&] {
+  guardedOf(*this, "applying parent data", [&] {
     static_cast<const ParentDataWidget&>(widget()).applyParentData(ro);
     if (ro.parent()) ro.parent()->markNeedsLayout();
   });
@@ -698,18 +711,18 @@ void RenderObjectElement::mount(Element* parent) {
 
 void RenderObjectElement::update(const WidgetPtr& newWidget) {
   Element::update(newWidget);
-  guarded("updating the render object of " + typeName(), [&] { roWidget().updateRenderObject(*this, *renderObject_); });
+  guardedOf(*this, "updating the render object", [&] { roWidget().updateRenderObject(*this, *renderObject_); });
   dirty_ = false;
 }
 
 void RenderObjectElement::performRebuild() {
-  guarded("updating the render object of " + typeName(), [&] { roWidget().updateRenderObject(*this, *renderObject_); });
+  guardedOf(*this, "updating the render object", [&] { roWidget().updateRenderObject(*this, *renderObject_); });
   dirty_ = false;
 }
 
 void RenderObjectElement::unmount() {
   Element::unmount();
-  guarded("unmounting the render object of " + typeName(), [&] { roWidget().didUnmountRenderObject(*renderObject_); });
+  guardedOf(*this, "unmounting the render object", [&] { roWidget().didUnmountRenderObject(*renderObject_); });
   renderObject_.reset();
 }
 
