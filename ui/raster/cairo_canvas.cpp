@@ -465,6 +465,14 @@ void mixRowPairs(unsigned char* out, int stride, int h, int width, TapOf tapOf, 
   mixRowPairs(out, stride, h, width, tapOf, widen, rows);
 }
 
+// How many rows of an A8 mask of that stride make a band of 128 KB (at least one, at most the
+// mask's height): a large mask made and composited a band at a time needs only that much
+// memory, kept between uses, rather than fresh pages for the whole of it.
+int bandRows(int stride, int height) {
+  constexpr size_t kBandBytes = size_t(128) << 10;
+  return std::clamp(int(kBandBytes / size_t(std::max(stride, 1))), 1, std::max(height, 1));
+}
+
 // An A8 mask `f` times larger (w x h in all), bilinear between pixel centres and clear beyond
 // the small one's edges, as Cairo scales it, but by rows of weights that repeat every f pixels:
 // Cairo's general path for a scaled A8 source cost a wide glow's first frame tens of
@@ -696,10 +704,9 @@ void maskKept(cairo_t* cr, const KeptMask& kept, int x0, int y0) {
     cairo_surface_destroy(full);
     return;
   }
-  constexpr size_t kBandBytes = size_t(128) << 10;
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, kept.w);
   if (stride <= 0) return;
-  const int rows = std::clamp(int(kBandBytes / size_t(stride)), 1, kept.h);
+  const int rows = bandRows(stride, kept.h);
   thread_local std::unique_ptr<unsigned char[]> band;
   thread_local size_t bandBytes = 0;
   const size_t need = size_t(stride) * size_t(rows);
@@ -1585,8 +1592,7 @@ struct CairoCanvas::Impl {
     // The mask is made and composited a band of rows at a time, in memory kept between cards:
     // fresh pages for each, or for a whole large card's mask, would cost more than the composite.
     const int mw = int(right - left), mh = int(bottom - top), stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, mw);
-    constexpr size_t kBandBytes = size_t(128) << 10;
-    const int rows = std::clamp(int(kBandBytes / size_t(stride)), 1, mh);
+    const int rows = bandRows(stride, mh);
     thread_local std::vector<unsigned char> coverage;
     if (coverage.size() < size_t(stride) * size_t(rows)) coverage.resize(size_t(stride) * size_t(rows));
     cairo_t* c = cairo_create(target);
