@@ -927,6 +927,11 @@ struct CairoCanvas::Impl {
   struct Clip {
     cairo_path_t* path;
     cairo_fill_rule_t rule;
+    bool rectangle = false;  // one axis-aligned rectangle
+    // Not a rectangle but one convex shape (a rounded box, a circle): a convex polygon inside
+    // it, its corners on its outline, running so that its area is positive. Empty otherwise.
+    std::vector<std::pair<double, double>> inside = {};
+    std::array<double, 4> bounds = {};  // of its points: it lies within
   };
   std::vector<Clip> clips;
   // Clips another context (one that shares this one's device space) as `clip` does this one.
@@ -1070,10 +1075,192 @@ struct CairoCanvas::Impl {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     cairo_identity_matrix(cr);
-    clips.push_back({cairo_copy_path(cr), cairo_get_fill_rule(cr)});
+    Clip clip{cairo_copy_path(cr), cairo_get_fill_rule(cr)};
+    clip.rectangle = rectangleOf(clip.path).has_value();
+    if (!clip.rectangle) clip.inside = convexInside(clip.path);
+    clip.bounds = pointBounds(clip.path);
+    clips.push_back(clip);
     cairo_set_matrix(cr, &m);
     cairo_clip(cr);
   }
+
+  // Narrows the clip, until the caller's cairo_restore, to its rectangles when the drawing that
+  // follows touches only pixels (within `box`, user space) that every other clip covers
+  // wholly: those clips change none of its pixels, but Cairo draws under them through a
+  // coverage mask of the clip (text glyph by glyph into one mask first), a rounded card's
+  // content at twice the cost. Only for drawing that the clip bounds.
+  static std::array<double, 4> pointBounds(const cairo_path_t* path) {
+    std::array<double, 4> b{1e300, 1e300, -1e300, -1e300};
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+      for (int k = 1; k < path->data[i].header.length; ++k) {
+        const auto& p = path->data[i + k].point;
+        b = {std::min(b[0], p.x), std::min(b[1], p.y), std::max(b[2], p.x), std::max(b[3], p.y)};
+      }
+    }
+    return b;
+  }
+
+  // A convex polygon inside a path that is one closed convex shape: its points, the curves'
+  // taken at even steps, lie on the outline, so each side lies inside (a convex curve bulges
+  // out past its chords). Empty when the path is anything else.
+  static std::vector<std::pair<double, double>> convexInside(const cairo_path_t* path) {
+    std::vector<std::pair<double, double>> pts;
+    bool closed = false;
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+      const cairo_path_data_t& d = path->data[i];
+      const auto* p = &path->data[i + 1];
+      switch (d.header.type) {
+        case CAIRO_PATH_MOVE_TO:
+          if (!pts.empty() && !closed) return {};  // a second shape, or an open one
+          if (closed && i + d.header.length < path->num_data) return {};
+          if (pts.empty()) pts.emplace_back(p[0].point.x, p[0].point.y);
+          break;
+        case CAIRO_PATH_LINE_TO:
+          if (closed) return {};
+          pts.emplace_back(p[0].point.x, p[0].point.y);
+          break;
+        case CAIRO_PATH_CURVE_TO: {
+          if (closed || pts.empty()) return {};
+          const auto [x0, y0] = pts.back();
+          constexpr int kSteps = 16;
+          for (int k = 1; k <= kSteps; ++k) {
+            const double t = double(k) / kSteps, u = 1 - t;
+            const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, e = t * t * t;
+            pts.emplace_back(a * x0 + b * p[0].point.x + c * p[1].point.x + e * p[2].point.x,
+                             a * y0 + b * p[0].point.y + c * p[1].point.y + e * p[2].point.y);
+          }
+          break;
+        }
+        case CAIRO_PATH_CLOSE_PATH: closed = true; break;
+      }
+    }
+    // Repeated points (a corner of no radius, the closing point) say nothing of the turn.
+    std::vector<std::pair<double, double>> out;
+    for (const auto& q : pts) {
+      if (out.empty() || std::hypot(q.first - out.back().first, q.second - out.back().second) > 1e-9) out.push_back(q);
+    }
+    while (out.size() > 1 && std::hypot(out.front().first - out.back().first, out.front().second - out.back().second) <= 1e-9) {
+      out.pop_back();
+    }
+    if (out.size() < 3) return {};
+    // Convex: every turn one way, and once round.
+    double sign = 0, area = 0, turned = 0;
+    const size_t n = out.size();
+    for (size_t k = 0; k < n; ++k) {
+      const auto& a = out[k];
+      const auto& b = out[(k + 1) % n];
+      const auto& c = out[(k + 2) % n];
+      const double ux = b.first - a.first, uy = b.second - a.second, vx = c.first - b.first, vy = c.second - b.second;
+      const double turn = ux * vy - uy * vx;
+      area += a.first * b.second - b.first * a.second;
+      turned += std::atan2(turn, ux * vx + uy * vy);
+      if (std::abs(turn) < 1e-12) continue;
+      if (sign == 0) sign = turn;
+      if ((turn > 0) != (sign > 0)) return {};
+    }
+    if (sign == 0 || std::abs(std::abs(turned) - 2 * kPi) > 1e-6) return {};
+    if (area < 0) std::reverse(out.begin(), out.end());
+    return out;
+  }
+
+  // Whether every point of the device box lies inside `poly` (convex, as `convexInside` gives
+  // it) by `margin` or more: its four corners do. Inside lies to the left of each side as
+  // the points run (a positive area).
+  static bool holds(const std::vector<std::pair<double, double>>& poly, double x1, double y1, double x2, double y2,
+                    double margin) {
+    const size_t n = poly.size();
+    for (size_t k = 0; k < n; ++k) {
+      const auto& [ax, ay] = poly[k];
+      const auto& [bx, by] = poly[(k + 1) % n];
+      const double len = std::hypot(bx - ax, by - ay);
+      for (auto [x, y] : {std::pair{x1, y1}, {x2, y1}, {x1, y2}, {x2, y2}}) {
+        if (((bx - ax) * (y - ay) - (by - ay) * (x - ax)) < margin * len) return false;
+      }
+    }
+    return true;
+  }
+
+  bool anyRoundedClip() const {
+    return fastPaths() && std::any_of(clips.begin(), clips.end(), [](const Clip& c) { return !c.rectangle; });
+  }
+
+  // Narrows the clip, until the caller's cairo_restore, for a drawing that touches only pixels
+  // within `box` (user space). A clip that is not a rectangle costs: Cairo draws under it
+  // through a coverage mask of the clip (text glyph by glyph into one mask first), a rounded
+  // card's content at twice the cost. So such a clip that covers every pixel the drawing
+  // touches is dropped: it changes none of them. And when the drawing fills `box` wholly
+  // (`fills`: a rectangle, axis-aligned) and covers such a clip, what shows is that clip's
+  // shape filled: that clip is given back, dropped too, for the caller to fill instead. Only
+  // for drawing that its clip bounds.
+  const Clip* narrowClips(const Rect& box, bool fills = false) {
+    if (!anyRoundedClip() || !finiteRect(box)) return nullptr;
+    double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
+    for (auto [x, y] : {std::pair{box.left, box.top}, {box.right, box.top}, {box.left, box.bottom}, {box.right, box.bottom}}) {
+      cairo_user_to_device(cr, &x, &y);
+      x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    fills = fills && m.xy == 0 && m.yx == 0;
+    // Every pixel the drawing may touch, anti-aliased edges included, lies in the box grown by
+    // a pixel; Cairo follows a curve to a tenth of a pixel (its tolerance here), so a quarter
+    // more keeps those pixels wholly inside the clip as Cairo draws it.
+    constexpr double kMargin = 0.25;
+    std::vector<bool> dropped(clips.size(), false);
+    const Clip* outline = nullptr;
+    bool any = false;
+    for (size_t k = 0; k < clips.size(); ++k) {
+      const Clip& c = clips[k];
+      if (c.rectangle) continue;
+      if (!c.inside.empty() && holds(c.inside, x1 - 1, y1 - 1, x2 + 1, y2 + 1, kMargin)) {
+        dropped[k] = any = true;
+      } else if (fills && !outline && c.bounds[0] - 1 >= x1 && c.bounds[1] - 1 >= y1 && c.bounds[2] + 1 <= x2 &&
+                 c.bounds[3] + 1 <= y2) {
+        // Every pixel the clip reaches lies wholly inside the fill.
+        outline = &c;
+        dropped[k] = any = true;
+      }
+    }
+    if (!any) return nullptr;
+    const cairo_fill_rule_t rule = cairo_get_fill_rule(cr);
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    for (size_t k = 0; k < clips.size(); ++k) {
+      if (!dropped[k]) applyClip(cr, clips[k]);
+    }
+    cairo_set_matrix(cr, &m);
+    cairo_set_fill_rule(cr, rule);
+    cairo_new_path(cr);
+    return outline;
+  }
+
+  // A plain or gradient fill of a rectangle that covers a rounded clip: that clip's shape filled
+  // under the other clips, as `narrowClips` finds it. False when it does not apply.
+  bool fillRectAsClip(const Rect& r, const Paint& paint) {
+    if (!anyRoundedClip() || hidden() || !finiteRect(r) || paint.style != PaintingStyle::fill ||
+        paint.maskBlurSigma > 0 || !paint.isAntiAlias) {
+      return false;
+    }
+    const cairo_operator_t op = operatorOf(paint.blendMode);
+    if (unbounded(op)) return false;
+    cairo_save(cr);
+    const Clip* outline = narrowClips(r, true);
+    if (!outline) {
+      cairo_restore(cr);
+      return false;
+    }
+    cairo_set_operator(cr, op);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    setSource(cr, paint);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, outline->path);
+    cairo_set_fill_rule(cr, outline->rule);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return true;
+  }
+
   void dropClips(size_t keep) {
     while (clips.size() > keep) {
       cairo_path_destroy(clips.back().path);
@@ -1648,6 +1835,20 @@ struct CairoCanvas::Impl {
     }
     setSource(cr, paint);
     cairo_new_path(cr);
+    if (paint.maskBlurSigma <= 0 && !unbounded(op) && anyRoundedClip()) {
+      // The path's points bound a fill (a curve lies within its control points); a stroke
+      // reaches half its width past them, a miter join further.
+      path(cr);
+      double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+      cairo_new_path(cr);
+      double reach = 0;
+      if (stroke) {
+        const double joins = cairo_get_line_join(cr) == CAIRO_LINE_JOIN_MITER ? cairo_get_miter_limit(cr) : 1.0;
+        reach = cairo_get_line_width(cr) / 2 * std::max(joins, std::sqrt(2.0));
+      }
+      narrowClips(Rect::fromLTRB(x1 - reach, y1 - reach, x2 + reach, y2 + reach));
+    }
     if (paint.maskBlurSigma > 0) {
       double grow = stroke ? cairo_get_line_width(cr) : 0;
       drawBlurred(cr, paint.maskBlurSigma, bounds.inflate(grow), [&](cairo_t* m) {
@@ -1900,6 +2101,7 @@ void CairoCanvas::drawRect(const Rect& r, const Paint& paint) {
   if (impl_->pendingClear) impl_->settle(impl_->opaquelyCovered(r, paint));
   if (impl_->fadeMaskRect(r, paint)) return;
   if (impl_->columnGradientRect(r, paint)) return;
+  if (impl_->fillRectAsClip(r, paint)) return;
   impl_->shape(paint, r, [&](cairo_t* cr) { cairo_rectangle(cr, r.left, r.top, r.width(), r.height()); }, false,
                paint.maskBlurSigma > 0 ? shapeKey("r", r.size()) : std::string());
 }
@@ -1965,7 +2167,15 @@ void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragrap
   impl_->settle();
   if (!paragraph || impl_->hidden()) return;
   if (auto* p = dynamic_cast<const PangoParagraph*>(paragraph.get())) {
+    const auto ink = impl_->anyRoundedClip() ? p->inkBox(offset) : std::nullopt;
+    if (!ink) {
+      p->draw(impl_->cr, offset);
+      return;
+    }
+    cairo_save(impl_->cr);
+    impl_->narrowClips(*ink);
     p->draw(impl_->cr, offset);
+    cairo_restore(impl_->cr);
     return;
   }
   // Laid out by another engine: lay the same runs out again at its width.
@@ -1983,7 +2193,15 @@ void CairoCanvas::drawImageRect(const ImageRef& image, std::optional<Rect> src, 
     }
     return;
   }
+  if (!impl_->anyRoundedClip()) {
+    drawImage(impl_->cr, *img, src, dst, paint);
+    return;
+  }
+  // It draws within `dst` only.
+  cairo_save(impl_->cr);
+  impl_->narrowClips(dst);
   drawImage(impl_->cr, *img, src, dst, paint);
+  cairo_restore(impl_->cr);
 }
 
 void CairoCanvas::drawShadow(const Path& path, Color color, double elevation, bool) {

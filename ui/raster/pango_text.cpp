@@ -229,6 +229,31 @@ std::vector<char32_t> PangoParagraph::missingGlyphs() const {
   return out;
 }
 
+std::optional<Rect> PangoParagraph::inkBox(Offset offset) const {
+  if (!layout) return std::nullopt;
+  std::optional<Rect> box;
+  GSList* lines = pango_layout_get_lines_readonly(layout);
+  int index = 0;
+  size_t next = 0;
+  for (GSList* l = lines; l && next < drawLines.size(); l = l->next, ++index) {
+    if (drawLines[next].index != index) continue;
+    const DrawLine& dl = drawLines[next++];
+    PangoRectangle ink;
+    pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(l->data), &ink, nullptr);
+    if (ink.width <= 0 || ink.height <= 0) continue;
+    const Rect r = Rect::fromLTWH(dl.originX + double(ink.x) / PANGO_SCALE, dl.baseline + double(ink.y) / PANGO_SCALE,
+                                  double(ink.width) / PANGO_SCALE, double(ink.height) / PANGO_SCALE);
+    box = box ? box->expandToInclude(r) : r;
+  }
+  if (!box) return Rect::fromLTWH(offset.dx, offset.dy, 0, 0);
+  Rect out = box->shift(offset);
+  for (const Shadow& s : shadows) {
+    if (s.blurRadius > 0) return std::nullopt;
+    out = out.expandToInclude(box->shift(offset + s.offset));
+  }
+  return out.inflate(1);
+}
+
 void PangoParagraph::draw(cairo_t* cr, Offset offset) const {
   if (!layout) return;
   cairo_save(cr);

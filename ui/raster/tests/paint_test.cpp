@@ -16,6 +16,8 @@
 
 #include "ui/painting/decoration.h"
 #include "ui/raster/cairo_canvas.h"
+#include "ui/raster/raster_internal.h"
+#include "ui/raster/renderer.h"
 
 namespace ui::raster {
 namespace {
@@ -829,6 +831,124 @@ TEST(CairoCanvas, WholePictureFillsColumnGradientsAndKeptGlowsGiveTheGeneralDraw
       size_t differ = 0;
       for (size_t i = 0; i < fast.pixels.size(); ++i) differ += fast.pixels[i] != general.pixels[i];
       EXPECT_EQ(differ, 0u) << name << " at " << dpr << "x";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ui::raster
+
+namespace ui::raster {
+namespace {
+
+// A rounded clip that covers every pixel a drawing touches is left out of its drawing (Cairo
+// would go through a mask of the whole clip), and a rectangle's fill that covers such a clip
+// becomes a fill of the clip's own shape. The clip still changes nothing inside it: each
+// drawing inside gives the pixels it gives with no rounded clip at all, at several scales,
+// turned, in a layer and under a clip rectangle too. Drawing that reaches past the clip's
+// curve (a fill, a stroke's miter, text) is Cairo's, clipped as before; a fill that covers the
+// clip gives the general drawing's pixels within a level.
+TEST(CairoCanvas, ARoundedClipIsLeftOutOnlyWhereItCoversTheDrawing) {
+  installRasterBackend();
+  constexpr int kW = 160, kH = 120;
+  auto text = [](const std::string& s, TextDirection dir) {
+    TextStyle style;
+    style.fontSize = 15;
+    style.color = kNavy;
+    ParagraphStyle ps;
+    ps.textDirection = dir;
+    return pangoLayout({TextRun{s, style}}, ps, {}, kInfinity);
+  };
+  const auto latin = text("Fajr 05:12 \u2014 Isha", TextDirection::ltr);
+  const auto arabic = text("\u0627\u0644\u0641\u062c\u0631 \u0665:\u0661\u0662", TextDirection::rtl);
+  auto inside = [&](Canvas& c) {
+    c.drawRect(Rect::fromLTWH(30.2, 30.7, 40, 20), Paint::fill(kHalf));
+    c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(80.4, 28.1, 50, 30), Radius::circular(9)),
+                Paint::fill(Color(0xC01A2A3C)));
+    c.drawCircle({60.3, 75.6}, 12.2, Paint::fill(Color(0xA0FF8F6E)));
+    Path zigzag;
+    zigzag.moveTo(40, 95);
+    zigzag.lineTo(60, 85);
+    zigzag.lineTo(80, 95.5);
+    Paint line = Paint::stroke(kBlue, 2.5);
+    c.drawPath(zigzag, line);
+    c.drawLine({90.5, 90.25}, {130.5, 90.25}, Paint::stroke(kNavy, 1));
+    c.drawParagraph(latin, {24.6, 60.3});
+    c.drawParagraph(arabic, {88.2, 62.9});
+  };
+  auto stripes = [](Canvas& c) {
+    for (int x = 0; x < kW; x += 7) c.drawRect(Rect::fromLTWH(x, 0, 3.5, kH), Paint::fill(x % 2 ? kNavy : kCoral));
+  };
+  const RRect clip = RRect::fromRectAndRadius(Rect::fromLTWH(4.3, 3.7, 150.2, 110.4), Radius::circular(18));
+  // The scene with the rounded clip, or (`rounded` false) with none.
+  auto scene = [&](std::function<void(Canvas&)> before, std::function<void(Canvas&)> drawing) {
+    return [=](bool rounded) {
+      return [=](Canvas& c) {
+        stripes(c);
+        if (before) before(c);
+        if (rounded) c.clipRRect(clip);
+        drawing(c);
+      };
+    };
+  };
+  const std::vector<std::pair<std::string, std::function<std::function<void(Canvas&)>(bool)>>> unchanged = {
+      {"fills, strokes and text", scene({}, inside)},
+      {"in a layer", scene({}, [&](Canvas& c) {
+         c.saveLayer(std::nullopt, Paint{});
+         inside(c);
+         c.restore();
+       })},
+      {"under a clip rectangle too", scene([](Canvas& c) { c.clipRect(Rect::fromLTWH(0.5, 20.25, kW, 70)); }, inside)},
+      {"turned", scene({}, [&](Canvas& c) {
+         c.translate(80, 60);
+         c.rotate(0.05);
+         c.translate(-80, -60);
+         inside(c);
+       })},
+  };
+  for (double dpr : {1.0, 2.625, 3.0}) {
+    for (const auto& [name, make] : unchanged) {
+      const RasterImage clipped = draw(kW, kH, make(true), dpr), open = draw(kW, kH, make(false), dpr);
+      size_t differ = 0;
+      for (size_t i = 0; i < clipped.pixels.size(); ++i) differ += clipped.pixels[i] != open.pixels[i];
+      EXPECT_EQ(differ, 0u) << name << " at " << dpr << "x";
+    }
+  }
+  const std::vector<std::pair<std::string, std::function<std::function<void(Canvas&)>(bool)>>> reaching = {
+      {"a fill across the corner", scene({}, [](Canvas& c) { c.drawRect(Rect::fromLTWH(1, 2, 30, 25), Paint::fill(kHalf)); })},
+      {"a miter past the corner", scene({}, [](Canvas& c) {
+         Path spike;
+         spike.moveTo(40, 30);
+         spike.lineTo(12, 12);
+         spike.lineTo(40, 16);
+         Paint p = Paint::stroke(kBlue, 6);
+         c.drawPath(spike, p);
+       })},
+      {"text across the corner", scene({}, [&](Canvas& c) { c.drawParagraph(latin, {0.5, 0.5}); })},
+      {"a fill covering the clip", scene({}, [](Canvas& c) {
+         c.drawRect(Rect::fromLTWH(-3, -2, kW + 5, kH + 4), Paint::fill(Color(0xC01A2A3C)));
+       })},
+      {"a gradient covering the clip", scene({}, [](Canvas& c) {
+         Paint p;
+         p.shader = LinearGradient{Alignment::topCenter(), Alignment::bottomCenter(), {kCoral, Color(0x801A2A3C)}}
+                        .createShader(Rect::fromLTWH(0, 0, kW, kH));
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH), p);
+       })},
+  };
+  for (double dpr : {1.0, 2.625, 3.0}) {
+    for (const auto& [name, make] : reaching) {
+      CairoCanvas::setShortcuts(false);
+      const RasterImage general = draw(kW, kH, make(true), dpr);
+      CairoCanvas::setShortcuts(true);
+      const RasterImage fast = draw(kW, kH, make(true), dpr), open = draw(kW, kH, make(false), dpr);
+      int worst = 0;
+      for (size_t i = 0; i < fast.pixels.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+          worst = std::max(worst, std::abs(int((fast.pixels[i] >> shift) & 0xFF) - int((general.pixels[i] >> shift) & 0xFF)));
+        }
+      }
+      EXPECT_LE(worst, 1) << name << " at " << dpr << "x";
+      EXPECT_FALSE(fast.pixels == open.pixels) << name << " at " << dpr << "x: the clip cut nothing";
     }
   }
 }
