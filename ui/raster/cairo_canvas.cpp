@@ -1202,17 +1202,18 @@ struct CairoCanvas::Impl {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     fills = fills && m.xy == 0 && m.yx == 0;
-    // Every pixel the drawing may touch, anti-aliased edges included, lies in the box grown by
-    // a pixel; Cairo follows a curve to a tenth of a pixel (its tolerance here), so a quarter
-    // more keeps those pixels wholly inside the clip as Cairo draws it.
-    constexpr double kMargin = 0.25;
+    // The drawing touches only the whole pixels its box reaches into (anti-aliasing spreads no
+    // further). Cairo follows a curve to a tenth of a pixel (its tolerance here) inside it, and
+    // `inside` lies inside it too: those pixels lie wholly inside the clip as Cairo draws it
+    // when they lie inside `inside` by a little more.
+    constexpr double kMargin = 0.11;
     std::vector<bool> dropped(clips.size(), false);
     const Clip* outline = nullptr;
     bool any = false;
     for (size_t k = 0; k < clips.size(); ++k) {
       const Clip& c = clips[k];
       if (c.rectangle) continue;
-      if (!c.inside.empty() && holds(c.inside, x1 - 1, y1 - 1, x2 + 1, y2 + 1, kMargin)) {
+      if (!c.inside.empty() && holds(c.inside, std::floor(x1), std::floor(y1), std::ceil(x2), std::ceil(y2), kMargin)) {
         dropped[k] = any = true;
       } else if (fills && !outline && c.bounds[0] - 1 >= x1 && c.bounds[1] - 1 >= y1 && c.bounds[2] + 1 <= x2 &&
                  c.bounds[3] + 1 <= y2) {
