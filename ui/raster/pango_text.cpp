@@ -238,12 +238,15 @@ std::optional<Rect> PangoParagraph::inkBox(Offset offset) const {
   for (GSList* l = lines; l && next < drawLines.size(); l = l->next, ++index) {
     if (drawLines[next].index != index) continue;
     const DrawLine& dl = drawLines[next++];
-    PangoRectangle ink;
-    pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(l->data), &ink, nullptr);
-    if (ink.width <= 0 || ink.height <= 0) continue;
-    const Rect r = Rect::fromLTWH(dl.originX + double(ink.x) / PANGO_SCALE, dl.baseline + double(ink.y) / PANGO_SCALE,
-                                  double(ink.width) / PANGO_SCALE, double(ink.height) / PANGO_SCALE);
-    box = box ? box->expandToInclude(r) : r;
+    // The glyphs' ink, and the line's own box, where a background colour is drawn.
+    PangoRectangle ink, logical;
+    pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(l->data), &ink, &logical);
+    for (const PangoRectangle& e : {ink, logical}) {
+      if (e.width <= 0 || e.height <= 0) continue;
+      const Rect r = Rect::fromLTWH(dl.originX + double(e.x) / PANGO_SCALE, dl.baseline + double(e.y) / PANGO_SCALE,
+                                    double(e.width) / PANGO_SCALE, double(e.height) / PANGO_SCALE);
+      box = box ? box->expandToInclude(r) : r;
+    }
   }
   if (!box) return Rect::fromLTWH(offset.dx, offset.dy, 0, 0);
   Rect out = box->shift(offset);

@@ -34,8 +34,8 @@ class PangoParagraph final : public Paragraph {
   double minIntrinsic() const override;
   std::vector<char32_t> missingGlyphs() const override;
   void draw(cairo_t* cr, Offset offset) const;
-  // A box (user space) that drawing at `offset` stays within: its drawn lines' ink, with a unit
-  // to spare for hinting; none when a blurred shadow spreads past it.
+  // A box (user space) that drawing at `offset` stays within: its drawn lines' ink and boxes,
+  // with a unit to spare for hinting; none when a blurred shadow spreads past it.
   std::optional<Rect> inkBox(Offset offset) const;
 
   PangoLayout* layout = nullptr;

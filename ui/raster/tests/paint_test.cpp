@@ -925,6 +925,14 @@ TEST(CairoCanvas, ARoundedClipIsLeftOutOnlyWhereItCoversTheDrawing) {
          c.drawPath(spike, p);
        })},
       {"text across the corner", scene({}, [&](Canvas& c) { c.drawParagraph(latin, {0.5, 0.5}); })},
+      {"a text's background across the corner, its glyphs inside", scene({}, [&](Canvas& c) {
+         TextStyle style;
+         style.fontSize = 15;
+         style.height = 3;
+         style.color = kNavy;
+         style.backgroundColor = kCoral;
+         c.drawParagraph(pangoLayout({TextRun{"Isha", style}}, ParagraphStyle{}, {}, kInfinity), {14, 0});
+       })},
       {"a fill covering the clip", scene({}, [](Canvas& c) {
          c.drawRect(Rect::fromLTWH(-3, -2, kW + 5, kH + 4), Paint::fill(Color(0xC01A2A3C)));
        })},
