@@ -1191,13 +1191,29 @@ struct CairoCanvas::Impl {
   // touches is dropped: it changes none of them. And when the drawing fills `box` wholly
   // (`fills`: a rectangle, axis-aligned) and covers such a clip, what shows is that clip's
   // shape filled: that clip is given back, dropped too, for the caller to fill instead. Only
-  // for drawing that its clip bounds.
-  const Clip* narrowClips(const Rect& box, bool fills = false) {
+  // for drawing that its clip bounds. Glyphs and images (`composited`) only where the clip's
+  // rectangles leave each pixel they touch whole or out: under the rectangles alone Cairo
+  // composites them whole across a rectangle's edge between pixels, which it cuts through the
+  // clip's mask.
+  const Clip* narrowClips(const Rect& box, bool fills = false, bool composited = false) {
     if (!anyRoundedClip() || !finiteRect(box)) return nullptr;
     double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
     for (auto [x, y] : {std::pair{box.left, box.top}, {box.right, box.top}, {box.left, box.bottom}, {box.right, box.bottom}}) {
       cairo_user_to_device(cr, &x, &y);
       x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+    }
+    if (composited) {
+      // An edge between pixels cuts the pixel it lies in; the drawing touches [floor, ceil).
+      auto cuts = [](double edge, double lo, double hi) {
+        constexpr double kEdge = 1e-6;
+        return std::abs(edge - std::round(edge)) > kEdge && std::floor(edge) >= std::floor(lo) && std::floor(edge) < std::ceil(hi);
+      };
+      for (const Clip& c : clips) {
+        if (c.rectangle && (cuts(c.bounds[0], x1, x2) || cuts(c.bounds[2], x1, x2) || cuts(c.bounds[1], y1, y2) ||
+                            cuts(c.bounds[3], y1, y2))) {
+          return nullptr;
+        }
+      }
     }
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -2168,13 +2184,15 @@ void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragrap
   impl_->settle();
   if (!paragraph || impl_->hidden()) return;
   if (auto* p = dynamic_cast<const PangoParagraph*>(paragraph.get())) {
-    const auto ink = impl_->anyRoundedClip() ? p->inkBox(offset) : std::nullopt;
+    // (A paragraph cut to its height clips itself at an edge between pixels, as `narrowClips`
+    // would have to know.)
+    const auto ink = impl_->anyRoundedClip() && !p->clipToHeight ? p->inkBox(offset) : std::nullopt;
     if (!ink) {
       p->draw(impl_->cr, offset);
       return;
     }
     cairo_save(impl_->cr);
-    impl_->narrowClips(*ink);
+    impl_->narrowClips(*ink, false, true);
     p->draw(impl_->cr, offset);
     cairo_restore(impl_->cr);
     return;
@@ -2200,7 +2218,7 @@ void CairoCanvas::drawImageRect(const ImageRef& image, std::optional<Rect> src, 
   }
   // It draws within `dst` only.
   cairo_save(impl_->cr);
-  impl_->narrowClips(dst);
+  impl_->narrowClips(dst, false, true);
   drawImage(impl_->cr, *img, src, dst, paint);
   cairo_restore(impl_->cr);
 }

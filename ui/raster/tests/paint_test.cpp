@@ -925,6 +925,8 @@ TEST(CairoCanvas, ARoundedClipIsLeftOutOnlyWhereItCoversTheDrawing) {
          c.drawPath(spike, p);
        })},
       {"text across the corner", scene({}, [&](Canvas& c) { c.drawParagraph(latin, {0.5, 0.5}); })},
+      {"text across a clip rectangle's edge between pixels, inside the curve",
+       scene([](Canvas& c) { c.clipRect(Rect::fromLTWH(0, 0, kW, 70.3)); }, [&](Canvas& c) { c.drawParagraph(latin, {24.6, 58.1}); })},
       {"a text's background across the corner, its glyphs inside", scene({}, [&](Canvas& c) {
          TextStyle style;
          style.fontSize = 15;
