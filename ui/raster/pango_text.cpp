@@ -5,6 +5,7 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <functional>
 #include <cctype>
 #include <cmath>
 
@@ -229,25 +230,32 @@ std::vector<char32_t> PangoParagraph::missingGlyphs() const {
   return out;
 }
 
+namespace {
+// Each line that is drawn, with where it goes.
+void eachDrawnLine(const PangoParagraph& p,
+                   const std::function<void(PangoLayoutLine*, const PangoParagraph::DrawLine&)>& f) {
+  int index = 0;
+  size_t next = 0;
+  for (GSList* l = pango_layout_get_lines_readonly(p.layout); l && next < p.drawLines.size(); l = l->next, ++index) {
+    if (p.drawLines[next].index == index) f(static_cast<PangoLayoutLine*>(l->data), p.drawLines[next++]);
+  }
+}
+}  // namespace
+
 std::optional<Rect> PangoParagraph::inkBox(Offset offset) const {
   if (!layout) return std::nullopt;
   std::optional<Rect> box;
-  GSList* lines = pango_layout_get_lines_readonly(layout);
-  int index = 0;
-  size_t next = 0;
-  for (GSList* l = lines; l && next < drawLines.size(); l = l->next, ++index) {
-    if (drawLines[next].index != index) continue;
-    const DrawLine& dl = drawLines[next++];
+  eachDrawnLine(*this, [&](PangoLayoutLine* line, const DrawLine& dl) {
     // The glyphs' ink, and the line's own box, where a background colour is drawn.
     PangoRectangle ink, logical;
-    pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(l->data), &ink, &logical);
+    pango_layout_line_get_extents(line, &ink, &logical);
     for (const PangoRectangle& e : {ink, logical}) {
       if (e.width <= 0 || e.height <= 0) continue;
       const Rect r = Rect::fromLTWH(dl.originX + double(e.x) / PANGO_SCALE, dl.baseline + double(e.y) / PANGO_SCALE,
                                     double(e.width) / PANGO_SCALE, double(e.height) / PANGO_SCALE);
       box = box ? box->expandToInclude(r) : r;
     }
-  }
+  });
   if (!box) return Rect::fromLTWH(offset.dx, offset.dy, 0, 0);
   Rect out = box->shift(offset);
   for (const Shadow& s : shadows) {
@@ -265,20 +273,14 @@ void PangoParagraph::draw(cairo_t* cr, Offset offset) const {
     cairo_clip(cr);
   }
   auto showLines = [&](Offset at, bool asPath) {
-    GSList* lines = pango_layout_get_lines_readonly(layout);
-    int index = 0;
-    size_t next = 0;
-    for (GSList* l = lines; l && next < drawLines.size(); l = l->next, ++index) {
-      if (drawLines[next].index != index) continue;
-      const DrawLine& dl = drawLines[next++];
+    eachDrawnLine(*this, [&](PangoLayoutLine* line, const DrawLine& dl) {
       cairo_move_to(cr, at.dx + dl.originX, at.dy + dl.baseline);
-      auto* line = static_cast<PangoLayoutLine*>(l->data);
       if (asPath) {
         pango_cairo_layout_line_path(cr, line);
       } else {
         pango_cairo_show_layout_line(cr, line);
       }
-    }
+    });
   };
   for (const Shadow& s : shadows) {
     Paint p = Paint::fill(s.color);

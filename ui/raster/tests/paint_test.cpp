@@ -861,17 +861,20 @@ TEST(CairoCanvas, ARoundedClipIsLeftOutOnlyWhereItCoversTheDrawing) {
   };
   const auto latin = text("Fajr 05:12 \u2014 Isha", TextDirection::ltr);
   const auto arabic = text("\u0627\u0644\u0641\u062c\u0631 \u0665:\u0661\u0662", TextDirection::rtl);
+  // Two straight pieces meeting at a corner (a miter join), stroked.
+  auto bent = [](Canvas& c, Offset a, Offset b, Offset d, double width) {
+    Path path;
+    path.moveTo(a.dx, a.dy);
+    path.lineTo(b.dx, b.dy);
+    path.lineTo(d.dx, d.dy);
+    c.drawPath(path, Paint::stroke(kBlue, width));
+  };
   auto inside = [&](Canvas& c) {
     c.drawRect(Rect::fromLTWH(30.2, 30.7, 40, 20), Paint::fill(kHalf));
     c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(80.4, 28.1, 50, 30), Radius::circular(9)),
                 Paint::fill(Color(0xC01A2A3C)));
     c.drawCircle({60.3, 75.6}, 12.2, Paint::fill(Color(0xA0FF8F6E)));
-    Path zigzag;
-    zigzag.moveTo(40, 95);
-    zigzag.lineTo(60, 85);
-    zigzag.lineTo(80, 95.5);
-    Paint line = Paint::stroke(kBlue, 2.5);
-    c.drawPath(zigzag, line);
+    bent(c, {40, 95}, {60, 85}, {80, 95.5}, 2.5);
     c.drawLine({90.5, 90.25}, {130.5, 90.25}, Paint::stroke(kNavy, 1));
     c.drawParagraph(latin, {24.6, 60.3});
     c.drawParagraph(arabic, {88.2, 62.9});
@@ -916,14 +919,7 @@ TEST(CairoCanvas, ARoundedClipIsLeftOutOnlyWhereItCoversTheDrawing) {
   }
   const std::vector<std::pair<std::string, std::function<std::function<void(Canvas&)>(bool)>>> reaching = {
       {"a fill across the corner", scene({}, [](Canvas& c) { c.drawRect(Rect::fromLTWH(1, 2, 30, 25), Paint::fill(kHalf)); })},
-      {"a miter past the corner", scene({}, [](Canvas& c) {
-         Path spike;
-         spike.moveTo(40, 30);
-         spike.lineTo(12, 12);
-         spike.lineTo(40, 16);
-         Paint p = Paint::stroke(kBlue, 6);
-         c.drawPath(spike, p);
-       })},
+      {"a miter past the corner", scene({}, [&](Canvas& c) { bent(c, {40, 30}, {12, 12}, {40, 16}, 6); })},
       {"text across the corner", scene({}, [&](Canvas& c) { c.drawParagraph(latin, {0.5, 0.5}); })},
       {"text across a clip rectangle's edge between pixels, inside the curve",
        scene([](Canvas& c) { c.clipRect(Rect::fromLTWH(0, 0, kW, 70.3)); }, [&](Canvas& c) { c.drawParagraph(latin, {24.6, 58.1}); })},
