@@ -1084,11 +1084,7 @@ struct CairoCanvas::Impl {
     cairo_clip(cr);
   }
 
-  // Narrows the clip, until the caller's cairo_restore, to its rectangles when the drawing that
-  // follows touches only pixels (within `box`, user space) that every other clip covers
-  // wholly: those clips change none of its pixels, but Cairo draws under them through a
-  // coverage mask of the clip (text glyph by glyph into one mask first), a rounded card's
-  // content at twice the cost. Only for drawing that the clip bounds.
+  // The device box of a path's points (a rectangle's own box).
   static std::array<double, 4> pointBounds(const cairo_path_t* path) {
     std::array<double, 4> b{1e300, 1e300, -1e300, -1e300};
     for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
@@ -1382,10 +1378,10 @@ struct CairoCanvas::Impl {
     cairo_user_to_device(cr, &x2, &y2);
     double left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
     for (const auto& clip : clips) {
-      const auto box = rectangleOf(clip.path);
-      if (!box) return false;
-      left = std::max(left, (*box)[0]), right = std::min(right, (*box)[2]);
-      top = std::max(top, (*box)[1]), bottom = std::min(bottom, (*box)[3]);
+      if (!clip.rectangle) return false;
+      const auto& box = clip.bounds;
+      left = std::max(left, box[0]), right = std::min(right, box[2]);
+      top = std::max(top, box[1]), bottom = std::min(bottom, box[3]);
     }
     double ox = 0, oy = 0;
     cairo_surface_get_device_offset(surface, &ox, &oy);
@@ -1628,9 +1624,9 @@ struct CairoCanvas::Impl {
       a[2] = std::min(a[2], b[2] + dx), a[3] = std::min(a[3], b[3] + dy);
     };
     for (const auto& clip : clips) {
-      if (const auto box = rectangleOf(clip.path)) {
-        cut(outer, *box, ox, oy);
-        cut(inner, *box, ox, oy);
+      if (clip.rectangle) {
+        cut(outer, clip.bounds, ox, oy);
+        cut(inner, clip.bounds, ox, oy);
         continue;
       }
       const auto whole = interiorOf(clip);
@@ -1784,7 +1780,7 @@ struct CairoCanvas::Impl {
     }
     std::vector<const Clip*> rectangles, others;
     for (const auto& clip : clips) {
-      if (rectangleOf(clip.path)) {
+      if (clip.rectangle) {
         rectangles.push_back(&clip);
       } else if (leavesWhole(clip, left, top, right, bottom)) {
         others.push_back(&clip);
