@@ -9,7 +9,11 @@ namespace runtime {
 ChangeNotifier::ChangeNotifier() = default;
 ChangeNotifier::~ChangeNotifier() = default;
 
-Scope& ChangeNotifier::scope() {
+Scope& ChangeNotifier::scope() { return madeScope(); }
+
+std::weak_ptr<void> ChangeNotifier::coroutineToken() const { return madeScope().token(); }
+
+Scope& ChangeNotifier::madeScope() const {
   if (!scope_) {
     scope_ = std::make_unique<Scope>();
     if (disposed_) scope_->end();

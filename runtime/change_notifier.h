@@ -36,6 +36,11 @@ class ChangeNotifier {
   bool isDisposed() const { return disposed_; }
   // Expires when the notifier is destroyed: for a holder of a plain pointer that may outlive it.
   std::weak_ptr<void> lifetime() const { return alive_; }
+  // Binds every coroutine that is a member of the notifier, or takes it by reference, to its
+  // scope() (BindsCoroutines, runtime/future.h): once the scope ends (dispose(), at the latest
+  // the destructor) none of its awaits resumes; its frame is destroyed at its next wake-up and
+  // its future breaks. Const, so a const member or a `const Notifier&` argument binds too.
+  std::weak_ptr<void> coroutineToken() const;
 
  protected:
   // The name in error texts.
@@ -54,8 +59,11 @@ class ChangeNotifier {
   };
   std::vector<std::shared_ptr<Entry>> listeners_;
   ListenerId nextId_ = 1;
+  // The scope, made on first use, also by the const coroutineToken(): bookkeeping, not state.
+  Scope& madeScope() const;
+
   bool disposed_ = false;
-  std::unique_ptr<Scope> scope_;
+  mutable std::unique_ptr<Scope> scope_;
   // Expires with the notifier, so a round of notifications knows a listener deleted it.
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };

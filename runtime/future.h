@@ -234,14 +234,35 @@ inline void leaving(StateCore* self, const StateCore* awaited) {
   self->outer = nullptr;
 }
 
-// Resumes a coroutine bound to an owner's scope only while that scope lasts; after it, the
-// frame is destroyed instead (its own future breaks).
+// The scopes a coroutine is bound to (see PromiseBase): it resumes only while all of them last.
+using BoundScopes = std::vector<std::weak_ptr<void>>;
+
+inline bool anyEnded(const BoundScopes& scopes) {
+  for (const auto& s : scopes) {
+    if (s.expired()) return true;
+  }
+  return false;
+}
+
+// The bound scopes of a suspended coroutine of ours (nullptr for any other or an unbound one).
+// They live in its promise, so as long as its frame: while it is suspended, that is as long as
+// the ResumeHandle that owns it.
+template <class P>
+const BoundScopes* boundScopesOf(std::coroutine_handle<P> h) {
+  if constexpr (requires { h.promise().boundScopes; }) {
+    if (!h.promise().boundScopes.empty()) return &h.promise().boundScopes;
+  }
+  return nullptr;
+}
+
+// Resumes a coroutine bound to scopes only while they all last; after one ends, the frame is
+// destroyed instead (its own future breaks).
 struct BoundResume {
   ResumeHandle handle;
-  std::weak_ptr<void> scope;
+  const BoundScopes* scopes;  // in the frame `handle` owns: read before the resume, never after
   template <class S>
   void operator()(S&) {
-    if (scope.expired()) return;  // dropped with this listener: the frame is destroyed
+    if (anyEnded(*scopes)) return;  // dropped with this listener: the frame is destroyed
     handle.resume();
   }
 };
@@ -256,11 +277,9 @@ struct Awaiter {
     state->checkLoop();
     StateCore* self = ownState(h);
     leaving(self, state.get());
-    if constexpr (requires { h.promise().boundScope; }) {
-      if (h.promise().boundScope) {
-        state->listen(BoundResume{ResumeHandle(h, self), *h.promise().boundScope});
-        return;
-      }
+    if (const BoundScopes* scopes = boundScopesOf(h)) {
+      state->listen(BoundResume{ResumeHandle(h, self), scopes});
+      return;
     }
     state->listen(ResumeHandle(h, self));
   }
@@ -273,8 +292,8 @@ struct Awaiter {
   }
 };
 
-// An owner whose member coroutines are bound to its scope: a view's State, whose coroutines must
-// never resume into it once it is disposed.
+// An owner whose coroutines are bound to its scope: a view's State or a ChangeNotifier, into
+// which no coroutine may resume once it is disposed.
 template <class O>
 concept BindsCoroutines = requires(O& owner) {
   { owner.coroutineToken() } -> std::same_as<std::weak_ptr<void>>;
@@ -283,15 +302,26 @@ concept BindsCoroutines = requires(O& owner) {
 template <class T>
 struct PromiseBase {
   std::shared_ptr<State<T>> state = std::make_shared<State<T>>(Loop::handleOf(Loop::currentOrNull()));
-  // Set for a member coroutine of a BindsCoroutines owner: its awaits resume only while the
-  // owner's scope lasts.
-  std::optional<std::weak_ptr<void>> boundScope;
+  // The scopes of the BindsCoroutines owners among the coroutine's arguments: its awaits resume
+  // only while they all last. Empty: unbound.
+  BoundScopes boundScopes;
 
   PromiseBase() = default;
-  // The compiler hands a coroutine's promise its arguments, the object first for a member.
-  template <class Owner, class... Args>
-    requires BindsCoroutines<Owner>
-  explicit PromiseBase(Owner& owner, Args&...) : boundScope(owner.coroutineToken()) {}
+  // The compiler hands a coroutine's promise its arguments, the object first for a member. The
+  // coroutine is bound to its object and to every other owner it holds by reference (its frame
+  // would dangle once that one ends), e.g. a manager's coroutine that reads another manager.
+  // A const owner binds when its coroutineToken() is const (a ChangeNotifier's is).
+  template <class... Args>
+    requires(BindsCoroutines<Args> || ...)
+  explicit PromiseBase(Args&... args) {
+    boundScopes.reserve((size_t(BindsCoroutines<Args>) + ...));
+    (bindTo(args), ...);
+  }
+
+  template <class A>
+  void bindTo(A& arg) {
+    if constexpr (BindsCoroutines<A>) boundScopes.push_back(arg.coroutineToken());
+  }
 
   // The coroutine runs at once, inside the run of whoever called it.
   struct Enter {

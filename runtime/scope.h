@@ -82,6 +82,8 @@ class Scope {
   // whichever acts first (resume, the scope's end, or the listener dropped unrun) wins.
   struct Slot {
     std::optional<detail::ResumeHandle> frame;
+    // The scopes the coroutine itself is bound to (future.h), in its frame; nullptr: none.
+    const detail::BoundScopes* alsoBound = nullptr;
   };
   struct SlotListener {
     std::shared_ptr<Slot> slot;
@@ -94,6 +96,10 @@ class Scope {
     void operator()(S&) {
       auto s = std::move(slot);
       if (!s->frame) return;  // the scope ended first: already destroyed
+      if (s->alsoBound && detail::anyEnded(*s->alsoBound)) {
+        s->frame.reset();  // an owner the coroutine holds has ended: never resumed either
+        return;
+      }
       detail::ResumeHandle r = std::move(*s->frame);
       s->frame.reset();
       r.resume();
@@ -112,6 +118,7 @@ class Scope {
       detail::leaving(self, state.get());
       auto slot = std::make_shared<Slot>();
       slot->frame.emplace(h, self);
+      slot->alsoBound = detail::boundScopesOf(h);
       if (scope->ended_) {
         // Never resumed: the loop destroys the frame after this event (not from inside
         // its own await).

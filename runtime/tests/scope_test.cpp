@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,74 @@ TEST(Scope, BoundWorkResumesWhileTheScopeLives) {
   EXPECT_THROW(late.get(), BrokenPromise);
   EXPECT_EQ(log.size(), 1u);
   EXPECT_TRUE(scope.token().expired());
+}
+
+// A notifier whose coroutines use it after a wait with no check: its own, a const one, one of
+// its own that also reads another notifier, and a free one that reads it. Each is bound by its
+// arguments (the object first for a member) to every notifier among them.
+class Counter : public ChangeNotifier {
+ public:
+  Future<int> add(Future<int> answer) {
+    total_ += co_await answer;
+    co_return total_;
+  }
+  Future<int> peek(Future<int> answer) const {
+    int v = co_await answer;
+    co_return v + total_;
+  }
+  Future<int> addFrom(const Counter& other, Future<int> answer) {
+    int v = co_await scope().bind(answer);  // this scope lives; `other`'s binds it too
+    total_ += v + other.total_;
+    co_return total_;
+  }
+  int total_ = 1;
+};
+
+Future<int> readAfter(Future<int> answer, const Counter& counter) {
+  int v = co_await answer;
+  co_return v + counter.total_;
+}
+
+TEST(Scope, ANotifiersCoroutinesEndWithItsScope) {
+  struct Case {
+    const char* name;
+    std::function<Future<int>(Counter& a, Counter& b, Future<int>)> start;
+    bool endsA;  // else b, the other notifier the coroutine reads
+    int whileAlive;
+  };
+  const Case cases[] = {
+      {"a member", [](Counter& a, Counter&, Future<int> f) { return a.add(f); }, true, 6},
+      {"a const member", [](Counter& a, Counter&, Future<int> f) { return a.peek(f); }, true, 6},
+      {"a member, its object ends", [](Counter& a, Counter& b, Future<int> f) { return a.addFrom(b, f); }, true, 7},
+      {"a member, its argument ends", [](Counter& a, Counter& b, Future<int> f) { return a.addFrom(b, f); }, false, 7},
+      {"a free coroutine", [](Counter& a, Counter&, Future<int> f) { return readAfter(f, a); }, true, 6},
+  };
+  for (const Case& c : cases) {
+    for (bool disposeFirst : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (disposeFirst ? ", disposed" : ", destroyed"));
+      TestLoop loop;
+      auto a = std::make_unique<Counter>(), b = std::make_unique<Counter>();
+      {
+        Completer<int> answer;
+        auto f = c.start(*a, *b, answer.future());
+        answer.complete(5);
+        loop.runUntilIdle();
+        EXPECT_EQ(f.get(), c.whileAlive);
+      }
+      a->total_ = b->total_ = 1;
+      Completer<int> answer;
+      auto f = c.start(*a, *b, answer.future());
+      std::unique_ptr<Counter>& ending = c.endsA ? a : b;
+      if (disposeFirst) {
+        ending->dispose();
+      } else {
+        ending.reset();
+      }
+      answer.complete(5);  // resuming now would use a disposed or a freed notifier
+      loop.runUntilIdle();
+      EXPECT_THROW(f.get(), BrokenPromise);
+    }
+  }
 }
 
 }  // namespace
