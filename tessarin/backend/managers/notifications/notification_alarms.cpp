@@ -10,7 +10,6 @@
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
 #include "platform/vendors.h"
-#include "runtime/scope.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/notifications/notification_prefs.h"
@@ -88,13 +87,15 @@ runtime::Future<void> NotificationManager::trackPrayerAlarmToggled(std::string p
 }
 
 runtime::Future<bool> NotificationManager::reschedulePrayerAlarms(const PrayerTimeManager& prayers) {
-  return enqueueSchedulingTask([this, &prayers]() -> runtime::Future<bool> {
-    auto loading = deps_.loadLocalizations();
-    std::shared_ptr<AppLocalizations> l10n = co_await scope().bind(loading);
-    auto rebuilding = schedulePrayerAlarms(prayers, *l10n);
-    co_await scope().bind(rebuilding);
-    co_return true;
-  });
+  return enqueueSchedulingTask(prayers, [this, &prayers] { return reschedulePrayerAlarmsTask(prayers); });
+}
+
+runtime::Future<bool> NotificationManager::reschedulePrayerAlarmsTask(const PrayerTimeManager& prayers) {
+  auto loading = deps_.loadLocalizations();
+  std::shared_ptr<AppLocalizations> l10n = co_await loading;
+  auto rebuilding = schedulePrayerAlarms(prayers, *l10n);
+  co_await rebuilding;
+  co_return true;
 }
 
 std::string NotificationManager::prayerName(PrayerTime p, const AppLocalizations& l10n) {

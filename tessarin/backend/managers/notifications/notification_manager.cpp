@@ -11,7 +11,6 @@
 #include "platform/intl.h"
 #include "platform/permissions.h"
 #include "platform/shared_preferences.h"
-#include "runtime/scope.h"
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/l10n/app_localization_loader.h"
 #include "tessarin/l10n/formatting_locale.h"
@@ -244,7 +243,7 @@ runtime::Future<void> NotificationManager::applyOnboardingAthanPreference(const 
   const PrayerTime prayer = option.prayer;
   const std::string key = option.key;
   auto alarm = setPrayerAlarmEnabled(prayer, useAlarm && enabled, kSource);
-  co_await scope().bind(alarm);
+  co_await alarm;
   if (useAlarm) {
     setPrayerAdhan(prayer, false);
     if (enabled) enablePrayerNotificationForAlarm(prayer);
@@ -253,7 +252,7 @@ runtime::Future<void> NotificationManager::applyOnboardingAthanPreference(const 
   setPrayerAdhan(prayer, enabled);
   if (!enabled) co_return;
   auto writing = prefs().setBool(key + "Notifications", true);
-  co_await scope().bind(writing);
+  co_await writing;
   togglePrayerAllowed(prayer, true);
 }
 
@@ -298,45 +297,42 @@ runtime::Future<void> NotificationManager::cancelOnboardingReminder() {
 
 // --- the queue ---
 
-namespace {
+NotificationManager::QueuedAnswer::~QueuedAnswer() {
+  if (completer.isCompleted()) return;
+  try {
+    completer.complete(false);
+  } catch (const core::StateError&) {
+    // The loop has ended: the completer breaks its future instead.
+  }
+}
 
-// A step whose manager has gone, before it starts or while it runs, answers false.
-runtime::Future<void> runQueuedStep(runtime::Future<void> previous,
-                                    std::function<runtime::Future<bool>()> task,
-                                    std::shared_ptr<runtime::Completer<bool>> result,
-                                    std::weak_ptr<void> alive) {
+runtime::Future<bool> NotificationManager::enqueueSchedulingTask(const PrayerTimeManager& prayers,
+                                                                 std::function<runtime::Future<bool>()> task) {
+  auto answer = std::make_shared<QueuedAnswer>();
+  runtime::Future<bool> result = answer->completer.future();
+  queueTail_ = runQueuedStep(prayers, queueTail_, std::move(task), std::move(answer));
+  return result;
+}
+
+// The prayer-time manager is not used here: as an argument it binds the step to it.
+runtime::Future<void> NotificationManager::runQueuedStep(const PrayerTimeManager&, runtime::Future<void> previous,
+                                                         std::function<runtime::Future<bool>()> task,
+                                                         std::shared_ptr<QueuedAnswer> answer) {
   try {
     co_await previous;
   } catch (...) {
     // Steps never fail; nothing to pass on.
   }
-  if (alive.expired()) {
-    result->complete(false);
-    co_return;
-  }
   try {
     auto running = task();
     bool value = co_await running;
-    result->complete(value);
+    answer->completer.complete(value);
   } catch (...) {
-    if (alive.expired()) {
-      result->complete(false);
-      co_return;
-    }
     std::exception_ptr error = std::current_exception();
     ZandrelLogger::error("Notification scheduling failed: " + describeError(error), ZandrelLogger::kErrorCategory,
                          describeErrorType(error));
-    result->completeError(error);
+    answer->completer.completeError(error);
   }
-}
-
-}  // namespace
-
-runtime::Future<bool> NotificationManager::enqueueSchedulingTask(std::function<runtime::Future<bool>()> task) {
-  auto result = std::make_shared<runtime::Completer<bool>>();
-  runtime::Future<bool> answer = result->future();
-  queueTail_ = runQueuedStep(queueTail_, std::move(task), result, scope().token());
-  return answer;
 }
 
 runtime::Future<bool> NotificationManager::resetAndScheduleNotifications(const PrayerTimeManager& prayers) {
@@ -348,21 +344,23 @@ runtime::Future<bool> NotificationManager::resetAndScheduleLocalNotifications(co
 }
 
 runtime::Future<bool> NotificationManager::resetAndSchedule(const PrayerTimeManager& prayers, bool includeAlarms) {
-  return enqueueSchedulingTask([this, &prayers, includeAlarms]() -> runtime::Future<bool> {
-    auto loading = deps_.loadLocalizations();
-    std::shared_ptr<AppLocalizations> l10n = co_await scope().bind(loading);
-    // A run that cannot start keeps what is pending.
-    if (!platform::SharedPrefs::isInitialized()) throw core::StateError("SharedPrefs not initialized");
-    auto cancelling = cancelAllNotificationsInternal();
-    co_await scope().bind(cancelling);
-    auto scheduling = scheduleAllowedNotificationsInternalSafe(*l10n, prayers);
-    bool result = co_await scope().bind(scheduling);
-    if (includeAlarms) {
-      auto rebuilding = schedulePrayerAlarms(prayers, *l10n);
-      co_await scope().bind(rebuilding);
-    }
-    co_return result;
-  });
+  return enqueueSchedulingTask(prayers, [this, &prayers, includeAlarms] { return resetAndScheduleTask(prayers, includeAlarms); });
+}
+
+runtime::Future<bool> NotificationManager::resetAndScheduleTask(const PrayerTimeManager& prayers, bool includeAlarms) {
+  auto loading = deps_.loadLocalizations();
+  std::shared_ptr<AppLocalizations> l10n = co_await loading;
+  // A run that cannot start keeps what is pending.
+  if (!platform::SharedPrefs::isInitialized()) throw core::StateError("SharedPrefs not initialized");
+  auto cancelling = cancelAllNotificationsInternal();
+  co_await cancelling;
+  auto scheduling = scheduleAllowedNotificationsInternalSafe(*l10n, prayers);
+  bool result = co_await scheduling;
+  if (includeAlarms) {
+    auto rebuilding = schedulePrayerAlarms(prayers, *l10n);
+    co_await rebuilding;
+  }
+  co_return result;
 }
 
 runtime::Future<void> NotificationManager::cancelAllNotificationsInternal() {

@@ -13,7 +13,9 @@
 // the last when an id is left, saves the statistics, cancels stray requests (ids 64 and above,
 // except the onboarding reminder 9990) and refreshes a running Ramadan Live Activity. Runs and
 // alarm rebuilds are tasks of one serial queue: a failed task is logged and never blocks the
-// next. Loop-bound; lives for the process.
+// next. Loop-bound; the app keeps one for the process, previews, the host's commands and tests
+// make and drop them: its coroutines end with it (a notifier's, runtime/change_notifier.h), and
+// a queued task whose manager or prayer-time manager ends first answers false.
 
 #include <cstdint>
 #include <functional>
@@ -175,8 +177,10 @@ class NotificationManager : public runtime::ChangeNotifier {
   static void warmUpRun(const AppLocalizations& l10n, const core::DateTime& now);
   runtime::Future<bool> resetAndScheduleNotifications(const PrayerTimeManager& prayers);
   runtime::Future<bool> resetAndScheduleLocalNotifications(const PrayerTimeManager& prayers);
-  // Queues a task; the caller gets its result or its failure, the queue goes on either way.
-  runtime::Future<bool> enqueueSchedulingTask(std::function<runtime::Future<bool>()> task);
+  // Queues a task that reads `prayers`; the caller gets its result or its failure, the queue
+  // goes on either way. False when this manager or `prayers` ends before the task does.
+  runtime::Future<bool> enqueueSchedulingTask(const PrayerTimeManager& prayers,
+                                              std::function<runtime::Future<bool>()> task);
   runtime::Future<void> cancelAllNotifications();
   runtime::Future<bool> cancelSurplusNotifications();
   static runtime::Future<bool> cancelSurplusPendingNotifications(platform::LocalNotifications& plugin);
@@ -238,7 +242,19 @@ class NotificationManager : public runtime::ChangeNotifier {
   // The athan setter of an obligatory prayer; other times are ignored.
   void setPrayerAdhan(PrayerTime p, bool v);
   platform::LocalNotifications& plugin() const;
+  // The caller's side of a queued task: false when its step ends unanswered.
+  struct QueuedAnswer {
+    runtime::Completer<bool> completer;
+    ~QueuedAnswer();
+  };
+  // A step of the queue: after the previous step, the task. Bound to this manager and to the
+  // prayer-time manager the task reads, so neither is touched once it has ended.
+  runtime::Future<void> runQueuedStep(const PrayerTimeManager& prayers, runtime::Future<void> previous,
+                                      std::function<runtime::Future<bool>()> task,
+                                      std::shared_ptr<QueuedAnswer> answer);
   runtime::Future<bool> resetAndSchedule(const PrayerTimeManager& prayers, bool includeAlarms);
+  runtime::Future<bool> resetAndScheduleTask(const PrayerTimeManager& prayers, bool includeAlarms);
+  runtime::Future<bool> reschedulePrayerAlarmsTask(const PrayerTimeManager& prayers);
   runtime::Future<bool> scheduleAllowedNotificationsInternalSafe(const AppLocalizations& l10n,
                                                                  const PrayerTimeManager& prayers);
   runtime::Future<void> cancelAllNotificationsInternal();
