@@ -76,12 +76,11 @@ runtime::Future<void> syncAutomaticLocationPermission(LiveManager m) {
     m->setInAppAutomaticLocationPermission(true);
 }
 
-}  // namespace
-
-runtime::Future<void> OnboardingAutopilotSetup::run(PrayerTimeManager& m) {
+// Holds the manager as a LiveManager, not by reference: a coroutine holding a notifier by
+// reference would end silently with it (runtime/future.h); this run says so in its log.
+runtime::Future<void> runSteps(LiveManager held) {
   try {
     if (!platform::SharedPrefs::isInitialized()) throw core::StateError("SharedPrefs not initialized");
-    const LiveManager held(m);
     co_await syncManualMode(held);
     co_await syncAutoPilot(held);
     co_await syncAutomaticLocationPermission(held);
@@ -89,6 +88,10 @@ runtime::Future<void> OnboardingAutopilotSetup::run(PrayerTimeManager& m) {
     ZandrelLogger::debug(std::string("Autopilot onboarding setup failed: ") + e.what());
   }
 }
+
+}  // namespace
+
+runtime::Future<void> OnboardingAutopilotSetup::run(PrayerTimeManager& m) { return runSteps(LiveManager(m)); }
 
 runtime::Future<void> OnboardingAutopilotSetup::runOnce(PrayerTimeManager& manager) {
   if (started_) return pending_ ? *pending_ : runtime::Future<void>::done();
