@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Finds coroutines of a view's State that can resume into a State that is gone.
+"""Finds coroutines of a view's State or of a notifier that can resume into an owner that is gone.
 
-A State's member coroutines are bound to its scope by the runtime (runtime/future.h): once the
-State is disposed none resumes. A lambda coroutine inside a State is not a member: when it
-captures the State (`this`, `self`, `&` or `=`), then after each co_await the next thing it does
-must be one of
+A State's or a ChangeNotifier's member coroutines are bound to its scope by the runtime
+(runtime/future.h): once it is disposed none resumes. A lambda coroutine inside one is not a
+member: when it captures its owner (`this`, `self`, `&` or `=`), then after each co_await the
+next thing it does must be one of
   - nothing (a co_return, the closing brace);
   - a guard: an `if` whose condition asks `expired()` (the State's lifetime) and that returns;
   - a log line (ZandrelLogger::...), then one of the above;
@@ -18,7 +18,8 @@ import os
 import re
 import sys
 
-DIRS = ["tessarin/screens", "tessarin/components", "tessarin/widgets", "tessarin/previews", "tessarin/app"]
+DIRS = ["tessarin/screens", "tessarin/components", "tessarin/widgets", "tessarin/previews", "tessarin/app",
+        "tessarin/backend", "tessarin/services", "tessarin/utils", "tessarin/viewmodels"]
 ALLOW = "awaits: no state"
 PLAIN = re.compile(r"[/\"']")
 
@@ -163,12 +164,21 @@ def next_is_safe(s, i, body_end):
 
 
 def state_classes(files):
+    """The States, and the notifiers: ChangeNotifier's subclasses, through any depth."""
     names = set()
+    bases = {}
     for path, text in files.items():
         for m in re.finditer(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*([^{;]*)\{", text):
             if re.search(r"\bState\s*<", m.group(2)) or re.search(r"\bStateBase\b", m.group(2)):
                 names.add(m.group(1))
-    return names
+            bases[m.group(1)] = set(re.findall(r"\w+", m.group(2)))
+    notifiers = {"ChangeNotifier", "ValueNotifier"}
+    while True:
+        more = {name for name, of in bases.items() if name not in notifiers and of & notifiers}
+        if not more:
+            break
+        notifiers |= more
+    return names | (notifiers - {"ChangeNotifier", "ValueNotifier"})
 
 
 MEMBER = re.compile(r"\b(\w+)::~?\w+\s*\(")
@@ -238,8 +248,9 @@ def check(root):
                     continue
                 if not next_is_safe(s, statement_end(s, at), body_end):
                     line = s.count("\n", 0, at) + 1
-                    findings.append(f"{os.path.relpath(path, root)}:{line}: the State is used after this co_await "
-                                    "in a lambda that captures it, without a check that it is alive (or scope().bind)")
+                    findings.append(f"{os.path.relpath(path, root)}:{line}: the State or notifier is used after this "
+                                    "co_await in a lambda that captures it, without a check that it is alive "
+                                    "(or scope().bind)")
     return findings
 
 
