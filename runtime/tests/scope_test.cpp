@@ -125,11 +125,12 @@ TEST(Scope, ANotifiersCoroutinesEndWithItsScope) {
     bool endsA;  // else b, the other notifier the coroutine reads
     int whileAlive;
   };
+  auto addFrom = [](Counter& a, Counter& b, Future<int> f) { return a.addFrom(b, f); };
   const Case cases[] = {
       {"a member", [](Counter& a, Counter&, Future<int> f) { return a.add(f); }, true, 6},
       {"a const member", [](Counter& a, Counter&, Future<int> f) { return a.peek(f); }, true, 6},
-      {"a member, its object ends", [](Counter& a, Counter& b, Future<int> f) { return a.addFrom(b, f); }, true, 7},
-      {"a member, its argument ends", [](Counter& a, Counter& b, Future<int> f) { return a.addFrom(b, f); }, false, 7},
+      {"a member, its object ends", addFrom, true, 7},
+      {"a member, its argument ends", addFrom, false, 7},
       {"a free coroutine", [](Counter& a, Counter&, Future<int> f) { return readAfter(f, a); }, true, 6},
   };
   for (const Case& c : cases) {

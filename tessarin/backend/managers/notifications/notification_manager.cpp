@@ -344,7 +344,8 @@ runtime::Future<bool> NotificationManager::resetAndScheduleLocalNotifications(co
 }
 
 runtime::Future<bool> NotificationManager::resetAndSchedule(const PrayerTimeManager& prayers, bool includeAlarms) {
-  return enqueueSchedulingTask(prayers, [this, &prayers, includeAlarms] { return resetAndScheduleTask(prayers, includeAlarms); });
+  return enqueueSchedulingTask(prayers,
+                               [this, &prayers, includeAlarms] { return resetAndScheduleTask(prayers, includeAlarms); });
 }
 
 runtime::Future<bool> NotificationManager::resetAndScheduleTask(const PrayerTimeManager& prayers, bool includeAlarms) {

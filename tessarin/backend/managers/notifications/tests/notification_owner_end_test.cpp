@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
 #include "tessarin/backend/managers/notifications/tests/notification_test_support.h"
@@ -94,80 +97,74 @@ class OwnerEndTest : public testing::NotificationTest {
   std::vector<std::string> calls_;
 };
 
+// How started work ended: "pending", "true", "false", "done", "broken" or "failed: <what>".
+using Outcome = std::function<std::string()>;
+
 template <class T>
-std::string outcomeOf(const runtime::Future<T>& f) {
-  if (!f.isDone()) return "pending";
-  try {
-    if constexpr (std::is_void_v<T>) {
-      f.get();
-      return "done";
-    } else {
-      return f.get() ? "true" : "false";
+Outcome outcomeOf(runtime::Future<T> f) {
+  return [f] {
+    if (!f.isDone()) return std::string("pending");
+    try {
+      if constexpr (std::is_void_v<T>) {
+        f.get();
+        return std::string("done");
+      } else {
+        return std::string(f.get() ? "true" : "false");
+      }
+    } catch (const runtime::BrokenPromise&) {
+      return std::string("broken");
+    } catch (const std::exception& e) {
+      return std::string("failed: ") + e.what();
     }
-  } catch (const runtime::BrokenPromise&) {
-    return "broken";
-  } catch (const std::exception& e) {
-    return std::string("failed: ") + e.what();
-  }
+  };
 }
 
 TEST_F(OwnerEndTest, NoWaitResumesIntoAManagerThatHasEnded) {
+  struct Work {
+    std::function<Outcome(NotificationManager&, PrayerTimeManager&)> start;
+    bool queued;  // a task of the queue: it reads the prayer-time manager and answers false when cut
+  };
+  const std::map<std::string, Work> works = {
+      {"run", {[](auto& m, auto& p) { return outcomeOf(m.resetAndScheduleNotifications(p)); }, true}},
+      {"alarm rebuild", {[](auto& m, auto& p) { return outcomeOf(m.reschedulePrayerAlarms(p)); }, true}},
+      {"permission check",
+       {[](auto& m, auto&) { return outcomeOf(m.checkAndUpdateSystemNotificationPermission()); }, false}},
+      {"onboarding reminder", {[](auto& m, auto&) { return outcomeOf(m.scheduleOnboardingReminder()); }, false}},
+      {"cancel all", {[](auto& m, auto&) { return outcomeOf(m.cancelAllNotifications()); }, false}},
+      {"alarm fires", {[](auto& m, auto&) { return outcomeOf(m.drainAndReportAlarmFires()); }, false}},
+  };
   const std::string plugin = std::string(platform::LocalNotifications::kChannel) + " ";
   const std::string alarm = std::string(PrayerAlarmService::kChannel) + " ";
   const std::string permission = std::string(platform::Permissions::kChannel) + " ";
-  struct Wait {
-    std::string held;
-    const char* work;
-    bool readsPrayers;  // so it ends with the prayer-time manager too
+  const std::pair<std::string, std::string> waits[] = {  // what is held, in which work
+      {"catalogue", "run"},
+      {plugin + "cancelAll", "run"},
+      {"zone", "run"},
+      {plugin + "zonedSchedule", "run"},
+      {plugin + "pendingNotificationRequests", "run"},
+      {"live activity", "run"},
+      {alarm + "isAvailable", "run"},
+      {alarm + "authorizationStatus", "run"},
+      {permission + "status", "run"},
+      {alarm + "scheduleBatch", "run"},
+      {"catalogue", "alarm rebuild"},
+      {alarm + "isAvailable", "alarm rebuild"},
+      {permission + "status", "permission check"},
+      {"catalogue", "onboarding reminder"},
+      {plugin + "zonedSchedule", "onboarding reminder"},
+      {plugin + "cancelAll", "cancel all"},
+      {alarm + "consumeAlarmInteractions", "alarm fires"},
   };
-  const Wait waits[] = {
-      {"catalogue", "run", true},
-      {plugin + "cancelAll", "run", true},
-      {"zone", "run", true},
-      {plugin + "zonedSchedule", "run", true},
-      {plugin + "pendingNotificationRequests", "run", true},
-      {"live activity", "run", true},
-      {alarm + "isAvailable", "run", true},
-      {alarm + "authorizationStatus", "run", true},
-      {permission + "status", "run", true},
-      {alarm + "scheduleBatch", "run", true},
-      {"catalogue", "alarm rebuild", true},
-      {alarm + "isAvailable", "alarm rebuild", true},
-      {permission + "status", "permission check", false},
-      {"catalogue", "onboarding reminder", false},
-      {plugin + "zonedSchedule", "onboarding reminder", false},
-      {plugin + "cancelAll", "cancel all", false},
-      {alarm + "consumeAlarmInteractions", "alarm fires", false},
-  };
-  for (const Wait& w : waits) {
+  for (const auto& [held, name] : waits) {
+    const Work& work = works.at(name);
     for (bool endPrayers : {false, true}) {
-      if (endPrayers && !w.readsPrayers) continue;
-      SCOPED_TRACE(std::string(w.work) + ", holding " + w.held + ", ending the " +
+      if (endPrayers && !work.queued) continue;
+      SCOPED_TRACE(name + ", holding " + held + ", ending the " +
                    (endPrayers ? "prayer-time manager" : "notification manager"));
       place(21.4225, 39.8262, "Asia/Riyadh", DateTime::local(2026, 3, 1, 10));
       on({"ishaNotifications", "fajrAlarm", "ishaAlarm"});
-      NotificationManager& m = managerHolding(w.held);
-      const std::string work = w.work;
-      std::function<std::string()> outcome;
-      if (work == "run") {
-        auto f = m.resetAndScheduleNotifications(*manager);
-        outcome = [f] { return outcomeOf(f); };
-      } else if (work == "alarm rebuild") {
-        auto f = m.reschedulePrayerAlarms(*manager);
-        outcome = [f] { return outcomeOf(f); };
-      } else if (work == "permission check") {
-        auto f = m.checkAndUpdateSystemNotificationPermission();
-        outcome = [f] { return outcomeOf(f); };
-      } else if (work == "onboarding reminder") {
-        auto f = m.scheduleOnboardingReminder();
-        outcome = [f] { return outcomeOf(f); };
-      } else if (work == "cancel all") {
-        auto f = m.cancelAllNotifications();
-        outcome = [f] { return outcomeOf(f); };
-      } else {
-        auto f = m.drainAndReportAlarmFires();
-        outcome = [f] { return outcomeOf(f); };
-      }
+      NotificationManager& m = managerHolding(held);
+      Outcome outcome = work.start(m, *manager);
       loop.runUntilIdle();
       ASSERT_TRUE(holding()) << "the wait was not reached";
       size_t before = calls();
@@ -179,7 +176,7 @@ TEST_F(OwnerEndTest, NoWaitResumesIntoAManagerThatHasEnded) {
       answer();  // resuming now would read or write the freed manager
       loop.runUntilIdle();
       // A queued task answers false; any other work ends unanswered.
-      EXPECT_EQ(outcome(), work == "run" || work == "alarm rebuild" ? "false" : "broken");
+      EXPECT_EQ(outcome(), work.queued ? "false" : "broken");
       EXPECT_EQ(calls(), before) << "the work went on after its wait: " << callLog().back();
       if (endPrayers) {
         // The queue goes on with the next task.
