@@ -154,27 +154,6 @@ constexpr const char* kAppUsage =
     "  -o PNG            the picture of the screen at the end\n"
     "  --json            the report as JSON\n";
 
-struct Step {
-  std::string kind, value;
-};
-
-struct Options {
-  std::optional<std::string> home, lang, link, out, os, route;
-  std::optional<platform::InstallSource> installSource;
-  std::optional<bool> watchPaired;
-  platform::PermissionStatus notificationAnswer = platform::PermissionStatus::denied;
-  std::vector<ExperimentAnswer> experiments;
-  std::optional<core::DateTime> at;
-  std::optional<double> lat, lon, letterSpacing;
-  std::optional<int64_t> launchNotification;
-  bool onboarded = false, backgroundFetch = false, json = false, noVendors = false;
-  std::vector<Step> steps;
-  std::map<std::string, bool> flags;
-  std::vector<std::pair<std::string, std::string>> remote;
-  std::vector<std::pair<std::string, std::string>> prefs;
-  FoldableOptions foldable;
-};
-
 // `--real-time`: the phone's clock keeps the pace of the wall clock; else it only moves as fast
 // as the work allows (a wait of 3 s returns at once, the work of those 3 s done).
 bool wallPaced = false;
@@ -270,14 +249,397 @@ std::string phaseLine(const tessarin::StartupTaskEvent& e, int64_t atMs) {
   return buf;
 }
 
-}  // namespace
+// The route on top of the app's navigator ("" before there is one).
+std::string currentRoute() {
+  auto* navigator = tessarin::appNavigator();
+  auto* route = navigator ? navigator->currentRoute() : nullptr;
+  return route ? route->settings().name : "";
+}
 
-int appCommand(const std::vector<std::string_view>& args) {
+// A run of the app once it is up: the played phone's loop and screen, and what the report holds.
+struct Run {
+  Run(runtime::TestLoop& l, ui::Binding& b) : loop(l), binding(b), startMs(l.elapsed().inMilliseconds()) {}
+  int64_t nowMs() const { return loop.elapsed().inMilliseconds() - startMs; }
+
+  runtime::TestLoop& loop;
+  ui::Binding& binding;
+  core::Json report = {{"tasks", core::Json::array()}, {"steps", core::Json::array()}};
+  std::vector<std::string> lines;  // the start-up tasks, as the text report prints them
+  int64_t startMs;
+};
+
+// The value after an option or a step's name; none at the end of the arguments.
+using NextValue = std::function<std::optional<std::string_view>()>;
+
+// The steps of `--step`, each read from the arguments before anything starts and run, in order,
+// once the app is up.
+struct StepKind {
+  std::string_view name;
+  // Reads what follows the step's name into `value`; the refusal when it is missing or bad. Null
+  // for a step that takes no value.
+  std::optional<std::string> (*read)(std::string_view name, const NextValue& next, std::string& value);
+  // Acts on the running app and records what it met in `step`.
+  void (*run)(Run& run, const std::string& value, core::Json& step);
+  // How long the app runs on before the step's route is reported (a wait is its own time).
+  int64_t settleMs = 1500;
+};
+
+std::optional<std::string> readLink(std::string_view, const NextValue& next, std::string& value) {
+  auto url = next();
+  if (!url || url->empty()) return "--step link needs a URL";
+  value = std::string(*url);
+  return std::nullopt;
+}
+
+std::optional<std::string> readWatchStatus(std::string_view, const NextValue& next, std::string& value) {
+  auto kv = next();
+  int64_t status = 0;
+  size_t eq = kv ? kv->rfind('=') : std::string_view::npos;
+  if (!kv || eq == std::string_view::npos || eq == 0 || !parseInteger(kv->substr(eq + 1), status))
+    return "--step watch-status needs KEY=VALUE (habit,2026,3,3,Asr=1)";
+  value = std::string(*kv);
+  return std::nullopt;
+}
+
+std::optional<std::string> readRemote(std::string_view, const NextValue& next, std::string& value) {
+  std::vector<std::pair<std::string, std::string>> kv;
+  if (readRemoteValue(next(), kv)) return "--step remote needs KEY=VALUE (shortcuts=[...])";
+  value = kv[0].first + "=" + kv[0].second;
+  return std::nullopt;
+}
+
+std::optional<std::string> readWatchEvent(std::string_view, const NextValue& next, std::string& value) {
+  auto name = next();
+  static constexpr std::string_view kEvents[] = {"watchUninstalled", "watchClosed", "watchOpened", "syncing",
+                                                 "failed", "success", "end"};
+  if (!name || std::find(std::begin(kEvents), std::end(kEvents), *name) == std::end(kEvents))
+    return "--step watch-event needs watchUninstalled, watchClosed, watchOpened, syncing, failed, success or end";
+  value = std::string(*name);
+  return std::nullopt;
+}
+
+std::optional<std::string> readQuickAction(std::string_view, const NextValue& next, std::string& value) {
+  auto type = next();
+  // The app acts on its own item's type only; any other tap would do nothing.
+  if (!type || *type != tessarin::StartupHooks::kQuickActionType)
+    return std::string("--step quick-action needs the app's item type: ") + tessarin::StartupHooks::kQuickActionType;
+  value = std::string(*type);
+  return std::nullopt;
+}
+
+std::optional<std::string> readLabel(std::string_view name, const NextValue& next, std::string& value) {
+  auto label = next();
+  if (!label || label->empty()) return "--step " + std::string(name) + " needs a label";
+  value = std::string(*label);
+  return std::nullopt;
+}
+
+std::optional<std::string> readPicture(std::string_view, const NextValue& next, std::string& value) {
+  auto file = next();
+  if (!file || file->empty()) return "--step picture needs a file";
+  if (auto why = outputFileProblem("--step picture", file)) return why;
+  value = std::string(*file);
+  return std::nullopt;
+}
+
+std::optional<std::string> readScroll(std::string_view, const NextValue& next, std::string& value) {
+  auto points = next();
+  int64_t n = 0;
+  if (!points || !parseInteger(*points, n) || n == 0 || n < -5000 || n > 5000)
+    return "--step scroll needs points, -5000 to 5000 and not 0 (positive: the content goes up)";
+  value = std::string(*points);
+  return std::nullopt;
+}
+
+std::optional<std::string> readWait(std::string_view, const NextValue& next, std::string& value) {
+  auto ms = next();
+  int64_t n = 0;
+  if (!ms || !parseInteger(*ms, n) || n < 0 || n > 600000) return "--step wait needs milliseconds (0 to 600000)";
+  value = std::string(*ms);
+  return std::nullopt;
+}
+
+void resume(Run&, const std::string&, core::Json&) {
+  platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
+}
+
+void pause(Run&, const std::string&, core::Json&) {
+  platform::AppLifecycle::instance().setState(platform::AppLifecycleState::inactive);
+  platform::AppLifecycle::instance().setState(platform::AppLifecycleState::paused);
+}
+
+void openLink(Run&, const std::string& url, core::Json& step) {
+  platform::AppLinks::deliver(url);
+  step["link"] = url;
+}
+
+void takeScreenshot(Run& run, const std::string&, core::Json& step) {
+  auto answer = platform::ChannelRegistry::instance().invokeOnApp("com.zandrel.zandrel/screenshots", "screenshotTaken",
+                                                                   core::Json::object());
+  runFor(run.loop, core::Duration::milliseconds(100));
+  step["answered"] = answer.isDone() && !answer.errorOrNull();
+}
+
+void updateRemote(Run&, const std::string& kv, core::Json& step) {
+  size_t eq = kv.find('=');
+  step["key"] = kv.substr(0, eq);
+  step["value"] = kv.substr(eq + 1);
+  step["sent"] = pushHostRemoteUpdate(kv.substr(0, eq), kv.substr(eq + 1));
+}
+
+void sendWatchEvent(Run& run, const std::string& name, core::Json& step) {
+  auto answer = platform::ChannelRegistry::instance().invokeOnApp("com.tessarin.tessarin/watch", name);
+  runFor(run.loop, core::Duration::milliseconds(100));
+  step["event"] = name;
+  step["answered"] = answer.isDone() && !answer.errorOrNull();
+}
+
+void sendWatchStatus(Run& run, const std::string& kv, core::Json& step) {
+  size_t eq = kv.rfind('=');
+  int64_t status = 0;
+  parseInteger(std::string_view(kv).substr(eq + 1), status);
+  auto answer = platform::ChannelRegistry::instance().invokeOnApp(
+      "com.zandrel/prayer_status", "prayerStatusChanged", core::Json{{"key", kv.substr(0, eq)}, {"value", status}});
+  runFor(run.loop, core::Duration::milliseconds(500));
+  step["key"] = kv.substr(0, eq);
+  step["value"] = status;
+  if (!answer.isDone()) {
+    step["answer"] = "pending";
+  } else if (auto error = answer.errorOrNull()) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      step["error"] = e.what();
+    } catch (...) {
+      step["error"] = "unknown error";
+    }
+  } else {
+    step["answer"] = "ok";
+  }
+}
+
+void tapQuickActionStep(Run& run, const std::string& type, core::Json& step) {
+  auto answer = tapQuickAction(type);
+  runUntil(run.loop, [&] { return answer.isDone(); }, core::Duration::seconds(10));
+  step["type"] = type;
+  step["answered"] = answer.isDone() && !answer.errorOrNull();
+}
+
+void reveal(Run& run, const std::string&, core::Json& step) {
+  auto* navigator = tessarin::appNavigator();
+  step["done"] = navigator != nullptr;
+  if (navigator) {
+    runtime::unawaited(tessarin::onboarding_driver::revealTabs(*navigator), "reveal");
+    // The route's entry, the splash (at most 2 s for the tabs' layout, 3.8 s of animation) and its fade.
+    runFor(run.loop, core::Duration::milliseconds(6000));
+  }
+}
+
+// The settings page's title reads "Settings" before the tab bar's button does: the node that
+// takes the action answers.
+void tap(Run& run, const std::string& label, core::Json& step) {
+  step.update(actOnLabel(run.binding, label, ui::SemanticsAction::tap));
+}
+
+void longPress(Run& run, const std::string& label, core::Json& step) {
+  step.update(actOnLabel(run.binding, label, ui::SemanticsAction::longPress));
+}
+
+void scroll(Run& run, const std::string& value, core::Json& step) {
+  int64_t points = 0;
+  parseInteger(value, points);
+  const auto before = labelsOnScreen(run.binding);
+  dragScreen(run.binding, run.loop, double(points));
+  step["points"] = points;
+  // What the drag brought onto the screen, for the next step to act on.
+  core::Json came = core::Json::array();
+  for (const auto& label : labelsOnScreen(run.binding)) {
+    if (!before.count(label)) came.push_back(label);
+  }
+  step["cameIntoView"] = std::move(came);
+}
+
+void wait(Run& run, const std::string& value, core::Json&) {
+  int64_t ms = 0;
+  parseInteger(value, ms);
+  runFor(run.loop, core::Duration::milliseconds(ms));
+}
+
+void picture(Run& run, const std::string& file, core::Json& step) {
+  auto image = ui::raster::paintRenderView(*run.binding.renderView(), 3, ui::Color(0xFF000000));
+  image.writePng(file);
+  step["picture"] = file;
+}
+
+constexpr StepKind kSteps[] = {
+    {"resume", nullptr, resume},
+    {"pause", nullptr, pause},
+    {"link", readLink, openLink},
+    {"screenshot", nullptr, takeScreenshot},
+    {"watch-status", readWatchStatus, sendWatchStatus},
+    {"watch-event", readWatchEvent, sendWatchEvent},
+    {"quick-action", readQuickAction, tapQuickActionStep},
+    {"remote", readRemote, updateRemote},
+    {"tap", readLabel, tap},
+    {"long-press", readLabel, longPress},
+    {"scroll", readScroll, scroll},
+    {"wait", readWait, wait, 0},
+    {"picture", readPicture, picture},
+    {"reveal", nullptr, reveal},
+};
+
+struct Step {
+  const StepKind* kind;
+  std::string value;
+  bool is(std::string_view name) const { return kind->name == name; }
+};
+
+struct Options {
+  std::optional<std::string> home, lang, link, out, os, route;
+  std::optional<platform::InstallSource> installSource;
+  std::optional<bool> watchPaired;
+  platform::PermissionStatus notificationAnswer = platform::PermissionStatus::denied;
+  std::vector<ExperimentAnswer> experiments;
+  std::optional<core::DateTime> at;
+  std::optional<double> lat, lon, letterSpacing;
+  std::optional<int64_t> launchNotification;
+  bool onboarded = false, backgroundFetch = false, json = false, noVendors = false;
+  std::vector<Step> steps;
+  std::map<std::string, bool> flags;
+  std::vector<std::pair<std::string, std::string>> remote;
+  std::vector<std::pair<std::string, std::string>> prefs;
+  FoldableOptions foldable;
+};
+
+// `--step NAME [VALUE]` into the options' steps; the refusal when the step is unknown or its value bad.
+std::optional<std::string> readStep(const NextValue& next, Options& o) {
+  auto name = next();
+  if (!name)
+    return "--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME, "
+           "quick-action TYPE, remote KEY=VALUE, tap LABEL, long-press LABEL, scroll POINTS, wait MS or "
+           "picture FILE";
+  const auto* kind = std::find_if(std::begin(kSteps), std::end(kSteps), [&](const StepKind& k) { return k.name == *name; });
+  if (kind == std::end(kSteps)) {
+    return "unknown step '" + std::string(*name) +
+           "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, remote KEY=VALUE, "
+           "watch-event NAME, quick-action TYPE,"
+           " tap LABEL, long-press LABEL, scroll POINTS, wait MS, picture FILE, reveal)";
+  }
+  Step s{kind, ""};
+  if (kind->read) {
+    if (auto why = kind->read(kind->name, next, s.value)) return why;
+  }
+  o.steps.push_back(std::move(s));
+  return std::nullopt;
+}
+
+// One option of `app` (and its value) into `o`; the refusal when it is unknown or its value bad.
+std::optional<std::string> readOption(std::string_view a, const NextValue& value, Options& o) {
+  if (a == "--home") {
+    auto v = value();
+    if (!v || v->empty()) return "--home needs a directory";
+    o.home = std::string(*v);
+  } else if (a == "--route") {
+    auto v = value();
+    const auto& names = tessarin::appRouteNames();
+    if (!v || std::find(names.begin(), names.end(), std::string(*v)) == names.end()) {
+      return "--route needs one of the app's routes (/onboarding_v2, /onboarding, ...)";
+    }
+    o.route = std::string(*v);
+  } else if (a == "--at") {
+    auto v = value();
+    if (!v) return "--at needs a time, ISO 8601";
+    try {
+      o.at = core::DateTime::parse(*v);
+    } catch (const std::exception&) {
+      return "'" + std::string(*v) + "' is not a time (ISO 8601)";
+    }
+    if (auto why = momentOutsideCalendar(*o.at, "--at " + std::string(*v))) return why;
+  } else if (a == "--lat" || a == "--lon") {
+    double d = 0;
+    if (auto why = readCoordinate(a, value(), d)) return why;
+    (a == "--lat" ? o.lat : o.lon) = d;
+  } else if (a == "--onboarded") {
+    o.onboarded = true;
+  } else if (a == "--lang") {
+    auto v = value();
+    if (!v || !tessarin::isSupportedLocale(ui::Locale(std::string(*v))))
+      return "--lang needs one of ar, de, en, es, fr, it, nl, tr";
+    o.lang = std::string(*v);
+  } else if (a == "--audio-ms") {
+    auto v = value();
+    double ms = 0;
+    if (v && *v == "fail") {
+      platform::AudioPlayer::setFailing(true);
+    } else if (v && parseNumber(*v, ms) && ms >= 0) {
+      platform::AudioPlayer::setPlaybackLength(core::Duration::milliseconds(int64_t(ms)));
+    } else {
+      return "--audio-ms needs milliseconds or fail";
+    }
+  } else if (a == "--letter-spacing") {
+    auto v = value();
+    double d = 0;
+    if (!v || !parseNumber(*v, d) || d < 0 || d > 10) return "--letter-spacing needs points from 0 to 10";
+    o.letterSpacing = d;
+  } else if (a == "--notification-answer") {
+    return readNotificationAnswer(value(), o.notificationAnswer);
+  } else if (a == "--install-source") {
+    auto v = value();
+    o.installSource = v ? readInstallSource(*v) : std::nullopt;
+    if (!o.installSource) return "--install-source needs appstore, testflight or debug";
+  } else if (a == "--watch") {
+    auto v = value();
+    if (!v || (*v != "paired" && *v != "unpaired")) return "--watch needs paired or unpaired";
+    o.watchPaired = *v == "paired";
+  } else if (a == "--os") {
+    auto v = value();
+    if (!v || !isSystemVersion(*v)) return "--os needs a system version, numbers and dots (26.1)";
+    o.os = std::string(*v);
+  } else if (a == "--experiment") {
+    auto v = value();
+    auto answer = v ? readExperiment(*v) : std::nullopt;
+    if (!answer) return "--experiment needs KEY=VARIANT (onboarding-v9=test)";
+    o.experiments.push_back(*answer);
+  } else if (a == "--link") {
+    auto v = value();
+    if (!v || v->empty()) return "--link needs a URL";
+    o.link = std::string(*v);
+  } else if (a == "--launch-notification") {
+    auto v = value();
+    int64_t id = 0;
+    if (!v || !parseInteger(*v, id)) return "--launch-notification needs a notification id";
+    o.launchNotification = id;
+  } else if (a == "--background-fetch") {
+    o.backgroundFetch = true;
+  } else if (a == "--no-vendors") {
+    o.noVendors = true;
+  } else if (a == "--step") {
+    return readStep(value, o);
+  } else if (a == "-o" || a == "--out") {
+    auto v = value();
+    if (auto why = outputFileProblem("-o", v)) return why;
+    o.out = std::string(*v);
+  } else if (a == "--json") {
+    o.json = true;
+  } else if (a == "--real-time") {
+    wallPaced = true;
+  } else if (a == "--remote") {
+    return readRemoteValue(value(), o.remote);
+  } else if (a == "--flag") {
+    return readFlagOption(value(), o.flags);
+  } else if (a == "--pref") {
+    return readPreferenceArg(value(), o.prefs);
+  } else {
+    return "unknown option '" + std::string(a) + "' (zandrel app --help)";
+  }
+  return std::nullopt;
+}
+
+// The arguments into `o`; the exit code when the command ends with them (its usage, or a refusal).
+std::optional<int> readOptions(const std::vector<std::string_view>& args, Options& o) {
   auto bad = [](const std::string& message) { return refuse("app", message); };
-  Options o;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view a = args[i];
-    auto value = [&]() -> std::optional<std::string_view> {
+    NextValue value = [&]() -> std::optional<std::string_view> {
       if (i + 1 < args.size()) return args[++i];
       return std::nullopt;
     };
@@ -285,170 +647,324 @@ int appCommand(const std::vector<std::string_view>& args) {
       if (!why->empty()) return bad(*why);
       continue;
     }
-    if (a == "--help" || a == "-h") {
+    if (args[i] == "--help" || args[i] == "-h") {
       std::fputs(kAppUsage, stdout);
       return 0;
-    } else if (a == "--home") {
-      auto v = value();
-      if (!v || v->empty()) return bad("--home needs a directory");
-      o.home = std::string(*v);
-    } else if (a == "--route") {
-      auto v = value();
-      const auto& names = tessarin::appRouteNames();
-      if (!v || std::find(names.begin(), names.end(), std::string(*v)) == names.end()) {
-        return bad("--route needs one of the app's routes (/onboarding_v2, /onboarding, ...)");
-      }
-      o.route = std::string(*v);
-    } else if (a == "--at") {
-      auto v = value();
-      if (!v) return bad("--at needs a time, ISO 8601");
-      try {
-        o.at = core::DateTime::parse(*v);
-      } catch (const std::exception&) {
-        return bad("'" + std::string(*v) + "' is not a time (ISO 8601)");
-      }
-      if (auto why = momentOutsideCalendar(*o.at, "--at " + std::string(*v))) return bad(*why);
-    } else if (a == "--lat" || a == "--lon") {
-      double d = 0;
-      if (auto why = readCoordinate(a, value(), d)) return bad(*why);
-      (a == "--lat" ? o.lat : o.lon) = d;
-    } else if (a == "--onboarded") {
-      o.onboarded = true;
-    } else if (a == "--lang") {
-      auto v = value();
-      if (!v || !tessarin::isSupportedLocale(ui::Locale(std::string(*v))))
-        return bad("--lang needs one of ar, de, en, es, fr, it, nl, tr");
-      o.lang = std::string(*v);
-    } else if (a == "--audio-ms") {
-      auto v = value();
-      double ms = 0;
-      if (v && *v == "fail") {
-        platform::AudioPlayer::setFailing(true);
-      } else if (v && parseNumber(*v, ms) && ms >= 0) {
-        platform::AudioPlayer::setPlaybackLength(core::Duration::milliseconds(int64_t(ms)));
-      } else {
-        return bad("--audio-ms needs milliseconds or fail");
-      }
-    } else if (a == "--letter-spacing") {
-      auto v = value();
-      double d = 0;
-      if (!v || !parseNumber(*v, d) || d < 0 || d > 10) return bad("--letter-spacing needs points from 0 to 10");
-      o.letterSpacing = d;
-    } else if (a == "--notification-answer") {
-      if (auto why = readNotificationAnswer(value(), o.notificationAnswer)) return bad(*why);
-    } else if (a == "--install-source") {
-      auto v = value();
-      o.installSource = v ? readInstallSource(*v) : std::nullopt;
-      if (!o.installSource) return bad("--install-source needs appstore, testflight or debug");
-    } else if (a == "--watch") {
-      auto v = value();
-      if (!v || (*v != "paired" && *v != "unpaired")) return bad("--watch needs paired or unpaired");
-      o.watchPaired = *v == "paired";
-    } else if (a == "--os") {
-      auto v = value();
-      if (!v || !isSystemVersion(*v)) return bad("--os needs a system version, numbers and dots (26.1)");
-      o.os = std::string(*v);
-    } else if (a == "--experiment") {
-      auto v = value();
-      auto answer = v ? readExperiment(*v) : std::nullopt;
-      if (!answer) return bad("--experiment needs KEY=VARIANT (onboarding-v9=test)");
-      o.experiments.push_back(*answer);
-    } else if (a == "--link") {
-      auto v = value();
-      if (!v || v->empty()) return bad("--link needs a URL");
-      o.link = std::string(*v);
-    } else if (a == "--launch-notification") {
-      auto v = value();
-      int64_t id = 0;
-      if (!v || !parseInteger(*v, id)) return bad("--launch-notification needs a notification id");
-      o.launchNotification = id;
-    } else if (a == "--background-fetch") {
-      o.backgroundFetch = true;
-    } else if (a == "--no-vendors") {
-      o.noVendors = true;
-    } else if (a == "--step") {
-      auto v = value();
-      if (!v)
-        return bad(
-            "--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME, "
-            "quick-action TYPE, remote KEY=VALUE, tap LABEL, long-press LABEL, scroll POINTS, wait MS or "
-            "picture FILE");
-      Step s{std::string(*v), ""};
-      if (s.kind == "link") {
-        auto url = value();
-        if (!url || url->empty()) return bad("--step link needs a URL");
-        s.value = std::string(*url);
-      } else if (s.kind == "watch-status") {
-        auto kv = value();
-        int64_t status = 0;
-        size_t eq = kv ? kv->rfind('=') : std::string_view::npos;
-        if (!kv || eq == std::string_view::npos || eq == 0 || !parseInteger(kv->substr(eq + 1), status))
-          return bad("--step watch-status needs KEY=VALUE (habit,2026,3,3,Asr=1)");
-        s.value = std::string(*kv);
-      } else if (s.kind == "remote") {
-        std::vector<std::pair<std::string, std::string>> kv;
-        if (readRemoteValue(value(), kv)) return bad("--step remote needs KEY=VALUE (shortcuts=[...])");
-        s.value = kv[0].first + "=" + kv[0].second;
-      } else if (s.kind == "watch-event") {
-        auto name = value();
-        static constexpr std::string_view kEvents[] = {"watchUninstalled", "watchClosed", "watchOpened", "syncing",
-                                                       "failed", "success", "end"};
-        if (!name || std::find(std::begin(kEvents), std::end(kEvents), *name) == std::end(kEvents))
-          return bad("--step watch-event needs watchUninstalled, watchClosed, watchOpened, syncing, failed, success or end");
-        s.value = std::string(*name);
-      } else if (s.kind == "quick-action") {
-        auto type = value();
-        // The app acts on its own item's type only; any other tap would do nothing.
-        if (!type || *type != tessarin::StartupHooks::kQuickActionType)
-          return bad(std::string("--step quick-action needs the app's item type: ") + tessarin::StartupHooks::kQuickActionType);
-        s.value = std::string(*type);
-      } else if (s.kind == "tap" || s.kind == "long-press" || s.kind == "picture") {
-        auto v2 = value();
-        if (!v2 || v2->empty()) return bad("--step " + s.kind + (s.kind == "picture" ? " needs a file" : " needs a label"));
-        if (s.kind == "picture") {
-          if (auto why = outputFileProblem("--step picture", v2)) return bad(*why);
-        }
-        s.value = std::string(*v2);
-      } else if (s.kind == "scroll") {
-        auto points = value();
-        int64_t n = 0;
-        if (!points || !parseInteger(*points, n) || n == 0 || n < -5000 || n > 5000)
-          return bad("--step scroll needs points, -5000 to 5000 and not 0 (positive: the content goes up)");
-        s.value = std::string(*points);
-      } else if (s.kind == "wait") {
-        auto ms = value();
-        int64_t n = 0;
-        if (!ms || !parseInteger(*ms, n) || n < 0 || n > 600000) return bad("--step wait needs milliseconds (0 to 600000)");
-        s.value = std::string(*ms);
-      } else if (s.kind != "resume" && s.kind != "pause" && s.kind != "screenshot" && s.kind != "reveal") {
-        return bad("unknown step '" + s.kind +
-                   "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, remote KEY=VALUE, "
-                   "watch-event NAME, quick-action TYPE,"
-                   " tap LABEL, long-press LABEL, scroll POINTS, wait MS, picture FILE, reveal)");
-      }
-      o.steps.push_back(std::move(s));
-    } else if (a == "-o" || a == "--out") {
-      auto v = value();
-      if (auto why = outputFileProblem("-o", v)) return bad(*why);
-      o.out = std::string(*v);
-    } else if (a == "--json") {
-      o.json = true;
-    } else if (a == "--real-time") {
-      wallPaced = true;
-    } else if (a == "--remote") {
-      if (auto why = readRemoteValue(value(), o.remote)) return bad(*why);
-    } else if (a == "--flag") {
-      if (auto why = readFlagOption(value(), o.flags)) return bad(*why);
-    } else if (a == "--pref") {
-      if (auto why = readPreferenceArg(value(), o.prefs)) return bad(*why);
-    } else {
-      return bad("unknown option '" + std::string(a) + "' (zandrel app --help)");
     }
+    if (auto why = readOption(args[i], value, o)) return bad(*why);
   }
   if (o.lat.has_value() != o.lon.has_value()) return bad("give --lat and --lon together");
   if (o.onboarded && !o.lat) return bad("--onboarded needs the place: --lat L --lon L");
   if (auto why = checkFoldableOptions(o.foldable)) return bad(*why);
+  return std::nullopt;
+}
 
+// Where the device stands: the place given (kept for the next run), else the one kept.
+void placeDevice(platform::LocationHost& location, const Options& o) {
+  if (o.lat) {
+    platform::SimulatedPosition device =
+        platform::SimulatedPosition::loadOrSetAside().value_or(platform::SimulatedPosition{});
+    device.latitude = o.lat;
+    device.longitude = o.lon;
+    platform::SimulatedPosition::store(device);
+    location.apply(device);
+  } else if (auto stored = platform::SimulatedPosition::loadOrSetAside()) {
+    location.apply(*stored);
+  }
+}
+
+// The device and the system around the app as the options set them: language, system version,
+// install source, watch, vendors and the launching link.
+void setUpDevice(const Options& o) {
+  if (o.lang || o.os) {
+    auto info = platform::Device::info();
+    if (o.lang) info.preferredLocales = {*o.lang};
+    if (o.os) info.systemVersion = *o.os;
+    platform::Device::setInfo(info);
+  }
+  if (o.installSource) platform::AppStore::setInstallSource(o.installSource);
+  if (o.watchPaired) platform::WatchState::setPaired(*o.watchPaired);
+  if (o.noVendors) {
+    installExperimentAnswers(o.experiments);
+  } else {
+    installVendorStandIns(o.experiments);
+  }
+  if (o.link) platform::AppLinks::setInitialLink(*o.link);
+}
+
+// What the data directory holds before the start: a finished onboarding's writes (`--onboarded`),
+// then the preferences of `--pref`.
+void writeBeforeStart(runtime::TestLoop& loop, const Options& o) {
+  if (o.onboarded) {
+    tessarin::FinishedOnboardingPlace place{.latitude = *o.lat, .longitude = *o.lon};
+    auto places = platform::LocationHost::placemarksAt(*o.lat, *o.lon);
+    if (!places.empty()) {
+      place.cityName = places[0].locality;
+      place.countryName = places[0].country;
+      place.countryCode = places[0].isoCountryCode;
+    }
+    auto written = tessarin::writeFinishedOnboarding(std::move(place));
+    loop.runUntilIdle();
+    written.get();
+  }
+  if (!o.prefs.empty()) {
+    auto opened = platform::SharedPrefs::init();
+    loop.runUntilIdle();
+    opened.get();
+    auto& prefs = platform::SharedPrefs::instance();
+    for (const auto& [key, text] : o.prefs) writePreferenceText(prefs, key, text);
+    auto flushing = prefs.flush();
+    loop.runUntilIdle();
+    flushing.get();
+  }
+}
+
+ui::BindingOptions appBindingOptions(const Options& o, bool use24HourTime) {
+  ui::BindingOptions bindingOptions = phoneBindingOptions();
+  if (o.lang) bindingOptions.view.locales = {ui::Locale(*o.lang)};
+  bindingOptions.view.letterSpacing = o.letterSpacing;
+  bindingOptions.view.alwaysUse24HourFormat = use24HourTime;
+  return bindingOptions;
+}
+
+// The app's entry point, run until it is interactive (at most 120 s) and through the cross-fade;
+// whether it came up. Every start-up task's end goes into the report.
+bool startApp(Run& run) {
+  tessarin::setStartupEventObserver([&run](const tessarin::StartupTaskEvent& e) {
+    if (e.phase == tessarin::StartupTaskPhase::start) return;
+    run.lines.push_back(phaseLine(e, run.nowMs()));
+    core::Json j = e.toJson();
+    j["at_ms"] = run.nowMs();
+    run.report["tasks"].push_back(std::move(j));
+  });
+  tessarin::zandrelMain();
+  auto& tracker = tessarin::StartupTimingTracker::instance();
+  bool up = runUntil(run.loop, [&] { return tracker.timeToInteractiveMs().has_value(); }, core::Duration::seconds(120));
+  // The cross-fade and the first route's fade.
+  runFor(run.loop, core::Duration::milliseconds(800));
+  return up;
+}
+
+// The foldable detection, as onboarding asks it, with the phone's first hinge update inside its
+// budget; whether it found a foldable.
+bool detectFoldable(Run& run, const Options& o, PlayedFoldable& device) {
+  auto detection = foldable::FoldableDevice::isFoldable();
+  if (o.foldable.firstUpdate) {
+    runFor(run.loop, core::Duration::milliseconds(250));
+    device.send(*o.foldable.firstUpdate);
+  }
+  runUntil(run.loop, [&] { return detection.isDone(); }, core::Duration::seconds(3));
+  runFor(run.loop, core::Duration::milliseconds(250));  // what the app makes of the update
+  return detection.isDone() && !detection.errorOrNull() && detection.get();
+}
+
+// A new user's start: the loading screen hands over to the onboarding it decided. Then the route
+// a tester opens after the start (as the developer menu's restart in v2 does).
+void openFirstRoute(Run& run, const Options& o) {
+  if (currentRoute() == "/onboarding_loading") {
+    const int64_t from = run.nowMs();
+    runUntil(run.loop, [&] { return currentRoute() != "/onboarding_loading"; }, core::Duration::seconds(30));
+    run.report["onboarding"] = {{"from", "/onboarding_loading"}, {"route", currentRoute()}, {"after_ms", run.nowMs() - from}};
+    runFor(run.loop, core::Duration::milliseconds(400));  // the route's fade
+  }
+  if (o.route) {
+    if (auto* navigator = tessarin::appNavigator()) {
+      runtime::unawaited(navigator->pushNamedAndRemoveUntil(*o.route, [](const ui::Route&) { return false; }), "route");
+      runFor(run.loop, core::Duration::milliseconds(400));
+    }
+    run.report["route"] = currentRoute();
+  }
+}
+
+// Each step in order; after each, the route on top and, on an onboarding stage, its step and
+// engine state.
+void runSteps(Run& run, const Options& o) {
+  for (const auto& s : o.steps) {
+    core::Json step = {{"step", s.kind->name}};
+    s.kind->run(run, s.value, step);
+    runFor(run.loop, core::Duration::milliseconds(s.kind->settleMs));
+    step["route"] = currentRoute();
+    const auto at = tessarin::onboarding_driver::position();
+    if (at.stage) step["stage"] = {{"step", at.stage->step}, {"state", at.stage->state}};
+    if (!at.pagers.empty()) {
+      const auto& pager = at.pagers.back();
+      step["pager"] = {{"step", pager.step}, {"index", pager.index}, {"count", pager.count}};
+    }
+    run.report["steps"].push_back(std::move(step));
+  }
+}
+
+// The system's background fetch, run once the app is up, with the notifications pending before
+// and after it.
+void runBackgroundFetch(Run& run, platform::NotificationCentre& centre) {
+  size_t before = centre.pending().size();
+  auto fetch = platform::BackgroundFetch::fire("com.transistorsoft.fetch");
+  runUntil(run.loop, [&] { return fetch.isDone(); }, core::Duration::seconds(30));
+  bool ran = fetch.isDone() && !fetch.errorOrNull() && fetch.get();
+  auto finished = platform::BackgroundFetch::finishedTasks();
+  run.report["backgroundFetch"] = {
+      {"ran", ran}, {"finished", !finished.empty()}, {"pendingBefore", before}, {"pendingAfter", centre.pending().size()}};
+}
+
+// What the start left: the splash, the timing, the quick actions, the facts of the bootstrap, the
+// foldable detection, the orientations and what the app reads for each remote key the run set.
+void reportStart(Run& run, const Options& o, bool up, bool detected) {
+  auto& report = run.report;
+  const auto& facts = tessarin::BootstrapFacts::current();
+  auto& tracker = tessarin::StartupTimingTracker::instance();
+  report["up"] = up;
+  report["splash"] = {{"minimum_ms", facts.splashMinMs}, {"bootstrap_ms", facts.bootstrapMs}, {"hold_ms", facts.splashHoldMs}};
+  report["timing"] = {{"time_to_splash_frame_ms", tracker.timeToSplashFrameMs() ? core::Json(*tracker.timeToSplashFrameMs()) : core::Json()},
+                      {"time_to_interactive_ms", tracker.timeToInteractiveMs() ? core::Json(*tracker.timeToInteractiveMs()) : core::Json()},
+                      {"app_startup_timing_sent", tracker.emitted()}};
+  report["quick_actions"] = quickActionItems();
+  report["store_trusted"] = facts.storeTrusted;
+  report["core_ready"] = facts.coreReady;
+  report["analytics_enabled"] = facts.analyticsEnabled;
+  report["foldable"] = {
+      {"detected", detected},
+      {"held_out", platform::SharedPrefs::isInitialized() &&
+                       platform::SharedPrefs::instance().getBool(foldable::FoldableDevice::kHeldOutKey) == true}};
+  report["orientations"] = orientationRecord();
+  if (!o.remote.empty() || std::any_of(o.steps.begin(), o.steps.end(), [](const Step& s) { return s.is("remote"); })) {
+    core::Json remote = core::Json::object();
+    auto read = [&](const std::string& key) {
+      auto v = platform::Vendors::remoteConfig().getValue(key);
+      remote[key] = {{"value", v.text}, {"source", std::string(platform::toString(v.source))}};
+    };
+    for (const auto& [key, text] : o.remote) read(key);
+    for (const auto& s : o.steps)
+      if (s.is("remote")) read(s.value.substr(0, s.value.find('=')));
+    report["remote"] = std::move(remote);
+  }
+}
+
+// The preference file the run could not write, if any: a run whose preferences did not reach the
+// disk did not do what it showed.
+std::optional<std::filesystem::path> unwrittenPreferences(Run& run) {
+  std::optional<std::filesystem::path> unwritten;
+  if (platform::SharedPrefs::isInitialized()) {
+    auto flushing = platform::SharedPrefs::instance().flush();
+    runUntil(run.loop, [&] { return flushing.isDone(); }, core::Duration::seconds(5));
+    if (flushing.isDone() && !flushing.errorOrNull() && !flushing.get()) unwritten = platform::SharedPrefs::instance().path();
+  }
+  if (platform::preferenceWriteFailures() > 0) unwritten = platform::lastFailedPreferenceFile();
+  return unwritten;
+}
+
+// The report as text, one fact a line.
+void printReport(const Run& run, const Options& o) {
+  const auto& report = run.report;
+  const auto& facts = tessarin::BootstrapFacts::current();
+  std::puts("start-up tasks (at, task, phase, elapsed / budget):");
+  for (const auto& l : run.lines) std::printf("  %s\n", l.c_str());
+  std::printf("splash: minimum %lld ms, bootstrap %lld ms, held %lld ms more\n", (long long)facts.splashMinMs,
+              (long long)facts.bootstrapMs, (long long)facts.splashHoldMs);
+  std::printf("timing: splash frame %s ms, interactive %s ms, app_startup_timing %s\n",
+              report["timing"]["time_to_splash_frame_ms"].dump().c_str(),
+              report["timing"]["time_to_interactive_ms"].dump().c_str(),
+              tessarin::StartupTimingTracker::instance().emitted() ? "sent" : "not sent");
+  std::printf("store %s, push core %s, analytics %s\n", facts.storeTrusted ? "trusted" : "untrusted",
+              facts.coreReady ? "up" : "late", facts.analyticsEnabled ? "on" : "off");
+  for (const auto& item : report["quick_actions"]) {
+    std::string subtitle = item.value("localizedSubtitle", core::Json()).is_string()
+                               ? " (" + item["localizedSubtitle"].get<std::string>() + ")"
+                               : "";
+    std::printf("quick action: %s \"%s\"%s\n", item.value("type", "").c_str(), item.value("localizedTitle", "").c_str(),
+                subtitle.c_str());
+  }
+  for (const auto& s : report["steps"]) std::printf("step: %s\n", s.dump().c_str());
+  std::printf("foldable: %s%s\n", report["foldable"]["detected"].get<bool>() ? "detected" : "not detected",
+              report["foldable"]["held_out"].get<bool>() ? ", held out" : "");
+  std::printf("orientations: %s\n", report["orientations"].dump().c_str());
+  if (report.contains("onboarding")) {
+    std::printf("onboarding: /onboarding_loading, then %s (%lld ms later)\n",
+                report["onboarding"]["route"].get<std::string>().c_str(),
+                (long long)report["onboarding"]["after_ms"].get<int64_t>());
+  }
+  if (report.contains("backgroundFetch")) std::printf("background fetch: %s\n", report["backgroundFetch"].dump().c_str());
+  if (o.out) std::printf("%s (1179 x 2556)\n", o.out->c_str());
+  if (!report["up"].get<bool>()) std::puts("the app did not come up within 120 s");
+}
+
+// The played phone with the app on it, from the start to the report; the exit code.
+int runApp(const Options& o) {
+  runtime::TestLoop loop(o.at.value_or(core::DateTime::now()));
+  platform::ChannelRegistry::instance();
+  installNativeHost();
+  platform::NotificationCentre centre;
+  centre.install();
+  platform::AlarmCentre alarms;
+  alarms.install();
+  ScreenTimeHost screenTime;
+  screenTime.install();
+  platform::LocationHost location;
+  // The system's permission alerts beyond location; the notification request is the same alert.
+  platform::PermissionHost permissions(&location);
+  // What the user answered in an earlier run stands, as on the phone.
+  permissions.keepAnswersIn();
+  permissions.setNotificationDialogAnswer(o.notificationAnswer);
+  centre.setPermissionRequest([&permissions] { return permissions.requestNotification(); });
+  // The compass: the script of <data>/sensors/heading.jsonl, else a steady heading north.
+  platform::HeadingHost compass;
+  compass.setScript(platform::HeadingHost::loadScript().value_or(
+      std::vector<platform::HeadingStep>{platform::HeadingStep::sample(0, 0, 5)}));
+  placeDevice(location, o);
+  // The phone's clock is its region's ($LANG, as the extensions read it), whatever language the
+  // app is put in.
+  const bool use24HourTime = platform::Device::uses24HourTime();
+  setUpDevice(o);
+  if (o.launchNotification) {
+    if (!centre.find(*o.launchNotification)) {
+      std::fprintf(stderr, "zandrel app: the centre has no notification %lld\n", (long long)*o.launchNotification);
+      return 1;
+    }
+    centre.setLaunchResponse(centre.responseFor(*o.launchNotification, std::nullopt));
+  }
+  writeBeforeStart(loop, o);
+
+  ui::Binding binding(appBindingOptions(o, use24HourTime));
+  // The native host registers its plug-ins before the app's runtime starts.
+  PlayedFoldable foldableDevice(o.foldable, binding.view().size.width, binding.view().size.height);
+  foldableDevice.follow(binding);
+  platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
+
+  Run run(loop, binding);
+  const bool up = startApp(run);
+  const bool detected = detectFoldable(run, o, foldableDevice);
+  openFirstRoute(run, o);
+  runSteps(run, o);
+  if (o.backgroundFetch) runBackgroundFetch(run, centre);
+  reportStart(run, o, up, detected);
+  if (o.out) {
+    auto image = ui::raster::paintRenderView(*binding.renderView(), 3, ui::Color(0xFF000000));
+    image.writePng(*o.out);
+    run.report["picture"] = *o.out;
+  }
+  const auto unwritten = unwrittenPreferences(run);
+  tessarin::setStartupEventObserver(nullptr);
+  // The process-wide services let go of the managers before the tree disposes them.
+  tessarin::PrayerLaNudgeService::resetForTesting();
+  binding.detachRootWidget();
+  loop.runUntilIdle();
+
+  if (o.json) {
+    std::printf("%s\n", run.report.dump(2).c_str());
+  } else {
+    printReport(run, o);
+  }
+  if (unwritten) {
+    std::fprintf(stderr, "zandrel app: the preferences could not be written to %s\n", unwritten->c_str());
+    return 1;
+  }
+  return up ? 0 : 1;
+}
+
+}  // namespace
+
+int appCommand(const std::vector<std::string_view>& args) {
+  Options o;
+  if (auto done = readOptions(args, o)) return *done;
   if (o.home) {
     setenv("ZANDREL_HOME", o.home->c_str(), 1);
     platform::Settings::reload();
@@ -474,348 +990,8 @@ int appCommand(const std::vector<std::string_view>& args) {
   const char* assets = std::getenv("ZANDREL_ASSET_DIR");
   ui::registerAssetDirectory("assets/", assets && *assets ? assets : ZANDREL_ASSET_DIR);
   ui::raster::installRasterBackend();
-
-  core::Json report = {{"tasks", core::Json::array()}, {"steps", core::Json::array()}};
-  std::vector<std::string> lines;
   try {
-    runtime::TestLoop loop(o.at.value_or(core::DateTime::now()));
-    platform::ChannelRegistry::instance();
-    installNativeHost();
-    platform::NotificationCentre centre;
-    centre.install();
-    platform::AlarmCentre alarms;
-    alarms.install();
-    ScreenTimeHost screenTime;
-    screenTime.install();
-    platform::LocationHost location;
-    // The system's permission alerts beyond location; the notification request is the same alert.
-    platform::PermissionHost permissions(&location);
-    // What the user answered in an earlier run stands, as on the phone.
-    permissions.keepAnswersIn();
-    permissions.setNotificationDialogAnswer(o.notificationAnswer);
-    centre.setPermissionRequest([&permissions] { return permissions.requestNotification(); });
-    // The compass: the script of <data>/sensors/heading.jsonl, else a steady heading north.
-    platform::HeadingHost compass;
-    compass.setScript(platform::HeadingHost::loadScript().value_or(
-        std::vector<platform::HeadingStep>{platform::HeadingStep::sample(0, 0, 5)}));
-    if (o.lat) {
-      platform::SimulatedPosition device =
-          platform::SimulatedPosition::loadOrSetAside().value_or(platform::SimulatedPosition{});
-      device.latitude = o.lat;
-      device.longitude = o.lon;
-      platform::SimulatedPosition::store(device);
-      location.apply(device);
-    } else if (auto stored = platform::SimulatedPosition::loadOrSetAside()) {
-      location.apply(*stored);
-    }
-    // The phone's clock is its region's ($LANG, as the extensions read it), whatever language
-    // the app is put in.
-    const bool use24HourTime = platform::Device::uses24HourTime();
-    if (o.lang || o.os) {
-      auto info = platform::Device::info();
-      if (o.lang) info.preferredLocales = {*o.lang};
-      if (o.os) info.systemVersion = *o.os;
-      platform::Device::setInfo(info);
-    }
-    if (o.installSource) platform::AppStore::setInstallSource(o.installSource);
-    if (o.watchPaired) platform::WatchState::setPaired(*o.watchPaired);
-    if (o.noVendors) {
-      installExperimentAnswers(o.experiments);
-    } else {
-      installVendorStandIns(o.experiments);
-    }
-    if (o.link) platform::AppLinks::setInitialLink(*o.link);
-    if (o.launchNotification) {
-      if (!centre.find(*o.launchNotification)) {
-        std::fprintf(stderr, "zandrel app: the centre has no notification %lld\n", (long long)*o.launchNotification);
-        return 1;
-      }
-      centre.setLaunchResponse(centre.responseFor(*o.launchNotification, std::nullopt));
-    }
-
-    if (o.onboarded) {
-      tessarin::FinishedOnboardingPlace place{.latitude = *o.lat, .longitude = *o.lon};
-      auto places = platform::LocationHost::placemarksAt(*o.lat, *o.lon);
-      if (!places.empty()) {
-        place.cityName = places[0].locality;
-        place.countryName = places[0].country;
-        place.countryCode = places[0].isoCountryCode;
-      }
-      auto written = tessarin::writeFinishedOnboarding(std::move(place));
-      loop.runUntilIdle();
-      written.get();
-    }
-
-    if (!o.prefs.empty()) {
-      auto opened = platform::SharedPrefs::init();
-      loop.runUntilIdle();
-      opened.get();
-      auto& prefs = platform::SharedPrefs::instance();
-      for (const auto& [key, text] : o.prefs) writePreferenceText(prefs, key, text);
-      auto flushing = prefs.flush();
-      loop.runUntilIdle();
-      flushing.get();
-    }
-
-    ui::BindingOptions bindingOptions = phoneBindingOptions();
-    if (o.lang) bindingOptions.view.locales = {ui::Locale(*o.lang)};
-    bindingOptions.view.letterSpacing = o.letterSpacing;
-    bindingOptions.view.alwaysUse24HourFormat = use24HourTime;
-    ui::Binding binding(bindingOptions);
-    // The native host registers its plug-ins before the app's runtime starts.
-    PlayedFoldable foldableDevice(o.foldable, binding.view().size.width, binding.view().size.height);
-    foldableDevice.follow(binding);
-    platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
-
-    const int64_t startMs = loop.elapsed().inMilliseconds();
-    auto nowMs = [&] { return loop.elapsed().inMilliseconds() - startMs; };
-    tessarin::setStartupEventObserver([&](const tessarin::StartupTaskEvent& e) {
-      if (e.phase == tessarin::StartupTaskPhase::start) return;
-      lines.push_back(phaseLine(e, nowMs()));
-      core::Json j = e.toJson();
-      j["at_ms"] = nowMs();
-      report["tasks"].push_back(std::move(j));
-    });
-
-    tessarin::zandrelMain();
-    auto& tracker = tessarin::StartupTimingTracker::instance();
-    bool up = runUntil(loop, [&] { return tracker.timeToInteractiveMs().has_value(); }, core::Duration::seconds(120));
-    // The cross-fade and the first route's fade.
-    runFor(loop, core::Duration::milliseconds(800));
-    const auto& facts = tessarin::BootstrapFacts::current();
-    // The foldable detection, as onboarding asks it, with the phone's first hinge update inside
-    // its budget.
-    auto detection = foldable::FoldableDevice::isFoldable();
-    if (o.foldable.firstUpdate) {
-      runFor(loop, core::Duration::milliseconds(250));
-      foldableDevice.send(*o.foldable.firstUpdate);
-    }
-    runUntil(loop, [&] { return detection.isDone(); }, core::Duration::seconds(3));
-    runFor(loop, core::Duration::milliseconds(250));  // what the app makes of the update
-    const bool detected = detection.isDone() && !detection.errorOrNull() && detection.get();
-
-    // A new user's start: the loading screen hands over to the onboarding it decided.
-    auto currentRoute = []() -> std::string {
-      auto* navigator = tessarin::appNavigator();
-      auto* route = navigator ? navigator->currentRoute() : nullptr;
-      return route ? route->settings().name : "";
-    };
-    if (currentRoute() == "/onboarding_loading") {
-      const int64_t from = nowMs();
-      runUntil(loop, [&] { return currentRoute() != "/onboarding_loading"; }, core::Duration::seconds(30));
-      report["onboarding"] = {{"from", "/onboarding_loading"}, {"route", currentRoute()}, {"after_ms", nowMs() - from}};
-      runFor(loop, core::Duration::milliseconds(400));  // the route's fade
-    }
-
-    // The route a tester opens after the start (as the developer menu's restart in v2 does).
-    if (o.route) {
-      if (auto* navigator = tessarin::appNavigator()) {
-        runtime::unawaited(navigator->pushNamedAndRemoveUntil(*o.route, [](const ui::Route&) { return false; }), "route");
-        runFor(loop, core::Duration::milliseconds(400));
-      }
-      report["route"] = currentRoute();
-    }
-
-    // After each step: the route on top and, on an onboarding stage, its step and engine state.
-    auto reportRoute = [&](core::Json& step) {
-      step["route"] = currentRoute();
-      const auto at = tessarin::onboarding_driver::position();
-      if (at.stage) step["stage"] = {{"step", at.stage->step}, {"state", at.stage->state}};
-      if (!at.pagers.empty()) {
-        const auto& pager = at.pagers.back();
-        step["pager"] = {{"step", pager.step}, {"index", pager.index}, {"count", pager.count}};
-      }
-    };
-    for (const auto& s : o.steps) {
-      core::Json step = {{"step", s.kind}};
-      if (s.kind == "resume") {
-        platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
-      } else if (s.kind == "pause") {
-        platform::AppLifecycle::instance().setState(platform::AppLifecycleState::inactive);
-        platform::AppLifecycle::instance().setState(platform::AppLifecycleState::paused);
-      } else if (s.kind == "link") {
-        platform::AppLinks::deliver(s.value);
-        step["link"] = s.value;
-      } else if (s.kind == "screenshot") {
-        auto answer = platform::ChannelRegistry::instance().invokeOnApp("com.zandrel.zandrel/screenshots",
-                                                                         "screenshotTaken", core::Json::object());
-        runFor(loop, core::Duration::milliseconds(100));
-        step["answered"] = answer.isDone() && !answer.errorOrNull();
-      } else if (s.kind == "remote") {
-        size_t eq = s.value.find('=');
-        step["key"] = s.value.substr(0, eq);
-        step["value"] = s.value.substr(eq + 1);
-        step["sent"] = pushHostRemoteUpdate(s.value.substr(0, eq), s.value.substr(eq + 1));
-      } else if (s.kind == "watch-event") {
-        auto answer = platform::ChannelRegistry::instance().invokeOnApp("com.tessarin.tessarin/watch", s.value);
-        runFor(loop, core::Duration::milliseconds(100));
-        step["event"] = s.value;
-        step["answered"] = answer.isDone() && !answer.errorOrNull();
-      } else if (s.kind == "quick-action") {
-        auto answer = tapQuickAction(s.value);
-        runUntil(loop, [&] { return answer.isDone(); }, core::Duration::seconds(10));
-        step["type"] = s.value;
-        step["answered"] = answer.isDone() && !answer.errorOrNull();
-      } else if (s.kind == "reveal") {
-        auto* navigator = tessarin::appNavigator();
-        step["done"] = navigator != nullptr;
-        if (navigator) {
-          runtime::unawaited(tessarin::onboarding_driver::revealTabs(*navigator), "reveal");
-          // The route's entry, the splash (at most 2 s for the tabs' layout, 3.8 s of animation) and its fade.
-          runFor(loop, core::Duration::milliseconds(6000));
-        }
-      } else if (s.kind == "tap" || s.kind == "long-press") {
-        // The settings page's title reads "Settings" before the tab bar's button does: the node
-        // that takes the action answers.
-        const auto action = s.kind == "tap" ? ui::SemanticsAction::tap : ui::SemanticsAction::longPress;
-        step.update(actOnLabel(binding, s.value, action));
-      } else if (s.kind == "scroll") {
-        int64_t points = 0;
-        parseInteger(s.value, points);
-        const auto before = labelsOnScreen(binding);
-        dragScreen(binding, loop, double(points));
-        step["points"] = points;
-        // What the drag brought onto the screen, for the next step to act on.
-        core::Json came = core::Json::array();
-        for (const auto& label : labelsOnScreen(binding)) {
-          if (!before.count(label)) came.push_back(label);
-        }
-        step["cameIntoView"] = std::move(came);
-      } else if (s.kind == "wait") {
-        int64_t ms = 0;
-        parseInteger(s.value, ms);
-        runFor(loop, core::Duration::milliseconds(ms));
-        reportRoute(step);
-        report["steps"].push_back(std::move(step));
-        continue;
-      } else if (s.kind == "picture") {
-        auto image = ui::raster::paintRenderView(*binding.renderView(), 3, ui::Color(0xFF000000));
-        image.writePng(s.value);
-        step["picture"] = s.value;
-      } else if (s.kind == "watch-status") {
-        size_t eq = s.value.rfind('=');
-        int64_t status = 0;
-        parseInteger(std::string_view(s.value).substr(eq + 1), status);
-        auto answer = platform::ChannelRegistry::instance().invokeOnApp(
-            "com.zandrel/prayer_status", "prayerStatusChanged",
-            core::Json{{"key", s.value.substr(0, eq)}, {"value", status}});
-        runFor(loop, core::Duration::milliseconds(500));
-        step["key"] = s.value.substr(0, eq);
-        step["value"] = status;
-        if (!answer.isDone()) {
-          step["answer"] = "pending";
-        } else if (auto error = answer.errorOrNull()) {
-          try {
-            std::rethrow_exception(error);
-          } catch (const std::exception& e) {
-            step["error"] = e.what();
-          } catch (...) {
-            step["error"] = "unknown error";
-          }
-        } else {
-          step["answer"] = "ok";
-        }
-      }
-      runFor(loop, core::Duration::milliseconds(1500));
-      reportRoute(step);
-      report["steps"].push_back(std::move(step));
-    }
-    if (o.backgroundFetch) {
-      size_t before = centre.pending().size();
-      auto fetch = platform::BackgroundFetch::fire("com.transistorsoft.fetch");
-      runUntil(loop, [&] { return fetch.isDone(); }, core::Duration::seconds(30));
-      bool ran = fetch.isDone() && !fetch.errorOrNull() && fetch.get();
-      auto finished = platform::BackgroundFetch::finishedTasks();
-      report["backgroundFetch"] = {{"ran", ran},
-                                   {"finished", !finished.empty()},
-                                   {"pendingBefore", before},
-                                   {"pendingAfter", centre.pending().size()}};
-    }
-
-    report["up"] = up;
-    report["splash"] = {{"minimum_ms", facts.splashMinMs}, {"bootstrap_ms", facts.bootstrapMs}, {"hold_ms", facts.splashHoldMs}};
-    report["timing"] = {{"time_to_splash_frame_ms", tracker.timeToSplashFrameMs() ? core::Json(*tracker.timeToSplashFrameMs()) : core::Json()},
-                        {"time_to_interactive_ms", tracker.timeToInteractiveMs() ? core::Json(*tracker.timeToInteractiveMs()) : core::Json()},
-                        {"app_startup_timing_sent", tracker.emitted()}};
-    report["quick_actions"] = quickActionItems();
-    report["store_trusted"] = facts.storeTrusted;
-    report["core_ready"] = facts.coreReady;
-    report["analytics_enabled"] = facts.analyticsEnabled;
-    report["foldable"] = {
-        {"detected", detected},
-        {"held_out", platform::SharedPrefs::isInitialized() &&
-                         platform::SharedPrefs::instance().getBool(foldable::FoldableDevice::kHeldOutKey) == true}};
-    report["orientations"] = orientationRecord();
-    // What the app reads for each key the run set, after its start and live updates.
-    if (!o.remote.empty() || std::any_of(o.steps.begin(), o.steps.end(), [](const Step& s) { return s.kind == "remote"; })) {
-      core::Json remote = core::Json::object();
-      auto read = [&](const std::string& key) {
-        auto v = platform::Vendors::remoteConfig().getValue(key);
-        remote[key] = {{"value", v.text}, {"source", std::string(platform::toString(v.source))}};
-      };
-      for (const auto& [key, text] : o.remote) read(key);
-      for (const auto& s : o.steps)
-        if (s.kind == "remote") read(s.value.substr(0, s.value.find('=')));
-      report["remote"] = std::move(remote);
-    }
-
-    if (o.out) {
-      auto image = ui::raster::paintRenderView(*binding.renderView(), 3, ui::Color(0xFF000000));
-      image.writePng(*o.out);
-      report["picture"] = *o.out;
-    }
-    // A run whose preferences did not reach the disk did not do what it showed.
-    std::optional<std::filesystem::path> unwritten;
-    if (platform::SharedPrefs::isInitialized()) {
-      auto flushing = platform::SharedPrefs::instance().flush();
-      runUntil(loop, [&] { return flushing.isDone(); }, core::Duration::seconds(5));
-      if (flushing.isDone() && !flushing.errorOrNull() && !flushing.get())
-        unwritten = platform::SharedPrefs::instance().path();
-    }
-    if (platform::preferenceWriteFailures() > 0) unwritten = platform::lastFailedPreferenceFile();
-    tessarin::setStartupEventObserver(nullptr);
-    // The process-wide services let go of the managers before the tree disposes them.
-    tessarin::PrayerLaNudgeService::resetForTesting();
-    binding.detachRootWidget();
-    loop.runUntilIdle();
-
-    if (o.json) {
-      std::printf("%s\n", report.dump(2).c_str());
-    } else {
-      std::puts("start-up tasks (at, task, phase, elapsed / budget):");
-      for (const auto& l : lines) std::printf("  %s\n", l.c_str());
-      std::printf("splash: minimum %lld ms, bootstrap %lld ms, held %lld ms more\n", (long long)facts.splashMinMs,
-                  (long long)facts.bootstrapMs, (long long)facts.splashHoldMs);
-      std::printf("timing: splash frame %s ms, interactive %s ms, app_startup_timing %s\n",
-                  report["timing"]["time_to_splash_frame_ms"].dump().c_str(),
-                  report["timing"]["time_to_interactive_ms"].dump().c_str(), tracker.emitted() ? "sent" : "not sent");
-      std::printf("store %s, push core %s, analytics %s\n", facts.storeTrusted ? "trusted" : "untrusted",
-                  facts.coreReady ? "up" : "late", facts.analyticsEnabled ? "on" : "off");
-      for (const auto& item : report["quick_actions"]) {
-        std::string subtitle = item.value("localizedSubtitle", core::Json()).is_string()
-                                   ? " (" + item["localizedSubtitle"].get<std::string>() + ")"
-                                   : "";
-        std::printf("quick action: %s \"%s\"%s\n", item.value("type", "").c_str(),
-                    item.value("localizedTitle", "").c_str(), subtitle.c_str());
-      }
-      for (const auto& s : report["steps"]) std::printf("step: %s\n", s.dump().c_str());
-      std::printf("foldable: %s%s\n", detected ? "detected" : "not detected",
-                  report["foldable"]["held_out"].get<bool>() ? ", held out" : "");
-      std::printf("orientations: %s\n", report["orientations"].dump().c_str());
-      if (report.contains("onboarding")) {
-        std::printf("onboarding: /onboarding_loading, then %s (%lld ms later)\n",
-                    report["onboarding"]["route"].get<std::string>().c_str(),
-                    (long long)report["onboarding"]["after_ms"].get<int64_t>());
-      }
-      if (report.contains("backgroundFetch")) std::printf("background fetch: %s\n", report["backgroundFetch"].dump().c_str());
-      if (o.out) std::printf("%s (1179 x 2556)\n", o.out->c_str());
-      if (!up) std::puts("the app did not come up within 120 s");
-    }
-    if (unwritten) {
-      std::fprintf(stderr, "zandrel app: the preferences could not be written to %s\n", unwritten->c_str());
-      return 1;
-    }
-    return up ? 0 : 1;
+    return runApp(o);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zandrel app: %s\n", e.what());
     return 1;

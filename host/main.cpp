@@ -577,92 +577,76 @@ tessarin::FirstScreen firstScreenOf(std::string_view view) {
   return FirstScreen::prayers;
 }
 
-int render(const std::vector<std::string_view>& args) {
-  // The views' own debug lines would mix with the listing.
-  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
-  // The phone as `app` plays it, for a view that is drawn (a refused command writes nothing): the
-  // native side's answers on the app's channels, the vendors' recording stand-ins and the remote
-  // configuration, so a view reaches what the app would; the mosque map as the phone draws it,
-  // journalling nothing.
-  auto playPhone = [] {
+// The phone as `app` plays it, for a view that is drawn (a refused command writes nothing): the
+// native side's answers on the app's channels, the vendors' recording stand-ins and the remote
+// configuration, so a view reaches what the app would; the mosque map as the phone draws it,
+// journalling nothing.
+struct PlayedPhone {
+  // Views that ask the mosque-times service find ours; a view is drawn without it all the same.
+  // Started only for a view that is drawn: a refused command writes nothing (the service keeps
+  // its keys in the data directory).
+  std::unique_ptr<host::LocalMasjidTimes> masjidTimes;
+  // The new-country welcome's flags, from ours; a view is drawn without them all the same.
+  std::unique_ptr<host::FlagImageService> flagImages;
+
+  void start() {
     host::installNativeHost();
     static host::ScreenTimeHost screenTime;
     screenTime.install();
     host::installVendorStandIns({});
     host::installHostFlagAnswers({});
     host::installMasjidMapHost({.journal = false});
-  };
-  // Views that ask the mosque-times service find ours; a view is drawn without it all the same.
-  // Started only for a view that is drawn: a refused command writes nothing (the service keeps
-  // its keys in the data directory).
-  std::unique_ptr<host::LocalMasjidTimes> masjidTimes;
-  auto startMasjidTimes = [&] {
     try {
       masjidTimes = host::LocalMasjidTimes::startUnlessConfigured();
     } catch (const std::exception&) {
     }
-  };
-  // The new-country welcome's flags, from ours; a view is drawn without them all the same.
-  std::unique_ptr<host::FlagImageService> flagImages;
-  auto startFlagImages = [&] {
     try {
       flagImages = host::FlagImageService::startUnlessConfigured();
     } catch (const std::exception&) {
     }
-  };
-  // The partner carousel shuffles on every load, as on the phone; a picture keeps one order.
-  tessarin::usePictureShuffleSeed(kPictureShuffleSeed);
-  if (!args.empty() && args[0] == "--all") {
-    playPhone();
-    startMasjidTimes();
-    startFlagImages();
-    return renderAll(args);
   }
-  if (args.empty()) return host::refuse("render", "give a view (zandrel render --help lists them)");
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    std::fputs(kRenderUsage, stdout);
-    listViews(stdout);
-    return 0;
+};
+
+// `render VIEW --help`: the view's own options, then those every view takes.
+int printViewUsage(const ui::raster::RenderableView& view) {
+  std::printf("usage: zandrel render %s [options]\n\n%s\n\n", view.name.c_str(), view.description.c_str());
+  if (view.optionsUsage.empty()) {
+    std::puts("The view has no options of its own.");
+  } else {
+    std::printf("the view's options:\n%s", view.optionsUsage.c_str());
   }
-  std::string name(args[0]);
-  // The website shield is the shield's own option.
-  if (name == "shield" && std::find(args.begin() + 1, args.end(), std::string_view("--web")) != args.end()) {
-    name = "shield_web";
-  }
-  const ui::raster::RenderableView* view = registry().find(name);
-  if (!view) {
-    return host::refuse("render", "no view named '" + name + "' (zandrel render --help lists them)");
-  }
-  // The view's own options, then those every view takes.
-  if (std::any_of(args.begin() + 1, args.end(), [](std::string_view a) { return a == "--help" || a == "-h"; })) {
-    std::printf("usage: zandrel render %s [options]\n\n%s\n\n", view->name.c_str(), view->description.c_str());
-    if (view->optionsUsage.empty()) {
-      std::puts("The view has no options of its own.");
-    } else {
-      std::printf("the view's options:\n%s", view->optionsUsage.c_str());
-    }
-    const std::string usage(kRenderUsage);
-    std::printf("\n%s", usage.substr(usage.find("options:\n")).c_str());
-    return 0;
-  }
-  ui::raster::RenderOptions options = view->defaults;
-  std::string out = std::string(args[0]) + ".png";
+  const std::string usage(kRenderUsage);
+  std::printf("\n%s", usage.substr(usage.find("options:\n")).c_str());
+  return 0;
+}
+
+// One view's picture as the options ask it.
+struct ViewRequest {
+  ui::raster::RenderOptions options;
+  std::string out;
   // A moment asked for (--advance, --at-ms) is drawn as it is; else the view once it has settled.
   bool rtl = false, semantics = false, json = false, moment = false;
   std::vector<std::string> viewOptions;
   std::optional<std::string> language;
   std::optional<std::string> locale;
+};
+
+// The options after the view's name into `r`; the exit code when the command ends with them (a
+// refusal).
+std::optional<int> readViewOptions(const std::vector<std::string_view>& args, const ui::raster::RenderableView& view,
+                                   ViewRequest& r) {
   auto bad = [](std::string_view what, std::string_view value) {
     std::fprintf(stderr, "zandrel render: bad %.*s '%.*s'\n", int(what.size()), what.data(), int(value.size()), value.data());
     return 2;
   };
+  auto& options = r.options;
   for (size_t i = 1; i < args.size(); ++i) {
     std::string_view a = args[i];
     auto value = [&]() -> std::string_view { return i + 1 < args.size() ? args[++i] : std::string_view(); };
     if (a == "-o" || a == "--out") {
       std::string_view v = value();
       if (auto why = host::outputFileProblem(a, v)) return host::refuse("render", *why);
-      out = std::string(v);
+      r.out = std::string(v);
     } else if (a == "--size") {
       std::string_view v = value();
       size_t x = v.find('x');
@@ -696,87 +680,132 @@ int render(const std::vector<std::string_view>& args) {
       double ms = 0;
       if (!parseNumber(v, ms) || ms < 0 || ms > 600000) return bad("duration", v);
       options.advance = core::Duration::microseconds(int64_t(ms * 1000));
-      moment = true;
+      r.moment = true;
     } else if (a == "--locale") {
       std::string_view v = value();
       if (v.size() < 2 || v.size() > 8 || v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_") != std::string_view::npos)
         return bad("locale", v);
-      locale = std::string(v);
+      r.locale = std::string(v);
     } else if (a == "--letter-spacing") {
       std::string_view v = value();
       double d = 0;
       if (!parseNumber(v, d) || d < 0 || d > 10) return bad("letter spacing", v);
       options.view.letterSpacing = d;
     } else if (a == "--rtl") {
-      rtl = true;
+      r.rtl = true;
     } else if (a == "--semantics") {
-      semantics = true;
+      r.semantics = true;
     } else if (a == "--json") {
-      json = true;
+      r.json = true;
     } else if (a == "--lang") {
       std::string_view v = value();
       if (!tessarin::isSupportedLocale(ui::Locale(std::string(v)))) return bad("language", v);
-      language = std::string(v);
+      r.language = std::string(v);
     } else if (a == "--web" && std::string_view(args[0]) == "shield") {
-    } else if (view->buildWithOptions) {
-      viewOptions.emplace_back(a);
+    } else if (view.buildWithOptions) {
+      r.viewOptions.emplace_back(a);
     } else {
       return host::refuse("render", "unknown option '" + std::string(a) + "' (zandrel render --help)");
     }
   }
-  if (json && !semantics) return host::refuse("render", "--json goes with --semantics");
-  if (!semantics) {
-    if (auto why = host::outputFileProblem("-o", out)) return host::refuse("render", *why);
+  if (r.json && !r.semantics) return host::refuse("render", "--json goes with --semantics");
+  if (!r.semantics) {
+    if (auto why = host::outputFileProblem("-o", r.out)) return host::refuse("render", *why);
   }
   // Right to left is drawn in Arabic unless a language is named.
-  if (rtl && !language) language = "ar";
-  playPhone();
-  startMasjidTimes();
-  startFlagImages();
+  if (r.rtl && !r.language) r.language = "ar";
+  return std::nullopt;
+}
+
+// The view's widget in the language and direction asked for.
+ui::WidgetPtr buildView(const ui::raster::RenderableView& view, ViewRequest& r) {
+  if (view.buildWithOptions) {
+    // A view with options of its own builds its frame in the language itself (its app would
+    // override a catalogue put around it).
+    if (r.rtl) r.viewOptions.emplace_back("--rtl");
+    if (r.language) r.viewOptions.insert(r.viewOptions.end(), {"--lang", *r.language});
+    return view.buildWithOptions(r.viewOptions);
+  }
+  ui::WidgetPtr root = view.build();
+  if (r.rtl) root = ui::Directionality({.textDirection = ui::TextDirection::rtl, .child = root});
+  if (r.language) root = inLanguage(root, *r.language);
+  return root;
+}
+
+// Draws the view once it has settled (or at the moment asked for) into its picture, or prints
+// what a screen reader meets in it.
+int drawRequested(ui::WidgetPtr root, const std::string& name, ViewRequest& r) {
+  ui::raster::RenderOptions o = r.options;
+  o.settle = !r.moment;
+  o.prepare = prepareAppServices;
+  auto& locale = r.locale;
+  const auto& language = r.language;
+  if (!locale && language) locale = *language;
+  if (!locale && r.rtl) locale = "ar";
+  if (locale) o.view.locales = {ui::Locale::parse(*locale)};
+  o.view.alwaysUse24HourFormat = locale ? platform::Device::uses24HourTime(*locale) : platform::Device::uses24HourTime();
+  // The app draws every screen after its splash, which prepares the first one's frame.
+  ui::raster::installRasterBackend();
+  tessarin::warmUpFirstScreen(&o.view, language.value_or(locale ? *locale : "en"), firstScreenOf(name));
+  if (r.semantics) {
+    // The language's own direction unless --rtl says right to left.
+    const auto direction =
+        r.rtl || language.value_or(locale.value_or("")) == "ar" ? ui::TextDirection::rtl : ui::TextDirection::ltr;
+    std::string text;
+    o.inspect = [&](ui::RenderObject& view) { text = semanticsReport(view, name, language.value_or("en"), direction, r.json); };
+    (void)ui::raster::renderToImage(root, o);
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    return 0;
+  }
+  auto image = ui::raster::renderToImage(root, o);
+  image.writePng(r.out);
+  std::printf("%s (%d x %d)\n", r.out.c_str(), image.width, image.height);
+  return 0;
+}
+
+int render(const std::vector<std::string_view>& args) {
+  // The views' own debug lines would mix with the listing.
+  tessarin::ZandrelLogger::setConsole([](std::string_view) {});
+  PlayedPhone phone;
+  // The partner carousel shuffles on every load, as on the phone; a picture keeps one order.
+  tessarin::usePictureShuffleSeed(kPictureShuffleSeed);
+  if (!args.empty() && args[0] == "--all") {
+    phone.start();
+    return renderAll(args);
+  }
+  if (args.empty()) return host::refuse("render", "give a view (zandrel render --help lists them)");
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::fputs(kRenderUsage, stdout);
+    listViews(stdout);
+    return 0;
+  }
+  std::string name(args[0]);
+  // The website shield is the shield's own option.
+  if (name == "shield" && std::find(args.begin() + 1, args.end(), std::string_view("--web")) != args.end()) {
+    name = "shield_web";
+  }
+  const ui::raster::RenderableView* view = registry().find(name);
+  if (!view) {
+    return host::refuse("render", "no view named '" + name + "' (zandrel render --help lists them)");
+  }
+  if (std::any_of(args.begin() + 1, args.end(), [](std::string_view a) { return a == "--help" || a == "-h"; }))
+    return printViewUsage(*view);
+  ViewRequest request;
+  request.options = view->defaults;
+  request.out = std::string(args[0]) + ".png";
+  if (auto done = readViewOptions(args, *view, request)) return *done;
+  phone.start();
   registerAppAssets();
   ui::WidgetPtr root;
   try {
-    if (view->buildWithOptions) {
-      // A view with options of its own builds its frame in the language itself (its app would
-      // override a catalogue put around it).
-      if (rtl) viewOptions.emplace_back("--rtl");
-      if (language) viewOptions.insert(viewOptions.end(), {"--lang", *language});
-      root = view->buildWithOptions(viewOptions);
-    } else {
-      root = view->build();
-      if (rtl) root = ui::Directionality({.textDirection = ui::TextDirection::rtl, .child = root});
-      if (language) root = inLanguage(root, *language);
-    }
+    root = buildView(*view, request);
   } catch (const core::ArgumentError& e) {
     std::fprintf(stderr, "zandrel render: %s\n", e.what());
     return 2;
   }
   try {
-    ui::raster::RenderOptions o = options;
-    o.settle = !moment;
-    o.prepare = prepareAppServices;
-    if (!locale && language) locale = *language;
-    if (!locale && rtl) locale = "ar";
-    if (locale) o.view.locales = {ui::Locale::parse(*locale)};
-    o.view.alwaysUse24HourFormat =
-        locale ? platform::Device::uses24HourTime(*locale) : platform::Device::uses24HourTime();
-    // The app draws every screen after its splash, which prepares the first one's frame.
-    ui::raster::installRasterBackend();
-    tessarin::warmUpFirstScreen(&o.view, language.value_or(locale ? *locale : "en"), firstScreenOf(name));
-    if (semantics) {
-      // The language's own direction unless --rtl says right to left.
-      const auto direction = rtl || language.value_or(locale.value_or("")) == "ar" ? ui::TextDirection::rtl : ui::TextDirection::ltr;
-      std::string text;
-      o.inspect = [&](ui::RenderObject& view) { text = semanticsReport(view, name, language.value_or("en"), direction, json); };
-      (void)ui::raster::renderToImage(root, o);
-      std::fputs(text.c_str(), stdout);
-      std::fflush(stdout);
-      return 0;
-    }
-    auto image = ui::raster::renderToImage(root, o);
-    image.writePng(out);
-    std::printf("%s (%d x %d)\n", out.c_str(), image.width, image.height);
-    return 0;
+    return drawRequested(root, name, request);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zandrel render: %s\n", e.what());
     return 1;
