@@ -14,6 +14,7 @@
 #include "platform/channels.h"
 #include "platform/json_lines_log.h"
 #include "runtime/future_utils.h"
+#include "runtime/lifetime.h"
 #include "runtime/timer.h"
 #include "ui/painting/canvas.h"
 #include "ui/painting/text_layout.h"
@@ -105,7 +106,7 @@ class HostMasjidMap final : public ui::PlatformViewInstance {
     directionsControl_ = flag(params, "showsDirectionsControl");
     if (auto lat = number(params, "frameLat"), lng = number(params, "frameLng"); lat && lng) frame_ = Place{*lat, *lng};
     record("create", params);
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<void> alive = lifetime_.token();
     platform::ChannelRegistry::instance().setMethodHandler(
         channel_, platform::syncHandler([this, alive](const platform::MethodCall& call) -> core::Json {
           if (!alive.expired()) answer(call);
@@ -124,7 +125,7 @@ class HostMasjidMap final : public ui::PlatformViewInstance {
   std::vector<ui::PlatformViewControl> controls(ui::Size size) override {
     arrange(size);
     std::vector<ui::PlatformViewControl> out;
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<void> alive = lifetime_.token();
     for (const Pill& p : pills_) {
       const std::string mode = p.mode;
       out.push_back({p.rect, p.text, [this, alive, mode] {
@@ -242,7 +243,7 @@ class HostMasjidMap final : public ui::PlatformViewInstance {
   int id_;
   std::string channel_;
   bool journal_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  runtime::Lifetime lifetime_;
   bool night_ = false;
   std::optional<ui::Color> fadeTo_;
   double fadeHeight_ = 120;

@@ -43,7 +43,7 @@ void ChangeNotifier::notifyListeners() {
   // A snapshot, so listeners may change the list; one removed meanwhile is skipped.
   // The snapshot's entries keep each listener alive while it runs, even when it deletes this.
   auto snapshot = listeners_;
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = lifetime_.token();
   for (const auto& e : snapshot) {
     if (e->removed) continue;
     try {

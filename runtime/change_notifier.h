@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/lifetime.h"
+
 namespace runtime {
 
 class Scope;
@@ -35,7 +37,7 @@ class ChangeNotifier {
   virtual void dispose();
   bool isDisposed() const { return disposed_; }
   // Expires when the notifier is destroyed: for a holder of a plain pointer that may outlive it.
-  std::weak_ptr<void> lifetime() const { return alive_; }
+  std::weak_ptr<void> lifetime() const { return lifetime_.token(); }
   // Binds every coroutine that is a member of the notifier, or takes it by reference, to its
   // scope() (BindsCoroutines, runtime/future.h): once the scope ends (dispose(), at the latest
   // the destructor) none of its awaits resumes; its frame is destroyed at its next wake-up and
@@ -65,7 +67,7 @@ class ChangeNotifier {
   bool disposed_ = false;
   mutable std::unique_ptr<Scope> scope_;
   // Expires with the notifier, so a round of notifications knows a listener deleted it.
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  runtime::Lifetime lifetime_;
 };
 
 template <class T>

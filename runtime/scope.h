@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/future.h"
+#include "runtime/lifetime.h"
 
 namespace runtime {
 
@@ -52,12 +53,12 @@ class Scope {
   }
 
   // Expires when the scope ends, for a continuation that checks by hand.
-  std::weak_ptr<void> token() const { return alive_; }
+  std::weak_ptr<void> token() const { return lifetime_.token(); }
 
   void end() {
     if (ended_) return;
     ended_ = true;
-    alive_.reset();
+    lifetime_.end();
     // Moved out first: what a cancel or a destroyed frame does may reach this scope again.
     auto held = std::move(held_);
     held.clear();
@@ -141,7 +142,7 @@ class Scope {
   std::vector<std::unique_ptr<Held>> held_;
   std::vector<std::shared_ptr<Slot>> suspended_;
   size_t pruneAt_ = 16;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  Lifetime lifetime_;
   bool ended_ = false;
 };
 

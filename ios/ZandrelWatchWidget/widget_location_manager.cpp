@@ -132,7 +132,7 @@ WidgetLocationManager::WidgetLocationManager(std::shared_ptr<WatchLocationDevice
 }
 
 WidgetLocationManager::~WidgetLocationManager() {
-  *alive_ = false;
+  lifetime_.end();
   device_->setDelegate(nullptr);
   // Callers still waiting get nothing rather than a broken promise.
   resumeAllWaiters(std::nullopt);
@@ -162,8 +162,8 @@ runtime::Future<std::optional<std::string>> WidgetLocationManager::fetchLocation
   auto waiter = std::make_shared<runtime::Completer<std::optional<std::string>>>();
   auto answer = waiter->future();
   if (cancellation) {
-    cancellation->onCancel_ = [this, id, alive = std::weak_ptr<bool>(alive_)] {
-      if (auto a = alive.lock(); a && *a) resumeWaiter(id, std::nullopt);
+    cancellation->onCancel_ = [this, id, alive = lifetime_.token()] {
+      if (!alive.expired()) resumeWaiter(id, std::nullopt);
     };
   }
   {
@@ -227,7 +227,7 @@ void WidgetLocationManager::handleLocationUpdate(const std::vector<platform::Pos
 }
 
 runtime::Future<void> WidgetLocationManager::geocodeAndAnswer(platform::Position location) {
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<void> alive = lifetime_.token();
   std::optional<std::string> city;
   try {
     city = co_await device_->reverseGeocodeLocality(location);
@@ -235,8 +235,7 @@ runtime::Future<void> WidgetLocationManager::geocodeAndAnswer(platform::Position
     std::printf("Reverse geocoding failed: %s\n", e.what());
     city.reset();
   }
-  auto a = alive.lock();
-  if (!a || !*a) co_return;
+  if (alive.expired()) co_return;
   if (city) store("City", *city);
   resumeAllWaiters(city);
 }

@@ -21,6 +21,7 @@
 
 #include "platform/location_manager.h"
 #include "runtime/future.h"
+#include "runtime/lifetime.h"
 #include "runtime/timer.h"
 
 namespace ios::watch {
@@ -148,7 +149,7 @@ class WidgetLocationManager : public WatchLocationDelegate {
   std::mutex waitersLock_;
   std::vector<std::pair<std::string, Waiter>> waiters_;  // in the order they came
   std::vector<runtime::Timer> timeouts_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  runtime::Lifetime lifetime_;  // ended first in the destructor
 };
 
 }  // namespace ios::watch

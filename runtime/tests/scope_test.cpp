@@ -8,6 +8,7 @@
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
 #include "runtime/future_utils.h"
+#include "runtime/lifetime.h"
 #include "runtime/loop.h"
 #include "runtime/scope.h"
 #include "runtime/stream.h"
@@ -159,6 +160,36 @@ TEST(Scope, ANotifiersCoroutinesEndWithItsScope) {
       EXPECT_THROW(f.get(), BrokenPromise);
     }
   }
+}
+
+// A token lives as long as its owner, or until the owner ends it; renew() starts over; a copied
+// owner is another owner, with a token of its own.
+TEST(Lifetime, ATokenExpiresWithItsOwnerOrAtEnd) {
+  std::weak_ptr<void> gone;
+  {
+    Lifetime owner;
+    gone = owner.token();
+    EXPECT_FALSE(gone.expired());
+  }
+  EXPECT_TRUE(gone.expired());
+
+  Lifetime owner;
+  auto first = owner.token();
+  Lifetime copy = owner;
+  auto copied = copy.token();
+  owner.end();
+  EXPECT_TRUE(first.expired());
+  EXPECT_TRUE(owner.token().expired());  // ended: tokens given after end() are expired too
+  EXPECT_FALSE(copied.expired());
+  owner.renew();
+  EXPECT_TRUE(first.expired());
+  auto second = owner.token();
+  EXPECT_FALSE(second.expired());
+  owner.renew();
+  EXPECT_TRUE(second.expired());
+  EXPECT_FALSE(owner.token().expired());
+  copy = owner;  // assigning keeps the copy's own token
+  EXPECT_FALSE(copied.expired());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void ListenerList::remove(ListenerId id) {
 
 void ListenerList::notify(const char* what) {
   auto copy = entries_;
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = lifetime_.token();
   for (auto& e : copy) {
     if (alive.expired()) return;
     bool present = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.id == e.id; });
@@ -126,7 +126,7 @@ AnimationController::~AnimationController() {
 void AnimationController::setValue(double v) {
   stop();
   internalSetValue(v);
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = lifetime_.token();
   notify();
   if (!alive.expired()) checkStatusChanged();
 }
@@ -185,7 +185,7 @@ runtime::Future<void> AnimationController::animateToInternal(double target, std:
   if (simDuration <= core::Duration::zero()) {
     if (value_ != target) {
       value_ = std::clamp(target, lowerBound, upperBound);
-      std::weak_ptr<char> alive = alive_;
+      std::weak_ptr<void> alive = lifetime_.token();
       notify();
       if (alive.expired()) return runtime::Future<void>::done();
     }
@@ -236,7 +236,7 @@ runtime::Future<void> AnimationController::animateWith(SimulationPtr simulation)
 runtime::Future<void> AnimationController::startSimulation(SimulationPtr sim) {
   simulation_ = sim;
   lastElapsed_ = core::Duration::zero();
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = lifetime_.token();
   double x = sim->x(0.0);
   // Stopped (or dropped) by a status listener that x() told of: like any stopped run, it is
   // over at once.
@@ -258,7 +258,7 @@ void AnimationController::tick(core::Duration elapsed) {
   // drop the controller. The simulation is kept alive for that call, and the tick ends when
   // it is no longer the running one.
   SimulationPtr sim = simulation_;
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = lifetime_.token();
   double x = sim->x(seconds);
   if (alive.expired() || simulation_ != sim) return;
   value_ = std::clamp(x, lowerBound, upperBound);
@@ -314,7 +314,7 @@ void AnimationController::checkStatusChanged() {
   lastReported_ = status_;
   AnimationStatus s = status_;
   auto copy = statusListeners_;
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = lifetime_.token();
   for (auto& [id, fn] : copy) {
     if (alive.expired()) return;
     bool present = std::any_of(statusListeners_.begin(), statusListeners_.end(), [&](const auto& x) { return x.first == id; });

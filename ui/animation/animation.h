@@ -10,6 +10,7 @@
 
 #include "core/duration.h"
 #include "runtime/future.h"
+#include "runtime/lifetime.h"
 #include "ui/animation/curves.h"
 #include "ui/animation/simulation.h"
 #include "ui/animation/ticker.h"
@@ -39,7 +40,7 @@ class ListenerList {
   std::vector<Entry> entries_;
   ListenerId next_ = 1;
   // A listener may destroy the list's owner; notify stops then.
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  runtime::Lifetime lifetime_;
 };
 
 class AnimationBase : public ListenableSource {
@@ -140,7 +141,7 @@ class AnimationController final : public Animation<double> {
   ListenerId nextStatusId_ = 1;
   bool disposed_ = false;
   // Listeners may destroy the controller; it stops touching itself then.
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  runtime::Lifetime lifetime_;
 };
 using AnimationControllerPtr = std::shared_ptr<AnimationController>;
 

@@ -78,7 +78,7 @@ void Ticker::scheduleTick() {
   if (callbackId_ != 0) return;
   auto* s = FrameScheduler::maybeInstance();
   if (!s) return;
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = lifetime_.token();
   callbackId_ = s->scheduleFrameCallback([this, alive](core::Duration ts) {
     if (alive.expired()) return;
     callbackId_ = 0;
@@ -98,7 +98,7 @@ void Ticker::tick(core::Duration ts) {
     start_ = ts;
     hasStart_ = true;
   }
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = lifetime_.token();
   // Ask for the next frame first, as the toolkit does: the callback may stop the ticker.
   scheduleTick();
   elapsed_ = ts - start_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/duration.h"
+#include "runtime/lifetime.h"
 
 namespace ui {
 
@@ -73,7 +74,7 @@ class Ticker {
   core::Duration elapsed_;
   core::Duration cycle_;
   int callbackId_ = 0;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  runtime::Lifetime lifetime_;
 };
 
 class TickerProvider {

@@ -60,7 +60,7 @@ ScaffoldMessengerState::~ScaffoldMessengerState() = default;
 
 void ScaffoldMessengerState::initState() {
   controller_ = AnimationController::create(vsync(), {.duration = core::Duration::milliseconds(250), .debugLabel = "SnackBar"});
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = untilDispose_.token();
   controller_->addStatusListener([this, alive](AnimationStatus s) {
     if (alive.expired() || queue_.empty()) return;
     auto item = queue_.front();
@@ -77,7 +77,7 @@ void ScaffoldMessengerState::initState() {
 
 void ScaffoldMessengerState::dispose() {
   timer_.cancel();
-  alive_.reset();
+  untilDispose_.end();
   if (controller_) controller_->dispose();
   for (auto& i : queue_) i->completer->complete(SnackBarClosedReason::remove);
   queue_.clear();
@@ -87,7 +87,7 @@ SnackBarController ScaffoldMessengerState::showSnackBar(SnackBar bar) {
   auto item = std::make_shared<Item>(Item{std::move(bar), std::make_shared<runtime::Completer<SnackBarClosedReason>>()});
   queue_.push_back(item);
   if (queue_.size() == 1) showNext();
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = untilDispose_.token();
   std::weak_ptr<Item> weak = item;
   return {item->completer->future(), [this, alive, weak](SnackBarClosedReason r) {
             auto it = weak.lock();

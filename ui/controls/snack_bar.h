@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/future.h"
+#include "runtime/lifetime.h"
 #include "runtime/timer.h"
 #include "ui/animation/animation.h"
 #include "ui/widgets/framework.h"
@@ -90,7 +91,7 @@ class ScaffoldMessengerState : public State<ScaffoldMessenger> {
   std::deque<std::shared_ptr<Item>> queue_;
   AnimationControllerPtr controller_;
   runtime::Timer timer_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  runtime::Lifetime untilDispose_;
 };
 
 }  // namespace ui

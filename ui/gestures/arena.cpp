@@ -86,7 +86,7 @@ void GestureArenaManager::tryToResolve(int pointer, const std::shared_ptr<Arena>
   if (a->members.size() == 1) {
     // A lone member wins, after everything else in this event had its say.
     std::weak_ptr<Arena> weak = a;
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = lifetime_.token();
     auto* loop = runtime::Loop::currentOrNull();
     auto resolveByDefault = [this, pointer, weak, alive] {
       auto a = weak.lock();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/lifetime.h"
 #include "ui/foundation/geometry.h"
 #include "ui/gestures/events.h"
 
@@ -73,7 +74,7 @@ class GestureArenaManager {
   void tryToResolve(int pointer, const std::shared_ptr<Arena>& arena);
   void resolveInFavorOf(int pointer, const std::shared_ptr<Arena>& arena, GestureArenaMember* member);
   std::map<int, std::shared_ptr<Arena>> arenas_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  runtime::Lifetime lifetime_;
 };
 
 // Sends the events of a pointer to everything tracking it, after the hit-test path.

@@ -101,8 +101,8 @@ void PrimaryPointerGestureRecognizer::addAllowedPointer(const PointerEvent& e) {
     initialLocal_ = e.localPosition;
     gestureAccepted_ = false;
     if (deadline_) {
-      timerToken_ = std::make_shared<char>(0);
-      std::weak_ptr<char> token = timerToken_;
+      timerLifetime_.renew();
+      std::weak_ptr<void> token = timerLifetime_.token();
       timer_ = runtime::Timer::run(*deadline_, [this, token] {
         if (token.expired()) return;
         didExceedDeadline();
@@ -147,7 +147,7 @@ void PrimaryPointerGestureRecognizer::didStopTrackingLastPointer(int) {
 
 void PrimaryPointerGestureRecognizer::stopTimer() {
   timer_.cancel();
-  timerToken_.reset();
+  timerLifetime_.end();
 }
 
 void PrimaryPointerGestureRecognizer::dispose() {
@@ -365,7 +365,7 @@ void DoubleTapGestureRecognizer::reset() {
 
 void DoubleTapGestureRecognizer::registerFirstTap(Tracker t) {
   stopTimer();
-  std::weak_ptr<char> token = token_;
+  std::weak_ptr<void> token = lifetime_.token();
   timer_ = runtime::Timer::run(kDoubleTapTimeout, [this, token] {
     if (!token.expired()) reset();
   });

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+#include "runtime/lifetime.h"
 #include "runtime/timer.h"
 #include "ui/gestures/arena.h"
 #include "ui/gestures/velocity_tracker.h"
@@ -132,7 +133,7 @@ class PrimaryPointerGestureRecognizer : public GestureRecognizer {
   std::optional<core::Duration> deadline_;
   std::optional<double> preAcceptSlop_, postAcceptSlop_;
   runtime::Timer timer_;
-  std::shared_ptr<char> timerToken_;
+  runtime::Lifetime timerLifetime_;  // renewed at each deadline timer, ended when it stops
 };
 
 class TapGestureRecognizer final : public PrimaryPointerGestureRecognizer {
@@ -224,7 +225,7 @@ class DoubleTapGestureRecognizer final : public GestureRecognizer {
   std::map<int, Tracker> trackers_;
   std::optional<Tracker> firstTap_;
   runtime::Timer timer_;
-  std::shared_ptr<char> token_ = std::make_shared<char>(0);
+  runtime::Lifetime lifetime_;
 };
 
 class DragGestureRecognizer : public GestureRecognizer {

@@ -57,7 +57,7 @@ void PaintingContext::paintChild(RenderObject& child, Offset offset) {
   if (observer) observer->didPaint(child);
 }
 
-RenderObject::RenderObject() : alive_(std::make_shared<char>(0)) {}
+RenderObject::RenderObject() = default;
 
 RenderObject::~RenderObject() {
   if (parent_) parent_->forgetChild(*this);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/lifetime.h"
 #include "ui/foundation/geometry.h"
 #include "ui/gestures/events.h"
 
@@ -142,7 +143,7 @@ class RenderObject {
   void markNeedsSemanticsUpdate() { markNeedsPaint(); }
 
   Element* creator = nullptr;  // the element that made it (diagnostics, finders)
-  std::weak_ptr<void> liveness() const { return alive_; }
+  std::weak_ptr<void> liveness() const { return lifetime_.token(); }
   virtual std::string typeName() const;
 
  protected:
@@ -170,7 +171,7 @@ class RenderObject {
   bool hasSize_ = false;
   BoxConstraints constraints_;
   Size size_;
-  std::shared_ptr<char> alive_;
+  runtime::Lifetime lifetime_;
 };
 using RenderBox = RenderObject;
 

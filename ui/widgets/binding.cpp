@@ -137,7 +137,7 @@ Binding::Binding(Options options) : options_(options), view_(options.view) {
 Binding::~Binding() {
   platform::AppLifecycle::instance().removeListener(lifecycleListener_);
   detachRootWidget();
-  alive_.reset();
+  lifetime_.end();
   buildOwner_.reset();
   setErrorSink(previousSink_);
   GestureBinding::setInstance(previousGesture_);
@@ -190,7 +190,7 @@ void Binding::armFrameTimer() {
   constexpr int64_t interval = 16667;  // 60 Hz
   int64_t now = loop->monotonicMicros();
   int64_t next = (now / interval + 1) * interval;
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = lifetime_.token();
   // Detached: the callback checks `alive`, so a binding gone before the frame is a no-op.
   runtime::Timer::run(core::Duration::microseconds(next - now), [this, alive, loop] {
     if (alive.expired()) return;

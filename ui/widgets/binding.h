@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runtime/future.h"
+#include "runtime/lifetime.h"
 #include "ui/animation/ticker.h"
 #include "ui/foundation/error_sink.h"
 #include "ui/gestures/recognizer.h"
@@ -149,7 +150,7 @@ class Binding final : public FrameScheduler, public GestureBinding, public Error
   int frameCount_ = 0;
   std::function<void(RenderView&)> paintHandler_;
   std::function<void(std::exception_ptr, const std::string&)> errorHandler_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  runtime::Lifetime lifetime_;
 };
 
 // Attaches `app` as the root of the current binding (creating one when there is none).

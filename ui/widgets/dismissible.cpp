@@ -54,7 +54,7 @@ class DismissibleState final : public State<Dismissible> {
  private:
   runtime::Future<void> dismiss() {
     gone_ = true;
-    std::weak_ptr<void> alive = alive_;
+    std::weak_ptr<void> alive = lifetime();
     co_await move_->animateTo(1);
     if (alive.expired() || !mounted()) co_return;
     co_await resize_->animateTo(0);
@@ -73,7 +73,6 @@ class DismissibleState final : public State<Dismissible> {
   }
 
   AnimationControllerPtr move_, resize_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
   double width_ = 0;
   bool dragging_ = false, gone_ = false;
 };

@@ -21,6 +21,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "runtime/lifetime.h"
 #include "ui/foundation/error_sink.h"
 #include "ui/foundation/geometry.h"
 #include "ui/foundation/key.h"
@@ -133,7 +134,7 @@ class StateBase {
   // Expires when this State object is destroyed (after dispose, at the end of that frame).
   // A coroutine of the state checks it before touching the state after a co_await:
   //   auto alive = lifetime(); co_await work; if (alive.expired() || !mounted()) co_return;
-  std::weak_ptr<void> lifetime() const { return lifetime_; }
+  std::weak_ptr<void> lifetime() const { return lifetime_.token(); }
   // The state's timers, stream subscriptions and bound coroutines (runtime/scope.h): they end
   // right after dispose(), so none calls back into a disposed state.
   runtime::Scope& scope();
@@ -143,7 +144,7 @@ class StateBase {
 
  private:
   friend class StatefulElement;
-  std::shared_ptr<char> lifetime_ = std::make_shared<char>(0);
+  runtime::Lifetime lifetime_;
   std::unique_ptr<runtime::Scope> scope_;
   bool disposed_ = false;
   virtual void didUpdateWidgetErased(const Widget& oldWidget) = 0;

@@ -367,7 +367,7 @@ bool Navigator::maybePop(BuildContext& context, std::any result) {
 NavigatorState::NavigatorState() = default;
 
 NavigatorState::~NavigatorState() {
-  alive_.reset();
+  untilTeardown_.end();
   for (auto& e : history_) {
     if (e.route) e.route->navigator_ = nullptr;
   }
@@ -509,7 +509,7 @@ runtime::Future<std::any> NavigatorState::pushReplacement(std::unique_ptr<Route>
   route->didChangePrevious(previousActive(*route));
   if (Route* prev = previousActive(*route)) prev->didChangeNext(route.get());
   notifyObservers([&](NavigatorObserver& o) { o.didReplace(route.get(), oldRoute.get()); });
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = untilTeardown_.token();
   std::weak_ptr<Route> weakOld = oldRoute;
   route->didPush().onComplete([this, alive, weakOld](const runtime::Future<void>&) {
     if (alive.expired()) return;
@@ -541,7 +541,7 @@ runtime::Future<std::any> NavigatorState::pushAndRemoveUntil(std::unique_ptr<Rou
     rr->didComplete(std::any{});
     notifyObservers([&](NavigatorObserver& o) { o.didRemove(*rr, prev); });
   }
-  std::weak_ptr<char> alive = alive_;
+  std::weak_ptr<void> alive = untilTeardown_.token();
   std::vector<std::weak_ptr<Route>> weakRemoved(removed.begin(), removed.end());
   route->didPush().onComplete([this, alive, weakRemoved](const runtime::Future<void>&) {
     if (alive.expired()) return;
@@ -651,7 +651,7 @@ void NavigatorState::dropEntry(Route& route) {
   // Dropped after the current event: the route's own animation may be calling us.
   graveyard_.push_back(keep);
   if (auto* loop = runtime::Loop::currentOrNull()) {
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = untilTeardown_.token();
     loop->scheduleMicrotask([this, alive] {
       if (!alive.expired()) graveyard_.clear();
     });

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/future.h"
+#include "runtime/lifetime.h"
 #include "ui/animation/animation.h"
 #include "ui/widgets/framework.h"
 #include "ui/widgets/overlay.h"
@@ -303,7 +304,7 @@ class NavigatorState : public State<Navigator> {
   std::vector<Entry> history_;
   std::vector<RoutePtr> graveyard_;
   GlobalKey<OverlayState> overlayKey_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  runtime::Lifetime untilTeardown_;
 };
 
 }  // namespace ui

@@ -1,3 +1,4 @@
+#include "runtime/lifetime.h"
 #include "ui/widgets/scroll_position.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ class BallisticActivity final : public ScrollActivity {
   BallisticActivity(ScrollPosition& p, SimulationPtr sim) : ScrollActivity(p) {
     controller_ = AnimationController::unbounded(p.context().vsync(), p.pixels());
     controller_->addListener([this] { tick(); });
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = lifetime_.token();
     controller_->animateWith(std::move(sim)).onComplete([this, alive](const runtime::Future<void>& f) {
       if (alive.expired() || f.hasError()) return;
       position_->goBallistic(0.0);
@@ -112,7 +113,7 @@ class BallisticActivity final : public ScrollActivity {
   double velocity() const override { return controller_->velocity(); }
   void applyNewDimensions() override { position_->goBallistic(velocity()); }
   void dispose() override {
-    alive_.reset();
+    lifetime_.end();
     controller_->dispose();
   }
 
@@ -121,7 +122,7 @@ class BallisticActivity final : public ScrollActivity {
     if (std::abs(position_->setPixels(controller_->value())) >= 1e-10) position_->goIdle();
   }
   AnimationControllerPtr controller_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  runtime::Lifetime lifetime_;
 };
 
 class DrivenActivity final : public ScrollActivity {
@@ -129,7 +130,7 @@ class DrivenActivity final : public ScrollActivity {
   DrivenActivity(ScrollPosition& p, double from, double to, core::Duration d, CurvePtr curve) : ScrollActivity(p) {
     controller_ = AnimationController::unbounded(p.context().vsync(), from);
     controller_->addListener([this] { tick(); });
-    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<void> alive = lifetime_.token();
     controller_->animateTo(to, d, std::move(curve)).onComplete([this, alive](const runtime::Future<void>& f) {
       if (alive.expired() || f.hasError()) return;
       position_->goBallistic(velocity());
@@ -140,7 +141,7 @@ class DrivenActivity final : public ScrollActivity {
   double velocity() const override { return controller_->velocity(); }
   runtime::Future<void> done() const { return completer_->future(); }
   void dispose() override {
-    alive_.reset();
+    lifetime_.end();
     completer_->complete();
     controller_->dispose();
   }
@@ -151,7 +152,7 @@ class DrivenActivity final : public ScrollActivity {
   }
   AnimationControllerPtr controller_;
   std::shared_ptr<runtime::Completer<void>> completer_ = std::make_shared<runtime::Completer<void>>();
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  runtime::Lifetime lifetime_;
 };
 
 }  // namespace
