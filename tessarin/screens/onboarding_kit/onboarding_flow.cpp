@@ -97,27 +97,27 @@ void OnboardingViewModel::updateCurrentPage(int index) {
   notifyListeners();
 }
 
-runtime::Future<void> OnboardingViewModel::resetSelections() {
-  auto keep = platform::SharedPrefs::shared();
+runtime::Future<void> OnboardingViewModel::resetSelections(OnboardingServices services) {
+  platform::SharedPreferences& keep = services.prefs();
   for (const char* key :
        {"latitude", "longitude", "cityName", "countryName", "countryCode", "manualMode", "earlierAsrTime",
         "onboarding_v4_madhab", "onboarding_v5_madhab", "hasNotificationsPermission", "notificationsEnabled",
         "allNotifications", "fajrNotifications", "sunriseNotifications", "dhuhrNotifications",
         "asrNotifications", "maghribNotifications", "ishaNotifications"}) {
-    co_await keep->remove(key);
+    co_await keep.remove(key);
   }
   // The multi answers' keys share the prefix.
-  for (const auto& key : keep->getKeys()) {
-    if (key.rfind("onboarding_question_", 0) == 0) co_await keep->remove(key);
+  for (const auto& key : keep.getKeys()) {
+    if (key.rfind("onboarding_question_", 0) == 0) co_await keep.remove(key);
   }
   for (const char* key :
        {"currentOnBoardingPageV3", "onboardingResponseId", "onboardingComplete", "onboardingVersionDecision",
         "onboardingV5ExperimentAssignment", "onboardingV8Decision", "onboardingV8LastEngine",
         "onboardingV9Decision", "onboardingV9LastStepId"}) {
-    co_await keep->remove(key);
+    co_await keep.remove(key);
   }
   co_await WidgetDataManager::syncOnboardingState(false);
-  co_await keep->setBool("isAnalyticsEnabled", true);
+  co_await keep.setBool("isAnalyticsEnabled", true);
 }
 
 OnboardingProgressAnimator::OnboardingProgressAnimator(ui::TickerProvider& vsync, double initialProgress)

@@ -11,6 +11,7 @@
 
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "ui/animation/animation.h"
 #include "ui/widgets/framework.h"
 
@@ -67,8 +68,9 @@ class OnboardingViewModel : public runtime::ChangeNotifier {
 
   // The developer reset of every onboarding choice: the place, the notification choices, the
   // quiz answers, where each flow stood, the app group's mirror; analytics back on. Each removal
-  // is awaited before the next; throws "SharedPrefs not initialized" before the store.
-  static runtime::Future<void> resetSelections();
+  // is awaited before the next, in the services' store; throws "SharedPrefs not initialized"
+  // before the process's store.
+  static runtime::Future<void> resetSelections(OnboardingServices services);
 
  protected:
   std::string debugName() const override { return "OnboardingViewModel"; }

@@ -120,16 +120,16 @@ runtime::Future<void> OnboardingPageFinalV3State::complete() {
     if (notifications && prayers) co_await notifications->reschedulePrayerAlarms(*prayers);
     if (!shown(alive)) co_return;
   }
-  auto prefs = platform::SharedPrefs::shared();
-  if (!prefs->getBool("allNotifications").value_or(false)) {
+  platform::SharedPreferences& prefs = services.prefs();
+  if (!prefs.getBool("allNotifications").value_or(false)) {
     for (const char* key :
          {"fajrNotifications", "sunriseNotifications", "dhuhrNotifications", "asrNotifications",
           "maghribNotifications", "ishaNotifications", "allNotifications"}) {
-      co_await prefs->setBool(key, false);
+      co_await prefs.setBool(key, false);
     }
   }
   // Complete from here on, whatever follows.
-  co_await prefs->setBool("onboardingComplete", true);
+  co_await prefs.setBool("onboardingComplete", true);
   co_await WidgetDataManager::syncOnboardingState(true);
   co_await OnboardingV4ProgressStorage::clear(services);
   co_await OnboardingV5ProgressStorage::clear(services);

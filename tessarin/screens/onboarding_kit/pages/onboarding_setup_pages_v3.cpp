@@ -158,7 +158,7 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV3>
     }
     runtime::unawaited(
         [](NotificationsState* self, std::weak_ptr<void> alive) -> runtime::Future<void> {
-          co_await self->updateSettings(false);
+          co_await self->updateSettings(self->services_, false);
           if (alive.expired() || !self->mounted()) co_return;
           self->setState([&] {
             self->permission_ = false;
@@ -186,9 +186,9 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV3>
     }
     const bool granted = answer.value_or(false);
     auto* notifications = manager();
-    co_await updateSettings(granted);
+    co_await updateSettings(services, granted);
     if (granted) {
-      runtime::unawaited(scheduleDaily(notifications), "daily notifications");
+      runtime::unawaited(scheduleDaily(services, notifications), "daily notifications");
       if (services.prefs().getBool("onboardingComplete") != true && notifications) {
         co_await notifications->scheduleOnboardingReminder();
       }
@@ -201,26 +201,25 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV3>
     });
   }
 
-  runtime::Future<void> updateSettings(bool v) {
+  // `services` by value: the settings are stored when the page goes meanwhile.
+  runtime::Future<void> updateSettings(OnboardingServices services, bool v) {
     auto* notifications = manager();
     if (notifications) notifications->setNotifsAllowed(v);
-    auto prefs = platform::SharedPrefs::shared();
     for (const char* key : {"hasNotificationsPermission", "notificationsEnabled", "allNotifications"})
-      co_await prefs->setBool(key, v);
+      co_await services.prefs().setBool(key, v);
     for (PrayerTime p : kAllPrayerTimes) {
-      co_await prefs->setBool(std::string(name(p)) + "Notifications", v);
+      co_await services.prefs().setBool(std::string(name(p)) + "Notifications", v);
       if (notifications) notifications->togglePrayerAllowed(p, v);
     }
   }
 
-  static runtime::Future<void> scheduleDaily(NotificationManager* notifications) {
-    auto prefs = platform::SharedPrefs::shared();
+  static runtime::Future<void> scheduleDaily(OnboardingServices services, NotificationManager* notifications) {
     for (PrayerTime p : {PrayerTime::fajr, PrayerTime::sunrise, PrayerTime::dhuhr, PrayerTime::asr,
                          PrayerTime::maghrib, PrayerTime::isha}) {
-      co_await prefs->setBool(std::string(name(p)) + "Notifications", true);
+      co_await services.prefs().setBool(std::string(name(p)) + "Notifications", true);
       if (notifications) notifications->togglePrayerAllowed(p, true);
     }
-    co_await prefs->setBool("allNotifications", true);
+    co_await services.prefs().setBool("allNotifications", true);
   }
 
   bool busy_ = false, answered_ = false;
@@ -421,9 +420,9 @@ class MadhabState final : public ui::State<OnboardingPageMadhabV3> {
 
   runtime::Future<void> initMadhab() {
     auto alive = lifetime();
-    auto prefs = platform::SharedPrefs::shared();
-    auto stored = prefs->getBool("earlierAsrTime");
-    if (!stored) co_await prefs->setBool("earlierAsrTime", true);
+    platform::SharedPreferences& prefs = OnboardingServices::of(context()).prefs();
+    auto stored = prefs.getBool("earlierAsrTime");
+    if (!stored) co_await prefs.setBool("earlierAsrTime", true);
     if (alive.expired() || !mounted()) co_return;
     setState([&] { earlier_ = stored.value_or(true); });
     applyAfterFrame();
@@ -437,7 +436,7 @@ class MadhabState final : public ui::State<OnboardingPageMadhabV3> {
   runtime::Future<void> updateAsrTime(bool earlier) {
     auto alive = lifetime();
     setState([&] { earlier_ = earlier; });
-    co_await platform::SharedPrefs::shared()->setBool("earlierAsrTime", earlier);
+    co_await OnboardingServices::of(context()).prefs().setBool("earlierAsrTime", earlier);
     if (alive.expired() || !mounted()) co_return;
     applyMadhab(context(), earlier);
   }

@@ -78,9 +78,9 @@ class MadhabV2State final : public ui::State<OnboardingPageMadhabV2> {
  private:
   runtime::Future<void> initMadhab() {
     auto alive = lifetime();
-    auto prefs = platform::SharedPrefs::shared();
-    auto stored = prefs->getBool("earlierAsrTime");
-    if (!stored) co_await prefs->setBool("earlierAsrTime", true);
+    platform::SharedPreferences& prefs = OnboardingServices::of(context()).prefs();
+    auto stored = prefs.getBool("earlierAsrTime");
+    if (!stored) co_await prefs.setBool("earlierAsrTime", true);
     if (alive.expired() || !mounted()) co_return;
     setState([&] { earlier_ = stored.value_or(true); });
     ui::Binding::instance().addPostFrameCallback([this, alive](core::Duration) {
@@ -92,7 +92,7 @@ class MadhabV2State final : public ui::State<OnboardingPageMadhabV2> {
   runtime::Future<void> updateAsrTime(bool earlier) {
     auto alive = lifetime();
     setState([&] { earlier_ = earlier; });
-    co_await platform::SharedPrefs::shared()->setBool("earlierAsrTime", earlier);
+    co_await OnboardingServices::of(context()).prefs().setBool("earlierAsrTime", earlier);
     if (!alive.expired() && mounted()) applyMadhab(context(), earlier);
   }
 

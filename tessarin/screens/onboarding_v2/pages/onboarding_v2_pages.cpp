@@ -15,6 +15,7 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/legacy_onboarding.h"
 #include "tessarin/screens/onboarding_kit/onboarding_paragraph.h"
+#include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/utils/country_helpers.h"
 #include "tessarin/utils/dimensions.h"
@@ -243,9 +244,9 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV2>
     auto* manager = ui::maybeRead<NotificationManager>(context());
     if (!manager) co_return;
     manager->setNotifsAllowed(false);
-    auto prefs = platform::SharedPrefs::shared();
+    platform::SharedPreferences& prefs = OnboardingServices::of(context()).prefs();
     for (const char* key : {"hasNotificationsPermission", "notificationsEnabled", "allNotifications"}) {
-      co_await prefs->setBool(key, false);
+      co_await prefs.setBool(key, false);
     }
     const std::pair<PrayerTime, const char*> notified[] = {
         {PrayerTime::fajr, "fajr"}, {PrayerTime::sunrise, "sunrise"}, {PrayerTime::dhuhr, "dhuhr"},
@@ -254,7 +255,7 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV2>
         {PrayerTime::lastThirdOfTheNight, "lastThirdOfTheNight"}, {PrayerTime::whiteDays, "whiteDays"},
         {PrayerTime::istijabah, "istijabah"}};
     for (const auto& [time, name] : notified) {
-      co_await prefs->setBool(std::string(name) + "Notifications", false);
+      co_await prefs.setBool(std::string(name) + "Notifications", false);
       manager->togglePrayerAllowed(time, false);
     }
     if (shown(alive)) setState([] {});

@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "tessarin/screens/onboarding_kit/tests/legacy_onboarding_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "tessarin/screens/onboarding_v2/onboarding_v2_coordinator.h"
 #include "tessarin/screens/onboarding_v2/pages/onboarding_page_madhab_v2.h"
+#include "tessarin/screens/onboarding_v2/pages/onboarding_v2_pages.h"
 
 namespace tessarin {
 namespace {
@@ -94,6 +101,37 @@ TEST_F(LegacyOnboardingTest, V2MadhabPageEndsOnAStoredLaterAsrAndStoresTheChoice
   pumpFor(Duration::milliseconds(100));
   EXPECT_EQ(prefs().getBool("earlierAsrTime"), true);
   EXPECT_EQ(prayers->madhab(), mirvex::Madhab::shafi);
+}
+
+// A page handed a store of its own writes that one: the process's has none of the page's keys
+// (the prayer-time manager keeps its madhab in the process's store too).
+TEST_F(LegacyOnboardingTest, V2PagesWriteTheStoreTheyAreHanded) {
+  struct Case {
+    const char* name;
+    std::function<ui::WidgetPtr()> page;
+    std::function<void()> act;
+    std::vector<std::string> written;
+    bool managerToo = false;  // the prayer-time manager writes the key to its own store as well
+  } cases[] = {
+      {"madhab", [] { return OnboardingPageMadhabV2([] {}, [] {}); },
+       [this] { tester->tap(ui::find::textContaining("Later Asr Time")); }, {"earlierAsrTime"}, true},
+      {"notifications switched off", [] { return OnboardingPageNotificationsV2({}); },
+       [this] {
+         tap("Select Permission");
+         tester->tap(ui::find::bySemanticsLabel("Enable Notifications").last());
+       },
+       {"hasNotificationsPermission", "allNotifications", "ishaNotifications", "istijabahNotifications"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto handed = platform::SharedPreferences::inMemory();
+    show(OnboardingServices::provide(testing::onboardingServicesOver(handed), c.page()));
+    c.act();
+    pumpFor(Duration::seconds(1));
+    for (const auto& key : c.written) EXPECT_EQ(handed->getBool(key), false) << key;
+    for (const auto& key : c.written) EXPECT_TRUE(c.managerToo || !prefs().containsKey(key)) << key;
+    tester->pumpWidget(ui::SizedBox({}));
+  }
 }
 
 TEST_F(LegacyOnboardingTest, V2MadhabPageFallsBackToEnglishWithoutACatalogue) {

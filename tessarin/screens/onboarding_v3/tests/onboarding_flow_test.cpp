@@ -154,12 +154,12 @@ TEST(OnboardingResetSelectionsTest, RemovesEveryChoiceAndAnswerAndTurnsAnalytics
     run(prefs->setString(k, "x"));
   }
   run(prefs->setBool("isAnalyticsEnabled", false));
-  run(OnboardingViewModel::resetSelections());
+  run(OnboardingViewModel::resetSelections(OnboardingServices::process()));
   EXPECT_EQ(prefs->getKeys(), (std::set<std::string>{"isAnalyticsEnabled", "themeMode"}));
   EXPECT_EQ(prefs->getBool("isAnalyticsEnabled"), true);
   EXPECT_EQ(run(platform::AppGroupItemWriter::instance().getItem("onboardingComplete")), core::Json("false"));
   platform::SharedPrefs::reset();
-  EXPECT_THROW(run(OnboardingViewModel::resetSelections()), core::StateError);
+  EXPECT_THROW(run(OnboardingViewModel::resetSelections(OnboardingServices::process())), core::StateError);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/screens/onboarding_kit/post_onboarding_splash_screen.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/shared_components.h"
@@ -115,6 +116,26 @@ TEST_F(FinalPageV3, BismillahCompletesOnceAndHandsOverToTheAppAfterTwoSeconds) {
   const auto* args = std::any_cast<std::map<std::string, std::any>>(&homeArguments);
   ASSERT_NE(args, nullptr);
   EXPECT_TRUE(std::any_cast<bool>(args->at(PostOnboardingSplashScreen::kRevealArgument)));
+}
+
+// Handed a store of its own, the page completes in that one: the process's has neither the
+// switches nor the completion.
+TEST_F(FinalPageV3, TheCompletionIsWrittenToTheStoreItIsHanded) {
+  auto handed = platform::SharedPreferences::inMemory({{"latitude", 51.5}, {"longitude", -0.12}});
+  located();
+  t.pumpWidget(ui::App({.home = OnboardingServices::provide(testing::onboardingServicesOver(handed),
+                                                            OnboardingPageFinalV3(AnalyticsEvent::onboardingV3Completed)),
+                        .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
+                        .debugShowCheckedModeBanner = false}));
+  t.pump();
+  t.tap(ui::find::text("Bismillah"));
+  t.pump(core::Duration::milliseconds(100));
+  for (const char* key : {"fajrNotifications", "ishaNotifications", "allNotifications", "onboardingComplete"}) {
+    EXPECT_TRUE(handed->containsKey(key)) << key;
+    EXPECT_FALSE(prefs->containsKey(key)) << key;
+  }
+  EXPECT_EQ(handed->getBool("onboardingComplete"), true);
+  t.pump(core::Duration::seconds(3));
 }
 
 TEST_F(FinalPageV3, SwitchesTurnedOnStayAndEachFlowReportsItsVersion) {

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/json.h"
 #include "platform/app_lifecycle.h"
@@ -28,6 +30,7 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "tessarin/screens/onboarding_v3/pages/onboarding_location_pages_v3.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/testing/prayer_manager_test_support.h"
@@ -366,6 +369,44 @@ TEST_F(SetupPagesV3, TheMadhabPageStoresAndAppliesTheChoice) {
   pumpFor(Duration::milliseconds(200));
   EXPECT_EQ(prefs().getBool("earlierAsrTime"), false);
   EXPECT_EQ(prayers->madhab(), mirvex::Madhab::hanafi);
+}
+
+// A page handed a store of its own writes that one: the process's has none of the page's keys
+// (the prayer-time manager keeps its madhab in the process's store too).
+TEST_F(SetupPagesV3, ThePagesWriteTheStoreTheyAreHanded) {
+  permissions->setNotificationDialogAnswer(PermissionStatus::granted);
+  struct Case {
+    const char* name;
+    std::function<ui::WidgetPtr()> page;
+    std::function<void()> act;
+    std::vector<std::string> written;
+    bool managerToo = false;  // the prayer-time manager writes the key to its own store as well
+  } cases[] = {
+      {"notifications granted", [this] { return OnboardingPageNotificationsV3([this] { ++continued; }); },
+       [this] { tap("Select Permission"); },
+       {"hasNotificationsPermission", "notificationsEnabled", "allNotifications", "fajrNotifications",
+        "istijabahNotifications"}},
+      {"notifications switched off",
+       [this] { return OnboardingPageNotificationsV3([this] { ++continued; }); },
+       [this] {
+         tap("Select Permission");
+         pumpFor(Duration::seconds(1));
+         tester->tap(ui::find::byType<ui::Switch>());
+       },
+       {"hasNotificationsPermission", "allNotifications", "ishaNotifications"}},
+      {"madhab", [this] { return OnboardingPageMadhabV3([this] { ++continued; }); },
+       [this] { tester->tap(ui::find::textContaining("Later Asr Time")); }, {"earlierAsrTime"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto handed = platform::SharedPreferences::inMemory();
+    tester->pumpWidget(ui::SizedBox({}));
+    show(OnboardingServices::provide(testing::onboardingServicesOver(handed), c.page()));
+    c.act();
+    pumpFor(Duration::seconds(1));
+    for (const auto& key : c.written) EXPECT_TRUE(handed->getBool(key).has_value()) << key;
+    for (const auto& key : c.written) EXPECT_TRUE(c.managerToo || !prefs().containsKey(key)) << key;
+  }
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ runtime::Future<void> DebugMenuState::performCompleteReset(bool experimentLoadin
                                             .routeSettings = screenshotRouteSettings("perform_complete_reset", {{"view", "perform_complete_reset"}})}),
                      "reset progress");
   try {
-    co_await OnboardingViewModel::resetSelections();
+    co_await OnboardingViewModel::resetSelections(OnboardingServices::process());
     // Every table of the tracker database emptied, then every preference removed.
     co_await SharedPrefsBackupService().clearAllPrefsData();
     co_await prefs().setBool("onboardingComplete", false);
