@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_temp_dir.h"
 #include "core/fixed_clock.h"
 #include "core/json.h"
 #include "core/time_zone.h"
@@ -26,8 +27,7 @@ struct Activities {
 
 const Activities& activities() {
   static const Activities a = [] {
-    std::string dir = (std::filesystem::temp_directory_path() / "activity-bench-XXXXXX").string();
-    if (!mkdtemp(dir.data())) std::abort();
+    std::string dir = bench::temporaryDirectory("activity-bench");
     setenv("ZANDREL_HOME", dir.c_str(), 1);
     platform::Settings::reload();
     core::TimeZone::setDevice(core::TimeZone::get("Asia/Riyadh"));

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_temp_dir.h"
 #include "bench/program_runs.h"
 #include "core/json.h"
 #include "core/time_zone.h"
@@ -34,8 +35,7 @@ void prepare() {
   static bool done = false;
   if (done) return;
   done = true;
-  std::string dir = (std::filesystem::temp_directory_path() / "screen-time-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) std::abort();
+  std::string dir = bench::temporaryDirectory("screen-time-bench");
   setenv("ZANDREL_HOME", dir.c_str(), 1);
   setenv("TZ", "Europe/Istanbul", 1);
   setenv("ZANDREL_SYSTEM_TIME", "2025-03-07T10:30:00Z", 1);

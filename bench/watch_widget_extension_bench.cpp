@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_temp_dir.h"
 #include "bench/program_runs.h"
 #include "core/json.h"
 #include "platform/user_defaults.h"
@@ -20,8 +21,7 @@ constexpr const char* kAt = "2026-06-10T09:00:00Z";
 // A watch data directory of its own holding the phone's record for Makkah; the device in Riyadh.
 const std::string& watchDirectory() {
   static const std::string dir = [] {
-    std::string d = (std::filesystem::temp_directory_path() / "watch-bench-XXXXXX").string();
-    if (!mkdtemp(d.data())) std::abort();
+    std::string d = bench::temporaryDirectory("watch-bench");
     setenv("TZ", "Asia/Riyadh", 1);
     const auto prefs = std::filesystem::path(d) / "AppGroups" / "group.com.zandrel.watchapp" / "Library" / "Preferences";
     std::filesystem::create_directories(prefs);

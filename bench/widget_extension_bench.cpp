@@ -10,8 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "core/fixed_clock.h"
+#include "bench/bench_temp_dir.h"
 #include "bench/first_frame_pairs.h"
+#include "core/fixed_clock.h"
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "ios/Shared/Providers/current_prayer_widget_provider.h"
@@ -38,8 +39,7 @@ void prepare() {
   static bool done = false;
   if (done) return;
   done = true;
-  std::string dir = (std::filesystem::temp_directory_path() / "widget-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) std::abort();
+  std::string dir = bench::temporaryDirectory("widget-bench");
   setenv("ZANDREL_HOME", dir.c_str(), 1);
   setenv("TZ", "Asia/Riyadh", 1);
   setenv(ios::kSystemTimeVariable, kAt, 1);

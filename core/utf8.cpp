@@ -1,6 +1,7 @@
 #include "core/utf8.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace core {
@@ -96,6 +97,62 @@ void appendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+std::string escapedText(std::string_view text) {
+  std::string out;
+  char code[16];
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n > 1 && (i + n > text.size() || !isValidUtf8(text.substr(i, n)))) n = 0;
+    if (n == 0) {
+      std::snprintf(code, sizeof code, "\\x%02x", unsigned(c));
+      out += code;
+      ++i;
+      continue;
+    }
+    if (n == 1) {
+      if (c == '\n') {
+        out += "\\n";
+      } else if (c == '\t') {
+        out += "\\t";
+      } else if (c == '\r') {
+        out += "\\r";
+      } else if (c < 0x20 || c == 0x7F) {
+        std::snprintf(code, sizeof code, "\\x%02x", unsigned(c));
+        out += code;
+      } else {
+        out += char(c);
+      }
+      ++i;
+      continue;
+    }
+    // C1 controls (U+0080 to U+009F) and the bidirectional embeddings, overrides and isolates.
+    char32_t cp = n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    if ((cp >= 0x80 && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) ||
+        cp == 0x200E || cp == 0x200F || cp == 0x061C) {
+      std::snprintf(code, sizeof code, "\\u%04x", unsigned(cp));
+      out += code;
+    } else {
+      out.append(text.substr(i, n));
+    }
+    i += n;
+  }
+  return out;
+}
+
+std::string quotedValue(std::string_view value) {
+  constexpr size_t kShown = 40, kLongest = 60;
+  size_t characters = 0, cut = value.size();
+  for (size_t i = 0; i < value.size(); ++i) {
+    if ((static_cast<unsigned char>(value[i]) & 0xC0) == 0x80) continue;
+    if (characters == kShown) cut = i;
+    ++characters;
+  }
+  if (characters <= kLongest) return "'" + escapedText(value) + "'";
+  return "'" + escapedText(value.substr(0, cut)) + "\u2026' (" + std::to_string(characters) + " characters)";
 }
 
 }  // namespace core

@@ -17,4 +17,13 @@ std::string utf8Repaired(std::string_view bytes);
 // bytes; the caller decides whether that may happen.
 void appendUtf8(std::string& out, char32_t cp);
 
+// Text shown in a message line: what would break or drive the line written as escapes, control
+// characters ("\n", "\x07"), bytes that are not UTF-8 ("\xff"), C1 controls and direction
+// marks, overrides and isolates ("\u202e"). Text without them comes back as it is.
+std::string escapedText(std::string_view text);
+// A value as a refusal quotes it: in single quotes, escaped as above, and cut after its first 40
+// characters when it has more than 60 ("'12345…' (131000 characters)"), so that the refusal
+// stays one readable line.
+std::string quotedValue(std::string_view value);
+
 }  // namespace core

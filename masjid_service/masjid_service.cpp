@@ -12,11 +12,13 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "core/civil.h"
 #include "core/json.h"
 #include "masjid_service/masjid_directory.h"
+#include "platform/atomic_file.h"
 
 namespace masjid_service {
 namespace {
@@ -151,15 +153,7 @@ std::optional<std::string> reportFault(const Json& r) {
 }
 
 void writeFile(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::create_directories(file.parent_path());
-  std::filesystem::path tmp = file;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + file.string());
-  }
-  std::filesystem::rename(tmp, file);
+  platform::writeFileAtomically(file, text, 0644);
 }
 
 std::string readFile(const std::filesystem::path& file) {
@@ -196,6 +190,12 @@ std::string_view toString(Route r) {
     case Route::reports: return "reports";
   }
   return "nearby";
+}
+
+size_t searchCharacters(std::string_view text) {
+  size_t n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
 }
 
 std::optional<Route> routeNamed(std::string_view name) {
@@ -294,17 +294,18 @@ struct MasjidService::Impl {
     releasedSignal.wait(lock, [&] { return released; });
   }
 
-  // Takes a report (once per id); the echo it gets.
+  // Takes a report (once per id): kept in the state directory first, so a report the service
+  // answered "received" is never lost. Throws std::system_error when it cannot be kept.
   void take(const Json& report) {
     std::lock_guard lock(mutex);
     std::string id = report["report_id"].get<std::string>();
-    if (!reportIds.insert(id).second) return;
-    reports.push_back(report);
+    if (reportIds.count(id)) return;
     if (!options.stateDirectory.empty()) {
       std::filesystem::create_directories(options.stateDirectory);
-      std::ofstream out(options.stateDirectory / "reports.jsonl", std::ios::app);
-      out << report.dump() << "\n";
+      platform::appendWholeLine(options.stateDirectory / "reports.jsonl", report.dump() + "\n", 0644);
     }
+    reportIds.insert(id);
+    reports.push_back(report);
   }
 
   Answer answer(const httplib::Request& req, const Target& t, Route route) {
@@ -336,6 +337,8 @@ struct MasjidService::Impl {
       case Route::search: {
         auto it = q.find("q");
         if (it == q.end() || it->second.find_first_not_of(" \t") == std::string::npos) return error(400, "q is required");
+        if (searchCharacters(it->second) > kMaxSearchCharacters)
+          return error(400, "q is longer than " + std::to_string(kMaxSearchCharacters) + " characters");
         Json list = Json::array();
         for (const Masjid* m : directory->search(it->second, kDefaultLimit)) list.push_back(m->summaryJson());
         return data({{"masjids", std::move(list)}});
@@ -364,7 +367,11 @@ struct MasjidService::Impl {
         if (report.is_discarded()) return error(400, "the body is not JSON");
         if (auto why = reportFault(report)) return error(400, *why);
         if (!directory->find(report["masjid_id"].get<std::string>())) return error(422, "no such masjid");
-        take(report);
+        try {
+          take(report);
+        } catch (const std::system_error&) {
+          return error(503, "the report could not be kept; send it again later");
+        }
         return data({{"report_id", report["report_id"]}, {"status", "received"}});
       }
     }

@@ -5,7 +5,8 @@
 // one for the app over the data directory's identity (service_identity.h).
 //
 //   GET  /v1/masjids/nearby?lat=&lng=&radius_km=&limit=   within the radius, nearest first
-//   GET  /v1/masjids/search?q=                            name, city or address, any case
+//   GET  /v1/masjids/search?q=                            name, city or address, any case;
+//                                                         q of at most kMaxSearchCharacters
 //   GET  /v1/masjids/<id>/timetable?from=&to=             at most 31 days; a bad date is 400,
 //                                                         an unknown id 404; a former id is
 //                                                         answered with "masjid_id" the new one
@@ -31,6 +32,13 @@
 namespace masjid_service {
 
 class MasjidDirectory;
+
+// The longest search text the service takes (characters of UTF-8); a longer one is 400. A
+// name, a city or an address fits many times over, and the request line stays far within
+// what the server reads.
+inline constexpr size_t kMaxSearchCharacters = 200;
+// The characters (code points) of a search text, as the limit counts them.
+size_t searchCharacters(std::string_view text);
 
 enum class Route { nearby, search, timetable, reports };
 // "nearby", "search", "timetable", "reports".

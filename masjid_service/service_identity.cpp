@@ -51,9 +51,32 @@ std::string newSecret() {
   return out;
 }
 
+// The identity kept whole in the directory; none when a part is missing or damaged. Reads only.
+std::optional<ServiceIdentity> keptIdentity(const fs::path& directory) {
+  Read secret = readIdentityFile(directory / "secret");
+  Read cert = readIdentityFile(directory / "ca.pem"), key = readIdentityFile(directory / "ca-key.pem");
+  if (!secret.text || !cert.text || !key.text) return std::nullopt;
+  ServiceIdentity id;
+  id.directory = directory;
+  id.secret = *secret.text;
+  while (!id.secret.empty() && (id.secret.back() == '\n' || id.secret.back() == '\r')) id.secret.pop_back();
+  if (!isSecret(id.secret) || !platform::isCertificatePem(*cert.text) || !platform::isPrivateKeyPem(*key.text))
+    return std::nullopt;
+  try {
+    id.certificate = platform::issueLoopbackCertificate({*cert.text, *key.text}, 30);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  id.authorityFile = directory / "ca.pem";
+  return id;
+}
+
 }  // namespace
 
 ServiceIdentity ServiceIdentity::ofDataDirectory(const fs::path& dataDirectory) {
+  // An identity already made is only read: a command on a home it may not write (read-only)
+  // takes no lock for it.
+  if (auto kept = keptIdentity(dataDirectory / "masjid-service")) return std::move(*kept);
   ServiceIdentity id;
   id.directory = dataDirectory / "masjid-service";
   fs::create_directories(id.directory);

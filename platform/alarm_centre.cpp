@@ -46,6 +46,20 @@ std::vector<AlarmCentre::Alarm> alarmsOf(const core::Json& doc) {
   return out;
 }
 
+// What the service keeps: a file of another shape is set aside, never read as no alarms.
+const HostStateShape& documentShape() {
+  static const HostStateShape shape = objectWith({{"format", JsonKind::string},
+                                                  {"alarms", JsonKind::objects},
+                                                  {"authorization", JsonKind::string},
+                                                  {"available", JsonKind::boolean},
+                                                  {"lastBatch", JsonKind::object},
+                                                  {"interactions", JsonKind::objects},
+                                                  {"stopLabel", JsonKind::string},
+                                                  {"openLabel", JsonKind::string},
+                                                  {"navigateToHome", JsonKind::boolean}});
+  return shape;
+}
+
 core::Json alarmsJson(const std::vector<AlarmCentre::Alarm>& alarms) {
   core::Json out = core::Json::array();
   for (const auto& a : alarms) out.push_back(alarmJson(a));
@@ -98,16 +112,19 @@ core::Json AlarmCentre::normalised(core::Json doc) const {
   return doc;
 }
 
-core::Json AlarmCentre::load() { return normalised(readHostStateFile(file_)); }
+core::Json AlarmCentre::load() { return normalised(readHostStateFile(file_, documentShape())); }
 
 void AlarmCentre::modify(const std::function<bool(core::Json& doc)>& edit) {
-  updateHostStateFile(file_, [&](core::Json& stored) {
-    core::Json doc = normalised(stored);
-    if (!edit(doc)) return false;
-    doc["format"] = kFormat;
-    stored = std::move(doc);
-    return true;
-  });
+  updateHostStateFile(
+      file_,
+      [&](core::Json& stored) {
+        core::Json doc = normalised(stored);
+        if (!edit(doc)) return false;
+        doc["format"] = kFormat;
+        stored = std::move(doc);
+        return true;
+      },
+      documentShape());
 }
 
 void AlarmCentre::setAvailable(bool available) {

@@ -1,10 +1,12 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -12,6 +14,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -37,6 +40,16 @@ void fault(std::string_view stage) {
   }
   if (h) h(stage);
 }
+
+struct FailedWrites {
+  std::mutex mutex;
+  std::vector<FailedWrite> writes;
+  std::atomic<bool> toldByProgram{false};
+  static FailedWrites& instance() {
+    static FailedWrites f;
+    return f;
+  }
+};
 
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& file, int err = errno) {
   throw std::system_error(err, std::generic_category(), what + " " + file.string());
@@ -128,6 +141,7 @@ std::optional<FileText> readWholeFile(const std::filesystem::path& file,
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
+  if (S_ISDIR(st.st_mode)) fail("Cannot read", file, EISDIR);
   FileText out;
   out.stamp = stampOf(st);
   if (known && known(out.stamp)) {
@@ -149,41 +163,49 @@ std::optional<FileText> readWholeFile(const std::filesystem::path& file,
   return out;
 }
 
+bool isDirectoryInPlace(const std::system_error& e) { return e.code() == std::errc::is_a_directory; }
+
 // Returns the stamp of what it wrote, taken from its own descriptor: a stat after the rename
-// could already see another process's newer file and hide that change from the caller.
+// could already see another process's newer file and hide that change from the caller. Its
+// failures name the file the caller asked for (the temporary one is gone by then).
 FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_view text, mode_t mode) {
-  const auto dir = file.parent_path();
-  ensureDirectory(dir);
-  // A name of its own: a writer that does not hold the lock (or a stale one after a crash) never
-  // truncates another's half-written file.
-  std::string tmpName = file.string() + ".tmp-XXXXXX";
-  Fd fd(::mkostemp(tmpName.data(), O_CLOEXEC));
-  if (fd.get() < 0) fail("Cannot create", tmpName);
-  const std::filesystem::path tmp(tmpName);
-  struct Cleanup {
-    const std::filesystem::path& path;
-    bool done = false;
-    ~Cleanup() {
-      if (!done) ::unlink(path.c_str());
-    }
-  } cleanup{tmp};
-  if (::fchmod(fd.get(), mode) != 0) fail("Cannot set the mode of", tmp);
-  fault("write");
-  writeAll(fd.get(), text, tmp);
-  fault("sync");
-  if (::fsync(fd.get()) != 0) fail("Cannot flush", tmp);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", tmp);
-  if (::close(fd.release()) != 0) fail("Cannot close", tmp);
-  fault("rename");
-  if (::rename(tmp.c_str(), file.c_str()) != 0) fail("Cannot replace", file);
-  cleanup.done = true;
-  // The rename reaches the disk with the directory: until then a power cut brings the old file
-  // back, and the write the caller was told of is lost.
-  fault("sync directory");
-  Fd dirFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0) fail("Cannot flush the directory", dir);
-  return stampOf(st);
+  try {
+    const auto dir = file.parent_path();
+    ensureDirectory(dir);
+    // A name of its own: a writer that does not hold the lock (or a stale one after a crash) never
+    // truncates another's half-written file.
+    std::string tmpName = file.string() + ".tmp-XXXXXX";
+    Fd fd(::mkostemp(tmpName.data(), O_CLOEXEC));
+    if (fd.get() < 0) fail("Cannot create a file beside", file);
+    const std::filesystem::path tmp(tmpName);
+    struct Cleanup {
+      const std::filesystem::path& path;
+      bool done = false;
+      ~Cleanup() {
+        if (!done) ::unlink(path.c_str());
+      }
+    } cleanup{tmp};
+    if (::fchmod(fd.get(), mode) != 0) fail("Cannot write", file);
+    fault("write");
+    writeAll(fd.get(), text, file);
+    fault("sync");
+    if (::fsync(fd.get()) != 0) fail("Cannot flush", file);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) fail("Cannot write", file);
+    if (::close(fd.release()) != 0) fail("Cannot write", file);
+    fault("rename");
+    if (::rename(tmp.c_str(), file.c_str()) != 0) fail("Cannot replace", file);
+    cleanup.done = true;
+    // The rename reaches the disk with the directory: until then a power cut brings the old file
+    // back, and the write the caller was told of is lost.
+    fault("sync directory");
+    Fd dirFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0) fail("Cannot flush the directory", dir);
+    return stampOf(st);
+  } catch (const std::system_error& e) {
+    noteFailedWrite(file, e.code().message());
+    throw;
+  }
 }
 
 void writeOutputFile(const std::filesystem::path& file, std::string_view bytes) {
@@ -198,6 +220,29 @@ void writeOutputFile(const std::filesystem::path& file, std::string_view bytes) 
     return;
   }
   (void)writeFileAtomically(file, bytes, 0644);
+}
+
+void appendWholeLine(const std::filesystem::path& file, std::string_view line, mode_t mode) {
+  Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, mode));
+  if (fd.get() < 0) fail("Cannot open", file);
+  while (::flock(fd.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) fail("Cannot lock", file);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
+  size_t done = 0;
+  while (done < line.size()) {
+    ssize_t n = ::write(fd.get(), line.data() + done, line.size() - done);
+    if (n > 0) {
+      done += size_t(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      const int err = n < 0 ? errno : EIO;
+      if (done > 0 && ::ftruncate(fd.get(), st.st_size) != 0) fail("Cannot cut the torn line off", file);
+      fail("Cannot append to", file, err);
+    }
+  }
 }
 
 std::filesystem::path setAsideUnreadable(const std::filesystem::path& file, const std::string& problem,
@@ -216,6 +261,36 @@ std::filesystem::path setAsideUnreadable(const std::filesystem::path& file, cons
           ", starting empty");
   return target;
 }
+
+bool noteFailedWrite(const std::filesystem::path& file, const std::string& reason) {
+  auto& f = FailedWrites::instance();
+  std::lock_guard lock(f.mutex);
+  for (const auto& w : f.writes) {
+    if (w.file == file) return false;
+  }
+  f.writes.push_back({file, reason});
+  return true;
+}
+
+std::vector<FailedWrite> failedWrites() {
+  auto& f = FailedWrites::instance();
+  std::lock_guard lock(f.mutex);
+  return f.writes;
+}
+
+void markFailedWriteSaid(const std::filesystem::path& file) {
+  auto& f = FailedWrites::instance();
+  std::lock_guard lock(f.mutex);
+  for (auto& w : f.writes) {
+    if (w.file == file) w.said = true;
+  }
+}
+
+void tellFailedWritesInTheProgram() { FailedWrites::instance().toldByProgram = true; }
+
+bool failedWritesToldByProgram() { return FailedWrites::instance().toldByProgram; }
+
+void failWritesPastTheSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }
 
 void setFileFaultHook(FileFaultHook h) {
   std::lock_guard lock(hookMutex());

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -54,7 +55,8 @@ class FileLock {
 
 // The whole content of `file`, and its stamp; none when it does not exist. When `known` says
 // the stamp is one the caller has already read, the text is not read (`skipped`). Throws
-// std::system_error when it exists but cannot be read.
+// std::system_error when it exists but cannot be read (std::errc::is_a_directory for a directory
+// in its place, which a store sets aside as it does a damaged file: isDirectoryInPlace).
 struct FileText {
   std::string text;
   FileStamp stamp;
@@ -62,6 +64,8 @@ struct FileText {
 };
 std::optional<FileText> readWholeFile(const std::filesystem::path& file,
                                       const std::function<bool(const FileStamp&)>& known = nullptr);
+// The failure readWholeFile gives for a directory where the file belongs.
+bool isDirectoryInPlace(const std::system_error& e);
 
 // Replaces `file` with `text` as above (creating its directory); gives the stamp of what it
 // wrote. Throws std::system_error; the file then keeps its previous content.
@@ -73,10 +77,38 @@ FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_vie
 // std::errc::is_a_directory), and so is anything else that cannot be written.
 void writeOutputFile(const std::filesystem::path& file, std::string_view bytes);
 
+// Appends `line` (one line with its "\n") to `file`, made if missing: a line that does not land
+// whole (a full disk, the file-size limit) is cut off again, so the file never keeps a torn
+// line. Appenders of one file take turns on it (an advisory lock on the file itself), so cutting
+// a line back never takes another's. Throws std::system_error naming the file.
+void appendWholeLine(const std::filesystem::path& file, std::string_view line, mode_t mode = 0600);
+
 // Call with the file's lock held. Gives where the file went; the log line names it as
 // `what` ("store", "state file"). Throws std::system_error.
 std::filesystem::path setAsideUnreadable(const std::filesystem::path& file, const std::string& problem,
                                          std::string_view logTag, std::string_view what);
+
+// The writes of this process that did not land, one per file with the first reason ("File too
+// large"), in order: a command that reports what it did tells from them whether its changes
+// reached the disk. writeFileAtomically notes its own failures; another writer (a lock that
+// could not be taken for a write) notes its here. True the first time `file` is noted.
+struct FailedWrite {
+  std::filesystem::path file;
+  std::string reason;
+  bool said = false;  // already told to the user
+};
+bool noteFailedWrite(const std::filesystem::path& file, const std::string& reason);
+std::vector<FailedWrite> failedWrites();
+void markFailedWriteSaid(const std::filesystem::path& file);
+// A program that tells its failed writes itself (the host, once a command is over) calls this
+// first: the stores then keep theirs unlogged (failedWritesToldByProgram), so each is said once.
+void tellFailedWritesInTheProgram();
+bool failedWritesToldByProgram();
+
+// Called first by every program of ours: a write past the file-size limit (`ulimit -f`) then
+// fails with EFBIG, which the writers report and clean up after, where the default SIGXFSZ would
+// end the program mid-write and leave its temporary file behind.
+void failWritesPastTheSizeLimit();
 
 // Test seam: called at each step of writeFileAtomically ("write", "sync", "rename", "sync
 // directory"); what it throws fails the write there.

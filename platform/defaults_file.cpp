@@ -65,10 +65,19 @@ class DecodedFiles {
 RawRead readRaw(const std::filesystem::path& file) {
   RawRead r;
   std::optional<DefaultsValue::Dictionary> decoded;
-  auto whole = readWholeFile(file, [&](const FileStamp& stamp) {
-    decoded = DecodedFiles::shared().find(file, stamp);
-    return decoded.has_value();
-  });
+  std::optional<FileText> whole;
+  try {
+    whole = readWholeFile(file, [&](const FileStamp& stamp) {
+      decoded = DecodedFiles::shared().find(file, stamp);
+      return decoded.has_value();
+    });
+  } catch (const std::system_error& e) {
+    // A directory in the file's place holds no store: it is set aside as a damaged file is.
+    if (!isDirectoryInPlace(e)) throw;
+    r.outcome = ReadOutcome::corrupt;
+    r.problem = "a directory, not a file";
+    return r;
+  }
   if (!whole) return r;
   r.stamp = whole->stamp;
   if (whole->skipped) {

@@ -1,13 +1,10 @@
 #include "platform/json_lines_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "core/json.h"
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "runtime/future_utils.h"
@@ -39,15 +36,11 @@ void writeLine(const std::string& folder, const std::string& name, const std::st
   if (!ec && size + line.size() > JsonLinesLog::kMaxFileBytes) {
     std::filesystem::rename(file, file.string() + ".1", ec);
   }
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    log(LogLevel::warning, "platform.files", "Cannot open " + shown + ": " + std::strerror(errno));
-    return;
+  try {
+    appendWholeLine(file, line);
+  } catch (const std::system_error& e) {
+    log(LogLevel::warning, "platform.files", "Cannot write " + shown + ": " + e.code().message());
   }
-  // One write per line, so that lines of two processes never interleave.
-  ssize_t n = ::write(fd, line.data(), line.size());
-  if (n != ssize_t(line.size())) log(LogLevel::warning, "platform.files", "Cannot write " + shown);
-  ::close(fd);
 }
 
 }  // namespace

@@ -222,8 +222,12 @@ std::optional<SimulatedPosition> SimulatedPosition::loadOrSetAside() {
   std::optional<FileText> read;
   try {
     read = readWholeFile(file());
-  } catch (const std::system_error&) {
-    return load();  // fails as load() does, naming the file
+  } catch (const std::system_error& e) {
+    if (!isDirectoryInPlace(e)) return load();  // fails as load() does, naming the file
+    // A directory in its place is set aside as a damaged file is.
+    FileLock lock(file());
+    setAsideUnreadable(file(), "a directory, not a file", "host", "state file");
+    return std::nullopt;
   }
   if (!read) return std::nullopt;
   try {

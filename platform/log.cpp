@@ -1,7 +1,9 @@
 #include "platform/log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -17,6 +19,16 @@ std::mutex& sinkMutex() {
 LogSink& currentSink() {
   static LogSink sink;
   return sink;
+}
+
+std::atomic<bool>& eachLineOnce() {
+  static std::atomic<bool> once{false};
+  return once;
+}
+
+std::set<std::string>& linesSaid() {
+  static std::set<std::string> lines;
+  return lines;
 }
 
 }  // namespace
@@ -61,7 +73,13 @@ void log(LogLevel level, std::string_view source, std::string_view message) {
     line.append(part);
   }
   line.append("\n");
+  if (eachLineOnce().load()) {
+    std::lock_guard lock(sinkMutex());
+    if (!linesSaid().insert(line).second) return;
+  }
   std::fputs(line.c_str(), stderr);
 }
+
+void sayEachLogLineOnce() { eachLineOnce() = true; }
 
 }  // namespace platform

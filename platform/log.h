@@ -21,4 +21,8 @@ LogSink setLogSink(LogSink sink);
 
 void log(LogLevel level, std::string_view source, std::string_view message);
 
+// For a program whose run is read by a person (the host): the default sink writes each line once;
+// the same failure met again (every retry of a write to a full disk) adds no line.
+void sayEachLogLineOnce();
+
 }  // namespace platform

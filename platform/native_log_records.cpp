@@ -1,6 +1,7 @@
 #include "platform/native_log_records.h"
 
 #include "core/date_time.h"
+#include "core/errors.h"
 #include "core/json.h"
 #include "platform/defaults_file.h"
 #include "platform/log.h"
@@ -23,17 +24,21 @@ std::vector<core::Json> NativeLogRecords::decode(const core::Json& stored) {
   return std::vector<core::Json>(list.begin(), list.end());
 }
 
-bool NativeLogRecords::append(const std::vector<core::Json>& records, const std::string& suite) {
+void NativeLogRecords::store(const std::vector<core::Json>& records, const std::string& suite) {
   auto defaults = UserDefaults::suite(suite);
-  if (!defaults) return false;
+  if (!defaults) throw core::StateError("the app group suite " + suite + " cannot be opened");
+  DefaultsFile(defaults->path()).update([&](DefaultsValue::Dictionary& values) {
+    auto it = values.find(kKey);
+    std::vector<core::Json> waiting = it == values.end() ? std::vector<core::Json>{} : decode(it->second.toJson());
+    waiting.insert(waiting.end(), records.begin(), records.end());
+    if (waiting.size() > kMaxWaiting) waiting.erase(waiting.begin(), waiting.end() - kMaxWaiting);
+    values.insert_or_assign(kKey, DefaultsValue(core::Json(waiting).dump()));
+  });
+}
+
+bool NativeLogRecords::append(const std::vector<core::Json>& records, const std::string& suite) {
   try {
-    DefaultsFile(defaults->path()).update([&](DefaultsValue::Dictionary& values) {
-      auto it = values.find(kKey);
-      std::vector<core::Json> waiting = it == values.end() ? std::vector<core::Json>{} : decode(it->second.toJson());
-      waiting.insert(waiting.end(), records.begin(), records.end());
-      if (waiting.size() > kMaxWaiting) waiting.erase(waiting.begin(), waiting.end() - kMaxWaiting);
-      values.insert_or_assign(kKey, DefaultsValue(core::Json(waiting).dump()));
-    });
+    store(records, suite);
     return true;
   } catch (const std::exception& e) {
     log(LogLevel::error, "platform.native_logs", std::string("Native log records not stored: ") + e.what());

@@ -24,8 +24,11 @@ class NativeLogRecords {
   // text that is not a JSON list).
   static std::vector<core::Json> decode(const core::Json& stored);
 
-  // Appends `records` after the waiting ones, blocking (the file lock); false when the suite
-  // cannot be opened or written. A stored value that is not a list of records is replaced.
+  // Appends `records` after the waiting ones, blocking (the file lock). A stored value that is
+  // not a list of records is replaced. Throws when the suite cannot be opened or written (a
+  // std::system_error naming its file).
+  static void store(const std::vector<core::Json>& records, const std::string& suite = kSuite);
+  // The same; false, and the failure logged, where store throws.
   static bool append(const std::vector<core::Json>& records, const std::string& suite = kSuite);
   // The text without control characters (escape sequences whole; line feeds and tabs stay) nor
   // bidirectional overrides, embeddings and isolates, so that a stored log line cannot drive or

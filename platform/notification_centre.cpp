@@ -43,6 +43,16 @@ std::vector<NotificationCentre::Request> readList(const core::Json& doc, const c
   return out;
 }
 
+// What the centre keeps: a file of another shape is set aside, never read as no requests.
+const HostStateShape& documentShape() {
+  static const HostStateShape shape = objectWith({{"format", JsonKind::string},
+                                                  {"pending", JsonKind::objects},
+                                                  {"delivered", JsonKind::objects},
+                                                  {"settings", JsonKind::object},
+                                                  {"launch", JsonKind::object}});
+  return shape;
+}
+
 PlatformException invalid(std::string message) { return PlatformException("invalid_arguments", std::move(message)); }
 
 int64_t integerArg(const core::Json& args, const char* key) {
@@ -154,7 +164,7 @@ NotificationCentre::State NotificationCentre::load() {
     deliverDue(s);
     return s;
   }
-  State s = stateOf(readHostStateFile(file_));
+  State s = stateOf(readHostStateFile(file_, documentShape()));
   deliverDue(s);
   return s;
 }
@@ -164,17 +174,22 @@ void NotificationCentre::modify(const std::function<bool(State& state)>& edit) {
   // read last is not read and parsed again (a run's requests are many changes in a row).
   FileLock lock(file_);
   std::unique_ptr<Cache> kept = std::move(cache_);  // none while an edit may throw
-  auto whole = readWholeFile(file_, [&](const FileStamp& stamp) { return kept && kept->stamp == stamp; });
+  std::optional<FileText> whole;
+  try {
+    whole = readWholeFile(file_, [&](const FileStamp& stamp) { return kept && kept->stamp == stamp; });
+  } catch (const std::system_error& e) {
+    // A directory in the file's place is set aside as a damaged file is.
+    if (!isDirectoryInPlace(e)) throw;
+    setAsideUnreadable(file_, "a directory, not a file", "host", "state file");
+  }
   Cache next;
   if (kept) next.texts = std::move(kept->texts);
   if (whole && whole->skipped) {
     next.state = std::move(kept->state);
   } else if (whole) {
     core::Json doc;
-    try {
-      doc = core::Json::parse(whole->text);
-    } catch (const std::exception& e) {
-      setAsideUnreadable(file_, *e.what() ? e.what() : "not JSON", "host", "state file");
+    if (auto problem = parseHostState(whole->text, documentShape(), doc)) {
+      setAsideUnreadable(file_, *problem, "host", "state file");
       doc = nullptr;
       whole.reset();
     }
@@ -355,7 +370,10 @@ NotificationResponse NotificationCentre::responseFor(int64_t id, std::optional<s
 }
 
 runtime::Future<void> NotificationCentre::respond(int64_t id, std::optional<std::string> actionId) {
-  NotificationResponse response = responseFor(id, std::move(actionId));
+  return respond(responseFor(id, std::move(actionId)));
+}
+
+runtime::Future<void> NotificationCentre::respond(NotificationResponse response) {
   ChannelRegistry& registry = registry_ ? *registry_ : ChannelRegistry::instance();
   auto answering = registry.invokeOnApp(LocalNotifications::kChannel, "didReceiveNotificationResponse", response.toJson());
   co_await answering;

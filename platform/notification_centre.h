@@ -73,6 +73,9 @@ class NotificationCentre {
   // response goes to the app's foreground handler. Fails when no request has that id, when
   // the action is not one of the request's category, or when the app installed no handler.
   runtime::Future<void> respond(int64_t id, std::optional<std::string> actionId);
+  // The same for a response taken before (responseFor): the app started after the user's tap
+  // gets what was tapped, whatever the app changed in the centre meanwhile.
+  runtime::Future<void> respond(NotificationResponse response);
   // The response the host would hand to a background worker; it marks the request delivered.
   NotificationResponse responseFor(int64_t id, std::optional<std::string> actionId);
   // What getNotificationAppLaunchDetails answers next (once).

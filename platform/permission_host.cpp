@@ -31,6 +31,12 @@ bool isNotification(const core::Json& args) {
 
 constexpr const char* kNotificationKey = "notification";
 
+// What the host keeps of the answers: a file of another shape is set aside, never read as none.
+const HostStateShape& documentShape() {
+  static const HostStateShape shape = objectWith({{kNotificationKey, JsonKind::object}});
+  return shape;
+}
+
 // Written after every change, so the next process starts where this one ended; a failed write
 // is logged and the run goes on with what it holds.
 void keep(const PermissionHost::State& state) {
@@ -40,7 +46,7 @@ void keep(const PermissionHost::State& state) {
       if (!document.is_object()) document = core::Json::object();
       document[kNotificationKey] = {{"status", std::string(toString(state.notification))}, {"asked", state.asked}};
       return true;
-    });
+    }, documentShape());
   } catch (const std::exception& e) {
     log(LogLevel::warning, "host", std::string("cannot keep the permission answers: ") + e.what());
   }
@@ -126,7 +132,7 @@ std::optional<PermissionHost::KeptAnswer> PermissionHost::keptNotificationAnswer
     const std::filesystem::path& file) {
   core::Json document;
   try {
-    document = readHostStateFile(file);
+    document = readHostStateFile(file, documentShape());
   } catch (const std::exception& e) {
     log(LogLevel::warning, "host", std::string("cannot read the kept permission answers: ") + e.what());
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/errors.h"
+#include "platform/atomic_file.h"
 #include "platform/defaults_file.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -166,20 +167,30 @@ namespace {
 
 using State = SharedPreferences::State;
 
-// On a worker.
+void applyBatchTo(DefaultsValue::Dictionary& values, const State::Batch& batch) {
+  if (batch.clear) {
+    std::erase_if(values, [](const auto& kv) { return kv.first.rfind(SharedPreferences::kKeyPrefix, 0) == 0; });
+  }
+  for (const auto& [k, v] : batch.changes) {
+    if (v) {
+      values.insert_or_assign(stored(k), toDefaults(*v));
+    } else {
+      values.erase(stored(k));
+    }
+  }
+}
+
+// On a worker. A batch the file already holds (values set to what they are) writes nothing and
+// takes no lock: a run that only reads, on a home it may not write, does not fail for it.
 void applyBatch(const std::filesystem::path& file, const State::Batch& batch) {
-  DefaultsFile(file).update([&](DefaultsValue::Dictionary& values) {
-    if (batch.clear) {
-      std::erase_if(values, [](const auto& kv) { return kv.first.rfind(SharedPreferences::kKeyPrefix, 0) == 0; });
-    }
-    for (const auto& [k, v] : batch.changes) {
-      if (v) {
-        values.insert_or_assign(stored(k), toDefaults(*v));
-      } else {
-        values.erase(stored(k));
-      }
-    }
-  });
+  DefaultsFile store(file);
+  {
+    const auto held = store.read().values;
+    auto changed = held;
+    applyBatchTo(changed, batch);
+    if (changed == held) return;
+  }
+  store.update([&](DefaultsValue::Dictionary& values) { applyBatchTo(values, batch); });
 }
 
 struct WriteFailures {
@@ -192,11 +203,16 @@ struct WriteFailures {
   }
 };
 
-void noteWriteFailure(const std::filesystem::path& file) {
+// The first failure of each file is said; the next ones are the same fault again. True for it.
+bool noteWriteFailure(const std::filesystem::path& file, const std::string& reason) {
   auto& f = WriteFailures::instance();
   std::lock_guard lock(f.mutex);
+  const bool first = !f.last || *f.last != file;
   ++f.count;
   f.last = file;
+  // A lock that could not be taken fails the write too, before the writer itself is reached.
+  noteFailedWrite(file, reason);
+  return first;
 }
 
 // One write in flight at a time; what is asked meanwhile goes to disk in the next one. The
@@ -210,22 +226,25 @@ runtime::Future<void> flushLoop(std::shared_ptr<State> s) {
     if (!batch.empty()) {
       uint64_t seq = ++s->jobSeq;
       s->inFlight.emplace(seq, batch);
-      bool ok = true;
+      std::optional<std::string> failure, reason;
       try {
         // The job is made before the co_await: g++ 12 destroys lambda temporaries of a
         // co_await expression twice.
         auto job = s->worker->run([file = s->file, batch] { applyBatch(file, batch); });
         co_await job;
+      } catch (const std::system_error& e) {
+        failure = e.what();
+        reason = e.code().message();
       } catch (const std::exception& e) {
-        log(LogLevel::error, kPrefsLogSource, std::string("Preference write failed: ") + e.what());
-        ok = false;
+        failure = e.what();
       } catch (...) {
-        log(LogLevel::error, kPrefsLogSource, "Preference write failed");
-        ok = false;
+        failure = "";
       }
       s->inFlight.reset();
-      s->lastOk = ok;
-      if (!ok) noteWriteFailure(s->file);
+      s->lastOk = !failure;
+      if (failure && noteWriteFailure(s->file, reason.value_or(*failure)) && !failedWritesToldByProgram())
+        log(LogLevel::error, kPrefsLogSource,
+            "Preference write failed" + (failure->empty() ? std::string() : ": " + *failure));
     }
     for (auto& w : waiters) w.complete(s->lastOk);
   }

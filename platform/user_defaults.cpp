@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/errors.h"
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 
@@ -192,7 +193,9 @@ bool UserDefaults::update(const std::string& key, const Edit& edit) {
     loaded_ = true;
     return true;
   } catch (const std::system_error& e) {
-    log(LogLevel::error, "platform.defaults", "Cannot write " + key + " to " + path().filename().string() + ": " + e.what());
+    noteFailedWrite(path(), e.code().message());
+    if (!failedWritesToldByProgram())
+      log(LogLevel::error, "platform.defaults", "Cannot write " + key + " to " + path().filename().string() + ": " + e.what());
   }
   loaded_ = false;
   return false;
@@ -215,8 +218,10 @@ bool UserDefaults::writeLocked(const std::vector<Change>& changes) {
     loaded_ = true;
     return true;
   } catch (const std::system_error& e) {
-    log(LogLevel::error, "platform.defaults",
-        "Cannot write " + what + " to " + path().filename().string() + ": " + e.what());
+    noteFailedWrite(path(), e.code().message());
+    if (!failedWritesToldByProgram())
+      log(LogLevel::error, "platform.defaults",
+          "Cannot write " + what + " to " + path().filename().string() + ": " + e.what());
   } catch (const std::exception& e) {
     log(LogLevel::error, "platform.defaults", "Cannot write " + what + ": " + e.what());
   }

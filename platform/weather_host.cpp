@@ -35,6 +35,16 @@ WeatherHost::State stateOf(const core::Json& doc) {
   return s;
 }
 
+// What the stand-in keeps: a file of another shape is set aside, never read as no weather.
+const HostStateShape& documentShape() {
+  static const HostStateShape shape = objectWith({{"condition", JsonKind::string},
+                                                  {"failure", JsonKind::string},
+                                                  {"calls", JsonKind::integer},
+                                                  {"lastLatitude", JsonKind::number},
+                                                  {"lastLongitude", JsonKind::number}});
+  return shape;
+}
+
 core::Json documentOf(const WeatherHost::State& s) {
   core::Json doc{{"format", 1}, {"condition", s.condition}, {"failure", s.failure ? core::Json(*s.failure) : core::Json()},
                  {"calls", s.calls}};
@@ -45,9 +55,9 @@ core::Json documentOf(const WeatherHost::State& s) {
 
 }  // namespace
 
-WeatherHost::State WeatherHost::state() const { return stateOf(readHostStateFile(file_)); }
+WeatherHost::State WeatherHost::state() const { return stateOf(readHostStateFile(file_, documentShape())); }
 
-void WeatherHost::save(const State& s) const { writeHostStateFile(file_, documentOf(s)); }
+void WeatherHost::save(const State& s) const { writeHostStateFile(file_, documentOf(s), documentShape()); }
 
 void WeatherHost::set(std::string condition, std::optional<std::string> failure) {
   if (failure && !isFailure(*failure)) throw core::ArgumentError("unknown weather failure '" + *failure + "'");
@@ -85,7 +95,7 @@ void WeatherHost::install(ChannelRegistry* registry) {
                                   }
                                   doc = documentOf(s);
                                   return true;
-                                });
+                                }, documentShape());
                                 if (s.failure == "auth")
                                   throw PlatformException("WEATHER_AUTH_ERROR",
                                                           "WeatherDaemon: WDSJWTAuthenticatorServiceListener error 2",

@@ -112,13 +112,35 @@ int64_t Loop::monotonicMicros() const { return virtual_ ? clock_.mono : steadyMi
 
 void Loop::setErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
 
+namespace {
+std::mutex& fallbackMutex() {
+  static std::mutex m;
+  return m;
+}
+ErrorHandler& fallbackHandler() {
+  static ErrorHandler h;
+  return h;
+}
+}  // namespace
+
+void Loop::setFallbackErrorHandler(ErrorHandler handler) {
+  std::lock_guard lock(fallbackMutex());
+  fallbackHandler() = std::move(handler);
+}
+
 void Loop::reportError(std::exception_ptr error, const std::string& context) {
-  if (errorHandler_) {
+  ErrorHandler fallback;
+  {
+    std::lock_guard lock(fallbackMutex());
+    fallback = fallbackHandler();
+  }
+  for (const ErrorHandler* handler : {&errorHandler_, &fallback}) {
+    if (!*handler) continue;
     try {
-      errorHandler_(error, context);
+      (*handler)(error, context);
       return;
     } catch (...) {
-      // A failing handler must not stop the loop; fall through to stderr.
+      // A failing handler must not stop the loop; fall through to the next, then stderr.
     }
   }
   std::fprintf(stderr, "Unhandled error (%s): %s\n", context.c_str(), describe(error).c_str());

@@ -83,6 +83,10 @@ class Loop : private core::Clock {
   // Errors nobody else handles (an unawaited failed future, a throwing timer, task or listener).
   // The default writes to stderr. The app sets a handler that logs through its logger.
   void setErrorHandler(ErrorHandler handler);
+  // What every loop without a handler of its own does with an unhandled error (by default, a
+  // line "Unhandled error (<context>): <message>" on stderr): a program that routes its
+  // diagnostics (the host, which says each line once) sets it at its start.
+  static void setFallbackErrorHandler(ErrorHandler handler);
   void reportError(std::exception_ptr error, const std::string& context);
 
   // Outside jobs (workers, network): while one is pending, runUntilIdle waits for its post.

@@ -1,5 +1,9 @@
 // Zandrel_WidgetExtensionFull: the whole widget extension program, which Zandrel_WidgetExtension
 // hands its picture and Live Activity runs to.
 #include "ios/Zandrel widget/widget_extension.h"
+#include "platform/atomic_file.h"
 
-int main(int argc, char** argv) { return ios::runFullWidgetExtension(argc, argv); }
+int main(int argc, char** argv) {
+  platform::failWritesPastTheSizeLimit();
+  return ios::runFullWidgetExtension(argc, argv);
+}

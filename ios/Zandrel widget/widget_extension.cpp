@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "core/utf8.h"
 #include "ios/Shared/Providers/current_prayer_widget_provider.h"
 #include "ios/Shared/app_group.h"
 #include "ios/Shared/app_language.h"
@@ -81,7 +82,7 @@ WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args, cons
   } else if (verb == "render") {
     r.verb = WidgetRequest::Verb::render;
   } else {
-    throw core::ArgumentError("unknown request '" + std::string(verb) + "'");
+    throw core::ArgumentError("unknown request " + core::quotedValue(verb));
   }
   std::vector<std::string_view> positional;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -140,7 +141,7 @@ WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args, cons
   if (positional.size() != 2) throw core::ArgumentError("a widget request names a kind and a family");
   r.kind = std::string(positional[0]);
   const auto family = widgetFamilyFromRawValue(positional[1]);
-  if (!family) throw core::ArgumentError("unknown family '" + std::string(positional[1]) + "'");
+  if (!family) throw core::ArgumentError("unknown family " + core::quotedValue(positional[1]));
   r.family = *family;
   // The system asks only for what the bundle offers: a request for anything else is refused
   // before the extension starts (and records a launch).
@@ -155,7 +156,7 @@ WidgetRequest parseWidgetRequest(const std::vector<std::string_view>& args, cons
 WidgetConfiguration offeredConfiguration(const WidgetRequest& request) {
   auto config = widgetConfiguration(request.kind, request.osVersion);
   if (!config) {
-    throw core::ArgumentError("no widget of kind '" + request.kind + "' on system " +
+    throw core::ArgumentError("no widget of kind " + core::quotedValue(request.kind) + " on system " +
                               std::to_string(request.osVersion));
   }
   if (std::find(config->families.begin(), config->families.end(), request.family) == config->families.end()) {

@@ -1,5 +1,9 @@
 // ZandrelShieldAction: the Screen Time extension program the system starts for a tap on a
 // shield's button.
 #include "ios/ZandrelShieldAction/shield_action.h"
+#include "platform/atomic_file.h"
 
-int main(int argc, char** argv) { return ios::runShieldAction(argc, argv); }
+int main(int argc, char** argv) {
+  platform::failWritesPastTheSizeLimit();
+  return ios::runShieldAction(argc, argv);
+}

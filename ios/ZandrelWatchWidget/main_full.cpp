@@ -1,5 +1,9 @@
 // ZandrelWatchWidgetExtensionFull: the whole watch widget extension program, which
 // ZandrelWatchWidgetExtension hands its renders to.
 #include "ios/ZandrelWatchWidget/watch_extension.h"
+#include "platform/atomic_file.h"
 
-int main(int argc, char** argv) { return ios::watch::runFullWatchWidgetExtension(argc, argv); }
+int main(int argc, char** argv) {
+  platform::failWritesPastTheSizeLimit();
+  return ios::watch::runFullWatchWidgetExtension(argc, argv);
+}

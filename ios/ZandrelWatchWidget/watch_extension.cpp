@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "core/utf8.h"
 #include "ios/Shared/app_group.h"
 #include "ios/Shared/app_language.h"
 #include "ios/Shared/extension_process.h"
@@ -105,7 +106,7 @@ std::string_view providerName(ComplicationKind kind) {
 
 WatchWidgetConfiguration offeredWatchConfiguration(const WidgetRequest& request) {
   auto config = watchWidgetConfiguration(request.kind);
-  if (!config) throw core::ArgumentError("no complication of kind '" + request.kind + "'");
+  if (!config) throw core::ArgumentError("no complication of kind " + core::quotedValue(request.kind));
   if (std::find(config->families.begin(), config->families.end(), request.family) == config->families.end()) {
     throw core::ArgumentError(request.kind + " is not offered as " + std::string(rawValue(request.family)));
   }

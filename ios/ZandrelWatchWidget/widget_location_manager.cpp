@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "core/utf8.h"
 #include "ios/ZandrelWatchWidget/watch_session.h"
 #include "platform/crypto.h"
 #include "platform/location_host.h"
@@ -49,7 +50,7 @@ WatchLocationSetting WatchLocationSetting::parse(std::string_view text) {
   if (j.contains("authorization")) {
     if (!j["authorization"].is_string()) throw core::FormatError("authorization is a status name");
     auto a = platform::locationAuthorizationFromString(j["authorization"].get<std::string>());
-    if (!a) throw core::FormatError("unknown authorization '" + j["authorization"].get<std::string>() + "'");
+    if (!a) throw core::FormatError("unknown authorization " + core::quotedValue(j["authorization"].get<std::string>()));
     s.authorization = *a;
   }
   if (j.contains("fixAfterMs")) {

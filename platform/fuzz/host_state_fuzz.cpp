@@ -43,9 +43,14 @@ bool setAside(const std::filesystem::path& file) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::setLogSink([](platform::LogLevel, std::string_view, std::string_view) {});
-  char pattern[] = "/tmp/zandrel-fuzz-host-state-XXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
-  root() = pattern;
+  std::string made = (std::filesystem::temp_directory_path() / "zandrel-fuzz-host-state-XXXXXX").string();
+  if (!mkdtemp(made.data())) std::abort();
+  root() = made;
+  // libFuzzer ends the run with exit(): the folder goes with it.
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(root(), ec);
+  });
   return 0;
 }
 

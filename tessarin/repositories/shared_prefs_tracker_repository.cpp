@@ -22,7 +22,7 @@ platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance();
 // A preference write that did not reach the disk is a failed write, not a stored value.
 runtime::Future<void> written(runtime::Future<bool> write, std::string key) {
   bool ok = co_await write;
-  if (!ok) throw std::runtime_error("The preference store could not write " + key);
+  if (!ok) throw std::runtime_error("The preference store could not write " + key + " to " + prefs().path().string());
 }
 
 std::vector<std::string> readList(const std::string& key) {
@@ -170,7 +170,7 @@ runtime::Future<std::vector<PrayerIdentifier>> SharedPrefsTrackerRepository::mar
   for (auto& [write, key] : writes) {
     if (!co_await write && !failed) failed = key;
   }
-  if (failed) throw std::runtime_error("The preference store could not write " + *failed);
+  if (failed) throw std::runtime_error("The preference store could not write " + *failed + " to " + store.path().string());
   co_return marked;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "core/utf8.h"
 #include "ios/Shared/extension_process.h"
 #include "ios/Zandrel widget/LiveActivity/live_activity_render.h"
 #include "platform/live_activities.h"
@@ -34,7 +35,7 @@ Run parse(const std::vector<std::string_view>& args) {
     if (args.size() < 3) throw core::ArgumentError("activity takes an id and lock, expanded, compact or minimal");
     r.id = std::string(args[1]);
     r.view = activityViewFromName(args[2]);
-    if (!r.view) throw core::ArgumentError("unknown presentation '" + std::string(args[2]) + "'");
+    if (!r.view) throw core::ArgumentError("unknown presentation " + core::quotedValue(args[2]));
     i = 3;
   }
   bool prayer = false, day = false;

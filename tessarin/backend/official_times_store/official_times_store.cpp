@@ -11,6 +11,7 @@
 #include "mirvex/src/published/published_timetable.h"
 #include "platform/app_group_items.h"
 #include "platform/crypto.h"
+#include "platform/user_defaults.h"
 #include "runtime/worker.h"
 #include "tessarin/backend/official_times/authority_id.h"
 #include "tessarin/backend/official_times/widget_block.h"
@@ -146,7 +147,12 @@ runtime::Future<void> buildAndWrite(AppGroupWidgetData widgetData, OfficialTimes
     if (!named.empty()) record[std::string(kPreviousOfficialArtifactsKey)] = std::move(named);
   }
   bool stored = co_await widgetData.write(record.dump());
-  if (!stored) throw core::StateError("the widget-data record could not be stored");
+  if (!stored) {
+    // Named by its file, as every write that did not land is.
+    auto suite = platform::UserDefaults::suite(AppGroupWidgetData::kSuite);
+    throw core::StateError("the widget-data record could not be stored" +
+                           (suite ? " in " + suite->path().string() : std::string()));
+  }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "tessarin/screens/habits_screen/badges.h"
 
 #include <filesystem>
-#include <fstream>
+#include <system_error>
 
 #include "core/errors.h"
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "tessarin/repositories/tracker_repository.h"
 #include "ui/animation/curves.h"
@@ -87,14 +88,11 @@ std::string createTemporaryImageFromAsset(const std::string& assetPath) {
   if (!platform::Paths::ensureDirectory(dir)) throw core::StateError("No temporary directory");
   std::filesystem::path file = dir.string() + "/tempImage.png";
   // Written beside it and moved over, so a reader never sees half a picture.
-  std::filesystem::path part = file;
-  part += ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(bytes->data(), std::streamsize(bytes->size()));
-    if (!out.flush()) throw core::StateError("The picture could not be written");
+  try {
+    platform::writeFileAtomically(file, *bytes, 0644);
+  } catch (const std::system_error& e) {
+    throw core::StateError(std::string("The picture could not be written: ") + e.what());
   }
-  std::filesystem::rename(part, file);
   return file.string();
 }
 

@@ -1,0 +1,231 @@
+// The whole-file stores where the disk or the file is not what they expect: a write past the
+// file-size limit (a full disk as the kernel reports it to one process) fails and leaves the
+// previous content and no temporary file; an appended line lands whole or not at all; a
+// well-formed document of another shape and a directory in the file's place are set aside as a
+// damaged file is, and the store goes on as with a missing one.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "platform/alarm_centre.h"
+#include "platform/atomic_file.h"
+#include "platform/host_state_file.h"
+#include "platform/notification_centre.h"
+#include "platform/tests/test_support.h"
+#include "platform/user_defaults.h"
+
+namespace platform {
+namespace {
+
+using test::LogCatcher;
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// `body` in a child process whose files may grow to `limit` bytes, SIGXFSZ ignored as every
+// program of ours has it; the child's exit code (what `body` returns), or 128 + a signal.
+int inChildWithSizeLimit(rlim_t limit, const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    failWritesPastTheSizeLimit();
+    struct rlimit r {};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = limit;
+    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class DamagedFilesTest : public test::DataDirTest {
+ protected:
+  std::filesystem::path dir() const { return dataDir() / "damaged"; }
+};
+
+TEST_F(DamagedFilesTest, AWritePastTheSizeLimitFailsAndLeavesTheFileAsItWas) {
+  const auto file = dir() / "state.json";
+  writeFileAtomically(file, "before\n");
+  const auto before = namesIn(dir());
+  // 0 for a disk that takes nothing; 3 for one that takes part of the new content.
+  for (rlim_t limit : {rlim_t(0), rlim_t(3)}) {
+    SCOPED_TRACE(limit);
+    const int code = inChildWithSizeLimit(limit, [&] {
+      try {
+        writeFileAtomically(file, "after, and longer\n");
+        return 1;
+      } catch (const std::system_error& e) {
+        // The failure names the file asked for, and the process keeps it among its failed writes.
+        const auto failed = failedWrites();
+        if (e.code() != std::errc::file_too_large || std::string(e.what()).find(file.string()) == std::string::npos)
+          return 2;
+        return failed.size() == 1 && failed[0].file == file && failed[0].reason == e.code().message() ? 0 : 3;
+      }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readFile(file), "before\n");
+    EXPECT_EQ(namesIn(dir()), before);  // no temporary file left beside it
+  }
+}
+
+TEST_F(DamagedFilesTest, AnAppendedLineLandsWholeOrNotAtAll) {
+  const auto file = dir() / "journal.jsonl";
+  std::filesystem::create_directories(dir());
+  appendWholeLine(file, "{\"n\":1}\n");
+  const auto size = std::filesystem::file_size(file);
+  // Room for a few bytes more: a long line would be cut there, a short one fits.
+  const int code = inChildWithSizeLimit(size + 4, [&] {
+    try {
+      appendWholeLine(file, "{\"n\":2,\"long\":true}\n");
+      return 1;
+    } catch (const std::system_error& e) {
+      if (std::string(e.what()).find(file.string()) == std::string::npos) return 2;
+    }
+    try {
+      appendWholeLine(file, "{}\n");
+    } catch (const std::system_error&) {
+      return 3;
+    }
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(readFile(file), "{\"n\":1}\n{}\n");
+}
+
+// A well-formed document of another shape than the store keeps is junk to it: named, set aside
+// with its bytes, and read as no document; a document of the shape is read as it is.
+TEST_F(DamagedFilesTest, ADocumentOfAnotherShapeIsSetAside) {
+  const HostStateShape object = objectWith({{"alarms", JsonKind::objects}, {"authorization", JsonKind::string}});
+  struct Case {
+    const char* text;
+    const HostStateShape* shape;
+    bool junk;
+  } cases[] = {
+      {R"([1, "x", null])", &object, true},
+      {R"("text")", &object, true},
+      {R"({"alarms": "x"})", &object, true},
+      {R"({"alarms": [1, 2]})", &object, true},
+      {R"({"authorization": 3})", &object, true},
+      {R"({"alarms": [], "authorization": "authorized", "other": 1})", &object, false},
+      {R"({"alarms": null})", &object, false},
+      {R"({})", &object, false},
+  };
+  const HostStateShape list = listOfObjects();
+  const Case listCases[] = {{R"({"kind": "x"})", &list, true}, {R"([{"kind": "x"}, 2])", &list, true},
+                            {R"([{"kind": "x"}])", &list, false}, {R"([])", &list, false}};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), std::begin(listCases), std::end(listCases));
+  const auto file = dir() / "store.json";
+  for (const auto& c : all) {
+    SCOPED_TRACE(c.text);
+    std::filesystem::remove_all(dir());
+    std::filesystem::create_directories(dir());
+    std::ofstream(file) << c.text;
+    LogCatcher logs;
+    const core::Json read = readHostStateFile(file, *c.shape);
+    if (!c.junk) {
+      EXPECT_EQ(read, core::Json::parse(c.text));
+      EXPECT_EQ(readFile(file), c.text);
+      continue;
+    }
+    EXPECT_TRUE(read.is_null());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    const auto names = namesIn(dir());
+    ASSERT_EQ(names.size(), 2u);  // the lock and the file set aside
+    EXPECT_EQ(readFile(dir() / names[0]), c.text);
+    EXPECT_TRUE(logs.contains(LogLevel::error, "store.json")) << names[0];
+  }
+}
+
+// The stores themselves: junk in the alarm service's and the notification centre's files is set
+// aside, not read as nothing (nor written over by the next change).
+TEST_F(DamagedFilesTest, TheServicesSetTheirJunkAside) {
+  const std::string junk = R"([1, "x", null])";
+  AlarmCentre alarms(dir() / "alarms.json");
+  NotificationCentre centre(dir() / "centre.json");
+  const std::vector<std::pair<std::filesystem::path, std::function<void()>>> cases = {
+      {dir() / "alarms.json", [&] { (void)alarms.authorization(); }},
+      {dir() / "alarms.json", [&] { alarms.setAuthorization("authorized"); }},
+      {dir() / "centre.json", [&] { (void)centre.pending(); }},
+      {dir() / "centre.json", [&] { centre.setLaunchResponse(std::nullopt); }},
+  };
+  for (const auto& [file, use] : cases) {
+    SCOPED_TRACE(file.filename().string());
+    std::filesystem::remove_all(dir());
+    std::filesystem::create_directories(dir());
+    std::ofstream(file) << junk;
+    LogCatcher logs;
+    use();
+    size_t aside = 0;
+    for (const auto& name : namesIn(dir())) {
+      if (name.starts_with(file.filename().string() + ".corrupt-")) {
+        ++aside;
+        EXPECT_EQ(readFile(dir() / name), junk);
+      }
+    }
+    EXPECT_EQ(aside, 1u);
+    EXPECT_TRUE(logs.contains(LogLevel::error, file.filename().string()));
+  }
+}
+
+// A directory where a store's file belongs: set aside, said once, and the store goes on as with
+// a missing file.
+TEST_F(DamagedFilesTest, ADirectoryInTheFilesPlaceIsSetAside) {
+  const auto defaults = dir() / "suite.json", state = dir() / "state.json";
+  const std::vector<std::pair<std::filesystem::path, std::function<bool()>>> cases = {
+      {defaults, [&] { return UserDefaults(defaults).set("a", true) && UserDefaults(defaults).getBool("a") == true; }},
+      {state, [&] {
+         updateHostStateFile(state, [](core::Json& doc) {
+           doc = {{"a", true}};
+           return true;
+         });
+         return readHostStateFile(state) == core::Json{{"a", true}};
+       }},
+  };
+  for (const auto& [file, use] : cases) {
+    SCOPED_TRACE(file.filename().string());
+    std::filesystem::remove_all(dir());
+    std::filesystem::create_directories(file / "inside");
+    LogCatcher logs;
+    EXPECT_TRUE(use());
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    size_t aside = 0;
+    for (const auto& name : namesIn(dir())) {
+      if (name.starts_with(file.filename().string() + ".corrupt-")) {
+        ++aside;
+        EXPECT_TRUE(std::filesystem::is_directory(dir() / name / "inside"));
+      }
+    }
+    EXPECT_EQ(aside, 1u);
+    size_t said = 0;
+    for (const auto& e : logs.entries())
+      if (e.message.find(file.filename().string()) != std::string::npos) ++said;
+    EXPECT_EQ(said, 1u);
+  }
+}
+
+}  // namespace
+}  // namespace platform
