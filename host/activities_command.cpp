@@ -190,7 +190,7 @@ int startReminder(const std::vector<std::string_view>& args) {
       if (!t) return bad(std::string(a) + " takes seconds since 1970 or an ISO 8601 time");
       (a == "--window-end" ? end : a == "--window-start" ? start : activityEnd) = t;
     } else {
-      return bad("unknown option '" + std::string(a) + "'");
+      return bad("unknown option " + quotedValue(a));
     }
   }
   if (!prayer || !day || !end) return bad("start-reminder needs --prayer, --day and --window-end");
@@ -215,7 +215,7 @@ int updateReminder(const std::vector<std::string_view>& args) {
   if (args.size() < 2) return bad("update needs an activity id");
   const std::string id(args[1]);
   auto record = platform::LiveActivitySystem::find(id);
-  if (!record) return bad("no activity '" + id + "'");
+  if (!record) return bad("no activity " + quotedValue(id));
   core::Json content = core::Json::parse(record->contentJson, nullptr, false);
   if (!content.is_object()) content = core::Json::object();
   for (size_t i = 2; i < args.size(); ++i) {
@@ -227,7 +227,7 @@ int updateReminder(const std::vector<std::string_view>& args) {
     } else if (a == "--window-end" && epochOf(v) && *epochOf(v) > 0) {
       content["windowEndEpoch"] = *epochOf(v);
     } else {
-      return bad("unknown option or value '" + std::string(a) + " " + std::string(v) + "'");
+      return bad("unknown option or value " + quotedValue(std::string(a) + " " + std::string(v)));
     }
   }
   if (!platform::LiveActivitySystem::updateContent(id, content)) {
@@ -242,8 +242,8 @@ int renderActivity(const std::vector<std::string_view>& args) {
   auto bad = [](const std::string& message) { return refuse("activities", message); };
   if (args.size() < 3) return bad("render needs an activity id and lock, expanded, compact or minimal");
   const std::string id(args[1]), view(args[2]);
-  if (view != "lock" && view != "expanded" && view != "compact" && view != "minimal") return bad("unknown presentation '" + view + "'");
-  if (!platform::LiveActivitySystem::find(id)) return bad("no activity '" + id + "'");
+  if (view != "lock" && view != "expanded" && view != "compact" && view != "minimal") return bad("unknown presentation " + quotedValue(view));
+  if (!platform::LiveActivitySystem::find(id)) return bad("no activity " + quotedValue(id));
   std::optional<std::string> output;
   std::vector<std::string> run{"activity", id, view};
   core::DateTime at = core::DateTime::now();
@@ -261,7 +261,7 @@ int renderActivity(const std::vector<std::string_view>& args) {
     } else if (a == "--scale") {
       run.insert(run.end(), {"--scale", v});
     } else {
-      return bad("unknown option '" + std::string(a) + "'");
+      return bad("unknown option " + quotedValue(a));
     }
   }
   if (!output) return bad("render needs -o FILE.png");
@@ -287,7 +287,7 @@ int tapActivity(const std::vector<std::string_view>& args) {
   if (args.size() != 2 && !(args.size() == 4 && args[2] == "--at")) return bad("tap needs an activity id [--at TIME]");
   const std::string id(args[1]);
   auto record = platform::LiveActivitySystem::find(id);
-  if (!record || record->type != "PrayerReminderAttributes") return bad("no prayer reminder '" + id + "'");
+  if (!record || record->type != "PrayerReminderAttributes") return bad("no prayer reminder " + quotedValue(id));
   core::DateTime at = core::DateTime::now();
   if (args.size() == 4) {
     auto t = core::DateTime::tryParse(std::string(args[3]));
@@ -315,7 +315,7 @@ int activitiesCommand(const std::vector<std::string_view>& args) {
       if (args[i] == "--json") {
         json = true;
       } else {
-        return bad("unknown option '" + std::string(args[i]) + "'");
+        return bad("unknown option " + quotedValue(args[i]));
       }
     }
     return list(json);
@@ -323,7 +323,7 @@ int activitiesCommand(const std::vector<std::string_view>& args) {
   if (verb == "end" || verb == "dismiss") {
     if (args.size() != 2) return bad(std::string(verb) + " needs one activity id");
     std::string id(args[1]);
-    if (!platform::LiveActivitySystem::find(id)) return bad("no activity '" + id + "'");
+    if (!platform::LiveActivitySystem::find(id)) return bad("no activity " + quotedValue(id));
     bool ok = verb == "end" ? platform::LiveActivitySystem::end(id)
                             : platform::LiveActivitySystem::setState(id, platform::LiveActivityState::dismissed);
     if (!ok) {
@@ -353,18 +353,17 @@ int activitiesCommand(const std::vector<std::string_view>& args) {
       for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--task" && i + 1 < args.size()) {
           task = std::string(args[++i]);
-          if (task != "updateLiveActivity" && task != "rescheduleNextUpdate") return bad("unknown task '" + task + "'");
+          if (task != "updateLiveActivity" && task != "rescheduleNextUpdate") return bad("unknown task " + quotedValue(task));
         } else {
-          return bad("unknown option '" + std::string(args[i]) + "'");
+          return bad("unknown option " + quotedValue(args[i]));
         }
       }
       return runLoop<int>(wake, task);
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel activities: %s\n", e.what());
-    return 1;
+    return fail("activities", e.what());
   }
-  return bad("unknown verb '" + std::string(verb) + "' (zandrel activities --help)");
+  return bad("unknown verb " + quotedValue(verb) + " (zandrel activities --help)");
 }
 
 }  // namespace host

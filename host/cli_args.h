@@ -5,17 +5,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/civil.h"
 #include "core/date_time.h"
+#include "core/utf8.h"
+#include "platform/atomic_file.h"
+#include "platform/channels.h"
 #include "platform/intl.h"
+#include "platform/log.h"
 
 namespace host {
+
+// The quoting of every refusal (core/utf8.h): values in single quotes, escaped and cut.
+using core::escapedText;
+using core::quotedValue;
 
 // A plain decimal number, "-12.5" or "40": an optional sign, digits, an optional fraction.
 // Nothing else (no blanks, no "0x10", no exponent, no "inf"), so what is read is what was written.
@@ -58,9 +69,9 @@ inline std::optional<std::string> readCoordinate(std::string_view option, std::o
   const bool lat = option == "--lat";
   const std::string what = lat ? "latitude" : "longitude";
   if (!text) return std::string(option) + " needs a number";
-  if (!parseNumber(*text, out) || !std::isfinite(out)) return what + " '" + std::string(*text) + "' is not a number";
+  if (!parseNumber(*text, out) || !std::isfinite(out)) return what + " " + quotedValue(*text) + " is not a number";
   if (lat ? (out < -90 || out > 90) : (out < -180 || out > 180))
-    return what + " " + std::string(*text) + " is outside " + (lat ? "-90 to 90" : "-180 to 180");
+    return what + " " + quotedValue(*text) + " is outside " + (lat ? "-90 to 90" : "-180 to 180");
   return std::nullopt;
 }
 
@@ -86,21 +97,40 @@ inline std::optional<Day> parseDay(std::string_view text) {
   return d;
 }
 
-// The reason a day is one the app cannot show (outside the Hijri calendar's days, as `today`
-// refuses it), none when it can; `what` names the value ("--date 9999-12-31").
-inline std::optional<std::string> dayOutsideCalendar(const Day& d, const std::string& what) {
-  if (platform::UmmAlQura::coversGregorian(core::civil::daysFromCivil(d.year, d.month, d.day)))
-    return std::nullopt;
-  return what + " is outside the days the Hijri calendar covers, " +
-         platform::UmmAlQura::gregorianRangeText();
+// The days every command takes: those of the Hijri table with a day of it on either side (a
+// moment's local day is a day off its UTC one in the far zones, and the Hijri day turns at
+// sunset), so that the range a refusal names is the range it holds.
+inline bool commandsCoverDay(int64_t days) {
+  return platform::UmmAlQura::coversGregorian(days - 1) && platform::UmmAlQura::coversGregorian(days + 1);
 }
-// The same for a moment (--at), by its day in UTC and the days either side of it.
+// That range as "1882-11-13 to 2174-11-24", and its first and last day (days since 1970-01-01).
+inline std::pair<int64_t, int64_t> commandDays() {
+  static const std::pair<int64_t, int64_t> range = [] {
+    int64_t first = core::civil::daysFromCivil(1882, 1, 1), last = core::civil::daysFromCivil(2175, 12, 31);
+    while (!commandsCoverDay(first)) ++first;
+    while (!commandsCoverDay(last)) --last;
+    return std::pair{first, last};
+  }();
+  return range;
+}
+inline std::string dayText(int64_t days) {
+  const auto d = core::civil::civilFromDays(days);
+  char b[16];
+  std::snprintf(b, sizeof b, "%04d-%02d-%02d", int(d.year), d.month, d.day);
+  return b;
+}
+inline std::string commandDaysText() { return dayText(commandDays().first) + " to " + dayText(commandDays().second); }
+
+// The reason a day is one the app cannot show (outside those days), none when it can; `what`
+// names the value ("--date 9999-12-31").
+inline std::optional<std::string> dayOutsideCalendar(const Day& d, const std::string& what) {
+  if (commandsCoverDay(core::civil::daysFromCivil(d.year, d.month, d.day))) return std::nullopt;
+  return what + " is outside the days the Hijri calendar covers, " + commandDaysText();
+}
+// The same for a moment (--at), by its day in UTC.
 inline std::optional<std::string> momentOutsideCalendar(const core::DateTime& at, const std::string& what) {
-  const int64_t day = core::civil::floorDiv(at.microsecondsSinceEpoch(), int64_t(86'400'000'000));
-  if (platform::UmmAlQura::coversGregorian(day - 1) && platform::UmmAlQura::coversGregorian(day + 1))
-    return std::nullopt;
-  return what + " is outside the days the Hijri calendar covers, " +
-         platform::UmmAlQura::gregorianRangeText();
+  if (commandsCoverDay(core::civil::floorDiv(at.microsecondsSinceEpoch(), int64_t(86'400'000'000)))) return std::nullopt;
+  return what + " is outside the days the Hijri calendar covers, " + commandDaysText();
 }
 
 // A prayer as the app's stored keys spell it ("Fajr", "Dhuhr", "Asr", "Maghrib", "Isha");
@@ -130,15 +160,72 @@ inline std::optional<std::string> outputFileProblem(std::string_view option, std
   return std::nullopt;
 }
 
-// One line "zandrel <command>: <message>" on stderr; the exit code of bad input.
+// One line "zandrel <command>: <message>" on stderr; the exit code of bad input. The values a
+// message quotes go through quotedValue(); what else might break the line is escaped here.
 inline int refuse(std::string_view command, const std::string& message) {
+  const std::string line = escapedText(message);
   if (command.empty()) {
-    std::fprintf(stderr, "zandrel: %s\n", message.c_str());
+    std::fprintf(stderr, "zandrel: %s\n", line.c_str());
   } else {
-    std::fprintf(stderr, "zandrel %.*s: %s\n", int(command.size()), command.data(), message.c_str());
+    std::fprintf(stderr, "zandrel %.*s: %s\n", int(command.size()), command.data(), line.c_str());
   }
   return 2;
 }
+
+// One line "zandrel <command>: <message>" on stderr for a run that failed (not for bad input);
+// the exit code 1. A file whose write failed and that the message names is not named again
+// when the run ends.
+inline int fail(std::string_view command, const std::string& message) {
+  std::fprintf(stderr, "zandrel %.*s: %s\n", int(command.size()), command.data(), message.c_str());
+  for (const auto& w : platform::failedWrites()) {
+    if (message.find(w.file.string()) != std::string::npos) platform::markFailedWriteSaid(w.file);
+  }
+  return 1;
+}
+
+// What a failure says to the user: a platform answer's own message ("Cannot read … alarms.json:
+// Is a directory"), not its wrapping.
+inline std::string failureText(const std::exception& e) {
+  if (const auto* p = dynamic_cast<const platform::PlatformException*>(&e)) return p->message().value_or(p->code());
+  return e.what();
+}
+
+// The diagnostic lines of a run, held until it is over: a failure the command then reports
+// itself is left out of them, so that it is said once. Lines said meanwhile by other threads are
+// held too.
+class HeldLog {
+ public:
+  HeldLog() {
+    previous_ = platform::setLogSink([this](platform::LogLevel level, std::string_view source, std::string_view message) {
+      std::lock_guard lock(mutex_);
+      lines_.push_back({level, std::string(source), std::string(message)});
+    });
+  }
+  HeldLog(const HeldLog&) = delete;
+  HeldLog& operator=(const HeldLog&) = delete;
+  ~HeldLog() { release(); }
+  // Says the lines held, but those holding `said` (what the command reports itself).
+  void release(std::string_view said = {}) {
+    if (released_) return;
+    released_ = true;
+    platform::setLogSink(std::move(previous_));
+    std::lock_guard lock(mutex_);
+    for (const auto& l : lines_) {
+      if (said.empty() || l.message.find(said) == std::string::npos) platform::log(l.level, l.source, l.message);
+    }
+    lines_.clear();
+  }
+
+ private:
+  struct Line {
+    platform::LogLevel level;
+    std::string source, message;
+  };
+  platform::LogSink previous_;
+  std::mutex mutex_;
+  std::vector<Line> lines_;
+  bool released_ = false;
+};
 
 // The front of a subcommand with verbs: no words is refused in one line (exit code 2);
 // --help, -h or help prints the usage on stdout (0); otherwise nothing, and the command goes on.

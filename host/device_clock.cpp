@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/time_zone.h"
+#include "host/cli_args.h"
 #include "platform/location_host.h"
 #include "platform/shared_preferences.h"
 #include "platform/time_zone_lookup.h"
@@ -36,7 +37,7 @@ std::optional<std::string> takeTimeZoneOption(std::vector<std::string_view>& arg
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] != "--tz") continue;
     if (i + 1 >= args.size()) return "--tz needs a time-zone name";
-    if (!core::TimeZone::find(args[i + 1])) return "unknown time zone '" + std::string(args[i + 1]) + "'";
+    if (!core::TimeZone::find(args[i + 1])) return "unknown time zone " + quotedValue(args[i + 1]);
     zone = std::string(args[i + 1]);
     args.erase(args.begin() + i, args.begin() + i + 2);
     --i;

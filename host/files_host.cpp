@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/json.h"
+#include "host/cli_args.h"
 #include "platform/atomic_file.h"
 #include "platform/base64.h"
 #include "platform/channel_registry.h"
@@ -33,26 +34,35 @@ constexpr const char* kUsage =
 
 std::filesystem::path stateFile() { return platform::Paths::dataDirectory() / "Library" / "Host" / "files.json"; }
 
+// What the host keeps: a file of another shape is set aside.
+const platform::HostStateShape& documentShape() {
+  static const platform::HostStateShape shape =
+      platform::objectWith({{"pick", platform::JsonKind::string}, {"cancelNext", platform::JsonKind::boolean}});
+  return shape;
+}
+
 // Takes the one-shot cancellation, when one waits.
 bool takeCancel() {
   bool cancel = false;
-  platform::updateHostStateFile(stateFile(), [&](core::Json& doc) {
+  platform::updateHostStateFile(
+      stateFile(), [&](core::Json& doc) {
     if (!doc.is_object() || !doc.value("cancelNext", false)) return false;
     cancel = true;
     doc.erase("cancelNext");
     return true;
-  });
+  }, documentShape());
   return cancel;
 }
 
 std::optional<std::string> takeChoice() {
   std::optional<std::string> name;
-  platform::updateHostStateFile(stateFile(), [&](core::Json& doc) {
+  platform::updateHostStateFile(
+      stateFile(), [&](core::Json& doc) {
     if (!doc.is_object() || !doc.contains("pick") || !doc["pick"].is_string()) return false;
     name = doc["pick"].get<std::string>();
     doc.erase("pick");
     return true;
-  });
+  }, documentShape());
   return name;
 }
 
@@ -117,7 +127,8 @@ void FilesHost::install() {
 }
 
 void FilesHost::choose(std::optional<std::string> name) {
-  platform::updateHostStateFile(stateFile(), [&](core::Json& doc) {
+  platform::updateHostStateFile(
+      stateFile(), [&](core::Json& doc) {
     if (!doc.is_object()) doc = core::Json::object();
     if (name) {
       doc["pick"] = *name;
@@ -125,15 +136,16 @@ void FilesHost::choose(std::optional<std::string> name) {
       doc.erase("pick");
     }
     return true;
-  });
+  }, documentShape());
 }
 
 void FilesHost::cancelNext() {
-  platform::updateHostStateFile(stateFile(), [](core::Json& doc) {
+  platform::updateHostStateFile(
+      stateFile(), [](core::Json& doc) {
     if (!doc.is_object()) doc = core::Json::object();
     doc["cancelNext"] = true;
     return true;
-  });
+  }, documentShape());
 }
 
 int filesCommand(const std::vector<std::string_view>& args) {
@@ -153,7 +165,7 @@ int filesCommand(const std::vector<std::string_view>& args) {
     std::sort(files.begin(), files.end());
     if (files.empty()) std::printf("(no files in %s)\n", folder.string().c_str());
     for (const auto& [name, size] : files) std::printf("%s  %ju bytes\n", name.c_str(), size);
-    auto doc = platform::readHostStateFile(stateFile());
+    auto doc = platform::readHostStateFile(stateFile(), documentShape());
     if (doc.is_object() && doc.contains("pick")) std::printf("next pick: %s\n", doc["pick"].get<std::string>().c_str());
     if (doc.is_object() && doc.value("cancelNext", false)) std::printf("next save or pick: cancelled\n");
     return 0;
@@ -187,7 +199,7 @@ int filesCommand(const std::vector<std::string_view>& args) {
     std::printf("the next save or pick is cancelled\n");
     return 0;
   }
-  return bad("unknown verb '" + verb + "' (zandrel files --help)");
+  return bad("unknown verb " + quotedValue(verb) + " (zandrel files --help)");
 }
 
 }  // namespace host

@@ -52,7 +52,7 @@ int foldableCommand(const std::vector<std::string_view>& args) {
   auto bad = [](const std::string& message) { return refuse("foldable", message); };
   std::string_view action = args[0];
   if (action != "snapshot" && action != "dump" && action != "listen")
-    return bad("unknown action '" + std::string(action) + "' (snapshot, dump, listen)");
+    return bad("unknown action " + quotedValue(action) + " (snapshot, dump, listen)");
   FoldableOptions o;
   std::vector<Step> steps;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -60,7 +60,7 @@ int foldableCommand(const std::vector<std::string_view>& args) {
       if (!why->empty()) return bad(*why);
       continue;
     }
-    if (args[i] != "--step") return bad("unknown option '" + std::string(args[i]) + "' (zandrel foldable --help)");
+    if (args[i] != "--step") return bad("unknown option " + quotedValue(args[i]) + " (zandrel foldable --help)");
     Step s;
     s.kind = i + 1 < args.size() ? std::string(args[++i]) : "";
     s.text = s.kind;
@@ -138,8 +138,7 @@ int foldableCommand(const std::vector<std::string_view>& args) {
     platform::setLogSink(previous);
     return 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel foldable: %s\n", e.what());
-    return 1;
+    return fail("foldable", e.what());
   }
 }
 

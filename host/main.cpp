@@ -23,9 +23,11 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/time_zone.h"
+#include "platform/atomic_file.h"
 #include "platform/device.h"
 #include "platform/intl.h"
 #include "platform/location_host.h"
+#include "platform/log.h"
 #include "platform/shared_preferences.h"
 #include "host/cli_args.h"
 #include "host/device_clock.h"
@@ -836,25 +838,23 @@ int today(const std::vector<std::string_view>& args) {
       auto v = value();
       int64_t n = 0;
       if (!v) return bad("--method needs a number");
-      if (!parseInteger(*v, n)) return bad("method '" + std::string(*v) + "' is not a whole number");
+      if (!parseInteger(*v, n)) return bad("method " + host::quotedValue(*v) + " is not a whole number");
       if (!tessarin::knowsMethod(n)) return bad("there is no calculation method " + std::string(*v) + " (the methods are 0 to 24)");
       request.method = n;
     } else if (a == "--date") {
       auto v = value();
       if (!v) return bad("--date needs a day, YYYY-MM-DD");
       auto day = host::parseDay(*v);
-      if (!day) return bad("'" + std::string(*v) + "' is not a day of the calendar (YYYY-MM-DD)");
-      if (!platform::UmmAlQura::coversGregorian(core::civil::daysFromCivil(day->year, day->month, day->day)))
-        return bad(std::string(*v) + " is outside the days the Hijri calendar covers, " +
-                   platform::UmmAlQura::gregorianRangeText());
+      if (!day) return bad(host::quotedValue(*v) + " is not a day of the calendar (YYYY-MM-DD)");
+      if (auto why = host::dayOutsideCalendar(*day, std::string(*v))) return bad(*why);
       request.date = mirvex::DateComponents{day->year, day->month, day->day};
     } else if (a == "--tz") {
       auto v = value();
       if (!v) return bad("--tz needs a time-zone name");
-      if (!core::TimeZone::find(*v)) return bad("unknown time zone '" + std::string(*v) + "'");
+      if (!core::TimeZone::find(*v)) return bad("unknown time zone " + host::quotedValue(*v));
       request.timeZone = std::string(*v);
     } else {
-      return bad("unknown option '" + std::string(a) + "' (zandrel today --help)");
+      return bad("unknown option " + host::quotedValue(a) + " (zandrel today --help)");
     }
   }
   if (request.latitude.has_value() != request.longitude.has_value()) return bad("give --lat and --lon together");
@@ -879,8 +879,7 @@ int today(const std::vector<std::string_view>& args) {
     }
     return 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel today: %s\n", e.what());
-    return 1;
+    return host::fail("today", e.what());
   }
 }
 
@@ -917,7 +916,7 @@ int location(const std::vector<std::string_view>& args) {
     return 0;
   }
   if (verb != "set" && verb != "show" && verb != "clear" && verb != "refresh") {
-    return bad("unknown verb '" + std::string(verb) + "' (zandrel location --help)");
+    return bad("unknown verb " + host::quotedValue(verb) + " (zandrel location --help)");
   }
   std::optional<platform::SimulatedPosition> stored;
   try {
@@ -957,7 +956,7 @@ int location(const std::vector<std::string_view>& args) {
     } else if (verb == "refresh" && a == "--json") {
       json = true;
     } else {
-      return bad("unknown option '" + std::string(a) + "' for " + std::string(verb) + " (zandrel location --help)");
+      return bad("unknown option " + host::quotedValue(a) + " for " + std::string(verb) + " (zandrel location --help)");
     }
   }
   if (lat.has_value() != lon.has_value()) return bad("give --lat and --lon together");
@@ -998,8 +997,7 @@ int location(const std::vector<std::string_view>& args) {
     }
     return 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel location: %s\n", e.what());
-    return 1;
+    return host::fail("location", e.what());
   }
 }
 
@@ -1017,13 +1015,13 @@ std::optional<E> enumValue(std::string_view name) {
 int haptics(const std::vector<std::string_view>& args) {
   auto bad = [](const std::string& message) { return host::refuse("haptics", message); };
   if (auto done = host::usageOrHelp("haptics", args, kHapticsUsage)) return *done;
-  if (args[0] != "play") return bad("unknown command '" + std::string(args[0]) + "' (zandrel haptics --help)");
+  if (args[0] != "play") return bad("unknown command " + host::quotedValue(args[0]) + " (zandrel haptics --help)");
   if (args.size() < 2) return bad("play needs a pattern (zandrel haptics --help)");
   tessarin::HapticsPlayRequest request;
   request.pattern = std::string(args[1]);
   const auto& names = tessarin::hapticsPlayPatterns();
   if (std::find(names.begin(), names.end(), args[1]) == names.end())
-    return bad("unknown pattern '" + request.pattern + "' (zandrel haptics --help)");
+    return bad("unknown pattern " + host::quotedValue(request.pattern) + " (zandrel haptics --help)");
   bool json = false;
   for (size_t i = 2; i < args.size(); ++i) {
     std::string_view a = args[i];
@@ -1047,20 +1045,20 @@ int haptics(const std::vector<std::string_view>& args) {
     } else if (a == "--mode") {
       auto v = value();
       auto mode = v ? enumValue<tessarin::ProgressHapticMode>(*v) : std::nullopt;
-      if (!mode) return bad("unknown progress mode '" + std::string(v.value_or("")) + "'");
+      if (!mode) return bad("unknown progress mode " + host::quotedValue(std::string(v.value_or(""))));
       request.mode = mode;
     } else if (a == "--style") {
       auto v = value();
       auto style = v ? enumValue<tessarin::DayCompletionCheckpointStyle>(*v) : std::nullopt;
-      if (!style) return bad("unknown day-completion style '" + std::string(v.value_or("")) + "'");
+      if (!style) return bad("unknown day-completion style " + host::quotedValue(std::string(v.value_or(""))));
       request.style = style;
     } else if (a == "--hold-pattern") {
       auto v = value();
       auto hold = v ? enumValue<tessarin::PrayerHoldPattern>(*v) : std::nullopt;
-      if (!hold) return bad("unknown hold pattern '" + std::string(v.value_or("")) + "'");
+      if (!hold) return bad("unknown hold pattern " + host::quotedValue(std::string(v.value_or(""))));
       request.holdPattern = hold;
     } else {
-      return bad("unknown option '" + std::string(a) + "' (zandrel haptics --help)");
+      return bad("unknown option " + host::quotedValue(a) + " (zandrel haptics --help)");
     }
   }
 
@@ -1094,8 +1092,7 @@ int haptics(const std::vector<std::string_view>& args) {
     }
     return 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel haptics: %s\n", e.what());
-    return 1;
+    return host::fail("haptics", e.what());
   }
 }
 
@@ -1226,23 +1223,51 @@ int dispatch(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     return host::screenTimeCommand(args);
   }
-  return host::refuse("", "unknown command '" + std::string(cmd) + "' (zandrel --help)");
+  return host::refuse("", "unknown command " + host::quotedValue(cmd) + " (zandrel --help)");
+}
+
+// A command that reports success although one of its writes did not land would tell the user
+// that something was kept which is not: it fails instead. Each file not yet named is named once.
+int closeRun(std::string_view command, int code) {
+  const auto failed = platform::failedWrites();
+  for (const auto& w : failed) {
+    if (w.said) continue;
+    std::fprintf(stderr, "zandrel %.*s: %s was not written (%s)\n", int(command.size()), command.data(), w.file.c_str(),
+                 w.reason.c_str());
+  }
+  if (code != 0 || failed.empty()) return code;
+  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::failWritesPastTheSizeLimit();
+  platform::tellFailedWritesInTheProgram();
+  platform::sayEachLogLineOnce();
+  // A failure nothing awaited is one diagnostic line like the others, said once however often it
+  // comes back.
+  runtime::Loop::setFallbackErrorHandler([](std::exception_ptr error, const std::string& context) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      platform::log(platform::LogLevel::error, context, host::failureText(e));
+    } catch (...) {
+      platform::log(platform::LogLevel::error, context, "failed");
+    }
+  });
   // Every command plays a process that may be the first to find the app's preference file
   // unreadable: the tracker's history comes back from its database as the file is set aside.
   tessarin::TrackerStoreRecovery::installPreferenceRecovery();
   // Whatever a command lets through is reported in one line, never an abort.
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  int code = 1;
   try {
-    return dispatch(argc, argv);
+    code = dispatch(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel %s: %s\n", argc > 1 ? argv[1] : "", e.what());
-    return 1;
+    code = host::fail(command, e.what());
   } catch (...) {
-    std::fprintf(stderr, "zandrel %s: failed\n", argc > 1 ? argv[1] : "");
-    return 1;
+    code = host::fail(command, "failed");
   }
+  return closeRun(command, code);
 }

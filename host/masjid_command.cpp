@@ -133,15 +133,15 @@ std::optional<std::string> parse(const std::vector<std::string_view>& args, Opti
     } else if (a == "--from" || a == "--to" || a == "--day") {
       auto& day = a == "--from" ? o.from : a == "--to" ? o.to : o.day;
       why = text(day, "a day, YYYY-MM-DD");
-      if (!why && !parseDay(*day)) why = std::string(a) + " needs a real day, YYYY-MM-DD, not '" + *day + "'";
+      if (!why && !parseDay(*day)) why = std::string(a) + " needs a real day, YYYY-MM-DD, not " + quotedValue(*day);
     } else if (a == "--retry-after") {
       int64_t seconds = 0;
       why = text(o.retryAfter, "whole seconds from 0");
       if (!why && (o.retryAfter->find_first_not_of("0123456789") != std::string::npos || !parseInteger(*o.retryAfter, seconds)))
-        why = "--retry-after needs whole seconds from 0, not '" + *o.retryAfter + "'";
+        why = "--retry-after needs whole seconds from 0, not " + quotedValue(*o.retryAfter);
     } else if (a == "--sent-at") {
       why = text(o.sentAt, "a time, ISO 8601");
-      if (!why && !core::DateTime::tryParse(*o.sentAt)) why = "'" + *o.sentAt + "' is not a time (ISO 8601)";
+      if (!why && !core::DateTime::tryParse(*o.sentAt)) why = quotedValue(*o.sentAt) + " is not a time (ISO 8601)";
     } else if (a == "--hold") {
       o.hold = true;
     } else if (a == "--wrong-echo") {
@@ -153,7 +153,7 @@ std::optional<std::string> parse(const std::vector<std::string_view>& args, Opti
     } else if (a == "--not-held") {
       o.notHeld = true;
     } else if (a.size() > 2 && a.substr(0, 2) == "--") {
-      why = "unknown option '" + std::string(a) + "' (zandrel mosques --help)";
+      why = "unknown option " + quotedValue(a) + " (zandrel mosques --help)";
     } else {
       o.words.emplace_back(a);
     }
@@ -202,21 +202,24 @@ std::optional<std::string> checkVerb(const Options& o, bool ours) {
       {"discovery", {"--sent-at"}},
   };
   auto allowed = kOptions.find(verb);
-  if (allowed == kOptions.end()) return "unknown verb '" + verb + "' (zandrel mosques --help)";
+  if (allowed == kOptions.end()) return "unknown verb " + quotedValue(verb) + " (zandrel mosques --help)";
   for (const auto& g : o.given) {
     if (g != "--flag" && g != "--json" && !allowed->second.count(g))
       return g + " is not an option of " + verb + " (zandrel mosques --help)";
   }
   auto known = [&](const std::string& id) -> std::optional<std::string> {
-    if (ours && !directoryMosque(id)) return "the service has no mosque '" + id + "' (zandrel mosques search TEXT)";
+    if (ours && !directoryMosque(id)) return "the service has no mosque " + quotedValue(id) + " (zandrel mosques search TEXT)";
     return std::nullopt;
   };
   if (verb == "serve" || verb == "nearby" || verb == "reports" || verb == "saved") {
-    if (w.size() != 1) return verb + " takes no words, not '" + w[1] + "'";
+    if (w.size() != 1) return verb + " takes no words, not " + quotedValue(w[1]);
   } else if (verb == "search") {
     std::string q;
-    for (size_t i = 1; i < w.size(); ++i) q += w[i];
+    for (size_t i = 1; i < w.size(); ++i) q += (i > 1 ? " " : "") + w[i];
     if (q.find_first_not_of(" \t") == std::string::npos) return "search needs a text";
+    if (const size_t n = masjid_service::searchCharacters(q); n > masjid_service::kMaxSearchCharacters)
+      return "the search text has " + std::to_string(n) + " characters; the service takes at most " +
+             std::to_string(masjid_service::kMaxSearchCharacters);
   } else if (verb == "timetable") {
     if (w.size() != 2) return "timetable needs one mosque id";
     if (auto why = known(w[1])) return why;
@@ -240,7 +243,7 @@ std::optional<std::string> checkVerb(const Options& o, bool ours) {
     if (w.size() != 2) return verb + " needs one mosque id";
     // A mosque is added as the service's directory has it.
     if (verb == "add" && !directoryMosque(w[1]))
-      return "the service has no mosque '" + w[1] + "' (zandrel mosques search TEXT)";
+      return "the service has no mosque " + quotedValue(w[1]) + " (zandrel mosques search TEXT)";
   } else if (verb == "select") {
     int64_t k = 0;
     if (w.size() != 2 || !parseInteger(w[1], k) || k < 0) return "select needs 0 (the location) or a saved mosque's number";
@@ -282,7 +285,7 @@ std::optional<std::string> checkVerb(const Options& o, bool ours) {
     } else if (w[3] == "amenity") {
       if (w.size() != 6) return "outbox submit ID amenity NAME yes|no|not_found";
       if (!tessarin::AmenityReport::isKnownAmenity(w[4]))
-        return "the amenity is one of wudu, sisters_area, parking, step_free, not '" + w[4] + "'";
+        return "the amenity is one of wudu, sisters_area, parking, step_free, not " + quotedValue(w[4]);
       if (w[5] != "yes" && w[5] != "no" && w[5] != "not_found") return "the answer is yes, no or not_found";
     } else {
       return "a report is iqamah, note or amenity";
@@ -290,7 +293,7 @@ std::optional<std::string> checkVerb(const Options& o, bool ours) {
   } else if (verb == "discovery") {
     if (w.size() != 3 || (w[1] != "tap" && w[1] != "events")) return "discovery needs tap ID or events JSON";
     if (w[1] == "events" && o.sentAt) return "--sent-at goes with discovery tap";
-    if (w[1] == "tap" && !directoryMosque(w[2])) return "the service has no mosque '" + w[2] + "'";
+    if (w[1] == "tap" && !directoryMosque(w[2])) return "the service has no mosque " + quotedValue(w[2]);
     if (w[1] == "tap") return std::nullopt;
     Json events = Json::parse(w[2], nullptr, false);
     if (events.is_discarded() || !events.is_array()) return "discovery events needs a JSON list";
@@ -415,8 +418,7 @@ int serve(const Options& o) {
   try {
     local = LocalMasjidTimes::start(o.port ? std::optional<int>(int(*o.port)) : std::nullopt);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel mosques: %s\n", e.what());
-    return 1;
+    return fail("mosques", e.what());
   }
   std::printf("mosque-times service on %s (secret set, CA %s); interrupt to stop\n", local->url().c_str(),
               local->caFile().c_str());
@@ -545,8 +547,7 @@ int serviceRead(const Options& o) {
       }
     }
   } catch (const tessarin::MasjidTimesException& e) {
-    std::fprintf(stderr, "zandrel mosques: %s\n", e.message().c_str());
-    return 1;
+    return fail("mosques", e.message());
   }
   return 0;
 }
@@ -584,7 +585,7 @@ int appState(const Options& o) {
     const auto saved = MasjidManager::storedSavedMasjids();
     int64_t k = 0;
     if (verb == "remove" && std::none_of(saved.begin(), saved.end(), [&](const MasjidSummary& m) { return m.id == o.words[1]; }))
-      return bad("'" + o.words[1] + "' is not saved");
+      return bad(quotedValue(o.words[1]) + " is not saved");
     if (verb == "select" && (!parseInteger(o.words[1], k) || k > int64_t(saved.size())))
       return bad("select needs 0 (the location) to " + std::to_string(saved.size()));
   }
@@ -604,8 +605,7 @@ int appState(const Options& o) {
       pick(await(core.loop, client->search(known.name)));
       if (!answered) pick(await(core.loop, client->nearby(known.lat, known.lng)));
     } catch (const tessarin::MasjidTimesException& e) {
-      std::fprintf(stderr, "zandrel mosques: %s\n", e.message().c_str());
-      return 1;
+      return fail("mosques", e.message());
     }
     if (!answered) {
       std::fprintf(stderr, "zandrel mosques: the service does not answer '%s' (by its name or around it)\n",
@@ -620,8 +620,7 @@ int appState(const Options& o) {
     try {
       await(loop, access.setEnabledByUser(o.words[1] == "on"));
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "zandrel mosques: %s\n", e.what());
-      return 1;
+      return fail("mosques", e.what());
     }
     std::printf("mosque timetables: %s\n", accessText(access).c_str());
     return 0;
@@ -646,7 +645,7 @@ int appState(const Options& o) {
   if (!epoch) return bad("mosque timetables are " + accessText(access));
   if (verb == "add") {
     auto mosque = answered;
-    if (!m.addMasjid(*mosque, *epoch) && !m.isSaved(mosque->id)) return bad("could not add '" + o.words[1] + "'");
+    if (!m.addMasjid(*mosque, *epoch) && !m.isSaved(mosque->id)) return bad("could not add " + quotedValue(o.words[1]));
     loop.runUntilIdle();
     if (o.select) {
       auto saved = m.savedMasjids();
@@ -655,7 +654,7 @@ int appState(const Options& o) {
       }
     }
   } else if (verb == "remove") {
-    if (!m.removeMasjid(o.words[1], *epoch)) return bad("'" + o.words[1] + "' is not saved");
+    if (!m.removeMasjid(o.words[1], *epoch)) return bad(quotedValue(o.words[1]) + " is not saved");
   } else if (verb == "select") {
     int64_t k = 0;
     if (!parseInteger(o.words[1], k) || k > int64_t(m.savedMasjids().size()))
@@ -663,6 +662,10 @@ int appState(const Options& o) {
     m.selectSourceIndex(int(k), *epoch);
   }
   loop.runUntilIdle();
+  // A change that did not reach the disk is not shown as saved (the run's end names the file).
+  auto flushing = platform::SharedPrefs::instance().flush();
+  loop.runUntilIdle();
+  if (!platform::failedWrites().empty()) return 1;
   printSaved(m, access, o.json);
   return 0;
 }
@@ -731,8 +734,7 @@ int outbox(const Options& o) {
     } catch (const core::ArgumentError& e) {
       return bad(e.name().empty() ? e.message() : e.name() + ": " + e.message());
     } catch (const tessarin::MasjidTimesException& e) {
-      std::fprintf(stderr, "zandrel mosques: %s\n", e.message().c_str());
-      return 1;
+      return fail("mosques", e.message());
     }
   } else if (o.words.size() != 1) {
     return bad("outbox takes submit or nothing");
@@ -769,7 +771,7 @@ int discovery(const Options& o) {
   if (w[1] == "tap") {
     if (w.size() != 3) return bad("discovery tap needs one mosque id");
     auto mosque = directoryMosque(w[2]);
-    if (!mosque) return bad("the service has no mosque '" + w[2] + "'");
+    if (!mosque) return bad("the service has no mosque " + quotedValue(w[2]));
     std::string sentAt = o.sentAt ? core::DateTime::parse(*o.sentAt).toUtc().toIso8601String()
                                    : core::DateTime::now().toUtc().toIso8601String();
     record = {{"sentAt", sentAt}, {"masjid", mosque->toJson()}};

@@ -34,9 +34,18 @@ core::Json withDefaults(core::Json state) {
   return state;
 }
 
+// What the host keeps: a file of another shape is set aside.
+const platform::HostStateShape& documentShape() {
+  static const platform::HostStateShape shape = platform::objectWith({{"seededRegions", platform::JsonKind::array},
+                                                                      {"notifiedMosques", platform::JsonKind::array},
+                                                                      {"reseedCount", platform::JsonKind::integer},
+                                                                      {"testNotificationCount", platform::JsonKind::integer}});
+  return shape;
+}
+
 core::Json readState() {
   auto file = stateFile();
-  return withDefaults(file.empty() ? core::Json() : platform::readHostStateFile(file));
+  return withDefaults(file.empty() ? core::Json() : platform::readHostStateFile(file, documentShape()));
 }
 
 // A change is made under the file's lock, so two host processes keep each other's; one that
@@ -49,10 +58,13 @@ void changeState(const std::function<bool(core::Json&)>& change) {
     return;
   }
   std::filesystem::create_directories(file.parent_path());
-  platform::updateHostStateFile(file, [&](core::Json& doc) {
-    doc = withDefaults(std::move(doc));
-    return change(doc);
-  });
+  platform::updateHostStateFile(
+      file,
+      [&](core::Json& doc) {
+        doc = withDefaults(std::move(doc));
+        return change(doc);
+      },
+      documentShape());
 }
 
 core::Json answer(const platform::MethodCall& call) {

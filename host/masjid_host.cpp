@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "host/cli_args.h"
 #include "masjid_service/masjid_service.h"
 #include "masjid_service/service_identity.h"
 #include "platform/paths.h"
@@ -89,8 +90,8 @@ std::optional<std::string> readFlagOption(std::optional<std::string_view> text, 
   size_t eq = text->find('=');
   std::string key(text->substr(0, eq == std::string_view::npos ? 0 : eq));
   std::string_view value = eq == std::string_view::npos ? std::string_view() : text->substr(eq + 1);
-  if (key.empty() || (value != "on" && value != "off")) return "--flag needs KEY=on or KEY=off, not '" + std::string(*text) + "'";
-  if (!tessarin::FeatureFlagManager::featureFlagFromString(key)) return "no feature flag '" + key + "'";
+  if (key.empty() || (value != "on" && value != "off")) return "--flag needs KEY=on or KEY=off, not " + quotedValue(*text);
+  if (!tessarin::FeatureFlagManager::featureFlagFromString(key)) return "no feature flag " + quotedValue(key);
   flags[key] = value == "on";
   return std::nullopt;
 }

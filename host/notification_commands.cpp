@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/date_time.h"
+#include "core/errors.h"
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "host/cli_args.h"
@@ -175,7 +176,7 @@ int schedule(const std::vector<std::string_view>& args) {
         size_t comma = rest.find(',');
         std::string key(rest.substr(0, comma));
         if (!tessarin::isNotificationSwitchKey(key)) {
-          return bad("notifications", "'" + key + "' is not a notification switch (zandrel notifications --help)");
+          return bad("notifications", quotedValue(key) + " is not a notification switch (zandrel notifications --help)");
         }
         options.switches[key] = a == "--on";
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
@@ -183,7 +184,7 @@ int schedule(const std::vector<std::string_view>& args) {
     } else if (a == "--json") {
       json = true;
     } else {
-      return bad("notifications", "unknown option '" + std::string(a) + "' (zandrel notifications --help)");
+      return bad("notifications", "unknown option " + quotedValue(a) + " (zandrel notifications --help)");
     }
   }
   if (options.place.latitude.has_value() != options.place.longitude.has_value()) {
@@ -214,16 +215,19 @@ int schedule(const std::vector<std::string_view>& args) {
   answerPermissions(permission.value_or("granted"));
   // The run's refresh of a Ramadan Live Activity asks the host for its next background task.
   installNativeHost();
+  // The app logs a failed run and passes it on: the command says it once, in its own line.
+  HeldLog held;
   try {
     auto outcome = runOnLoop(tessarin::scheduleNotificationsHeadless(options), loop);
+    held.release();
     if (!outcome.hasPlace) {
       std::fputs("zandrel notifications: no place is stored yet; give one with --lat L --lon L\n", stderr);
       return 1;
     }
     if (!json) std::printf("Scheduled in %s.\n", outcome.timeZone.c_str());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel notifications: the run failed: %s\n", e.what());
-    return 1;
+    held.release(e.what());
+    return fail("notifications", "the scheduling run failed: " + failureText(e));
   }
   printPending(centre, json);
   return 0;
@@ -232,7 +236,7 @@ int schedule(const std::vector<std::string_view>& args) {
 int deliver(const std::vector<std::string_view>& args) {
   if (args.size() < 2) return bad("notifications", "deliver needs the id of a request (zandrel notifications list)");
   int64_t id = 0;
-  if (!parseInteger(args[1], id)) return bad("notifications", "'" + std::string(args[1]) + "' is not an id");
+  if (!parseInteger(args[1], id)) return bad("notifications", quotedValue(args[1]) + " is not an id");
   std::optional<std::string> action;
   bool background = false;
   for (size_t i = 2; i < args.size(); ++i) {
@@ -243,7 +247,7 @@ int deliver(const std::vector<std::string_view>& args) {
     } else if (a == "--background") {
       background = true;
     } else {
-      return bad("notifications", "unknown option '" + std::string(a) + "'");
+      return bad("notifications", "unknown option " + quotedValue(a));
     }
   }
   if (background && !action) return bad("notifications", "--background needs an --action: a plain tap opens the app");
@@ -266,24 +270,32 @@ int deliver(const std::vector<std::string_view>& args) {
       std::string list;
       for (const auto& a : offered) list += (list.empty() ? "" : ", ") + a;
       return bad("notifications", "--action needs one of notification " + std::to_string(id) + "'s actions (" +
-                                      (list.empty() ? std::string("it has none") : list) + "), not '" + *action + "'");
+                                      (list.empty() ? std::string("it has none") : list) + "), not " + quotedValue(*action));
     }
   }
   centre.install();
+  // The tap is taken from the centre in one change, before the app starts: a request that a
+  // concurrent run removed since the look above is refused as one that was never there.
+  std::optional<platform::NotificationResponse> response;
+  try {
+    response = centre.responseFor(id, action);
+  } catch (const core::StateError&) {
+    return bad("notifications", "the centre holds no notification " + std::to_string(id) + " (zandrel notifications list)");
+  } catch (const std::exception& e) {
+    return fail("notifications", failureText(e));
+  }
   try {
     if (background) {
-      platform::NotificationResponse response = centre.responseFor(id, action);
-      bool handled = runOnLoop(tessarin::runBackgroundNotificationWorker(response), loop);
+      bool handled = runOnLoop(tessarin::runBackgroundNotificationWorker(*response), loop);
       std::printf("Background worker: %s\n", handled ? "the prayer was recorded" : "nothing was recorded");
       return handled ? 0 : 1;
     }
     runOnLoop(tessarin::startNotificationApp(), loop);
-    runOnLoop(centre.respond(id, action), loop);
+    runOnLoop(centre.respond(*response), loop);
     std::printf("Delivered %lld%s to the app.\n", (long long)id, action ? (" with action " + *action).c_str() : "");
     return 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel notifications: %s\n", e.what());
-    return 1;
+    return fail("notifications", failureText(e));
   }
 }
 
@@ -301,7 +313,7 @@ int notificationsCommand(const std::vector<std::string_view>& args) {
     return 0;
   }
   if (args[0] == "deliver") return deliver(args);
-  return bad("notifications", "unknown subcommand '" + std::string(args[0]) + "' (zandrel notifications --help)");
+  return bad("notifications", "unknown subcommand " + quotedValue(args[0]) + " (zandrel notifications --help)");
 }
 
 int alarmsCommand(const std::vector<std::string_view>& args) {
@@ -347,16 +359,16 @@ int alarmsCommand(const std::vector<std::string_view>& args) {
     }
     if (kind != "fajr" && kind != "dhuhr" && kind != "asr" && kind != "maghrib" && kind != "isha" &&
         kind != "fajr_smart_alarm")
-      return bad("alarms", "unknown kind '" + std::string(args[1]) + "' (" + kKinds + ")");
+      return bad("alarms", "unknown kind " + quotedValue(args[1]) + " (" + kKinds + ")");
     int64_t at = core::nowMicros() / 1000000;
     for (size_t i = 2; i < args.size(); ++i) {
       if (args[i] == "--at") {
         if (i + 1 >= args.size()) return bad("alarms", "--at needs a time (ISO 8601)");
         auto t = core::DateTime::tryParse(args[++i]);
-        if (!t) return bad("alarms", "'" + std::string(args[i]) + "' is not a time (ISO 8601)");
+        if (!t) return bad("alarms", quotedValue(args[i]) + " is not a time (ISO 8601)");
         at = t->microsecondsSinceEpoch() / 1000000;
       } else {
-        return bad("alarms", "unknown option '" + std::string(args[i]) + "'");
+        return bad("alarms", "unknown option " + quotedValue(args[i]));
       }
     }
     auto rung = alarms.ring(kind, at);
@@ -368,7 +380,7 @@ int alarmsCommand(const std::vector<std::string_view>& args) {
                 localText(rung->fireSeconds * 1000000, core::TimeZone::device().name()).c_str());
     return 0;
   }
-  return bad("alarms", "unknown subcommand '" + std::string(args[0]) + "' (zandrel alarms --help)");
+  return bad("alarms", "unknown subcommand " + quotedValue(args[0]) + " (zandrel alarms --help)");
 }
 
 }  // namespace host

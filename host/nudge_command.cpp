@@ -86,9 +86,8 @@ runtime::Future<int> runNudge(Run run) {
     // The widget extension's record: one entry per prayer and day, the newest last.
     auto suite = platform::UserDefaults::suite("group.com.zandrel");
     if (!suite || !ios::PendingIntentLog::append(*suite, run.a, run.b, core::DateTime::now())) {
-      std::fprintf(stderr, "zandrel nudge: the activity's log could not be written to %s\n",
-                   suite ? suite->path().c_str() : "the app group");
-      code = 1;
+      code = fail("nudge", "the activity's log could not be written to " +
+                               (suite ? suite->path().string() : std::string("the app group")));
     }
   }
   if (run.verb == "log" && code == 0) {
@@ -107,9 +106,8 @@ runtime::Future<int> runNudge(Run run) {
                 (long long)service.pendingLogCount());
     // A logged prayer has a status: none means the write did not land.
     if (!kept || platform::preferenceWriteFailures() > 0) {
-      std::fprintf(stderr, "zandrel nudge: the tracker's status could not be written to %s\n",
-                   platform::lastFailedPreferenceFile().value_or(prefs.path()).c_str());
-      code = 1;
+      code = fail("nudge", "the tracker's status could not be written to " +
+                               platform::lastFailedPreferenceFile().value_or(prefs.path()).string());
     } else if (status == 0 && code == 0) {
       std::fprintf(stderr, "zandrel nudge: the tracker did not keep the status (%s, %s)\n",
                    prefs.path().c_str(),
@@ -141,14 +139,14 @@ int nudgeCommand(const std::vector<std::string_view>& args) {
     run.b = std::string(args[2]);
     // The activity's own texts are lower case; the app's keys' spelling is taken too.
     auto prayer = readPrayer(run.a, true);
-    if (!prayer) return bad("prayer '" + run.a + "' is not one of Fajr, Dhuhr, Asr, Maghrib, Isha");
+    if (!prayer) return bad("prayer " + quotedValue(run.a) + " is not one of Fajr, Dhuhr, Asr, Maghrib, Isha");
     run.a = *prayer;
     for (auto& c : run.a) c = char(std::tolower(static_cast<unsigned char>(c)));
     auto day = parseDay(run.b);
-    if (!day || !tessarin::parseDayString(run.b)) return bad("'" + run.b + "' is not a day (YYYY-MM-DD)");
+    if (!day || !tessarin::parseDayString(run.b)) return bad(quotedValue(run.b) + " is not a day (YYYY-MM-DD)");
     if (auto why = dayOutsideCalendar(*day, run.b)) return bad(*why);
   } else {
-    return bad("unknown verb '" + verb + "' (zandrel nudge --help)");
+    return bad("unknown verb " + quotedValue(verb) + " (zandrel nudge --help)");
   }
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   try {
@@ -159,8 +157,7 @@ int nudgeCommand(const std::vector<std::string_view>& args) {
     if (!f.isDone()) loop.run();
     return f.get();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel nudge: %s\n", e.what());
-    return 1;
+    return fail("nudge", e.what());
   }
 }
 

@@ -87,7 +87,7 @@ constexpr const char* kOnboardingUsage =
 int route(const std::vector<std::string_view>& args) {
   if (args.size() < 2) return refuse("onboarding", "route wants v9 or v8");
   if (!driver::isRouteFlow(args[1]))
-    return refuse("onboarding", "route wants v9 or v8, not '" + std::string(args[1]) + "'");
+    return refuse("onboarding", "route wants v9 or v8, not " + quotedValue(args[1]));
   const auto answer = driver::answerRoute(args[1], {args.begin() + 2, args.end()});
   if (answer.fault) return refuse("onboarding", *answer.fault);
   std::printf("%s\n", answer.line.c_str());
@@ -146,7 +146,7 @@ int decide(const std::vector<std::string_view>& args) {
     } else if (a == "--json") {
       json = true;
     } else {
-      return bad("unknown option '" + std::string(a) + "' (zandrel onboarding --help)");
+      return bad("unknown option " + quotedValue(a) + " (zandrel onboarding --help)");
     }
   }
   if (auto why = checkFoldableOptions(foldableOptions)) return bad(*why);
@@ -245,8 +245,7 @@ int decide(const std::vector<std::string_view>& args) {
     std::printf("decided after %lld ms of virtual time\n", (long long)took.inMilliseconds());
     return 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel onboarding: %s\n", e.what());
-    return 1;
+    return fail("onboarding", e.what());
   }
 }
 
@@ -281,7 +280,7 @@ int v4Config(const std::vector<std::string_view>& args) {
     } else if (a == "--json") {
       json = true;
     } else {
-      return bad("unknown option '" + std::string(a) + "' (zandrel onboarding --help)");
+      return bad("unknown option " + quotedValue(a) + " (zandrel onboarding --help)");
     }
   }
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
@@ -307,8 +306,7 @@ int v4Config(const std::vector<std::string_view>& args) {
     std::printf("\nresume page: %d (%s)\n", page, report["resume_step"].get<std::string>().c_str());
     return 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel onboarding: %s\n", e.what());
-    return 1;
+    return fail("onboarding", e.what());
   }
 }
 
@@ -341,7 +339,7 @@ int v5Flow(const std::vector<std::string_view>& args) {
       if (auto why = driver::v5StepFault(*v)) return bad("resume needs " + *why);
       resume = std::string(*v);
     } else {
-      return bad("unknown option '" + std::string(a) + "' (zandrel onboarding --help)");
+      return bad("unknown option " + quotedValue(a) + " (zandrel onboarding --help)");
     }
   }
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
@@ -372,8 +370,7 @@ int v5Flow(const std::vector<std::string_view>& args) {
     }
     return 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel onboarding: %s\n", e.what());
-    return 1;
+    return fail("onboarding", e.what());
   }
 }
 
@@ -387,7 +384,7 @@ int onboardingCommand(const std::vector<std::string_view>& args) {
   if (args[0] == "walk") return onboardingWalkCommand(args);
   if (args[0] == "v4-config") return v4Config(args);
   if (args[0] == "v5") return v5Flow(args);
-  return refuse("onboarding", "unknown verb '" + std::string(args[0]) + "' (decide, route, v4-config, v5, setup)");
+  return refuse("onboarding", "unknown verb " + quotedValue(args[0]) + " (decide, route, v4-config, v5, setup)");
 }
 
 }  // namespace host

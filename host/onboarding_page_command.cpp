@@ -100,7 +100,7 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
   Options o;
   o.flow = std::string(args[0]);
   o.step = std::string(args[1]);
-  if (!tessarin::onboarding_driver::StepPage::isFlow(o.flow)) return bad("the flow is v4, v5 or v8, not '" + o.flow + "'");
+  if (!tessarin::onboarding_driver::StepPage::isFlow(o.flow)) return bad("the flow is v4, v5 or v8, not " + quotedValue(o.flow));
   for (size_t i = 2; i < args.size(); ++i) {
     std::string_view a = args[i];
     auto value = [&]() -> std::optional<std::string_view> {
@@ -127,10 +127,10 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
     } else if (a == "--json") {
       o.json = true;
     } else {
-      return bad("unknown option '" + std::string(a) + "' (zandrel onboarding-page --help)");
+      return bad("unknown option " + quotedValue(a) + " (zandrel onboarding-page --help)");
     }
   }
-  if (o.flow == "v8" && !tessarin::onboarding_driver::StepPage::isV8Step(o.step)) return bad("no v8 step '" + o.step + "'");
+  if (o.flow == "v8" && !tessarin::onboarding_driver::StepPage::isV8Step(o.step)) return bad("no v8 step " + quotedValue(o.step));
 
   // The device's position as `location set` stored it, read before the phone's home moves.
   std::optional<platform::SimulatedPosition> device;
@@ -251,8 +251,7 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
     loop.runUntilIdle();
     flushing.get();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel onboarding-page: %s\n", e.what());
-    code = 1;
+    code = fail("onboarding-page", e.what());
   }
   if (!o.home) {
     std::error_code ignored;

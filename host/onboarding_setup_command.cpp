@@ -73,7 +73,7 @@ int onboardingSetupCommand(const std::vector<std::string_view>& args) {
   }
   const std::string feature(args[1]);
   if (!tessarin::onboarding_driver::FeatureSetup::isFeature(feature))
-    return bad("setup needs full-athan, fajr or orvessa, not '" + feature + "'");
+    return bad("setup needs full-athan, fajr or orvessa, not " + quotedValue(feature));
   std::vector<std::string> taps;
   std::optional<std::string> alarmAuth;
   bool deny = false;
@@ -88,7 +88,7 @@ int onboardingSetupCommand(const std::vector<std::string_view>& args) {
     } else if (a == "--deny") {
       deny = true;
     } else {
-      return bad("unknown option '" + std::string(a) + "' (zandrel onboarding setup --help)");
+      return bad("unknown option " + quotedValue(a) + " (zandrel onboarding setup --help)");
     }
   }
   if (taps.empty()) return bad("setup needs --taps LABEL,LABEL,... (zandrel onboarding setup --help)");
@@ -155,8 +155,7 @@ int onboardingSetupCommand(const std::vector<std::string_view>& args) {
     loop.runUntilIdle();
     ScreenTimeHost::uninstall();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel onboarding: %s\n", e.what());
-    code = 1;
+    code = fail("onboarding", e.what());
   }
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);

@@ -19,6 +19,7 @@
 #include "host/masjid_host.h"
 #include "host/native_host.h"
 #include "host/screen_time_host.h"
+#include "host/start_answers.h"
 #include "platform/channel_registry.h"
 #include "platform/settings.h"
 #include "runtime/loop.h"
@@ -38,7 +39,7 @@ namespace walk = tessarin::onboarding_walk;
 
 constexpr const char* kUsage =
     "usage: zandrel onboarding walk v9|v8|v4|v5|v3|v2|v1 [--lang CODE] [--path NAME] [--answers FILE]\n"
-    "                               [--out-dir DIR] [--home DIR] [--stop-at STEP] [--json]\n"
+    "                               [--out-dir DIR] [--home DIR | --keep] [--stop-at STEP] [--json]\n"
     "\n"
     "A new user's onboarding walked to the main tabs on the played phone (London, notifications\n"
     "allowed, location allowed while in use), on its virtual clock: the app starts on an empty\n"
@@ -55,7 +56,10 @@ constexpr const char* kUsage =
     "  --answers FILE  JSON {\"step\": [\"label\", \"@catalogueKey\", \"wait\", \"back\", ...]} over the path's\n"
     "  --out-dir DIR   a picture of each page once it has settled, NN-step.png (with --stop-at, of\n"
     "                  the page it stops on too)\n"
-    "  --home DIR      the data directory (default: a new empty one); a walk stopped there goes on\n"
+    "  --home DIR      the data directory (default: a new empty one in the system's temporary\n"
+    "                  folder, named in the first line and removed at the end); a walk stopped\n"
+    "                  there goes on\n"
+    "  --keep          keep the new data directory the walk made\n"
     "  --stop-at STEP  stop, successfully, once that step shows (the resume point stays stored)\n"
     "  --json          the pages as JSON\n";
 
@@ -67,6 +71,7 @@ struct Options {
   std::optional<std::filesystem::path> outDir, home;
   std::optional<std::string> stopAt;
   bool json = false;
+  bool keep = false;
 };
 
 std::string line(size_t n, const walk::PageRecord& p) {
@@ -91,7 +96,7 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
   if (auto f = walk::parseFlow(args[1])) {
     o.flow = *f;
   } else {
-    return bad("walk needs a flow: v9, v8, v4, v5, v3, v2 or v1, not '" + std::string(args[1]) + "'");
+    return bad("walk needs a flow: v9, v8, v4, v5, v3, v2 or v1, not " + quotedValue(args[1]));
   }
   for (size_t i = 2; i < args.size(); ++i) {
     const std::string_view a = args[i];
@@ -124,7 +129,7 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
       if (!v || v->empty()) return bad("--answers needs a JSON file");
       try {
         std::ifstream in{std::string(*v)};
-        if (!in) return bad("--answers: cannot read '" + std::string(*v) + "'");
+        if (!in) return bad("--answers: cannot read " + quotedValue(*v));
         o.answers = walk::parseAnswers(core::Json::parse(in));
       } catch (const std::exception& e) {
         return bad("--answers needs a JSON object of step ids and labels: " + std::string(e.what()));
@@ -143,18 +148,21 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
       o.stopAt = std::string(*v);
     } else if (a == "--json") {
       o.json = true;
+    } else if (a == "--keep") {
+      o.keep = true;
     } else {
-      return bad("unknown option '" + std::string(a) + "' (zandrel onboarding walk --help)");
+      return bad("unknown option " + quotedValue(a) + " (zandrel onboarding walk --help)");
     }
   }
   if (o.answers)
     for (const auto& [step, answer] : *o.answers)
       if (!walk::isStepOf(o.flow, step))
-        return bad("--answers names '" + step + "', no step of the " + std::string(walk::flowName(o.flow)) + " flow");
+        return bad("--answers names " + quotedValue(step) + ", no step of the " + std::string(walk::flowName(o.flow)) + " flow");
   if (o.stopAt && !walk::isStepOf(o.flow, *o.stopAt))
-    return bad("--stop-at needs a step of the " + std::string(walk::flowName(o.flow)) + " flow, not '" + *o.stopAt + "'");
+    return bad("--stop-at needs a step of the " + std::string(walk::flowName(o.flow)) + " flow, not " + quotedValue(*o.stopAt));
+  if (o.keep && o.home) return bad("--keep is for the data directory the walk makes, not --home's");
   if (o.outDir && std::filesystem::exists(*o.outDir) && !std::filesystem::is_directory(*o.outDir))
-    return bad("--out-dir '" + o.outDir->string() + "' is not a directory");
+    return bad("--out-dir " + quotedValue(o.outDir->string()) + " is not a directory");
 
   // An empty data directory of its own unless one is given.
   std::filesystem::path home;
@@ -170,8 +178,27 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
   }
   std::error_code ec;
   std::filesystem::create_directories(home, ec);
+  // The data directory the walk made goes when the walk is over (whatever its end), after
+  // everything that writes there: it is declared before them.
+  struct Removed {
+    std::optional<std::filesystem::path> dir;
+    bool say = false;
+    ~Removed() {
+      if (!dir) return;
+      std::error_code ignored;
+      std::filesystem::remove_all(*dir, ignored);
+      if (say) std::printf("removed %s (--keep keeps it)\n", dir->c_str());
+    }
+  } removed;
+  if (!o.home && !o.keep) {
+    removed.dir = home;
+    removed.say = !o.json;
+  }
   setenv("ZANDREL_HOME", home.c_str(), 1);
   platform::Settings::reload();
+  // The phone as `app` plays it: its analytics and crash reporting configured (the walk's
+  // answers are its own stand-in's), so a walk logs no set-up failure.
+  installVendorSettings();
 
   // London, where the walk's phone is.
   const double latitude = 51.5074, longitude = -0.1278;
@@ -181,8 +208,7 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
   try {
     masjidTimes = LocalMasjidTimes::startUnlessConfigured();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel onboarding: %s\n", e.what());
-    return 1;
+    return fail("onboarding", e.what());
   }
   installHostFlagAnswers({}, {});
   const char* assets = std::getenv("ZANDREL_ASSET_DIR");
@@ -203,8 +229,7 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
     walk::WalkPhone phone(loop, {.language = o.lang, .latitude = latitude, .longitude = longitude});
     const auto path = *walk::pathOf(o.flow, o.path);
     if (!phone.start(o.flow, path)) {
-      std::fprintf(stderr, "zandrel onboarding: %s\n", phone.failure().c_str());
-      return 1;
+      return fail("onboarding", phone.failure());
     }
     walk::WalkOptions options{.flow = o.flow, .path = path, .stopAt = o.stopAt, .pictures = o.outDir};
     if (o.answers)
@@ -223,8 +248,7 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
     result = walk::walk(loop, phone.binding(), options);
     phone.stop();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel onboarding: %s\n", e.what());
-    return 1;
+    return fail("onboarding", e.what());
   }
   const std::string end = result.reachedTabs ? "the tabs" : result.stopped ? "stopped at " + *o.stopAt : "";
   if (o.json) {

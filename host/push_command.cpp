@@ -251,7 +251,7 @@ int pushCommand(const std::vector<std::string_view>& args) {
       } else if (!json && !a.starts_with("--")) {
         json = a;
       } else {
-        return bad("unknown option '" + std::string(a) + "'");
+        return bad("unknown option " + quotedValue(a));
       }
     }
     if (!how) return bad("deliver needs --foreground, --opened, --launch or --background");
@@ -263,7 +263,7 @@ int pushCommand(const std::vector<std::string_view>& args) {
     run.how = *how;
     run.message = std::move(*m);
   } else {
-    return bad("unknown verb '" + std::string(args[0]) + "' (zandrel push --help)");
+    return bad("unknown verb " + quotedValue(args[0]) + " (zandrel push --help)");
   }
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   try {
@@ -279,8 +279,7 @@ int pushCommand(const std::vector<std::string_view>& args) {
     platform::Vendors::reset();
     return code;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel push: %s\n", e.what());
-    return 1;
+    return fail("push", e.what());
   }
 }
 

@@ -135,7 +135,7 @@ int run(const Options& o) {
 int qiblaCommand(const std::vector<std::string_view>& args) {
   if (auto done = usageOrHelp("qibla", args, kUsage)) return *done;
   std::string verb(args[0]);
-  if (verb != "diagnostics") return bad("unknown subcommand '" + verb + "' (qibla --help)");
+  if (verb != "diagnostics") return bad("unknown subcommand " + quotedValue(verb) + " (qibla --help)");
   Options o;
   bool text = false;
   auto number = [&](size_t& i, std::optional<double>& out) -> bool {
@@ -190,7 +190,7 @@ int qiblaCommand(const std::vector<std::string_view>& args) {
         return bad(std::string("--motion: ") + e.what());
       }
     } else {
-      return bad("unknown option '" + std::string(a) + "' (qibla --help)");
+      return bad("unknown option " + quotedValue(a) + " (qibla --help)");
     }
   }
   if (o.json && text) return bad("--json and --text cannot be used together");

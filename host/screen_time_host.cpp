@@ -533,13 +533,13 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
       auto v = value();
       if (!v) return bad("--at needs a time");
       at = core::DateTime::tryParse(*v);
-      if (!at) return bad("'" + std::string(*v) + "' is not a time (ISO 8601)");
+      if (!at) return bad(quotedValue(*v) + " is not a time (ISO 8601)");
       if (auto why = momentOutsideCalendar(*at, "--at " + std::string(*v))) return bad(*why);
     } else if (a == "--apps" || a == "--categories" || a == "--domains") {
       auto v = value();
       if (!v || listOf(*v).empty()) return bad(std::string(a) + " needs a comma-separated list");
       for (const auto& t : listOf(*v)) {
-        if (!isToken(t)) return bad("'" + t + "' is not a token (letters, digits, '.', '-', '_')");
+        if (!isToken(t)) return bad(quotedValue(t) + " is not a token (letters, digits, '.', '-', '_')");
       }
       (a == "--apps" ? choice.applicationTokens : a == "--categories" ? choice.categoryTokens : choice.webDomainTokens) =
           listOf(*v);
@@ -558,7 +558,7 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
       if (!v) return bad("--date needs a day, YYYY-MM-DD");
       date = std::string(*v);
     } else if (!a.empty() && a[0] == '-') {
-      return bad("unknown option '" + std::string(a) + "' (zandrel screentime --help)");
+      return bad("unknown option " + quotedValue(a) + " (zandrel screentime --help)");
     } else {
       positional.emplace_back(a);
     }
@@ -570,19 +570,19 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
   if (verb == "tick" && !at) return bad("tick needs --at TIME");
   if (verb == "tap" && (positional.size() != 2 || (positional[0] != "primary" && positional[0] != "secondary")))
     return bad("tap primary|secondary TOKEN");
-  if (verb == "tap" && !isToken(positional[1])) return bad("'" + positional[1] + "' is not a token (letters, digits, '.', '-', '_')");
+  if (verb == "tap" && !isToken(positional[1])) return bad(quotedValue(positional[1]) + " is not a token (letters, digits, '.', '-', '_')");
   if (verb == "log" && (positional.size() != 1 || !readPrayer(positional[0])))
     return bad("log needs a prayer: Fajr, Dhuhr, Asr, Maghrib or Isha");
   std::optional<core::DateTime> day;
   if (date) {
     auto parsed = parseDay(*date);
-    if (!parsed) return bad("'" + *date + "' is not a day of the calendar (YYYY-MM-DD)");
+    if (!parsed) return bad(quotedValue(*date) + " is not a day of the calendar (YYYY-MM-DD)");
     if (auto why = dayOutsideCalendar(*parsed, "--date " + *date)) return bad(*why);
     day = core::DateTime::local(parsed->year, parsed->month, parsed->day);
   }
   static const char* kVerbs[] = {"status", "enable", "select", "disable", "schedule", "tick", "tap", "log", "shield"};
   if (std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const char* v) { return verb == v; }) == std::end(kVerbs))
-    return bad("unknown verb '" + verb + "' (zandrel screentime --help)");
+    return bad("unknown verb " + quotedValue(verb) + " (zandrel screentime --help)");
   if (!platform::AppGroup::containerPath()) return bad("no data directory");
 
   std::optional<core::FixedClock> clock;
@@ -629,7 +629,7 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
     return 0;
   }
   if (verb == "tap") {
-    if (!ScreenTimeHost::knowsToken(positional[1])) return bad("no shield or chosen app has the token '" + positional[1] + "'");
+    if (!ScreenTimeHost::knowsToken(positional[1])) return bad("no shield or chosen app has the token " + quotedValue(positional[1]));
     std::printf("%s\n", host.tap(positional[0] == "secondary", positional[1], now).c_str());
     return 0;
   }
@@ -677,8 +677,7 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
     }
     std::printf("%s\n", ScreenTimeHost::status().dump().c_str());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel screentime: %s\n", e.what());
-    code = 1;
+    code = fail("screentime", e.what());
   }
   ScreenTimeHost::uninstall();
   platform::SharedPrefs::reset();

@@ -42,7 +42,7 @@ int bad(const std::string& message) { return refuse("simulate", message); }
 int simulateCommand(const std::vector<std::string_view>& args) {
   if (auto done = usageOrHelp("simulate", args, kSimulateUsage)) return *done;
   const std::string_view verb = args[0];
-  if (verb != "year" && verb != "clock-changes") return bad("unknown verb '" + std::string(verb) + "' (zandrel simulate --help)");
+  if (verb != "year" && verb != "clock-changes") return bad("unknown verb " + quotedValue(verb) + " (zandrel simulate --help)");
   // A verb's help is the command's.
   if (std::find(args.begin() + 1, args.end(), "--help") != args.end() ||
       std::find(args.begin() + 1, args.end(), "-h") != args.end()) {
@@ -65,7 +65,7 @@ int simulateCommand(const std::vector<std::string_view>& args) {
       auto v = value();
       if (!v) return bad("--place needs a name");
       place = simulation::placeNamed(*v);
-      if (!place) return bad("no place '" + std::string(*v) + "' (zandrel simulate --help lists them)");
+      if (!place) return bad("no place " + quotedValue(*v) + " (zandrel simulate --help lists them)");
     } else if (a == "--lat" || a == "--lon") {
       double d = 0;
       if (auto why = readCoordinate(a, value(), d)) return bad(*why);
@@ -95,7 +95,7 @@ int simulateCommand(const std::vector<std::string_view>& args) {
     } else if (a == "--json") {
       json = true;
     } else {
-      return bad("unknown option '" + std::string(a) + "' (zandrel simulate --help)");
+      return bad("unknown option " + quotedValue(a) + " (zandrel simulate --help)");
     }
   }
   if (lat.has_value() != lon.has_value()) return bad("give --lat and --lon together");
@@ -114,6 +114,12 @@ int simulateCommand(const std::vector<std::string_view>& args) {
   if (verb == "year") {
     if (!from) return bad("--from needs a day YYYY-MM-DD");
     if (days == 0) return bad("--days needs a number 1 to 3660");
+    // Every day simulated is one the app can show, as every other command takes its days.
+    const int64_t first = core::civil::daysFromCivil(from->year, from->month, from->day), last = first + days - 1;
+    if (!commandsCoverDay(first) || !commandsCoverDay(last))
+      return bad("--from " + dayText(first) + " --days " + std::to_string(days) + " runs " +
+                 (commandsCoverDay(first) ? "to " + dayText(last) + ", past" : "outside") +
+                 " the days the Hijri calendar covers, " + commandDaysText());
     runs.push_back({*place, {from->year, from->month, from->day}, int(days), uint64_t(seed), watch});
   } else {
     if (from || days) return bad("clock-changes takes --years, not --from or --days");
@@ -136,8 +142,7 @@ int simulateCommand(const std::vector<std::string_view>& args) {
       else std::fputs(report.toText().c_str(), stdout);
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel simulate: %s\n", e.what());
-    return 1;
+    return fail("simulate", e.what());
   }
   if (json) std::printf("%s\n", (verb == "year" ? all[0] : all).dump(2).c_str());
   return clean ? 0 : 1;

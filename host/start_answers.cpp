@@ -26,7 +26,7 @@ void installExperimentAnswers(const std::vector<ExperimentAnswer>& answers) {
   tessarin::onboarding_walk::installExperimentAnswers(answers);
 }
 
-void installVendorStandIns(const std::vector<ExperimentAnswer>& answers) {
+void installVendorSettings() {
   // The recording clients send nothing: these values only tell the app a service is configured
   // (the call logs write them as "set").
   if (!platform::Settings::isSet(platform::VendorSettings::kPosthogApiKey) &&
@@ -38,6 +38,10 @@ void installVendorStandIns(const std::vector<ExperimentAnswer>& answers) {
     setenv(std::string(platform::VendorSettings::kSentryDsn).c_str(), "https://stand-in@crashes.host.invalid/1", 1);
   }
   platform::Settings::reload();
+}
+
+void installVendorStandIns(const std::vector<ExperimentAnswer>& answers) {
+  installVendorSettings();
   tessarin::onboarding_walk::installAnalyticsStandIn(answers);
 }
 

@@ -34,5 +34,8 @@ void installExperimentAnswers(const std::vector<ExperimentAnswer>& answers);
 // crash-reporting address of the host's own recording clients (vendor-calls/), so the app's
 // analytics and crash reporting start as on a configured phone and a start logs no error.
 void installVendorStandIns(const std::vector<ExperimentAnswer>& answers);
+// The settings part alone (the key, the host and the address), for a run that installs its own
+// analytics stand-in (the onboarding walk's experiment answers).
+void installVendorSettings();
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "core/utf8.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
 #include "host/native_host.h"
@@ -108,7 +109,7 @@ int supportCommand(const std::vector<std::string_view>& args) {
       if (!platform::UrlLauncher::setCannotOpen(args[1] == "on")) return bad("the launcher's state could not be written");
       return 0;
     }
-    if (verb != "report" && verb != "submit") return bad("unknown verb '" + verb + "' (zandrel support --help)");
+    if (verb != "report" && verb != "submit") return bad("unknown verb " + quotedValue(verb) + " (zandrel support --help)");
     tessarin::SupportReportRequest request;
     request.submit = verb == "submit";
     bool json = false;
@@ -119,16 +120,15 @@ int supportCommand(const std::vector<std::string_view>& args) {
         if (i + 1 >= args.size()) return bad("--source needs a name");
         request.entryPoint = std::string(args[++i]);
         if (!tessarin::supportReportEntry(request.entryPoint)) {
-          return bad("'" + request.entryPoint + "' is not an entry point (zandrel support sources)");
+          return bad(quotedValue(request.entryPoint) + " is not an entry point (zandrel support sources)");
         }
       } else {
-        return bad("unknown option '" + std::string(args[i]) + "'");
+        return bad("unknown option " + quotedValue(args[i]));
       }
     }
     return runReport(std::move(request), json);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel support: %s\n", e.what());
-    return 1;
+    return fail("support", e.what());
   }
 }
 
@@ -144,34 +144,35 @@ int nativeLogCommand(const std::vector<std::string_view>& args) {
     std::fputs(kNativeLogUsage, stdout);
     return 0;
   }
-  auto fail = [](const std::string& m) {
-    std::fprintf(stderr, "zandrel native-log: %s\n", m.c_str());
-    return 2;
-  };
+  auto bad = [](const std::string& m) { return refuse("native-log", m); };
   std::string message(args[0]), level = "info", category = "[NATIVE] [Host]";
-  if (message.empty()) return fail("the message is empty");
+  if (message.empty()) return bad("the message is empty");
   // A terminal's escape sequences or other control characters are no part of a log line: what
   // the store would take out is refused here (line feeds and tabs are text).
   auto controlIn = [](const std::string& text) { return platform::NativeLogRecords::printable(text) != text; };
+  // Bytes that are no UTF-8 are no text a log record can carry.
+  if (!core::isValidUtf8(message)) return bad("the message is not UTF-8 text");
   if (controlIn(message))
-    return fail(
+    return bad(
         "the message is text without control characters (escape sequences, bells, direction overrides)");
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--level" && i + 1 < args.size()) {
       level = std::string(args[++i]);
       if (level != "debug" && level != "info" && level != "warning" && level != "error") {
-        return fail("the level is one of debug, info, warning, error");
+        return bad("the level is one of debug, info, warning, error");
       }
     } else if (args[i] == "--category" && i + 1 < args.size()) {
       category = std::string(args[++i]);
-      if (category.empty() || controlIn(category)) return fail("--category needs a text without control characters");
+      if (category.empty() || !core::isValidUtf8(category) || controlIn(category))
+        return bad("--category needs a UTF-8 text without control characters");
     } else {
-      return fail("unknown option '" + std::string(args[i]) + "'");
+      return bad("unknown option " + quotedValue(args[i]));
     }
   }
-  if (!platform::NativeLogRecords::append({platform::NativeLogRecords::record(message, category, level)})) {
-    std::fprintf(stderr, "zandrel native-log: the app group could not be written\n");
-    return 1;
+  try {
+    platform::NativeLogRecords::store({platform::NativeLogRecords::record(message, category, level)});
+  } catch (const std::exception& e) {
+    return fail("native-log", std::string("the record was not stored: ") + e.what());
   }
   return 0;
 }

@@ -53,11 +53,17 @@ std::string extensionPath() {
   return extensionProgram("WATCH_WIDGET_EXTENSION_PROGRAM", ZANDREL_WATCH_WIDGET_EXTENSION_PROGRAM);
 }
 
-// A suite of the watch, by its file in the watch's data directory.
+// A suite's file in the watch's data directory.
+std::filesystem::path watchSuiteFile(std::string_view groupId) {
+  return watchDataDirectory() / "AppGroups" / std::string(groupId) / "Library" / "Preferences" /
+         (std::string(groupId) + ".json");
+}
+
+// A suite of the watch, by its file.
 std::shared_ptr<platform::UserDefaults> watchSuite(std::string_view groupId) {
-  const auto prefs = watchDataDirectory() / "AppGroups" / std::string(groupId) / "Library" / "Preferences";
-  if (!platform::Paths::ensureDirectory(prefs)) return nullptr;
-  return std::make_shared<platform::UserDefaults>(prefs / (std::string(groupId) + ".json"));
+  const auto file = watchSuiteFile(groupId);
+  if (!platform::Paths::ensureDirectory(file.parent_path())) return nullptr;
+  return std::make_shared<platform::UserDefaults>(file);
 }
 
 std::string localText(double secondsSince1970) {
@@ -135,14 +141,14 @@ int watchCommand(const std::vector<std::string_view>& all) {
     if (all.size() != 3) return bad("set needs paired|reachable|supported|installed and on|off|unknown");
     const std::string what(all[1]), to(all[2]);
     if (what != "paired" && what != "reachable" && what != "supported" && what != "installed")
-      return bad("set knows paired, reachable, supported and installed, not '" + what + "'");
+      return bad("set knows paired, reachable, supported and installed, not " + quotedValue(what));
     std::optional<bool> value;
     if (to == "on") {
       value = true;
     } else if (to == "off") {
       value = false;
     } else if (to != "unknown") {
-      return bad("set needs on, off or unknown, not '" + to + "'");
+      return bad("set needs on, off or unknown, not " + quotedValue(to));
     }
     bool stored = what == "paired"      ? platform::WatchState::setPaired(value)
                   : what == "reachable" ? platform::WatchState::setReachable(value)
@@ -154,7 +160,7 @@ int watchCommand(const std::vector<std::string_view>& all) {
   }
   const bool request = verb == "list" || verb == "placeholder" || verb == "snapshot" || verb == "timeline" ||
                        verb == "render";
-  if (!request && verb != "sync" && verb != "diagnostics") return bad("unknown verb '" + verb + "' (zandrel watch --help)");
+  if (!request && verb != "sync" && verb != "diagnostics") return bad("unknown verb " + quotedValue(verb) + " (zandrel watch --help)");
   std::vector<std::string> forwarded{verb};
   std::vector<std::string> positional;
   std::optional<core::DateTime> at;
@@ -169,7 +175,7 @@ int watchCommand(const std::vector<std::string_view>& all) {
     if (a == "--json" && verb != "render") {
       json = true;
     } else if (!request) {
-      return bad(verb + " takes no '" + a + "'");
+      return bad(verb + " takes no " + quotedValue(a));
     } else if (a == "--at") {
       auto v = value();
       if (!v || !(at = core::DateTime::tryParse(*v))) return bad("--at needs a time (ISO 8601)");
@@ -184,13 +190,15 @@ int watchCommand(const std::vector<std::string_view>& all) {
       output = value();
       if (auto why = outputFileProblem("-o", output)) return bad(*why);
     } else if (a.starts_with("-")) {
-      return bad("unknown option '" + a + "' (zandrel watch --help)");
+      return bad("unknown option " + quotedValue(a) + " (zandrel watch --help)");
     } else {
       positional.push_back(a);
     }
   }
   if (verb == "sync") {
-    if (!syncWatchRecord()) return bad("the watch suite cannot be written");
+    if (!syncWatchRecord())
+      return fail("watch", "the phone's record was not written to " +
+                               watchSuiteFile(platform::AppGroup::kWatchGroupId).string());
     std::printf("the watch has the phone's record\n");
     return 0;
   }
@@ -199,7 +207,7 @@ int watchCommand(const std::vector<std::string_view>& all) {
     return bad(verb == "list" ? "list takes no kind" : verb + " needs a kind and a family");
   }
   if (verb != "list") {
-    if (!ios::widgetFamilyFromRawValue(positional[1])) return bad("unknown family '" + positional[1] + "'");
+    if (!ios::widgetFamilyFromRawValue(positional[1])) return bad("unknown family " + quotedValue(positional[1]));
     forwarded.insert(forwarded.begin() + 1, positional.begin(), positional.end());
   }
   if (verb == "render") {

@@ -74,7 +74,7 @@ int weatherCommand(const std::vector<std::string_view>& args) {
   if (verb == "set" && args.size() >= 2) {
     auto c = conditionOf(args[1]);
     if (!c) {
-      return refuse("weather", "unknown condition '" + std::string(args[1]) + "' (zandrel weather --help)");
+      return refuse("weather", "unknown condition " + quotedValue(args[1]) + " (zandrel weather --help)");
     }
     std::optional<std::string> failure;
     for (size_t i = 2; i < args.size(); ++i) {
@@ -82,14 +82,14 @@ int weatherCommand(const std::vector<std::string_view>& args) {
         failure = std::string(args[++i]);
         continue;
       }
-      return refuse("weather", "bad option '" + std::string(args[i]) + "' (zandrel weather --help)");
+      return refuse("weather", "bad option " + quotedValue(args[i]) + " (zandrel weather --help)");
     }
     std::string code = serviceCode(tessarin::weatherConditionName(*c));
     host.set(code, failure);
     std::printf("weather: %s%s\n", code.c_str(), failure ? (", failing with " + *failure).c_str() : "");
     return 0;
   }
-  return refuse("weather", "unknown verb or options '" + std::string(verb) + "' (zandrel weather --help)");
+  return refuse("weather", "unknown verb or options " + quotedValue(verb) + " (zandrel weather --help)");
 }
 
 }  // namespace host

@@ -61,7 +61,7 @@ std::filesystem::path keptPath(const WidgetAsk& ask) {
 // Kept as the host's other state files are: several widget requests may run at once.
 std::optional<core::Json> readKept(const WidgetAsk& ask) {
   try {
-    auto j = platform::readHostStateFile(keptPath(ask));
+    auto j = platform::readHostStateFile(keptPath(ask), platform::objectWith());
     if (j.is_object() && j.contains("timeline") && j.contains("madeAt")) return j;
   } catch (const std::exception&) {
   }
@@ -71,7 +71,7 @@ std::optional<core::Json> readKept(const WidgetAsk& ask) {
 // Why the timeline could not be kept, naming the file; none when it was.
 std::optional<std::string> writeKept(const WidgetAsk& ask, const core::Json& kept) {
   try {
-    platform::writeHostStateFile(keptPath(ask), kept);
+    platform::writeHostStateFile(keptPath(ask), kept, platform::objectWith());
     return std::nullopt;
   } catch (const std::system_error& e) {
     return keptPath(ask).string() + " (" + e.code().message() + ")";
@@ -95,11 +95,11 @@ int placeOrRemove(const std::string& verb, const std::vector<std::string_view>& 
   if (kind.empty() || kind.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
     return bad("a kind is letters, digits and '_' (Zandrel_Widget)");
   const auto familyValue = ios::widgetFamilyFromRawValue(family);
-  if (!familyValue) return bad("unknown family '" + family + "'");
+  if (!familyValue) return bad("unknown family " + quotedValue(family));
   // Only what the bundle offers can be put on a screen (the newest system offers every kind).
   if (verb == "place") {
     const auto offered = ios::widgetConfiguration(kind, 99);
-    if (!offered) return bad("the widget extension has no kind '" + kind + "' (zandrel widget list)");
+    if (!offered) return bad("the widget extension has no kind " + quotedValue(kind) + " (zandrel widget list)");
     if (std::find(offered->families.begin(), offered->families.end(), *familyValue) == offered->families.end())
       return bad(kind + " is not offered as " + family + " (zandrel widget list)");
   }
@@ -121,9 +121,9 @@ int placeOrRemove(const std::string& verb, const std::vector<std::string_view>& 
       }
       count = list.size();
       return true;
-    });
-  } catch (const std::exception&) {
-    return bad("cannot write " + placedPath().string());
+    }, platform::listOfObjects());
+  } catch (const std::exception& e) {
+    return fail("widget", e.what());
   }
   if (missing) return bad("no " + kind + " " + family + " is placed");
   std::printf("%zu placed\n", count);
@@ -195,7 +195,7 @@ std::optional<core::Json> WidgetHost::request(const std::string& verb, const Wid
   try {
     auto answer = core::Json::parse(run.out);
     if (run.code == 0 && !answer.contains("error")) return answer;
-    std::fprintf(stderr, "zandrel widget: %s\n", answer.value("error", std::string("the extension failed")).c_str());
+    std::fprintf(stderr, "zandrel widget: %s\n", escapedText(answer.value("error", std::string("the extension failed"))).c_str());
   } catch (const std::exception&) {
     std::fprintf(stderr, "zandrel widget: the extension gave no answer (exit %d)\n", run.code);
   }
@@ -276,7 +276,7 @@ std::optional<std::string> WidgetHost::render(const WidgetAsk& ask, const Widget
   if (run.code == 0 && run.out.starts_with(kPngSignature)) return run.out;
   try {
     const auto answer = core::Json::parse(run.out);
-    std::fprintf(stderr, "zandrel widget: %s\n", answer.value("error", std::string("the extension failed")).c_str());
+    std::fprintf(stderr, "zandrel widget: %s\n", escapedText(answer.value("error", std::string("the extension failed"))).c_str());
   } catch (const std::exception&) {
     std::fprintf(stderr, "zandrel widget: the extension drew nothing (exit %d)\n", run.code);
   }
@@ -285,7 +285,7 @@ std::optional<std::string> WidgetHost::render(const WidgetAsk& ask, const Widget
 
 core::Json placedWidgets() {
   try {
-    auto j = platform::readHostStateFile(placedPath());
+    auto j = platform::readHostStateFile(placedPath(), platform::listOfObjects());
     if (j.is_array()) return j;
   } catch (const std::exception&) {
   }
@@ -299,7 +299,7 @@ int widgetCommand(const std::vector<std::string_view>& all) {
   if (verb == "place" || verb == "remove") return placeOrRemove(verb, all);
   if (verb != "list" && verb != "placeholder" && verb != "snapshot" && verb != "timeline" && verb != "show" &&
       verb != "render") {
-    return bad("unknown verb '" + verb + "' (zandrel widget --help)");
+    return bad("unknown verb " + quotedValue(verb) + " (zandrel widget --help)");
   }
   WidgetAsk ask;
   std::optional<core::DateTime> at;
@@ -355,7 +355,7 @@ int widgetCommand(const std::vector<std::string_view>& all) {
       if (!v || !parseNumber(*v, scale) || !(scale >= 0.5 && scale <= 4)) return bad("--scale needs 0.5 to 4");
       look.scale = scale;
     } else if (a.starts_with("-")) {
-      return bad("unknown option '" + std::string(a) + "' (zandrel widget --help)");
+      return bad("unknown option " + quotedValue(a) + " (zandrel widget --help)");
     } else {
       positional.emplace_back(a);
     }
@@ -366,7 +366,7 @@ int widgetCommand(const std::vector<std::string_view>& all) {
   if (verb != "list") {
     ask.kind = positional[0];
     ask.family = positional[1];
-    if (!ios::widgetFamilyFromRawValue(ask.family)) return bad("unknown family '" + ask.family + "'");
+    if (!ios::widgetFamilyFromRawValue(ask.family)) return bad("unknown family " + quotedValue(ask.family));
   }
   const auto when = at.value_or(core::DateTime::now());
   if (verb == "render") {

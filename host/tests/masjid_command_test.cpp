@@ -1,7 +1,7 @@
 // `zandrel mosques` against servers that misbehave, each command its own process: a silent and
 // a trickling service end within the client's 8 s, a plain address is never spoken to, a
-// damaged identity of the host's own service is made again, and the discovery record keeps
-// another process's change.
+// damaged identity of the host's own service is made again, the discovery record keeps
+// another process's change, and a command that only reads writes nothing.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/json.h"
 #include "host/tests/host_program.h"
@@ -189,6 +191,36 @@ TEST_F(MasjidCommandTest, DiscoveryWaitsForAnotherProcessesChangeAndKeepsIt) {
   core::Json after = platform::readHostStateFile(file);
   EXPECT_EQ(after.value("reseedCount", 0), 5) << after.dump();
   EXPECT_EQ(after["lastTap"]["masjid"]["id"], "lon-al-furqan") << after.dump();
+}
+
+}  // namespace
+
+namespace {
+
+// A command that only reads (the saved mosques) takes no write lock and changes no file: on a
+// home it may not write it answers all the same.
+TEST_F(MasjidCommandTest, TheSavedMosquesAreReadWithoutAWriteLock) {
+  ASSERT_EQ(zandrel("mosques add lon-al-furqan").code, 0);
+  std::vector<std::filesystem::path> locks;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    if (e.path().extension() == ".lock") locks.push_back(e.path());
+  }
+  ASSERT_FALSE(locks.empty());
+  for (const auto& lock : locks) std::filesystem::remove(lock);
+  std::map<std::string, std::filesystem::file_time_type> before;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    if (e.is_regular_file() && e.path().parent_path().filename() != "vendor-calls")
+      before[e.path().string()] = e.last_write_time();
+  }
+  auto r = zandrel("mosques saved");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("lon-al-furqan"), std::string::npos) << r.out;
+  std::map<std::string, std::filesystem::file_time_type> after;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    if (e.is_regular_file() && e.path().parent_path().filename() != "vendor-calls")
+      after[e.path().string()] = e.last_write_time();
+  }
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // nothing written to the data directory.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -176,6 +178,15 @@ TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
       "nudge log fajr 2175-01-01",
       "screentime log Fajr --status 2 --date 9999-12-31",
       "screentime log Fajr --at 2262-04-12T00:00:00Z",
+      "native-log \"$(printf 'ab\\377\\376cd')\"",
+      "native-log hello --category \"$(printf '\\300\\257')\"",
+      "mosques search " + std::string(16000, 'x'),
+      "mosques search " + std::string(201, 'x'),
+      "today --tz \"$(printf 'Europe/London\\nX')\"",
+      "widget timeline \"$(printf 'Zandrel\\007Widget')\" systemMedium",
+      "today --lat " + std::string(131000, '1') + " --lon 0",
+      "simulate year --lat 51.5074 --lon -0.1278 --from 2174-11-20 --days 30",
+      "app --at 2174-11-25T08:00:00Z",
   };
   for (const auto& args : cases) {
     const auto before = files();
@@ -190,6 +201,68 @@ TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
       if (was == before.end() || was->second != stamp) changed += " " + path.substr(dir.string().size());
     }
     EXPECT_EQ(changed, "");
+  }
+}
+
+// A refusal quotes what it refuses in one readable line: control characters and bytes that are
+// not UTF-8 written as escapes, a long value cut with its length said.
+TEST_F(RefusalsTest, ARefusedValueIsQuotedEscapedAndCut) {
+  struct Case {
+    std::string args, shown;
+  } cases[] = {
+      {"today --tz \"$(printf 'Europe/London\\nX')\"", "'Europe/London\\nX'"},
+      {"widget timeline \"$(printf 'Zandrel\\007Widget')\" systemMedium", "'Zandrel\\x07Widget'"},
+      {"today --lat \"$(printf '1\\377')\" --lon 0", "'1\\xff'"},
+      {"today --lat " + std::string(131000, '1') + " --lon 0",
+       "'" + std::string(40, '1') + "\u2026' (131000 characters)"},
+      {"widget timeline \"$(printf 'a\\342\\200\\256b')\" systemMedium", "'a\\u202eb'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.substr(0, 80));
+    auto r = zandrel(c.args);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+    EXPECT_LT(r.out.size(), 200u) << r.out;
+  }
+}
+
+// The days every command takes are one range, the one their refusals name: its first and last
+// day are taken, the days either side refused, by each command that takes a day or a moment.
+TEST_F(RefusalsTest, EveryCommandTakesTheDaysItsRefusalNames) {
+  auto r = zandrel("today --date 9999-12-31 --lat 21.4 --lon 39.8");
+  ASSERT_EQ(r.code, 2) << r.out;
+  const size_t at = r.out.find("covers, ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const std::string range = r.out.substr(at + 8, 24);  // "1882-11-13 to 2174-11-24"
+  const std::string first = range.substr(0, 10), last = range.substr(14, 10);
+  EXPECT_EQ(range, "1882-11-13 to 2174-11-24");
+  auto dayOff = [](const std::string& day, int by) {
+    std::tm tm{};
+    strptime(day.c_str(), "%Y-%m-%d", &tm);
+    tm.tm_mday += by;
+    tm.tm_hour = 12;
+    timegm(&tm);
+    char b[16];
+    std::strftime(b, sizeof b, "%Y-%m-%d", &tm);
+    return std::string(b);
+  };
+  const std::string before = dayOff(first, -1), after = dayOff(last, 1);
+  for (const std::string& refused :
+       {"today --lat 21.4 --lon 39.8 --date " + before, "today --lat 21.4 --lon 39.8 --date " + after,
+        "app --at " + after + "T08:00:00Z", "app --at " + before + "T08:00:00Z", "nudge log fajr " + after,
+        "screentime log Fajr --date " + after, "screentime log Fajr --at " + after + "T08:00:00Z",
+        "simulate year --lat 21.4 --lon 39.8 --from " + last + " --days 2",
+        "simulate year --lat 21.4 --lon 39.8 --from " + before + " --days 5"}) {
+    SCOPED_TRACE(refused);
+    auto no = zandrel(refused);
+    EXPECT_EQ(no.code, 2) << no.out;
+    EXPECT_NE(no.out.find("covers, " + range + "\n"), std::string::npos) << no.out;
+  }
+  for (const std::string& taken : {"today --lat 21.4 --lon 39.8 --date " + first, "today --lat 21.4 --lon 39.8 --date " + last}) {
+    SCOPED_TRACE(taken);
+    auto yes = zandrel(taken);
+    EXPECT_EQ(yes.code, 0) << yes.out;
   }
 }
 

@@ -147,6 +147,32 @@ TEST_F(StoredStateTest, TheListIsReadWhileAWriterHoldsTheLock) {
   EXPECT_EQ(list.size(), pending);
 }
 
+// A delivery of a request that a concurrent reschedule removes, before or while the command
+// looks: delivered, or refused with one code and one message, as a request never there is.
+TEST_F(StoredStateTest, ADeliveryRacingAReschedulingRunHasOneRefusal) {
+  storeLondon();
+  const std::string on = "notifications schedule --on fajrNotifications --permission granted --tz Europe/London";
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(zandrel(on).code, 0);
+    auto list = core::Json::parse(zandrel("notifications list --json").out, nullptr, false);
+    ASSERT_TRUE(list.is_array() && !list.empty());
+    const std::string id = std::to_string(list[0]["id"].get<int64_t>());
+    // The rescheduling run gives its requests new ids; the delivery starts beside it.
+    auto r = zandrel("notifications deliver " + id + " 2>&1; echo \"exit $?\"; wait",
+                     "'" ZANDREL_PROGRAM "' notifications schedule --off fajrNotifications --permission granted "
+                     "--tz Europe/London >/dev/null 2>&1 & ");
+    const bool delivered = r.out.find("exit 0\n") != std::string::npos;
+    const bool refused = r.out.find("exit 2\n") != std::string::npos &&
+                         r.out.find("the centre holds no notification " + id + " (") != std::string::npos;
+    EXPECT_TRUE(delivered || refused) << r.out;
+  }
+  // Gone for good: refused the same way.
+  auto gone = zandrel("notifications deliver 999999");
+  EXPECT_EQ(gone.code, 2) << gone.out;
+  EXPECT_NE(gone.out.find("the centre holds no notification 999999 ("), std::string::npos) << gone.out;
+}
+
 // The schedule follows the notification answer the phone keeps (a flag overrides it for the run),
 // as the app does on its return: everything while notifications are on or not yet decided, only
 // the alarms while they are off.

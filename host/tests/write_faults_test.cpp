@@ -1,0 +1,178 @@
+// The host's writing commands where their writes do not land, and its stores where a file is not
+// what they keep, each run its own process of the host program: a disk that takes no more
+// bytes (a file-size limit of 0, which binds root too, in a plain shell that leaves SIGXFSZ as
+// it is), a well-formed file of another shape, a directory in a file's place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/tests/host_program.h"
+
+namespace {
+
+using host::testing::zandrel;
+
+// The lines of `out` holding `part`.
+std::vector<std::string> linesWith(const std::string& out, const std::string& part) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(part) != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class WriteFaultsTest : public host::testing::FreshHomeTest {
+ protected:
+  WriteFaultsTest() : FreshHomeTest("write-faults") {}
+  std::string app(const std::string& args) const { return "app --home '" + dir.string() + "' " + args; }
+  // Every regular file of the data directory with its bytes.
+  std::map<std::string, std::string> contents() const {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+      if (e.is_regular_file()) out[e.path().string()] = readFile(e.path());
+    }
+    return out;
+  }
+  std::vector<std::string> temporaryFiles() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+      if (e.path().filename().string().find(".tmp-") != std::string::npos) out.push_back(e.path().string());
+    }
+    return out;
+  }
+  // What a run says that it must not: a failure's wrapping, or one nothing handled.
+  static void expectPlainMessages(const std::string& out) {
+    EXPECT_EQ(out.find("PlatformException("), std::string::npos) << out;
+    EXPECT_EQ(out.find("Unhandled error"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\nplatform::"), std::string::npos) << out;
+  }
+};
+
+// Each writing command on a phone set up before: it fails with 1 (not killed by the signal, nor
+// 2, the code of bad input), names the file it could not write in one line, leaves no temporary
+// file and every file as it was.
+TEST_F(WriteFaultsTest, EveryWritingCommandFailsAndNamesTheFileOnAFullDisk) {
+  ASSERT_EQ(zandrel(app("--onboarded --lat 51.5074 --lon -0.1278")).code, 0);
+  ASSERT_EQ(zandrel("mosques add lon-al-furqan").code, 0);
+  struct Case {
+    std::string args, file;
+  } cases[] = {
+      {"nudge log fajr 2026-12-20", "group.com.zandrel.json"},
+      {app("--step wait 1000"), "standard.json"},
+      {"screentime log Fajr", "standard.json"},
+      {"notifications schedule", "centre.json"},
+      {"mosques add lon-tawhid-brixton", "standard.json"},
+      {"render prayers -o '" + (dir / "prayers.png").string() + "'", "prayers.png"},
+      {"location set --lat 51.5 --lon -0.12", "simulated-position.json"},
+      {"widget place Zandrel_Widget systemMedium", "placed_widgets.json"},
+      {"native-log hello", "group.com.zandrel.json"},
+      {"watch sync", "group.com.zandrel.watchapp.json"},
+      {"weather set rain", "weather.json"},
+  };
+  const auto before = contents();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    // The output through a pipe: the limit would stop a file as well.
+    auto r = zandrel(c.args + " 2>&1 | cat", "ulimit -f 0; ");
+    EXPECT_EQ(r.out.find("File size limit exceeded"), std::string::npos) << r.out;
+    EXPECT_EQ(linesWith(r.out, "/" + c.file).size(), 1u) << r.out;
+    expectPlainMessages(r.out);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
+    for (const auto& [path, bytes] : before) EXPECT_EQ(readFile(path), bytes) << path;
+    // Its exit code, through the pipe.
+    EXPECT_EQ(zandrel(c.args + " >/dev/null 2>&1; echo $?", "ulimit -f 0; ").out, "1\n");
+  }
+  // The mosque that was saved is the one still saved.
+  auto saved = zandrel("mosques saved");
+  EXPECT_EQ(saved.code, 0) << saved.out;
+  EXPECT_NE(saved.out.find("lon-al-furqan"), std::string::npos) << saved.out;
+  EXPECT_EQ(saved.out.find("lon-tawhid-brixton"), std::string::npos) << saved.out;
+}
+
+// A well-formed file of another shape than its store keeps is named, set aside with its bytes,
+// and the command goes on as with no file; the next change writes a fresh one.
+TEST_F(WriteFaultsTest, AFileOfAnotherShapeIsSetAside) {
+  struct Case {
+    const char* file;
+    const char* junk;
+    const char* command;
+  } cases[] = {
+      {"Library/Alarms/alarms.json", R"([1, "x", null])", "alarms list"},
+      {"Library/Alarms/alarms.json", R"({"authorization": ["authorized"]})", "alarms list"},
+      {"Library/Notifications/centre.json", R"([1, "x", null])", "notifications list"},
+      {"Library/Notifications/centre.json", R"({"pending": {"id": 1}})", "notifications list"},
+      {"Library/Host/weather.json", R"([1, "x", null])", "weather show"},
+      {"Library/Host/placed_widgets.json", R"({"kind": "Zandrel_Widget"})",
+       "widget place Zandrel_Widget systemMedium"},
+      {"Library/Host/files.json", R"({"pick": 7})", "files list"},
+      {"Library/Host/permissions.json", R"([1, "x", null])",
+       "notifications schedule --lat 51.5074 --lon -0.1278 --tz Europe/London"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.junk);
+    for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
+    const auto file = dir / c.file;
+    std::filesystem::create_directories(file.parent_path());
+    { std::ofstream(file) << c.junk; }
+    auto r = zandrel(c.command);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(linesWith(r.out, file.filename().string() + " (").size(), 1u) << r.out;
+    size_t aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path())) {
+      if (!e.path().filename().string().starts_with(file.filename().string() + ".corrupt-")) continue;
+      ++aside;
+      EXPECT_EQ(readFile(e.path()), c.junk);
+    }
+    EXPECT_EQ(aside, 1u);
+  }
+}
+
+// A directory made where a file of the phone belongs, before the app's first start: each is
+// named once in the run, set aside, and the run goes on as with no file.
+TEST_F(WriteFaultsTest, ADirectoryInAFilesPlaceIsNamedOnceAndSetAside) {
+  const char* files[] = {
+      "AppGroups/group.com.zandrel/Library/WidgetCenter/reloads.json",
+      "AppGroups/group.com.zandrel/Library/Preferences/group.com.zandrel.json",
+      "Library/Preferences/standard.json",
+      "Library/Notifications/centre.json",
+      "Library/Alarms/alarms.json",
+  };
+  for (const char* f : files) std::filesystem::create_directories(dir / f / "inside");
+  auto r = zandrel(app("--onboarded --lat 51.5074 --lon -0.1278 --step wait 1000"));
+  EXPECT_EQ(r.code, 0) << r.out;
+  expectPlainMessages(r.out);
+  for (const char* f : files) {
+    SCOPED_TRACE(f);
+    const auto file = dir / f;
+    EXPECT_EQ(linesWith(r.out, file.filename().string() + " (").size(), 1u) << r.out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+  }
+  // The Live Activities the system keeps, and the prayer times of a home whose preference file
+  // was a directory.
+  const auto activities = dir / "AppGroups/group.com.zandrel/Library/LiveActivities/activities.json";
+  std::filesystem::create_directories(activities / "inside");
+  auto list = zandrel("activities list");
+  EXPECT_EQ(list.code, 0) << list.out;
+  EXPECT_EQ(linesWith(list.out, "activities.json (").size(), 1u) << list.out;
+  std::filesystem::remove_all(dir / "Library" / "Preferences" / "standard.json");
+  std::filesystem::create_directories(dir / "Library" / "Preferences" / "standard.json" / "inside");
+  auto today = zandrel("today --lat 51.5074 --lon -0.1278 --date 2026-12-30");
+  EXPECT_EQ(today.code, 0) << today.out;
+  EXPECT_EQ(linesWith(today.out, "standard.json (").size(), 1u) << today.out;
+}
+
+}  // namespace
