@@ -81,6 +81,7 @@ inline bool runProgram(const char* program, std::vector<std::string> args, doubl
         if (std::fscanf(f, "%ld", rss) != 1) *rss = -1;
         std::fclose(f);
       }
+      std::remove(rssFile.c_str());
     }
   }
   return true;

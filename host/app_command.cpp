@@ -520,8 +520,8 @@ std::optional<std::string> readStep(const NextValue& next, Options& o) {
            "picture FILE";
   const auto* kind = std::find_if(std::begin(kSteps), std::end(kSteps), [&](const StepKind& k) { return k.name == *name; });
   if (kind == std::end(kSteps)) {
-    return "unknown step '" + std::string(*name) +
-           "' (resume, pause, link URL, screenshot, watch-status KEY=VALUE, remote KEY=VALUE, "
+    return "unknown step " + quotedValue(*name) +
+           " (resume, pause, link URL, screenshot, watch-status KEY=VALUE, remote KEY=VALUE, "
            "watch-event NAME, quick-action TYPE,"
            " tap LABEL, long-press LABEL, scroll POINTS, wait MS, picture FILE, reveal)";
   }
@@ -552,7 +552,7 @@ std::optional<std::string> readOption(std::string_view a, const NextValue& value
     try {
       o.at = core::DateTime::parse(*v);
     } catch (const std::exception&) {
-      return "'" + std::string(*v) + "' is not a time (ISO 8601)";
+      return quotedValue(*v) + " is not a time (ISO 8601)";
     }
     if (auto why = momentOutsideCalendar(*o.at, "--at " + std::string(*v))) return why;
   } else if (a == "--lat" || a == "--lon") {
@@ -630,7 +630,7 @@ std::optional<std::string> readOption(std::string_view a, const NextValue& value
   } else if (a == "--pref") {
     return readPreferenceArg(value(), o.prefs);
   } else {
-    return "unknown option '" + std::string(a) + "' (zandrel app --help)";
+    return "unknown option " + quotedValue(a) + " (zandrel app --help)";
   }
   return std::nullopt;
 }
@@ -953,10 +953,7 @@ int runApp(const Options& o) {
   } else {
     printReport(run, o);
   }
-  if (unwritten) {
-    std::fprintf(stderr, "zandrel app: the preferences could not be written to %s\n", unwritten->c_str());
-    return 1;
-  }
+  if (unwritten) return fail("app", "the preferences could not be written to " + unwritten->string());
   return up ? 0 : 1;
 }
 
@@ -976,8 +973,7 @@ int appCommand(const std::vector<std::string_view>& args) {
   try {
     masjidTimes = LocalMasjidTimes::startUnlessConfigured();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel app: %s\n", e.what());
-    return 1;
+    return fail("app", e.what());
   }
   // The new-country welcome's flags, from ours; without the set-up's pictures it shows none.
   std::unique_ptr<FlagImageService> flagImages;
@@ -993,8 +989,7 @@ int appCommand(const std::vector<std::string_view>& args) {
   try {
     return runApp(o);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel app: %s\n", e.what());
-    return 1;
+    return fail("app", failureText(e));
   }
 }
 

@@ -35,7 +35,7 @@ constexpr const char* kUsage =
 std::filesystem::path stateFile() { return platform::Paths::dataDirectory() / "Library" / "Host" / "files.json"; }
 
 // What the host keeps: a file of another shape is set aside.
-const platform::HostStateShape& documentShape() {
+const platform::HostStateShape& filesShape() {
   static const platform::HostStateShape shape =
       platform::objectWith({{"pick", platform::JsonKind::string}, {"cancelNext", platform::JsonKind::boolean}});
   return shape;
@@ -50,7 +50,7 @@ bool takeCancel() {
     cancel = true;
     doc.erase("cancelNext");
     return true;
-  }, documentShape());
+  }, filesShape());
   return cancel;
 }
 
@@ -62,7 +62,7 @@ std::optional<std::string> takeChoice() {
     name = doc["pick"].get<std::string>();
     doc.erase("pick");
     return true;
-  }, documentShape());
+  }, filesShape());
   return name;
 }
 
@@ -136,7 +136,7 @@ void FilesHost::choose(std::optional<std::string> name) {
       doc.erase("pick");
     }
     return true;
-  }, documentShape());
+  }, filesShape());
 }
 
 void FilesHost::cancelNext() {
@@ -145,7 +145,7 @@ void FilesHost::cancelNext() {
     if (!doc.is_object()) doc = core::Json::object();
     doc["cancelNext"] = true;
     return true;
-  }, documentShape());
+  }, filesShape());
 }
 
 int filesCommand(const std::vector<std::string_view>& args) {
@@ -165,7 +165,7 @@ int filesCommand(const std::vector<std::string_view>& args) {
     std::sort(files.begin(), files.end());
     if (files.empty()) std::printf("(no files in %s)\n", folder.string().c_str());
     for (const auto& [name, size] : files) std::printf("%s  %ju bytes\n", name.c_str(), size);
-    auto doc = platform::readHostStateFile(stateFile(), documentShape());
+    auto doc = platform::readHostStateFile(stateFile(), filesShape());
     if (doc.is_object() && doc.contains("pick")) std::printf("next pick: %s\n", doc["pick"].get<std::string>().c_str());
     if (doc.is_object() && doc.value("cancelNext", false)) std::printf("next save or pick: cancelled\n");
     return 0;

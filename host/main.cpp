@@ -470,11 +470,10 @@ int renderAll(const std::vector<std::string_view>& args) {
       try {
         at = core::DateTime::parse(args[++i]);
       } catch (const std::exception&) {
-        std::fprintf(stderr, "zandrel render: bad time '%.*s'\n", int(args[i].size()), args[i].data());
-        return 2;
+        return host::refuse("render", "bad time " + host::quotedValue(args[i]));
       }
     } else {
-      return host::refuse("render", "unknown option '" + std::string(args[i]) + "' (zandrel render --help)");
+      return host::refuse("render", "unknown option " + host::quotedValue(args[i]) + " (zandrel render --help)");
     }
   }
   if (!tessarin::isSupportedLocale(ui::Locale(code))) {
@@ -638,8 +637,7 @@ struct ViewRequest {
 std::optional<int> readViewOptions(const std::vector<std::string_view>& args, const ui::raster::RenderableView& view,
                                    ViewRequest& r) {
   auto bad = [](std::string_view what, std::string_view value) {
-    std::fprintf(stderr, "zandrel render: bad %.*s '%.*s'\n", int(what.size()), what.data(), int(value.size()), value.data());
-    return 2;
+    return host::refuse("render", "bad " + std::string(what) + " " + host::quotedValue(value));
   };
   auto& options = r.options;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -707,7 +705,7 @@ std::optional<int> readViewOptions(const std::vector<std::string_view>& args, co
     } else if (view.buildWithOptions) {
       r.viewOptions.emplace_back(a);
     } else {
-      return host::refuse("render", "unknown option '" + std::string(a) + "' (zandrel render --help)");
+      return host::refuse("render", "unknown option " + host::quotedValue(a) + " (zandrel render --help)");
     }
   }
   if (r.json && !r.semantics) return host::refuse("render", "--json goes with --semantics");
@@ -789,7 +787,7 @@ int render(const std::vector<std::string_view>& args) {
   }
   const ui::raster::RenderableView* view = registry().find(name);
   if (!view) {
-    return host::refuse("render", "no view named '" + name + "' (zandrel render --help lists them)");
+    return host::refuse("render", "no view named " + host::quotedValue(name) + " (zandrel render --help lists them)");
   }
   if (std::any_of(args.begin() + 1, args.end(), [](std::string_view a) { return a == "--help" || a == "-h"; }))
     return printViewUsage(*view);
@@ -803,14 +801,12 @@ int render(const std::vector<std::string_view>& args) {
   try {
     root = buildView(*view, request);
   } catch (const core::ArgumentError& e) {
-    std::fprintf(stderr, "zandrel render: %s\n", e.what());
-    return 2;
+    return host::refuse("render", e.what());
   }
   try {
     return drawRequested(root, name, request);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zandrel render: %s\n", e.what());
-    return 1;
+    return host::fail("render", e.what());
   }
 }
 

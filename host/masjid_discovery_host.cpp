@@ -35,7 +35,7 @@ core::Json withDefaults(core::Json state) {
 }
 
 // What the host keeps: a file of another shape is set aside.
-const platform::HostStateShape& documentShape() {
+const platform::HostStateShape& discoveryShape() {
   static const platform::HostStateShape shape = platform::objectWith({{"seededRegions", platform::JsonKind::array},
                                                                       {"notifiedMosques", platform::JsonKind::array},
                                                                       {"reseedCount", platform::JsonKind::integer},
@@ -45,7 +45,7 @@ const platform::HostStateShape& documentShape() {
 
 core::Json readState() {
   auto file = stateFile();
-  return withDefaults(file.empty() ? core::Json() : platform::readHostStateFile(file, documentShape()));
+  return withDefaults(file.empty() ? core::Json() : platform::readHostStateFile(file, discoveryShape()));
 }
 
 // A change is made under the file's lock, so two host processes keep each other's; one that
@@ -64,7 +64,7 @@ void changeState(const std::function<bool(core::Json&)>& change) {
         doc = withDefaults(std::move(doc));
         return change(doc);
       },
-      documentShape());
+      discoveryShape());
 }
 
 core::Json answer(const platform::MethodCall& call) {

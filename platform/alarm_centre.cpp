@@ -47,7 +47,7 @@ std::vector<AlarmCentre::Alarm> alarmsOf(const core::Json& doc) {
 }
 
 // What the service keeps: a file of another shape is set aside, never read as no alarms.
-const HostStateShape& documentShape() {
+const HostStateShape& alarmsShape() {
   static const HostStateShape shape = objectWith({{"format", JsonKind::string},
                                                   {"alarms", JsonKind::objects},
                                                   {"authorization", JsonKind::string},
@@ -112,7 +112,7 @@ core::Json AlarmCentre::normalised(core::Json doc) const {
   return doc;
 }
 
-core::Json AlarmCentre::load() { return normalised(readHostStateFile(file_, documentShape())); }
+core::Json AlarmCentre::load() { return normalised(readHostStateFile(file_, alarmsShape())); }
 
 void AlarmCentre::modify(const std::function<bool(core::Json& doc)>& edit) {
   updateHostStateFile(
@@ -124,7 +124,7 @@ void AlarmCentre::modify(const std::function<bool(core::Json& doc)>& edit) {
         stored = std::move(doc);
         return true;
       },
-      documentShape());
+      alarmsShape());
 }
 
 void AlarmCentre::setAvailable(bool available) {

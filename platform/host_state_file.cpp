@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kLogTag = "host";
 
-const char* kindName(const core::Json& v) {
+const char* jsonKindName(const core::Json& v) {
   if (v.is_object()) return "an object";
   if (v.is_array()) return "a list";
   if (v.is_string()) return "a text";
@@ -22,7 +22,7 @@ const char* kindName(const core::Json& v) {
   return "null";
 }
 
-bool isOf(const core::Json& v, JsonKind kind) {
+bool isOfKind(const core::Json& v, JsonKind kind) {
   switch (kind) {
     case JsonKind::object: return v.is_object();
     case JsonKind::array: return v.is_array();
@@ -40,7 +40,7 @@ bool isOf(const core::Json& v, JsonKind kind) {
   return false;
 }
 
-const char* expected(JsonKind kind) {
+const char* kindExpected(JsonKind kind) {
   switch (kind) {
     case JsonKind::object: return "an object";
     case JsonKind::array: return "a list";
@@ -85,11 +85,11 @@ Parsed parse(const std::filesystem::path& file, const HostStateShape& shape) {
 HostStateShape objectWith(std::initializer_list<std::pair<const char*, JsonKind>> members) {
   std::vector<std::pair<std::string, JsonKind>> kinds(members.begin(), members.end());
   return [kinds = std::move(kinds)](const core::Json& doc) -> std::optional<std::string> {
-    if (!doc.is_object()) return std::string(kindName(doc)) + ", not an object";
+    if (!doc.is_object()) return std::string(jsonKindName(doc)) + ", not an object";
     for (const auto& [name, kind] : kinds) {
       auto it = doc.find(name);
-      if (it == doc.end() || it->is_null() || isOf(*it, kind)) continue;
-      return "\"" + name + "\" is " + kindName(*it) + ", not " + expected(kind);
+      if (it == doc.end() || it->is_null() || isOfKind(*it, kind)) continue;
+      return "\"" + name + "\" is " + jsonKindName(*it) + ", not " + kindExpected(kind);
     }
     return std::nullopt;
   };
@@ -97,8 +97,8 @@ HostStateShape objectWith(std::initializer_list<std::pair<const char*, JsonKind>
 
 HostStateShape listOfObjects() {
   return [](const core::Json& doc) -> std::optional<std::string> {
-    if (isOf(doc, JsonKind::objects)) return std::nullopt;
-    return std::string(doc.is_array() ? "a list of other things" : kindName(doc)) + ", not a list of objects";
+    if (isOfKind(doc, JsonKind::objects)) return std::nullopt;
+    return std::string(doc.is_array() ? "a list of other things" : jsonKindName(doc)) + ", not a list of objects";
   };
 }
 

@@ -44,7 +44,7 @@ std::vector<NotificationCentre::Request> readList(const core::Json& doc, const c
 }
 
 // What the centre keeps: a file of another shape is set aside, never read as no requests.
-const HostStateShape& documentShape() {
+const HostStateShape& centreShape() {
   static const HostStateShape shape = objectWith({{"format", JsonKind::string},
                                                   {"pending", JsonKind::objects},
                                                   {"delivered", JsonKind::objects},
@@ -164,7 +164,7 @@ NotificationCentre::State NotificationCentre::load() {
     deliverDue(s);
     return s;
   }
-  State s = stateOf(readHostStateFile(file_, documentShape()));
+  State s = stateOf(readHostStateFile(file_, centreShape()));
   deliverDue(s);
   return s;
 }
@@ -188,7 +188,7 @@ void NotificationCentre::modify(const std::function<bool(State& state)>& edit) {
     next.state = std::move(kept->state);
   } else if (whole) {
     core::Json doc;
-    if (auto problem = parseHostState(whole->text, documentShape(), doc)) {
+    if (auto problem = parseHostState(whole->text, centreShape(), doc)) {
       setAsideUnreadable(file_, *problem, "host", "state file");
       doc = nullptr;
       whole.reset();

@@ -32,7 +32,7 @@ bool isNotification(const core::Json& args) {
 constexpr const char* kNotificationKey = "notification";
 
 // What the host keeps of the answers: a file of another shape is set aside, never read as none.
-const HostStateShape& documentShape() {
+const HostStateShape& permissionsShape() {
   static const HostStateShape shape = objectWith({{kNotificationKey, JsonKind::object}});
   return shape;
 }
@@ -46,7 +46,7 @@ void keep(const PermissionHost::State& state) {
       if (!document.is_object()) document = core::Json::object();
       document[kNotificationKey] = {{"status", std::string(toString(state.notification))}, {"asked", state.asked}};
       return true;
-    }, documentShape());
+    }, permissionsShape());
   } catch (const std::exception& e) {
     log(LogLevel::warning, "host", std::string("cannot keep the permission answers: ") + e.what());
   }
@@ -132,7 +132,7 @@ std::optional<PermissionHost::KeptAnswer> PermissionHost::keptNotificationAnswer
     const std::filesystem::path& file) {
   core::Json document;
   try {
-    document = readHostStateFile(file, documentShape());
+    document = readHostStateFile(file, permissionsShape());
   } catch (const std::exception& e) {
     log(LogLevel::warning, "host", std::string("cannot read the kept permission answers: ") + e.what());
     return std::nullopt;

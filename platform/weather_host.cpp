@@ -36,7 +36,7 @@ WeatherHost::State stateOf(const core::Json& doc) {
 }
 
 // What the stand-in keeps: a file of another shape is set aside, never read as no weather.
-const HostStateShape& documentShape() {
+const HostStateShape& weatherShape() {
   static const HostStateShape shape = objectWith({{"condition", JsonKind::string},
                                                   {"failure", JsonKind::string},
                                                   {"calls", JsonKind::integer},
@@ -55,9 +55,9 @@ core::Json documentOf(const WeatherHost::State& s) {
 
 }  // namespace
 
-WeatherHost::State WeatherHost::state() const { return stateOf(readHostStateFile(file_, documentShape())); }
+WeatherHost::State WeatherHost::state() const { return stateOf(readHostStateFile(file_, weatherShape())); }
 
-void WeatherHost::save(const State& s) const { writeHostStateFile(file_, documentOf(s), documentShape()); }
+void WeatherHost::save(const State& s) const { writeHostStateFile(file_, documentOf(s), weatherShape()); }
 
 void WeatherHost::set(std::string condition, std::optional<std::string> failure) {
   if (failure && !isFailure(*failure)) throw core::ArgumentError("unknown weather failure '" + *failure + "'");
@@ -95,7 +95,7 @@ void WeatherHost::install(ChannelRegistry* registry) {
                                   }
                                   doc = documentOf(s);
                                   return true;
-                                }, documentShape());
+                                }, weatherShape());
                                 if (s.failure == "auth")
                                   throw PlatformException("WEATHER_AUTH_ERROR",
                                                           "WeatherDaemon: WDSJWTAuthenticatorServiceListener error 2",

@@ -19,7 +19,7 @@ namespace {
 using host::testing::zandrel;
 
 // The lines of `out` holding `part`.
-std::vector<std::string> linesWith(const std::string& out, const std::string& part) {
+std::vector<std::string> linesHolding(const std::string& out, const std::string& part) {
   std::vector<std::string> lines;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) {
@@ -28,7 +28,7 @@ std::vector<std::string> linesWith(const std::string& out, const std::string& pa
   return lines;
 }
 
-std::string readFile(const std::filesystem::path& p) {
+std::string bytesOf(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -43,7 +43,7 @@ class WriteFaultsTest : public host::testing::FreshHomeTest {
   std::map<std::string, std::string> contents() const {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-      if (e.is_regular_file()) out[e.path().string()] = readFile(e.path());
+      if (e.is_regular_file()) out[e.path().string()] = bytesOf(e.path());
     }
     return out;
   }
@@ -89,10 +89,13 @@ TEST_F(WriteFaultsTest, EveryWritingCommandFailsAndNamesTheFileOnAFullDisk) {
     // The output through a pipe: the limit would stop a file as well.
     auto r = zandrel(c.args + " 2>&1 | cat", "ulimit -f 0; ");
     EXPECT_EQ(r.out.find("File size limit exceeded"), std::string::npos) << r.out;
-    EXPECT_EQ(linesWith(r.out, "/" + c.file).size(), 1u) << r.out;
+    EXPECT_EQ(linesHolding(r.out, "/" + c.file).size(), 1u) << r.out;
     expectPlainMessages(r.out);
     EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
-    for (const auto& [path, bytes] : before) EXPECT_EQ(readFile(path), bytes) << path;
+    // Every file as it was (SQLite's shared-memory index aside: any open may rebuild it).
+    for (const auto& [path, bytes] : before) {
+      if (!path.ends_with("-shm")) EXPECT_TRUE(bytesOf(path) == bytes) << path;
+    }
     // Its exit code, through the pipe.
     EXPECT_EQ(zandrel(c.args + " >/dev/null 2>&1; echo $?", "ulimit -f 0; ").out, "1\n");
   }
@@ -130,12 +133,12 @@ TEST_F(WriteFaultsTest, AFileOfAnotherShapeIsSetAside) {
     { std::ofstream(file) << c.junk; }
     auto r = zandrel(c.command);
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_EQ(linesWith(r.out, file.filename().string() + " (").size(), 1u) << r.out;
+    EXPECT_EQ(linesHolding(r.out, file.filename().string() + " (").size(), 1u) << r.out;
     size_t aside = 0;
     for (const auto& e : std::filesystem::directory_iterator(file.parent_path())) {
       if (!e.path().filename().string().starts_with(file.filename().string() + ".corrupt-")) continue;
       ++aside;
-      EXPECT_EQ(readFile(e.path()), c.junk);
+      EXPECT_EQ(bytesOf(e.path()), c.junk);
     }
     EXPECT_EQ(aside, 1u);
   }
@@ -158,8 +161,8 @@ TEST_F(WriteFaultsTest, ADirectoryInAFilesPlaceIsNamedOnceAndSetAside) {
   for (const char* f : files) {
     SCOPED_TRACE(f);
     const auto file = dir / f;
-    EXPECT_EQ(linesWith(r.out, file.filename().string() + " (").size(), 1u) << r.out;
-    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(linesHolding(r.out, file.filename().string() + " (").size(), 1u) << r.out;
+    EXPECT_FALSE(std::filesystem::is_directory(file));  // a fresh file, or none where nothing was stored
   }
   // The Live Activities the system keeps, and the prayer times of a home whose preference file
   // was a directory.
@@ -167,12 +170,12 @@ TEST_F(WriteFaultsTest, ADirectoryInAFilesPlaceIsNamedOnceAndSetAside) {
   std::filesystem::create_directories(activities / "inside");
   auto list = zandrel("activities list");
   EXPECT_EQ(list.code, 0) << list.out;
-  EXPECT_EQ(linesWith(list.out, "activities.json (").size(), 1u) << list.out;
+  EXPECT_EQ(linesHolding(list.out, "activities.json (").size(), 1u) << list.out;
   std::filesystem::remove_all(dir / "Library" / "Preferences" / "standard.json");
   std::filesystem::create_directories(dir / "Library" / "Preferences" / "standard.json" / "inside");
   auto today = zandrel("today --lat 51.5074 --lon -0.1278 --date 2026-12-30");
   EXPECT_EQ(today.code, 0) << today.out;
-  EXPECT_EQ(linesWith(today.out, "standard.json (").size(), 1u) << today.out;
+  EXPECT_EQ(linesHolding(today.out, "standard.json (").size(), 1u) << today.out;
 }
 
 }  // namespace

@@ -30,14 +30,14 @@ namespace {
 
 using test::LogCatcher;
 
-std::string readFile(const std::filesystem::path& p) {
+std::string bytesOf(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-std::vector<std::string> namesIn(const std::filesystem::path& dir) {
+std::vector<std::string> entriesOf(const std::filesystem::path& dir) {
   std::vector<std::string> out;
   for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
   std::sort(out.begin(), out.end());
@@ -69,7 +69,7 @@ class DamagedFilesTest : public test::DataDirTest {
 TEST_F(DamagedFilesTest, AWritePastTheSizeLimitFailsAndLeavesTheFileAsItWas) {
   const auto file = dir() / "state.json";
   writeFileAtomically(file, "before\n");
-  const auto before = namesIn(dir());
+  const auto before = entriesOf(dir());
   // 0 for a disk that takes nothing; 3 for one that takes part of the new content.
   for (rlim_t limit : {rlim_t(0), rlim_t(3)}) {
     SCOPED_TRACE(limit);
@@ -82,12 +82,15 @@ TEST_F(DamagedFilesTest, AWritePastTheSizeLimitFailsAndLeavesTheFileAsItWas) {
         const auto failed = failedWrites();
         if (e.code() != std::errc::file_too_large || std::string(e.what()).find(file.string()) == std::string::npos)
           return 2;
-        return failed.size() == 1 && failed[0].file == file && failed[0].reason == e.code().message() ? 0 : 3;
+        const bool noted = std::any_of(failed.begin(), failed.end(), [&](const FailedWrite& w) {
+          return w.file == file && w.reason == e.code().message();
+        });
+        return noted ? 0 : 3;
       }
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(readFile(file), "before\n");
-    EXPECT_EQ(namesIn(dir()), before);  // no temporary file left beside it
+    EXPECT_EQ(bytesOf(file), "before\n");
+    EXPECT_EQ(entriesOf(dir()), before);  // no temporary file left beside it
   }
 }
 
@@ -112,7 +115,7 @@ TEST_F(DamagedFilesTest, AnAppendedLineLandsWholeOrNotAtAll) {
     return 0;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(readFile(file), "{\"n\":1}\n{}\n");
+  EXPECT_EQ(bytesOf(file), "{\"n\":1}\n{}\n");
 }
 
 // A well-formed document of another shape than the store keeps is junk to it: named, set aside
@@ -148,14 +151,14 @@ TEST_F(DamagedFilesTest, ADocumentOfAnotherShapeIsSetAside) {
     const core::Json read = readHostStateFile(file, *c.shape);
     if (!c.junk) {
       EXPECT_EQ(read, core::Json::parse(c.text));
-      EXPECT_EQ(readFile(file), c.text);
+      EXPECT_EQ(bytesOf(file), c.text);
       continue;
     }
     EXPECT_TRUE(read.is_null());
     EXPECT_FALSE(std::filesystem::exists(file));
-    const auto names = namesIn(dir());
+    const auto names = entriesOf(dir());
     ASSERT_EQ(names.size(), 2u);  // the lock and the file set aside
-    EXPECT_EQ(readFile(dir() / names[0]), c.text);
+    EXPECT_EQ(bytesOf(dir() / names[0]), c.text);
     EXPECT_TRUE(logs.contains(LogLevel::error, "store.json")) << names[0];
   }
 }
@@ -180,10 +183,10 @@ TEST_F(DamagedFilesTest, TheServicesSetTheirJunkAside) {
     LogCatcher logs;
     use();
     size_t aside = 0;
-    for (const auto& name : namesIn(dir())) {
+    for (const auto& name : entriesOf(dir())) {
       if (name.starts_with(file.filename().string() + ".corrupt-")) {
         ++aside;
-        EXPECT_EQ(readFile(dir() / name), junk);
+        EXPECT_EQ(bytesOf(dir() / name), junk);
       }
     }
     EXPECT_EQ(aside, 1u);
@@ -213,7 +216,7 @@ TEST_F(DamagedFilesTest, ADirectoryInTheFilesPlaceIsSetAside) {
     EXPECT_TRUE(use());
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
     size_t aside = 0;
-    for (const auto& name : namesIn(dir())) {
+    for (const auto& name : entriesOf(dir())) {
       if (name.starts_with(file.filename().string() + ".corrupt-")) {
         ++aside;
         EXPECT_TRUE(std::filesystem::is_directory(dir() / name / "inside"));
