@@ -6,8 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
+#include <string>
 
+#include "bench/bench_temp_dir.h"
 #include "platform/app_links.h"
 #include "platform/settings.h"
 #include "platform/shared_preferences.h"
@@ -31,16 +32,16 @@
 
 namespace {
 
-std::filesystem::path benchHome() {
-  auto dir = std::filesystem::temp_directory_path() / "zandrel-app-bench";
-  std::filesystem::create_directories(dir);
+// One data directory for the process, removed when it ends: the app's journals may still be
+// written after a benchmark is over.
+void useBenchHome() {
+  static const std::string dir = bench::temporaryDirectory("zandrel-app-bench");
   setenv("ZANDREL_HOME", dir.c_str(), 1);
   platform::Settings::reload();
-  return dir;
 }
 
 void BM_BootstrapOnStandIns(benchmark::State& state) {
-  auto dir = benchHome();
+  useBenchHome();
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   for (auto _ : state) {
     state.PauseTiming();
@@ -68,12 +69,11 @@ void BM_BootstrapOnStandIns(benchmark::State& state) {
     loop.advance(core::Duration::seconds(20));
     state.ResumeTiming();
   }
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_BootstrapOnStandIns)->Unit(benchmark::kMillisecond);
 
 void BM_FirstFrameAfterBootstrap(benchmark::State& state) {
-  auto dir = benchHome();
+  useBenchHome();
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   ui::raster::RenderOptions o;
@@ -110,7 +110,6 @@ void BM_FirstFrameAfterBootstrap(benchmark::State& state) {
     state.ResumeTiming();
   }
   tessarin::MainScaffoldHooks::shared() = std::make_shared<tessarin::MainScaffoldHooks>();
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FirstFrameAfterBootstrap)->Unit(benchmark::kMillisecond);
 

@@ -180,16 +180,21 @@ void applyBatchTo(DefaultsValue::Dictionary& values, const State::Batch& batch) 
   }
 }
 
+// Whether `values` already hold every change of `batch` (a clear is taken as a change).
+bool holdsBatch(const DefaultsValue::Dictionary& values, const State::Batch& batch) {
+  if (batch.clear) return false;
+  for (const auto& [k, v] : batch.changes) {
+    auto it = values.find(stored(k));
+    if (v ? it == values.end() || !(it->second == toDefaults(*v)) : it != values.end()) return false;
+  }
+  return true;
+}
+
 // On a worker. A batch the file already holds (values set to what they are) writes nothing and
 // takes no lock: a run that only reads, on a home it may not write, does not fail for it.
 void applyBatch(const std::filesystem::path& file, const State::Batch& batch) {
   DefaultsFile store(file);
-  {
-    const auto held = store.read().values;
-    auto changed = held;
-    applyBatchTo(changed, batch);
-    if (changed == held) return;
-  }
+  if (holdsBatch(store.read().values, batch)) return;
   store.update([&](DefaultsValue::Dictionary& values) { applyBatchTo(values, batch); });
 }
 
