@@ -118,6 +118,14 @@ PrayerTimes PrayerTimes::official(const OfficialRow& row, const PrayerAdjustment
                      std::nullopt);
 }
 
+PrayerTimes PrayerTimes::withNight(const DateTime& fajr, const DateTime& isha) const {
+  PrayerTimes day = *this;
+  auto as = [&](const DateTime& t) { return times_.fajr.isUtc() ? t.toUtc() : t.toLocal(); };
+  day.times_.fajr = as(fajr);
+  day.times_.isha = as(isha);
+  return day;
+}
+
 std::optional<DateTime> PrayerTimes::timeForPrayer(Prayer prayer) const {
   switch (prayer) {
     case Prayer::fajr:

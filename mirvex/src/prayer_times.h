@@ -62,6 +62,10 @@ class PrayerTimes {
   const core::DateTime& maghrib() const { return times_.maghrib; }
   const core::DateTime& isha() const { return times_.isha; }
 
+  // The same day with this Fajr and Isha (a night made whole, rules/whole_night.h), presented
+  // as the day's other times are.
+  PrayerTimes withNight(const core::DateTime& fajr, const core::DateTime& isha) const;
+
   Origin origin() const { return origin_; }
   // The row the times were read from (malaysiaOfficial and fromRow), for its other columns.
   const std::optional<OfficialRow>& officialRow() const { return row_; }

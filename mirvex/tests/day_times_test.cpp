@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/errors.h"
 #include "mirvex/src/date_components.h"
@@ -193,7 +194,8 @@ TEST(DayTimes, TehranMaghribAngle) {
   }
 }
 
-// The five-minute order check runs only with the iterative correction.
+// The five-minute order check runs only with the iterative correction; a day whose Asr altitude
+// the Sun does not reach is absent in both.
 TEST(DayTimes, IterativeOrderCheckAgainstSinglePass) {
   CalculationParameters iterative = bare(CalculationMethod::muslim_world_league);
   CalculationParameters single = iterative;
@@ -207,13 +209,13 @@ TEST(DayTimes, IterativeOrderCheckAgainstSinglePass) {
   EXPECT_LT(sp.isha - sp.maghrib, Duration::minutes(5));
   iterative.ishaAngle = single.ishaAngle = 17;
 
-  // 67.2° N on 28 November: Asr falls under five minutes before sunset.
-  EXPECT_FALSE(DayTimes::compute({67.2, 0}, day(2026, 11, 28), iterative));
-  EXPECT_TRUE(DayTimes::compute({67.2, 0}, day(2026, 11, 28), single));
-  // 66° N on 9 December: the Sun rises but its Asr altitude is under 16′; only iterative
-  // refuses it.
-  EXPECT_FALSE(DayTimes::compute({66, 0}, day(2026, 12, 9), iterative));
-  EXPECT_TRUE(DayTimes::compute({66, 0}, day(2026, 12, 9), single));
+  // 67.2° N on 28 November and 66° N on 9 December: the Sun rises, but after transit it never
+  // reaches the Asr altitude (which the single pass once found after Maghrib): absent in both
+  // modes.
+  for (auto [latitude, d] : {std::pair{67.2, day(2026, 11, 28)}, std::pair{66.0, day(2026, 12, 9)}}) {
+    EXPECT_FALSE(DayTimes::compute({latitude, 0}, d, iterative)) << latitude;
+    EXPECT_FALSE(DayTimes::compute({latitude, 0}, d, single)) << latitude;
+  }
   // Polar day: absent in both modes.
   EXPECT_FALSE(DayTimes::compute({78.5, 15}, day(2026, 6, 21), iterative));
   EXPECT_FALSE(DayTimes::compute({78.5, 15}, day(2026, 6, 21), single));

@@ -246,8 +246,11 @@ TEST(ExtSides, SolarSeries) {
     EXPECT_NEAR(a.rightAscension, e.rightAscension, 1e-9);
     EXPECT_NEAR(a.apparentSiderealTime, e.apparentSiderealTime, 1e-6);
   }
-  // ... which a whole-second result can show: Tehran at 80° S on 2026-04-16, rounding none,
-  // takes its Asr from the last day before the polar night, one second apart.
+  // ... which a whole-second result could show where a search turns on them: Tehran at 80° S
+  // on 2026-04-16, rounding none, takes its Asr from the last day before the polar night, where
+  // the Sun barely rises. That Asr is the Sun's descent through its altitude, found to a
+  // fraction of a second: the same second on both faces (the hour-angle search gave one second
+  // apart).
   x::CalculationParameters e = x::params(x::CalculationMethod::tehran);
   e.rounding = Rounding::none;
   e.polarCircleResolution = PolarCircleResolution::aqrabYaum;
@@ -255,7 +258,7 @@ TEST(ExtSides, SolarSeries) {
   auto t = x::PrayerTimes::init(at, {2026, 4, 16}, e);
   auto a = PrayerTimes::utc(at, {2026, 4, 16}, appTwin(e, CalculationMethod::tehran, at));
   EXPECT_EQ(t->fajr(), secondsOf(a.fajr()));
-  EXPECT_EQ(t->asr() - secondsOf(a.asr()), 1);
+  EXPECT_EQ(t->asr(), secondsOf(a.asr()));
 }
 
 TEST(ExtSides, TimeOfDay) {

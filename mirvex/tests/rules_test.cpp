@@ -18,6 +18,7 @@
 #include "mirvex/src/rules/diyanet_summer_rule.h"
 #include "mirvex/src/rules/solar_day.h"
 #include "mirvex/src/rules/umm_al_qura_ramadan.h"
+#include "mirvex/src/rules/whole_night.h"
 
 namespace mirvex {
 namespace {
@@ -284,6 +285,46 @@ TEST(SolarDay, EveryDayHasItsOwnNoonNearTheDateLine) {
     ASSERT_TRUE(extDay);
     EXPECT_NEAR(extDay->dhuhr() * 1e6, double(dhuhr), 60e6);
   }
+}
+
+// Minutes after an evening's 20:00, in microseconds.
+int64_t at(int minutes) { return (int64_t{20} * 60 + minutes) * whole_night::kMinute; }
+
+TEST(WholeNight, IshaAndTheNextFajrMeetAtTheMiddleOnlyWhereTheNightIsNotWhole) {
+  using whole_night::Night;
+  struct Case {
+    const char* what;
+    Night night, made;
+  };
+  // Maghrib 20:00 and the next sunrise 22:01 where not said: the middle is 21:00 (floored).
+  const Case cases[] = {
+      {"whole: left as it is", {at(0), at(60), at(120), at(121)}, {at(0), at(60), at(120), at(121)}},
+      {"Isha a minute before the next Fajr and four minutes of night: whole", {at(0), at(3), at(4), at(5)},
+       {at(0), at(3), at(4), at(5)}},
+      {"Isha at the next Fajr", {at(0), at(90), at(90), at(121)}, {at(0), at(60), at(90), at(121)}},
+      {"Isha past the next Fajr, both past the middle", {at(0), at(100), at(80), at(121)},
+       {at(0), at(60), at(80), at(121)}},
+      {"a seasonal Fajr before Maghrib", {at(0), at(50), at(-8), at(121)}, {at(0), at(50), at(61), at(121)}},
+      {"both on the wrong side", {at(0), at(70), at(40), at(121)}, {at(0), at(60), at(61), at(121)}},
+      {"three minutes of night", {at(0), at(1), at(3), at(10)}, {at(0), at(1), at(6), at(10)}},
+      {"no room between Maghrib and the next sunrise: left", {at(0), at(5), at(2), at(5)},
+       {at(0), at(5), at(2), at(5)}},
+  };
+  for (const auto& c : cases) {
+    const Night made = whole_night::madeWhole(c.night);
+    EXPECT_EQ(made.isha, c.made.isha) << c.what;
+    EXPECT_EQ(made.nextFajr, c.made.nextFajr) << c.what;
+    if (c.night.nextSunrise - c.night.maghrib >= whole_night::kNightRoomSeconds * 1'000'000) {
+      EXPECT_TRUE(whole_night::whole(made)) << c.what;
+    }
+  }
+  // A day's two nights: its Fajr from the night before, its Isha from its own.
+  const whole_night::DayEnds before{at(-1400), at(-1319), at(0), at(100)}, day{at(40), at(121), at(1440), at(1540)},
+      after{at(1520), at(1561), at(2880), at(2980)};
+  const auto night = whole_night::madeWholeDay(before, day, after);
+  EXPECT_EQ(night.fajr, at(61));
+  EXPECT_EQ(night.isha, at(1500));
+  EXPECT_EQ(whole_night::madeWholeDay(std::nullopt, day, std::nullopt).isha, day.isha);
 }
 
 }  // namespace

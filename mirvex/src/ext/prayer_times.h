@@ -76,6 +76,13 @@ class PrayerTimes {
   const OfficialRow* officialRow() const;
 
   Instant time(Prayer prayer) const;
+  // The same day with this Fajr and Isha (a night made whole, rules/whole_night.h).
+  PrayerTimes withNight(Instant fajr, Instant isha) const {
+    PrayerTimes day = *this;
+    day.times_.fajr = fajr;
+    day.times_.isha = isha;
+    return day;
+  }
   // The last prayer at or before `at` (nothing before Fajr); the first after it (nothing
   // once Isha has begun).
   std::optional<Prayer> currentPrayer(Instant at) const;

@@ -308,6 +308,16 @@ double Astronomical::correctedHourAngle(const Track& t, bool afterTransit, doubl
   return hours;
 }
 
+double Astronomical::altitudeAt(const Track& t, double m) {
+  const double theta = DoubleUtil::unwound(t.siderealTime + 360.985647 * m);
+  const double a = DoubleUtil::unwound(t.rightAscension + (m / 2) * (t.rightAscensionSum + m * t.rightAscensionTurn));
+  const double delta = t.declination + (m / 2) * (t.declinationSum + m * t.declinationTurn);
+  const double H = theta - t.westLongitude - a;
+  double sinDelta, cosDelta;
+  sinCos(delta * kD2R, sinDelta, cosDelta);
+  return std::asin(t.basis.sinLatitude * sinDelta + t.basis.cosLatitude * cosDelta * cosDeg(H)) * kR2D;
+}
+
 void Astronomical::ask(const Track& t, bool afterTransit, double angle, double sinAngle, Ask& out) {
   const Basis& b = t.basis;
   double term1 = sinAngle - b.sinLatitude * b.sinDeclination;

@@ -104,6 +104,9 @@ struct Astronomical {
                      double previousDeclination, double nextDeclination);
   static double correctedTransit(const Track& track);
   static double correctedHourAngle(const Track& track, bool afterTransit, double angle);
+  // The Sun's altitude (degrees) at the fraction `m` of the day, from the day's interpolated
+  // position: what each step of correctedHourAngle measures.
+  static double altitudeAt(const Track& track, double m);
   // One of correctedHourAngle's searches: on the day of `track`, before or after transit, for
   // the altitude `angle`, from the hour angle H0 (degrees) at which the Sun would be there on
   // the day's declination, and its cosine (hour angles of one altitude share them).

@@ -39,6 +39,7 @@
 #include "mirvex/src/internal/side.h"
 #include "mirvex/src/internal/solar_time.h"
 #include "mirvex/src/internal/twilight.h"
+#include "mirvex/src/rules/whole_night.h"
 
 namespace mirvex {
 
@@ -144,11 +145,32 @@ struct SixTimes {
   Instant fajr, sunrise, dhuhr, asr, maghrib, isha;
 };
 
+// A day's times before adjustments and rounding; near noon (SolarTime::asrNearNoon) both
+// shadows' Asr besides, and tomorrow's sunrise where it was taken, which the order check reads.
+template <class Instant>
+struct RawDay {
+  Instant fajr, sunrise, dhuhr, asr, maghrib, isha;
+  std::optional<Instant> asrOne, asrTwo, nextSunrise;
+};
+
+// The Sun on the day before `date` (its position), on `date` and the day after, and on the day
+// after that (its position); without tomorrow's SolarTime, only the first three, tomorrow's as
+// its position.
 template <class Clock>
-std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinates& coordinates,
-                                                                const typename Clock::Instant& date,
-                                                                const DayRules& rules, const SunAround& sun,
-                                                                const DayTerms& terms) {
+std::array<SolarCoordinates, 4> sunAround(const typename Clock::Instant& date, bool forTomorrow = true) {
+  const double jd = Clock::julianDay(date);
+  const double days[4] = {jd - 1, jd, jd + 1, jd + 2};
+  const SunPart parts[4] = {SunPart::position, SunPart::whole, forTomorrow ? SunPart::whole : SunPart::position,
+                            SunPart::position};
+  std::array<SolarCoordinates, 4> suns;
+  SolarCoordinates::fill(days, parts, forTomorrow ? 4 : 3, Clock::kSide, suns.data());
+  return suns;
+}
+
+template <class Clock>
+std::optional<RawDay<typename Clock::Instant>> rawDayWith(const Coordinates& coordinates,
+                                                         const typename Clock::Instant& date, const DayRules& rules,
+                                                         const SunAround& sun, const DayTerms& terms) {
   using Instant = typename Clock::Instant;
   const RoundingRule& rule = RoundingRule::of(rules.rounding);
   const TimePrecision precision = rule.precision;
@@ -215,7 +237,9 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
     maghribAsk = n;
     solarTime.hourAngleAsk(-*rules.maghribAngle, terms.sinMaghrib, true, asks[n++]);
   }
-  if (solarTime.afternoonAsk(rules.shadow, asks[n])) asrAsk = n++;
+  // Near noon Asr is the Sun's descent through its altitude, searched for below.
+  const bool asrNearNoon = solarTime.asrNearNoon();
+  if (!asrNearNoon && solarTime.afternoonAsk(rules.shadow, asks[n])) asrAsk = n++;
   double hours[8];
   Astronomical::searchHourAngles(asks, n, hours);
 
@@ -249,8 +273,16 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
     if (!tomorrowsHours(Clock::kWholeTomorrow)) return std::nullopt;
   }
 
-  constexpr double kNoHour = std::numeric_limits<double>::quiet_NaN();
-  auto asr = Clock::at(date, asrAsk >= 0 ? solarTime.afternoonOf(hours[asrAsk]) : kNoHour, precision);
+  std::optional<Instant> asr, asrOne, asrTwo;
+  if (asrNearNoon) {
+    // Both shadows' Asr: the day must have both, in order, whichever the madhab.
+    asrOne = Clock::at(date, solarTime.asrNearNoonOf(ShadowLength::single), precision);
+    asrTwo = Clock::at(date, solarTime.asrNearNoonOf(ShadowLength::double_), precision);
+    if (!asrOne || !asrTwo) return std::nullopt;
+    asr = rules.shadow == ShadowLength::single ? asrOne : asrTwo;
+  } else if (asrAsk >= 0) {
+    asr = Clock::at(date, solarTime.checkedAfternoon(rules.shadow, solarTime.afternoonOf(hours[asrAsk])), precision);
+  }
 
   // The year and its day only the Moonsighting Committee's seasonal bounds read.
   const auto [year, day] = rules.moonsighting ? Clock::yearAndDay(date) : std::pair<int, int>{0, 0};
@@ -312,41 +344,73 @@ std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinate
   }
 
   if (iterative) {
-    if (!Clock::apart(fajr, *sunrise) || !Clock::apart(*sunrise, *transit) || !asr || !Clock::apart(*transit, *asr) ||
-        !Clock::apart(*asr, maghrib) || !Clock::apart(maghrib, isha)) {
+    // Near noon both shadows' Asr stand for the madhab's: the first after transit, the second
+    // before Maghrib.
+    const auto& first = asrOne ? asrOne : asr;
+    const auto& last = asrTwo ? asrTwo : asr;
+    if (!Clock::apart(fajr, *sunrise) || !Clock::apart(*sunrise, *transit) || !asr || !Clock::apart(*transit, *first) ||
+        !Clock::apart(*last, maghrib) || !Clock::apart(maghrib, isha)) {
       return std::nullopt;
     }
   }
   if (!asr) return std::nullopt;
 
-  // Adjustments come after every comparison above.
-  const PrayerAdjustments& a = rules.adjustments;
+  return RawDay<Instant>{fajr, *sunrise, *transit, *asr, maghrib, isha, asrOne, asrTwo, tomorrowSunrise};
+}
+
+// The day adjusted and rounded, or nothing where its times do not ascend as the method gives
+// them: with the method's own adjustments (the user's are the user's to set), minute by minute,
+// Fajr before sunrise before Dhuhr before Asr before Maghrib before Isha, near noon both
+// shadows' Asr after Dhuhr, the one-shadow first, and before Maghrib; and the night, from
+// Maghrib to tomorrow's sunrise (where it was taken: within 60° of the equator with the
+// iterative correction nights are hours long), room for Isha, its middle and its last third and
+// the next Fajr (whole_night::kNightRoomSeconds).
+template <class Clock>
+std::optional<SixTimes<typename Clock::Instant>> finishedInOrder(const RawDay<typename Clock::Instant>& day,
+                                                                 const DayRules& rules) {
+  using Instant = typename Clock::Instant;
+  const RoundingRule& rule = RoundingRule::of(rules.rounding);
+  const TimePrecision precision = rule.precision;
   const PrayerAdjustments& m = rules.methodAdjustments;
   auto finish = [&](const Instant& t, int user, int method, MinuteRounding mode) {
     return Clock::rounded(Clock::adjusted(t, user, method), mode, precision);
   };
-  return SixTimes<Instant>{
-      finish(fajr, a.fajr, m.fajr, rule.startRounding),
-      finish(*sunrise, a.sunrise, m.sunrise, rule.sunriseRounding),
-      finish(*transit, a.dhuhr, m.dhuhr, rule.startRounding),
-      finish(*asr, a.asr, m.asr, rule.startRounding),
-      finish(maghrib, a.maghrib, m.maghrib, rule.startRounding),
-      finish(isha, a.isha, m.isha, rule.startRounding),
+  auto six = [&](const PrayerAdjustments& a) {
+    return SixTimes<Instant>{
+        finish(day.fajr, a.fajr, m.fajr, rule.startRounding),
+        finish(day.sunrise, a.sunrise, m.sunrise, rule.sunriseRounding),
+        finish(day.dhuhr, a.dhuhr, m.dhuhr, rule.startRounding),
+        finish(day.asr, a.asr, m.asr, rule.startRounding),
+        finish(day.maghrib, a.maghrib, m.maghrib, rule.startRounding),
+        finish(day.isha, a.isha, m.isha, rule.startRounding),
+    };
   };
+  const SixTimes<Instant> times = six(rules.adjustments);
+  const SixTimes<Instant> own = rules.adjustments == PrayerAdjustments{} ? times : six(PrayerAdjustments{});
+  auto before = [](const Instant& a, const Instant& b) { return Clock::earlier(a, b); };
+  bool ascending = before(own.fajr, own.sunrise) && before(own.sunrise, own.dhuhr) && before(own.dhuhr, own.asr) &&
+                   before(own.asr, own.maghrib) && before(own.maghrib, own.isha);
+  if (ascending && day.asrOne && day.asrTwo) {
+    const Instant one = finish(*day.asrOne, 0, m.asr, rule.startRounding);
+    const Instant two = finish(*day.asrTwo, 0, m.asr, rule.startRounding);
+    ascending = before(own.dhuhr, one) && !before(two, one) && before(two, own.maghrib);
+  }
+  if (ascending && day.nextSunrise) {
+    const Instant nextSunrise = finish(*day.nextSunrise, 0, m.sunrise, rule.sunriseRounding);
+    ascending = !before(nextSunrise, Clock::plusSeconds(own.maghrib, whole_night::kNightRoomSeconds));
+  }
+  if (!ascending) return std::nullopt;
+  return times;
 }
 
-// The Sun on the day before `date` (its position), on `date` and the day after, and on the day
-// after that (its position); without tomorrow's SolarTime, only the first three, tomorrow's as
-// its position.
 template <class Clock>
-std::array<SolarCoordinates, 4> sunAround(const typename Clock::Instant& date, bool forTomorrow = true) {
-  const double jd = Clock::julianDay(date);
-  const double days[4] = {jd - 1, jd, jd + 1, jd + 2};
-  const SunPart parts[4] = {SunPart::position, SunPart::whole, forTomorrow ? SunPart::whole : SunPart::position,
-                            SunPart::position};
-  std::array<SolarCoordinates, 4> suns;
-  SolarCoordinates::fill(days, parts, forTomorrow ? 4 : 3, Clock::kSide, suns.data());
-  return suns;
+std::optional<SixTimes<typename Clock::Instant>> computeDayWith(const Coordinates& coordinates,
+                                                                const typename Clock::Instant& date,
+                                                                const DayRules& rules, const SunAround& sun,
+                                                                const DayTerms& terms) {
+  auto raw = rawDayWith<Clock>(coordinates, date, rules, sun, terms);
+  if (!raw) return std::nullopt;
+  return finishedInOrder<Clock>(*raw, rules);
 }
 
 template <class Clock>

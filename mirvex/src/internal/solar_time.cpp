@@ -15,6 +15,15 @@ constexpr double kD2R = DoubleUtil::kDegreesToRadians;
 constexpr double kR2D = DoubleUtil::kRadiansToDegrees;
 constexpr double kHorizon = -50.0 / 60.0;  // refraction and the Sun's radius
 constexpr double kMinimumAsrAltitude = 16.0 / 60.0;
+// asrNearNoon's margin (degrees), and descentThrough's steps: the Sun's highest point looked
+// for minute by minute up to an hour after transit, then its descent in steps of five minutes
+// up to half a day.
+constexpr double kNearNoonAltitude = 0.25;
+constexpr int kLatestHighPointMinutes = 60;
+constexpr double kDescentStepMinutes = 5;
+constexpr int kDescentSteps = 144;
+// |φ − δ| up to which an Asr search is taken as it lands.
+constexpr double kSteadyAsrTangent = 70;
 // NaN without std::nan, which parses its argument at every call.
 constexpr double kNoHour = std::numeric_limits<double>::quiet_NaN();
 
@@ -138,6 +147,74 @@ double SolarTime::afternoonOf(double t) const {
     return kNoHour;
   }
   return t;
+}
+
+double SolarTime::asrAltitude(ShadowLength shadowLength) const {
+  double tangent = std::fabs(observer.latitude - solar.declination);
+  return std::atan(1.0 / (shadowLength.value + std::tan(tangent * kD2R))) * kR2D;
+}
+
+bool SolarTime::asrNearNoon() const {
+  // The noon altitude by the day's declination is 90° − |φ − δ|, and the one-shadow altitude
+  // lies more than a degree under it wherever |φ − δ| ≤ 80°; the Sun's own noon differs from
+  // it by its declination's move to transit, under 0.7°.
+  const double tangent = std::fabs(observer.latitude - solar.declination);
+  if (!(tangent > 80)) return false;
+  const double one = asrAltitude(ShadowLength::single);
+  if (!(altitudeAtHour(transit) - one >= kNearNoonAltitude)) return true;
+  // Where the iterative correction refuses either altitude (over the noon altitude by the day's
+  // declination, or 16′ and under), both madhabs' days meet the refusal alike.
+  return one > 90 - tangent || asrAltitude(ShadowLength::double_) <= kMinimumAsrAltitude;
+}
+
+double SolarTime::descentThrough(double altitude) const {
+  if (!std::isfinite(transit) || !std::isfinite(altitude)) return kNoHour;
+  constexpr double kMinute = 1.0 / 1440;
+  auto above = [&](double m) { return altitudeAtHour(m * 24) >= altitude; };
+  double lo = transit / 24;
+  // The highest point may come a little after transit, the declination moving.
+  int rising = 0;
+  while (!above(lo)) {
+    if (++rising > kLatestHighPointMinutes) return kNoHour;
+    lo += kMinute;
+  }
+  double hi = lo;
+  for (int step = 0;; ++step) {
+    if (step == kDescentSteps) return kNoHour;  // half a day above it: no afternoon descent
+    hi = lo + kDescentStepMinutes * kMinute;
+    if (!above(hi)) break;
+    lo = hi;
+  }
+  while (hi - lo > 1e-9) {
+    const double middle = (lo + hi) / 2;
+    (above(middle) ? lo : hi) = middle;
+  }
+  return (lo + hi) / 2 * 24;
+}
+
+double SolarTime::asrNearNoonOf(ShadowLength shadowLength) const {
+  const double angle = asrAltitude(shadowLength);
+  if (hourAngleCorrection == HourAngleCorrection::iterative) {
+    const Astronomical::Basis& b = track_.basis;
+    const double noon = std::asin(b.sinLatitude * b.sinDeclination + b.cosLatitude * b.cosDeclination * 1.0) * kR2D;
+    if (angle <= kMinimumAsrAltitude || angle > noon) return kNoHour;
+  }
+  return afternoonOf(descentThrough(angle));
+}
+
+double SolarTime::checkedAfternoon(ShadowLength shadowLength, double t) const {
+  // Where the Sun stands 20° and more high at noon the searches land within half a minute of
+  // its descent (over the globe, every third day of a year, either correction).
+  if (!(std::fabs(observer.latitude - solar.declination) > kSteadyAsrTangent)) return t;
+  const double angle = asrAltitude(shadowLength);
+  if (std::isfinite(t) && t > transit) {
+    constexpr double kSlack = 2.0 / 60;  // hours
+    const double before = altitudeAtHour(t - kSlack), after = altitudeAtHour(t + kSlack);
+    const bool single = shadowLength == ShadowLength::single;
+    const double other = asrAltitude(single ? ShadowLength::double_ : ShadowLength::single);
+    if (before >= angle && after <= angle && (single ? after > other : before < other)) return t;
+  }
+  return descentThrough(angle);
 }
 
 double SolarTime::afternoon(ShadowLength shadowLength) const {

@@ -1,0 +1,380 @@
+// Both faces' days over the globe, as a property: every half degree of latitude from −89.5° to
+// 89.5°, four longitudes (one next to the date line), every third day of 2027, both madhabs,
+// both hour-angle corrections, the Moonsighting Committee's method and Umm al-Qura's with each
+// high-latitude rule, under the engine options the app and the extensions calculate with (no
+// polar resolution, the calculated day's rules of the method). Every day given has its six
+// times in order, the one-shadow Asr at or before the two-shadow one, a night to the next day
+// that the faces' rule makes whole (rules/whole_night.h: Isha before the next Fajr, room for the
+// middle and the last third), and its Asr (before adjustments and rounding) within two minutes of the instant
+// after transit at which the Sun, by the day's interpolated position, sinks through the Asr
+// altitude (found by bisection here); a day whose Sun does not reach that altitude after
+// transit is not given. The other times found by an altitude keep their single search, so
+// their largest distance from the bisected instant is measured and printed, not checked.
+// Under the sanitizers the lattice is sampled more sparsely (every 1.5° of latitude, two
+// longitudes, every ninth day).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/date_time.h"
+#include "mirvex/src/app_clock.h"
+#include "mirvex/src/ext/ext_clock.h"
+#include "mirvex/src/ext/mirvex.h"
+#include "mirvex/src/internal/astronomical.h"
+#include "mirvex/src/internal/day_engine.h"
+#include "mirvex/src/internal/solar_time.h"
+#include "mirvex/src/prayer_times.h"
+#include "mirvex/src/rules/calculated_day.h"
+#include "mirvex/src/rules/method_numbers.h"
+#include "mirvex/src/rules/whole_night.h"
+
+namespace mirvex {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr double kNoHour = std::numeric_limits<double>::quiet_NaN();
+constexpr double kD2R = DoubleUtil::kDegreesToRadians;
+constexpr double kR2D = DoubleUtil::kRadiansToDegrees;
+
+// The Sun of one day at one place by the day's interpolation over its neighbours (the series at
+// 0:00 UTC of the day before, the day and the day after), hours after 0:00 UTC of the day.
+class DaySun {
+ public:
+  DaySun(double latitude, double longitude, double julianDay)
+      : latitude_(latitude), longitude_(longitude), prev_(julianDay - 1), today_(julianDay), next_(julianDay + 1) {}
+
+  double altitude(double hours) const {
+    const double m = hours / 24;
+    const double theta = DoubleUtil::unwindAngle(today_.apparentSiderealTime + 360.985647 * m);
+    const double alpha = DoubleUtil::unwindAngle(Astronomical::interpolateAngles(
+        today_.rightAscension, prev_.rightAscension, next_.rightAscension, m));
+    const double delta = Astronomical::interpolate(today_.declination, prev_.declination, next_.declination, m);
+    return Astronomical::altitudeOfCelestialBody(latitude_, delta, theta + longitude_ - alpha);
+  }
+  double asrAltitude(double shadow) const {
+    return std::atan(1 / (shadow + std::tan(std::fabs(latitude_ - today_.declination) * kD2R))) * kR2D;
+  }
+
+  // The first instant after `from` (transit) at which the Sun sinks through `angle`: its highest
+  // point within the hour after, then the descent in ten-minute steps and a bisection; NaN where
+  // it does not reach the angle after transit or stays above it for half a day.
+  double descent(double angle, double from) const {
+    double lo = from;
+    for (int k = 1; altitude(lo) < angle; ++k) {
+      if (k > 60) return kNoHour;
+      lo = from + k / 60.0;
+    }
+    double hi = lo;
+    do {
+      lo = hi;
+      hi = lo + 10.0 / 60;
+      if (hi > from + 12) return kNoHour;
+    } while (altitude(hi) >= angle);
+    return bisect(angle, lo, hi);
+  }
+  // The last instant before `from` at which the Sun rises through `angle`; NaN where it is above
+  // it for half a day before or never reaches it.
+  double rise(double angle, double from) const {
+    if (altitude(from) < angle) return kNoHour;
+    double hi = from, lo = from;
+    do {
+      hi = lo;
+      lo = hi - 10.0 / 60;
+      if (lo < from - 12) return kNoHour;
+    } while (altitude(lo) >= angle);
+    return bisect(angle, hi, lo);
+  }
+
+ private:
+  // Between `above` (at or above the angle) and `below`, to a tenth of a second.
+  double bisect(double angle, double above, double below) const {
+    while (std::fabs(above - below) > 0.1 / 3600) {
+      const double middle = (above + below) / 2;
+      (altitude(middle) >= angle ? above : below) = middle;
+    }
+    return (above + below) / 2;
+  }
+
+  double latitude_, longitude_;
+  SolarCoordinates prev_, today_, next_;
+};
+
+struct Config {
+  const char* name;
+  int64_t methodNumber;
+  HighLatitudeRule rule;
+};
+const Config kConfigs[] = {
+    {"Moonsighting Committee", method_number::moonsightingCommittee, HighLatitudeRule::twilight_angle},
+    {"Umm al-Qura, middle of the night", method_number::ummAlQura, HighLatitudeRule::middle_of_the_night},
+    {"Umm al-Qura, seventh of the night", method_number::ummAlQura, HighLatitudeRule::seventh_of_the_night},
+    {"Umm al-Qura, twilight angle", method_number::ummAlQura, HighLatitudeRule::twilight_angle},
+};
+const char* const kFaces[] = {"app", "extensions"};
+const char* const kCorrections[] = {"iterative", "single pass"};
+
+// Six times in seconds since 1970, or none.
+using Times = std::optional<std::array<double, 6>>;
+
+double secondsOf(const core::DateTime& t) { return double(t.microsecondsSinceEpoch()) / 1e6; }
+
+CalculationParameters appParameters(const Config& c, Madhab madhab, HourAngleCorrection correction, int64_t dayKey,
+                                    double latitude) {
+  auto p = getParameters(c.methodNumber == method_number::ummAlQura ? CalculationMethod::umm_al_qura
+                                                                    : CalculationMethod::moon_sighting_committee);
+  p.madhab = madhab;
+  p.highLatitudeRule = c.rule;
+  // The app's interval methods borrow the Fajr angle for the twilight-angle rule's Isha portion.
+  if (c.rule == HighLatitudeRule::twilight_angle && !p.ishaAngle && p.ishaInterval >= 1) p.ishaAngle = p.fajrAngle;
+  p.hourAngleCorrection = correction;
+  p.polarCircleResolution = PolarCircleResolution::unresolved;
+  return withCalculatedDayRules(p, c.methodNumber, latitude, dayKey, [](CalculationParameters q) { return q; });
+}
+
+ext::CalculationParameters extParameters(const Config& c, Madhab madhab, HourAngleCorrection correction,
+                                         int64_t dayKey, double latitude) {
+  auto p = ext::params(c.methodNumber == method_number::ummAlQura ? ext::CalculationMethod::ummAlQura
+                                                                  : ext::CalculationMethod::moonsightingCommittee);
+  p.madhab = madhab;
+  p.highLatitudeRule = c.rule == HighLatitudeRule::middle_of_the_night   ? ext::HighLatitudeRule::middleOfTheNight
+                       : c.rule == HighLatitudeRule::seventh_of_the_night ? ext::HighLatitudeRule::seventhOfTheNight
+                                                                          : ext::HighLatitudeRule::twilightAngle;
+  p.hourAngleCorrection = correction;
+  p.polarCircleResolution = PolarCircleResolution::unresolved;
+  return withCalculatedDayRules(p, c.methodNumber, latitude, dayKey, [](ext::CalculationParameters q) { return q; });
+}
+
+Times dayOf(int face, const Config& c, Madhab madhab, HourAngleCorrection correction, const Coordinates& at,
+            const core::civil::Ymd& d) {
+  const int64_t key = int64_t(d.year) * 10000 + d.month * 100 + d.day;
+  if (face == 0) {
+    try {
+      auto t = PrayerTimes::utc(at, {int(d.year), int(d.month), int(d.day)},
+                                appParameters(c, madhab, correction, key, at.latitude));
+      return std::array<double, 6>{secondsOf(t.fajr()), secondsOf(t.sunrise()), secondsOf(t.dhuhr()),
+                                   secondsOf(t.asr()),  secondsOf(t.maghrib()), secondsOf(t.isha())};
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  auto t = ext::PrayerTimes::init(at, ext::DateComponents(int(d.year), int(d.month), int(d.day)),
+                                  extParameters(c, madhab, correction, key, at.latitude));
+  if (!t) return std::nullopt;
+  return std::array<double, 6>{t->fajr(), t->sunrise(), t->dhuhr(), t->asr(), t->maghrib(), t->isha()};
+}
+
+// The day engine's times before adjustments and rounding.
+template <class Clock>
+std::optional<RawDay<typename Clock::Instant>> rawDayOf(const Coordinates& at, const typename Clock::Instant& midnight,
+                                                       const DayRules& rules) {
+  const double jd = Clock::julianDay(midnight);
+  const bool forTomorrow = !tomorrowMayBeLeftOut(rules, at.latitude, jd);
+  const auto s = sunAround<Clock>(midnight, forTomorrow);
+  return rawDayWith<Clock>(at, midnight, rules, {s[0], s[1], s[2], forTomorrow ? &s[3] : nullptr, jd + 2},
+                           dayTermsOf(at.latitude, rules));
+}
+
+// The day's raw Asr and transit (hours after 0:00 UTC), before adjustments and rounding.
+struct RawAsr {
+  double asr = kNoHour, transit = kNoHour;
+};
+RawAsr rawAsrOf(int face, Madhab madhab, HourAngleCorrection correction, const Coordinates& at, int64_t days) {
+  const Config& c = kConfigs[0];
+  const auto d = core::civil::civilFromDays(days);
+  const int64_t key = int64_t(d.year) * 10000 + d.month * 100 + d.day;
+  RawAsr out;
+  if (face == 0) {
+    const auto p = appParameters(c, madhab, correction, key, at.latitude);
+    const DayRules rules = dayRulesOf(p);
+    const auto midnight = core::DateTime::fromMicrosecondsSinceEpoch(days * core::Duration::kMicrosPerDay, true);
+    if (auto raw = rawDayOf<AppClock>(at, midnight, rules)) {
+      out.asr = (secondsOf(raw->asr) - double(days) * 86400) / 3600;
+      out.transit = (secondsOf(raw->dhuhr) - double(days) * 86400) / 3600;
+    }
+    return out;
+  }
+  const auto p = extParameters(c, madhab, correction, key, at.latitude);
+  const DayRules rules = dayRulesOf(p, ext::sharedRule(*p.highLatitudeRule), true, p.shafaq);
+  const double midnight = double(days) * 86400;
+  if (auto raw = rawDayOf<ext::ExtClock>(at, midnight, rules)) {
+    out.asr = (raw->asr - midnight) / 3600;
+    out.transit = (raw->dhuhr - midnight) / 3600;
+  }
+  return out;
+}
+
+// What failed: a count, and the first twenty cases.
+struct Findings {
+  int64_t days = 0, given = 0, wrong = 0;
+  std::vector<std::string> examples;
+  void fail(std::string what) {
+    if (++wrong <= 20) examples.push_back(std::move(what));
+  }
+};
+
+std::string dayName(const Coordinates& at, const core::civil::Ymd& d) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.1f, %.2f on %04d-%02d-%02d", at.latitude, at.longitude, int(d.year), int(d.month),
+                int(d.day));
+  return b;
+}
+
+std::string clockOf(double seconds) {
+  const auto t = core::DateTime::fromMicrosecondsSinceEpoch(std::llround(seconds * 1e6), true);
+  return t.toIso8601String().substr(0, 19);
+}
+
+TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
+  const double latitudeStep = kSanitized ? 1.5 : 0.5;
+  const std::vector<double> longitudes =
+      kSanitized ? std::vector<double>{179.8, 18.95} : std::vector<double>{179.8, -71.3, 18.95, 102.4};
+  const int dayStep = kSanitized ? 9 : 3;
+  const int64_t first = core::civil::daysFromCivil(2027, 1, 1), end = core::civil::daysFromCivil(2028, 1, 1);
+
+  Findings findings;
+  // The largest distance (seconds) of each other time found by an altitude from its bisected
+  // instant, per correction: sunrise, sunset, the 18° morning and evening twilights.
+  const char* const kOthers[] = {"sunrise", "sunset", "Fajr at 18°", "Isha at 18°"};
+  // Within the polar circles and beyond them.
+  double farthest[2][4][2] = {};
+  std::string farthestAt[2][4][2];
+  double farthestAsr[2] = {};
+
+  for (double latitude = -89.5; latitude <= 89.5; latitude += latitudeStep) {
+    for (double longitude : longitudes) {
+      const Coordinates at{latitude, longitude};
+      for (int64_t days = first; days < end; days += dayStep) {
+        const auto d = core::civil::civilFromDays(days), next = core::civil::civilFromDays(days + 1);
+        const double jd = double(days) + 2440587.5;
+        const DaySun sun(latitude, longitude, jd);
+        ++findings.days;
+        for (int face = 0; face < 2; ++face) {
+          for (int k = 0; k < 2; ++k) {
+            const auto correction = k == 0 ? HourAngleCorrection::iterative : HourAngleCorrection::singlePass;
+            // Each madhab's Asr against the Sun's descent through its altitude.
+            double reference[2];
+            for (int m = 0; m < 2; ++m) {
+              const RawAsr raw = rawAsrOf(face, Madhab(m), correction, at, days);
+              const double angle = sun.asrAltitude(m + 1.0);
+              reference[m] = std::isnan(raw.transit) ? kNoHour : sun.descent(angle, raw.transit);
+              if (std::isnan(raw.asr)) continue;
+              if (std::isnan(reference[m])) {
+                findings.fail(std::string(kFaces[face]) + ", " + kCorrections[k] + ", " + (m ? "hanafi" : "shafi") +
+                              ": an Asr at " + clockOf(double(days) * 86400 + raw.asr * 3600) + " at " +
+                              dayName(at, d) + ", where the Sun does not sink through " + std::to_string(angle) +
+                              "° after transit");
+                continue;
+              }
+              const double off = std::fabs(raw.asr - reference[m]) * 3600;
+              farthestAsr[k] = std::max(farthestAsr[k], off);
+              if (off > 120) {
+                findings.fail(std::string(kFaces[face]) + ", " + kCorrections[k] + ": Asr " + (m ? "(two shadows) " : "(one shadow) ") +
+                              clockOf(double(days) * 86400 + raw.asr * 3600) + " at " + dayName(at, d) +
+                              ", the Sun sinks through its altitude at " +
+                              clockOf(double(days) * 86400 + reference[m] * 3600));
+              }
+            }
+            for (const Config& c : kConfigs) {
+              const Times one = dayOf(face, c, Madhab::shafi, correction, at, d);
+              const Times two = dayOf(face, c, Madhab::hanafi, correction, at, d);
+              std::string where = std::string(kFaces[face]) + ", " + kCorrections[k] + ", " + c.name + ": " +
+                                  dayName(at, d);
+              for (int m = 0; m < 2; ++m) {
+                const Times& t = m == 0 ? one : two;
+                if (t && std::isnan(reference[m])) {
+                  findings.fail(where + ": a day given with an Asr the Sun does not reach (" +
+                                (m ? "hanafi" : "shafi") + ")");
+                }
+                if (!t) continue;
+                ++findings.given;
+                const auto& v = *t;
+                for (int i = 0; i < 5; ++i) {
+                  if (!(v[i] < v[i + 1])) {
+                    findings.fail(where + " (" + (m ? "hanafi" : "shafi") + "): " + clockOf(v[i]) + " not before " +
+                                  clockOf(v[i + 1]) + " (times " + std::to_string(i) + " and " +
+                                  std::to_string(i + 1) + ")");
+                    break;
+                  }
+                }
+              }
+              if (one.has_value() != two.has_value()) {
+                findings.fail(where + ": the day is given for one madhab only");
+              } else if (one && !((*one)[3] <= (*two)[3])) {
+                findings.fail(where + ": Asr (one shadow) " + clockOf((*one)[3]) + " after Asr (two shadows) " +
+                              clockOf((*two)[3]));
+              }
+              if (one) {
+                // The night to the next day, made whole as the faces make it.
+                const Times tomorrow = dayOf(face, c, Madhab::shafi, correction, at, next);
+                if (!tomorrow) continue;
+                auto us = [](double seconds) { return std::llround(seconds * 1e6); };
+                const whole_night::Night night{us((*one)[4]), us((*one)[5]), us((*tomorrow)[0]), us((*tomorrow)[1])};
+                const whole_night::Night made = whole_night::madeWhole(night);
+                if (!whole_night::whole(made) || !(made.isha > night.maghrib) || !(made.nextFajr < night.nextSunrise)) {
+                  findings.fail(where + ": a night not made whole: Maghrib " + clockOf((*one)[4]) + ", Isha " +
+                                clockOf((*one)[5]) + ", the next Fajr " + clockOf((*tomorrow)[0]) + " and sunrise " +
+                                clockOf((*tomorrow)[1]));
+                }
+              }
+            }
+          }
+        }
+        // The other times found by an altitude, by the app's search (the extensions' is the same).
+        if (days % (dayStep * 2) != first % (dayStep * 2)) continue;
+        for (int k = 0; k < 2; ++k) {
+          const auto correction = k == 0 ? HourAngleCorrection::iterative : HourAngleCorrection::singlePass;
+          const auto midnight = core::DateTime::fromMicrosecondsSinceEpoch(days * core::Duration::kMicrosPerDay, true);
+          const SolarTime solar(midnight, at, correction);
+          if (!std::isfinite(solar.transit)) continue;
+          const double angles[4] = {-50.0 / 60, -50.0 / 60, -18, -18};
+          for (int i = 0; i < 4; ++i) {
+            const bool evening = i == 1 || i == 3;
+            const double searched = solar.hourAngle(angles[i], evening);
+            const double bisected = evening ? sun.descent(angles[i], solar.transit) : sun.rise(angles[i], solar.transit);
+            if (std::isnan(searched) || std::isnan(bisected)) continue;
+            const double off = std::fabs(searched - bisected) * 3600;
+            const int band = std::fabs(latitude) <= 66.5 ? 0 : 1;
+            if (off > farthest[k][i][band]) {
+              farthest[k][i][band] = off;
+              farthestAt[k][i][band] = dayName(at, d);
+            }
+          }
+        }
+      }
+    }
+  }
+  std::printf("%lld place-days, %lld days given; Asr from the bisected instant at most %.1f s (iterative), %.1f s "
+              "(single pass)\n",
+              (long long)findings.days, (long long)findings.given, farthestAsr[0], farthestAsr[1]);
+  for (int k = 0; k < 2; ++k) {
+    for (int i = 0; i < 4; ++i) {
+      std::printf("  %s, %s: at most %.0f s from the bisected instant within 66.5° (%s), %.0f s beyond (%s)\n",
+                  kCorrections[k], kOthers[i], farthest[k][i][0], farthestAt[k][i][0].c_str(), farthest[k][i][1],
+                  farthestAt[k][i][1].c_str());
+    }
+  }
+  std::string shown;
+  for (const auto& e : findings.examples) shown += "\n  " + e;
+  EXPECT_EQ(findings.wrong, 0) << shown;
+  EXPECT_GT(findings.given, findings.days);
+}
+
+}  // namespace
+}  // namespace mirvex
