@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/civil.h"
 #include "core/time_zone.h"
 #include "ios/Shared/app_group.h"
 #include "ios/Shared/diyanet_summer_rule.h"
@@ -14,6 +15,7 @@
 #include "mirvex/src/rules/method_numbers.h"
 #include "mirvex/src/rules/night_thirds.h"
 #include "mirvex/src/rules/solar_day.h"
+#include "mirvex/src/rules/whole_night.h"
 #include "platform/user_defaults.h"
 
 namespace ios {
@@ -177,16 +179,13 @@ std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::getPrayerTimes(const 
   return computePrayerTimes(calendarDay(t));
 }
 
-std::optional<mirvex::ext::PrayerTimes> extensionDayTimes(CalculationParameters p,
-                                                          const std::optional<OfficialTimetable>& officialTimetable,
-                                                          int64_t paramNum, const Coordinates& coordinates,
-                                                          const mirvex::ext::DateComponents& day,
-                                                          SummerRuleLatitudeRule latitudeRule) {
-  p.polarCircleResolution = mirvex::ext::PolarCircleResolution::unresolved;
-  p.hourAngleCorrection = mirvex::ext::HourAngleCorrection::singlePass;
-  if (auto selection = PrayerTimesFunnel::select(officialTimetable, paramNum, coordinates, day)) {
-    if (auto official = PrayerTimesFunnel::officialTimes(*selection, coordinates, day, p)) return official;
-  }
+namespace {
+
+// A calculated day of the extensions' rules (extensionDayTimes's engine options set on `p`).
+std::optional<mirvex::ext::PrayerTimes> calculatedDay(CalculationParameters p, int64_t paramNum,
+                                                      const Coordinates& coordinates,
+                                                      const mirvex::ext::DateComponents& day,
+                                                      SummerRuleLatitudeRule latitudeRule) {
   // The Sun's day of the local day (the day before beyond the date line); the Ramadan table
   // keeps the local day.
   const auto solarDay = mirvex::solarDayOf(day, coordinates.longitude, core::TimeZone::device());
@@ -202,6 +201,39 @@ std::optional<mirvex::ext::PrayerTimes> extensionDayTimes(CalculationParameters 
         return q;
       });
   return mirvex::ext::PrayerTimes::init(coordinates, solarDay, p);
+}
+
+}  // namespace
+
+std::optional<mirvex::ext::PrayerTimes> extensionDayTimes(CalculationParameters p,
+                                                          const std::optional<OfficialTimetable>& officialTimetable,
+                                                          int64_t paramNum, const Coordinates& coordinates,
+                                                          const mirvex::ext::DateComponents& day,
+                                                          SummerRuleLatitudeRule latitudeRule) {
+  p.polarCircleResolution = mirvex::ext::PolarCircleResolution::unresolved;
+  p.hourAngleCorrection = mirvex::ext::HourAngleCorrection::singlePass;
+  if (auto selection = PrayerTimesFunnel::select(officialTimetable, paramNum, coordinates, day)) {
+    if (auto official = PrayerTimesFunnel::officialTimes(*selection, coordinates, day, p)) return official;
+  }
+  auto times = calculatedDay(p, paramNum, coordinates, day, latitudeRule);
+  if (!times) return times;
+  // Its nights made whole against the calculated days on either side, as the app's.
+  auto us = [](Instant t) { return std::llround(t * 1e6); };
+  if (!mirvex::whole_night::mayBeShort(coordinates.latitude, us(times->fajr()), us(times->isha()))) return times;
+  auto endsOf = [&](const mirvex::ext::PrayerTimes& t) {
+    return mirvex::whole_night::DayEnds{us(t.fajr()), us(t.sunrise()), us(t.maghrib()), us(t.isha())};
+  };
+  auto neighbour = [&](int days) -> std::optional<mirvex::whole_night::DayEnds> {
+    if (!day.year || !day.month || !day.day) return std::nullopt;
+    const auto d = core::civil::civilFromDays(core::civil::daysFromCivil(*day.year, *day.month, *day.day) + days);
+    const auto t = calculatedDay(p, paramNum, coordinates, mirvex::ext::DateComponents(int(d.year), int(d.month), int(d.day)),
+                                 latitudeRule);
+    if (!t) return std::nullopt;
+    return endsOf(*t);
+  };
+  const auto night = mirvex::whole_night::madeWholeDay(neighbour(-1), endsOf(*times), neighbour(1));
+  if (night.fajr == us(times->fajr()) && night.isha == us(times->isha())) return times;
+  return times->withNight(double(night.fajr) / 1e6, double(night.isha) / 1e6);
 }
 
 std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::computePrayerTimes(
@@ -233,15 +265,36 @@ NineTimes PrayerTimeManager::getAllPrayerTimes(const core::DateTime& t) const {
     duha = today->sunrise() + (malaysia->dhuha() - malaysia->syuruk());
   out[index(Prayer::duha)] = dateTimeOf(duha);
 
-  // The night the app shows: before Fajr yesterday's, from its Maghrib, by the app's one rule.
-  const auto& night = secondsOf(t) < today->fajr() ? *yesterday : *today;
-  const int64_t maghrib = std::llround(night.maghrib() * 1e6), fajr = std::llround(night.fajr() * 1e6);
+  // The night the app shows, from Maghrib to the next day's Fajr: before Fajr the one that ends
+  // at today's, else the coming one.
+  const bool beforeFajr = secondsOf(t) < today->fajr();
+  const auto& evening = beforeFajr ? *yesterday : *today;
+  const auto& morning = beforeFajr ? *today : *tomorrow;
+  const int64_t maghrib = std::llround(evening.maghrib() * 1e6), fajr = std::llround(morning.fajr() * 1e6);
   const core::TimeZone& zone = core::TimeZone::device();
   out[index(Prayer::midnight)] = core::DateTime::fromMicrosecondsSinceEpoch(mirvex::middleOfTheNight(maghrib, fajr, zone), false);
   out[index(Prayer::lastThirdOfNight)] =
       core::DateTime::fromMicrosecondsSinceEpoch(mirvex::lastThirdOfTheNight(maghrib, fajr, zone), false);
   return out;
 }
+
+namespace {
+
+// The first half-open interval of the nine times that holds `t` (a moment from the day's Fajr
+// on), the last third of the night after them all.
+Prayer slotOf(const NineTimes& nine, const core::DateTime& t) {
+  static constexpr Prayer kStarts[] = {Prayer::fajr,    Prayer::sunrise, Prayer::duha,     Prayer::dhuhr,
+                                       Prayer::asr,     Prayer::maghrib, Prayer::isha,     Prayer::midnight,
+                                       Prayer::lastThirdOfNight};
+  for (size_t i = 0; i + 1 < std::size(kStarts); ++i) {
+    const auto& start = nine[index(kStarts[i])];
+    const auto& end = nine[index(kStarts[i + 1])];
+    if (start && end && *start <= t && t < *end) return kStarts[i];
+  }
+  return Prayer::lastThirdOfNight;
+}
+
+}  // namespace
 
 Prayer PrayerTimeManager::getPrayer(const core::DateTime& t) const {
   const auto nine = getAllPrayerTimes(t);
@@ -267,24 +320,30 @@ Prayer PrayerTimeManager::getPrayer(const core::DateTime& t) const {
     }
     return Prayer::lastThirdOfNight;
   }
-  // The last of the day's prayers begun, in the day's order, as the app counts them: where the
-  // times do not ascend (near the polar night an Asr after Maghrib, or before sunrise) a later
-  // prayer that has begun outranks an earlier one still ahead. Then Duha and the night's parts.
-  const Prayer day[] = {Prayer::fajr, Prayer::sunrise, Prayer::dhuhr,
-                        Prayer::asr,  Prayer::maghrib, Prayer::isha};
-  Prayer slot = Prayer::fajr;
-  for (const auto p : day) {
-    if (t >= time(p)) slot = p;
+  // Far east of its zone's meridian the next day's Fajr can come before midnight (Uelen in
+  // June): from it on the slot is the next day's. Its Fajr lies after this night's last third.
+  if (t >= lastThird) {
+    try {
+      if (const auto after = getAllPrayerTimes(addingDays(t, 1)); after[index(Prayer::fajr)] &&
+                                                                   t >= *after[index(Prayer::fajr)]) {
+        return slotOf(after, t);
+      }
+    } catch (const std::exception&) {
+      // beyond the calendar's reach
+    }
   }
-  if (slot == Prayer::sunrise && t >= time(Prayer::duha)) return Prayer::duha;
-  if (slot == Prayer::isha && t >= lastThird) return Prayer::lastThirdOfNight;
-  if (slot == Prayer::isha && t >= middle) return Prayer::midnight;
-  return slot;
+  return slotOf(nine, t);
 }
 
 std::optional<core::DateTime> PrayerTimeManager::startOfCurrent(Prayer prayer, const core::DateTime& t) const {
   auto today = getAllPrayerTimes(t)[index(prayer)];
   if (today && *today > t) return getAllPrayerTimes(t - core::Duration::seconds(86400))[index(prayer)];
+  // The next day's, begun before midnight (getPrayer).
+  if (today && t - *today >= core::Duration::hours(12)) {
+    if (auto after = getAllPrayerTimes(t + core::Duration::seconds(86400))[index(prayer)]; after && *after <= t) {
+      return after;
+    }
+  }
   return today;
 }
 

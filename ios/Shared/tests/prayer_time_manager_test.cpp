@@ -4,12 +4,14 @@
 
 #include <fstream>
 
+#include "core/civil.h"
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "ios/Shared/diyanet_summer_rule.h"
 #include "ios/Shared/tests/test_support.h"
 #include "mirvex/src/prayer_times.h"
 #include "mirvex/src/published/published_timetable.h"
+#include "mirvex/src/rules/whole_night.h"
 #include "mirvex/tests/ott_writer.h"
 #include "platform/user_defaults.h"
 
@@ -64,6 +66,27 @@ mirvex::PrayerTimes appDay(mirvex::CalculationMethod method, mirvex::Coordinates
   return mirvex::PrayerTimes::utc(at, day, p);
 }
 
+// The same with its nights made whole against the days on either side, as both faces' roads
+// make them.
+std::array<int64_t, 6> appWholeDay(mirvex::CalculationMethod method, mirvex::Coordinates at, mirvex::DateComponents day,
+                                   void (*edit)(mirvex::CalculationParameters&) = nullptr) {
+  auto six = sixOf(appDay(method, at, day, edit));
+  if (!mirvex::whole_night::mayBeShort(at.latitude, six[0], six[5])) return six;
+  auto ends = [&](int n) -> std::optional<mirvex::whole_night::DayEnds> {
+    const auto d = core::civil::civilFromDays(core::civil::daysFromCivil(day.year, day.month, day.day) + n);
+    try {
+      const auto t = sixOf(appDay(method, at, {int(d.year), int(d.month), int(d.day)}, edit));
+      return mirvex::whole_night::DayEnds{t[0], t[1], t[4], t[5]};
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  };
+  const auto night = mirvex::whole_night::madeWholeDay(ends(-1), {six[0], six[1], six[4], six[5]}, ends(1));
+  six[0] = night.fajr;
+  six[5] = night.isha;
+  return six;
+}
+
 class ScheduleTest : public test::SharedTest {};
 
 TEST_F(ScheduleTest, TheLibraryMethodsGiveTheAppFacesTimes) {
@@ -91,9 +114,9 @@ TEST_F(ScheduleTest, TheLibraryMethodsGiveTheAppFacesTimes) {
       for (const auto& day : days) {
         SCOPED_TRACE(std::string(place.zone) + " method " + std::to_string(n) + " " + day.toString());
         const auto ext = manager.getPrayerTimes(noonOf(day.year, day.month, day.day));
-        std::optional<mirvex::PrayerTimes> app;
+        std::optional<std::array<int64_t, 6>> app;
         try {
-          app = appDay(methods[n], {place.latitude, place.longitude}, day,
+          app = appWholeDay(methods[n], {place.latitude, place.longitude}, day,
                        [](mirvex::CalculationParameters& p) {
                          // The app's method 4 moves Dubai's Asr offset to +1; the extensions take 2 minutes
                          // off.
@@ -106,7 +129,7 @@ TEST_F(ScheduleTest, TheLibraryMethodsGiveTheAppFacesTimes) {
         }
         ASSERT_EQ(ext.has_value(), app.has_value());
         if (!ext) continue;
-        const auto a = sixOf(*app), e = sixOf(*ext);
+        const auto a = *app, e = sixOf(*ext);
         if (n != 9) {
           EXPECT_EQ(e, a);
           continue;
@@ -264,20 +287,18 @@ TEST_F(ScheduleTest, TheNineTimesAndTheSlotOfTheMoment) {
   const auto yesterday = *m.getPrayerTimes(noonOf(2026, 3, 6));
   ASSERT_TRUE(std::all_of(noon.begin(), noon.end(), [](const auto& t) { return t.has_value(); }));
   EXPECT_EQ(us(*noon[index(Prayer::duha)]) - us(*noon[index(Prayer::sunrise)]), 15 * 60'000'000LL);
-  // The app's rule: from the night's Maghrib to its day's Fajr a day later (Istanbul keeps one
-  // offset), the middle floored less a minute, the last third floored plus one.
-  (void)tomorrow;
-  auto expectNight = [](const NineTimes& nine, double maghrib, double fajr) {
-    const double end = fajr + 86400;
+  // The app's rule: from the night's Maghrib to the next day's Fajr, the middle floored less a
+  // minute, the last third floored plus one.
+  auto expectNight = [](const NineTimes& nine, double maghrib, double end) {
     EXPECT_EQ(us(*nine[7]), us(std::floor((maghrib + (end - maghrib) / 2) / 60) * 60 - 60));
     EXPECT_EQ(us(*nine[8]), us(std::floor((maghrib + (end - maghrib) * 2 / 3) / 60) * 60 + 60));
     EXPECT_EQ(us(*nine[7]) % 60'000'000, 0);
   };
   // At noon the coming night; at 01:00 the night that began at yesterday's Maghrib, which is
   // also what the start of the day gives.
-  expectNight(noon, today.maghrib(), today.fajr());
+  expectNight(noon, today.maghrib(), tomorrow.fajr());
   const auto night = m.getAllPrayerTimes(localTime(2026, 3, 7, 1, 0));
-  expectNight(night, yesterday.maghrib(), yesterday.fajr());
+  expectNight(night, yesterday.maghrib(), today.fajr());
   EXPECT_EQ(m.getDateTime(Prayer::midnight, noonOf(2026, 3, 7)), night[7]);
   EXPECT_EQ(m.getDateTime(Prayer::fajr, noonOf(2026, 3, 7)), noon[0]);
 
@@ -383,34 +404,59 @@ TEST_F(ScheduleTest, ADaysTimesLieOnThatLocalDayBeyondTheDateLine) {
   }
 }
 
-// Near the polar night the single-pass Asr can fall after Maghrib (Tromsø, 17 January 2027) or
-// before sunrise (25 November): the slot is the last of the day's prayers begun, in their
-// order, as the app counts, not an interval that has no room.
-TEST_F(ScheduleTest, WhereTheTimesDoNotAscendTheLastPrayerBegunInTheirOrder) {
+// Near the polar night at Tromsø (the app's default method) a day the Sun allows has its times
+// in order, each moment in the first interval that holds it (18 January: both Asr between Dhuhr
+// and Maghrib); a day whose Asr altitude the Sun does not reach after transit is no day (20 and
+// 24 November), and its slot is the empty one's.
+TEST_F(ScheduleTest, NearThePolarNightTheTimesAscendOrTheDayIsNone) {
   setDeviceZone("Europe/Oslo");
   Settings s;
+  s.paramNum = 5;
+  s.highLatitudeRule = 2;
   s.latitude = 69.6492;
   s.longitude = 18.9553;
   const auto m = s.manager();
-  auto after = [](const std::optional<core::DateTime>& t) { return *t + core::Duration::minutes(1); };
+  const auto january = m.getAllPrayerTimes(noonOf(2027, 1, 18));
+  const Prayer slots[] = {Prayer::fajr, Prayer::sunrise, Prayer::dhuhr, Prayer::asr, Prayer::maghrib, Prayer::isha};
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(january[i]) << i;
+    if (i < 5) EXPECT_LT(*january[i], *january[i + 1]) << i;
+    EXPECT_EQ(m.getPrayer(*january[i] + core::Duration::seconds(30)), slots[i]) << i;
+  }
+  Settings hanafi = s;
+  hanafi.madhab = Madhab::hanafi;
+  const auto twoShadows = hanafi.manager().getAllPrayerTimes(noonOf(2027, 1, 18))[index(Prayer::asr)];
+  ASSERT_TRUE(twoShadows);
+  EXPECT_LE(*january[index(Prayer::asr)], *twoShadows);
+  EXPECT_LT(*twoShadows, *january[index(Prayer::maghrib)]);
+  for (int day : {20, 24}) {
+    EXPECT_FALSE(m.getPrayerTimes(noonOf(2027, 11, day))) << day;
+    EXPECT_FALSE(hanafi.manager().getPrayerTimes(noonOf(2027, 11, day))) << day;
+    EXPECT_EQ(m.getPrayer(noonOf(2027, 11, day)), Prayer::dhuhr) << day;
+  }
+}
 
-  const auto january = m.getAllPrayerTimes(noonOf(2027, 1, 17));
-  ASSERT_TRUE(january[index(Prayer::asr)] && january[index(Prayer::maghrib)]);
-  ASSERT_GT(*january[index(Prayer::asr)], *january[index(Prayer::maghrib)]);
-  EXPECT_EQ(m.getPrayer(after(january[index(Prayer::dhuhr)])), Prayer::dhuhr);
-  EXPECT_EQ(m.getPrayer(after(january[index(Prayer::maghrib)])), Prayer::maghrib);
-  EXPECT_EQ(m.getPrayer(after(january[index(Prayer::asr)])), Prayer::maghrib);
-  EXPECT_EQ(m.getPrayer(after(january[index(Prayer::isha)])), Prayer::isha);
-
-  const auto november = m.getAllPrayerTimes(noonOf(2027, 11, 25));
-  ASSERT_TRUE(november[index(Prayer::asr)] && november[index(Prayer::sunrise)]);
-  ASSERT_LT(*november[index(Prayer::asr)], *november[index(Prayer::sunrise)]);
-  ASSERT_GT(*november[index(Prayer::asr)], *november[index(Prayer::fajr)]);
-  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::fajr)])), Prayer::fajr);
-  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::asr)])), Prayer::asr);
-  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::sunrise)])), Prayer::asr);
-  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::dhuhr)])), Prayer::asr);
-  EXPECT_EQ(m.getPrayer(after(november[index(Prayer::maghrib)])), Prayer::maghrib);
+// Uelen in June (UTC+12 at 169.8° W): the next day's Fajr comes before midnight, and from it on
+// the slot is that day's Fajr, begun then.
+TEST_F(ScheduleTest, TomorrowsFajrBeforeMidnightStartsTomorrowsSlot) {
+  setDeviceZone("Asia/Anadyr");
+  Settings s;
+  s.paramNum = 5;
+  s.highLatitudeRule = 2;
+  s.latitude = 66.16;
+  s.longitude = -169.8;
+  const auto m = s.manager();
+  const auto fifth = m.getAllPrayerTimes(noonOf(2027, 6, 5));
+  ASSERT_TRUE(fifth[index(Prayer::fajr)]);
+  const auto fajr = *fifth[index(Prayer::fajr)];
+  ASSERT_EQ(calendarDay(fajr), mirvex::ext::DateComponents(2027, 6, 4));
+  const auto fourth = m.getAllPrayerTimes(noonOf(2027, 6, 4));
+  ASSERT_TRUE(fourth[index(Prayer::isha)] && fourth[index(Prayer::lastThirdOfNight)]);
+  EXPECT_LT(*fourth[index(Prayer::isha)], fajr);
+  EXPECT_LT(*fourth[index(Prayer::lastThirdOfNight)], fajr);
+  EXPECT_EQ(m.getPrayer(fajr - core::Duration::seconds(30)), Prayer::lastThirdOfNight);
+  EXPECT_EQ(m.getPrayer(fajr + core::Duration::seconds(30)), Prayer::fajr);
+  EXPECT_EQ(m.startOfCurrent(Prayer::fajr, fajr + core::Duration::seconds(30)), fajr);
 }
 
 TEST_F(ScheduleTest, MalaysianOfficialDayThenCalculation) {

@@ -234,6 +234,11 @@ PrayerTimeEntry PrayerTimelineProvider::getPrayerTimeEntry(const core::DateTime&
                                                [&] { return at(M, e.nextPrayer); });
   // The evening before's, when it is still ahead (a Maghrib or Isha after midnight far north).
   if (const auto before = at(Y, e.nextPrayer); before && d < *before) e.nextPrayerTime = before;
+  // Still passed (the next day's own already begun before midnight, Uelen in June): the day
+  // after's. The next prayer's time is never a moment gone.
+  if (e.nextPrayerTime && !(d < *e.nextPrayerTime)) {
+    e.nextPrayerTime = at(manager->getAllPrayerTimes(d + kDay + kDay), e.nextPrayer);
+  }
   e.prayerTimes = listOf(T);
   e.yesterPrayerTimes = listOf(Y);
   e.tmroPrayerTimes = listOf(M);

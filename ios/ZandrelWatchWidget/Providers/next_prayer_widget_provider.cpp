@@ -43,8 +43,19 @@ NextPrayerTimeEntry NextPrayerWidgetProvider::makeNextPrayerEntry(const PrayerTi
 std::vector<NextPrayerTimeEntry> NextPrayerWidgetProvider::makeUpcomingNextPrayerEntries(
     const PrayerTimeManager& schedule) {
   std::vector<NextPrayerTimeEntry> out;
-  for (const int position : schedule.getNumsOfRemainingPrayerTimes(core::DateTime::now())) {
-    const auto t = schedule.getAllPrayerTimes(core::DateTime::now())[size_t(position)];
+  const auto now = core::DateTime::now();
+  // The positions are those of the slot's day: the next day's where its Fajr began before
+  // midnight (Uelen in June).
+  auto day = schedule.getAllPrayerTimes(now);
+  try {
+    if (const auto after = schedule.getAllPrayerTimes(addingDays(now, 1));
+        after[index(Prayer::fajr)] && *after[index(Prayer::fajr)] <= now) {
+      day = after;
+    }
+  } catch (const std::exception&) {
+  }
+  for (const int position : schedule.getNumsOfRemainingPrayerTimes(now)) {
+    const auto t = day[size_t(position)];
     if (!t) continue;  // a prayer without a time has no entry
     const auto next =
         nextWithoutExtras(adjacentPrayer(PrayerAdjacency::current, false, false, schedule.getPrayer(*t)));

@@ -16,10 +16,11 @@ std::optional<core::DateTime> nextOccurrence(const PrayerTimeManager& schedule, 
     }
   } catch (const std::exception&) {
   }
-  // A time already passed comes tomorrow, on the next calendar day; a missing one stays missing.
-  if (time && mirvex::day_hop::nextFromDayAfter(time, t)) {
+  // A time already passed comes tomorrow, on the next calendar day, or the day after where the
+  // next day's own began before midnight (Uelen in June); a missing one stays missing.
+  for (int days = 1; days <= 2 && time && mirvex::day_hop::nextFromDayAfter(time, t); ++days) {
     try {
-      time = schedule.getAllPrayerTimes(addingDays(t, 1))[index(prayer)];
+      time = schedule.getAllPrayerTimes(addingDays(t, days))[index(prayer)];
     } catch (const std::exception&) {
       time.reset();  // beyond the calendar's reach
     }

@@ -20,9 +20,6 @@ int64_t floorToMinute(int64_t us, const core::TimeZone& zone) {
 }
 
 int64_t atFraction(int64_t numerator, int64_t denominator, int64_t maghrib, int64_t fajr) {
-  // A day's own Fajr stands for the next one 24 hours on, as the sun keeps it: on the night the
-  // clocks change the next Fajr reads an hour later or earlier on the clock, not at the same
-  // clock time.
   const int64_t nextFajr = fajr > maghrib ? fajr : fajr + kMicrosPerDay;
   return maghrib + numerator * (nextFajr - maghrib) / denominator;
 }

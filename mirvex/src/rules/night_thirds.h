@@ -1,10 +1,10 @@
 #pragma once
 // The middle and the last third of the night, one rule for every surface (the prayers screen,
-// the host's `today`, the Isha reminder, the widgets): the night runs from Maghrib to the day's
-// Fajr 24 hours on (an earlier Fajr is moved there, so a day's own Fajr stands for the next one;
-// on the night the clocks change that reads an hour off on the clock, as the sun does); the
-// middle is the half-way instant floored to the minute less one minute, the last third the
-// two-thirds instant floored plus one.
+// the host's `today`, the Isha reminder, the Fajr alarm, the widgets): the night runs from a
+// day's Maghrib to the next day's Fajr, which every caller passes (a Fajr not after Maghrib is
+// taken 24 hours on); the middle is the half-way instant floored to the minute less one minute,
+// the last third the two-thirds instant floored plus one. Near the polar circles a day's own
+// Fajr stands far from the next one; a whole night (whole_night.h) holds both within it.
 // Instants are microseconds since the epoch.
 
 #include <cstdint>

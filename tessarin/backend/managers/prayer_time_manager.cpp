@@ -6,12 +6,14 @@
 #include <map>
 #include <set>
 
+#include "core/civil.h"
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "mirvex/src/rules/calculated_day.h"
 #include "mirvex/src/rules/method_numbers.h"
 #include "mirvex/src/rules/solar_day.h"
+#include "mirvex/src/rules/whole_night.h"
 #include "platform/crash_reporter.h"
 #include "platform/shared_preferences.h"
 #include "platform/time_zone_lookup.h"
@@ -665,27 +667,54 @@ mirvex::PrayerTimes PrayerTimeManager::prayerTimesUnder(const SourceGate* g, con
 
 mirvex::PrayerTimes PrayerTimeManager::trackedPrayerTimes(const Coordinates& c, const DateComponents& date,
                                                           const CalculationParameters& base) const {
+  mirvex::PrayerTimes day = calculatedDay(c, date, base, true);
+  auto us = [](const DateTime& t) { return t.microsecondsSinceEpoch(); };
+  if (!mirvex::whole_night::mayBeShort(c.latitude, us(day.fajr()), us(day.isha()))) return day;
+  auto endsOf = [&](const mirvex::PrayerTimes& t) {
+    return mirvex::whole_night::DayEnds{us(t.fajr()), us(t.sunrise()), us(t.maghrib()), us(t.isha())};
+  };
+  // The neighbours' failures are theirs to report when they are asked for.
+  auto neighbour = [&](int days) -> std::optional<mirvex::whole_night::DayEnds> {
+    try {
+      const auto d = core::civil::civilFromDays(core::civil::daysFromCivil(date.year, date.month, date.day) + days);
+      return endsOf(calculatedDay(c, {int(d.year), int(d.month), int(d.day)}, base, false));
+    } catch (...) {
+      return std::nullopt;
+    }
+  };
+  const auto night = mirvex::whole_night::madeWholeDay(neighbour(-1), endsOf(day), neighbour(1));
+  if (night.fajr == us(day.fajr()) && night.isha == us(day.isha())) return day;
+  return day.withNight(DateTime::fromMicrosecondsSinceEpoch(night.fajr, false),
+                       DateTime::fromMicrosecondsSinceEpoch(night.isha, false));
+}
+
+mirvex::PrayerTimes PrayerTimeManager::calculatedDay(const Coordinates& c, const DateComponents& date,
+                                                     const CalculationParameters& base, bool report) const {
   if (!std::isfinite(c.latitude) || !std::isfinite(c.longitude)) {
     core::ArgumentError error("Cannot calculate prayer times from non-finite coordinates");
-    reportCalculationFailure(std::make_exception_ptr(error), "non_finite_coordinates", date, c, base);
+    if (report) reportCalculationFailure(std::make_exception_ptr(error), "non_finite_coordinates", date, c, base);
     throw error;
   }
-  // The Sun's day of the local day (the day before beyond the date line); the Ramadan table and
-  // the reports keep the local day.
-  const DateComponents solarDay = mirvex::solarDayOf(date, c.longitude, core::TimeZone::device());
-  CalculationParameters p =
-      mirvex::withCalculatedDayRules(calculationParametersForPrayerTimes(base, date), paramInt_, c.latitude,
-                                     date.dayKey(), [&](const CalculationParameters& q) {
-                                       return DiyanetSummerRule::adjusted(q, c, solarDay, int(paramInt_));
-                                     });
+  const CalculationParameters p = dayParameters(c, date, base);
   try {
-    return mirvex::PrayerTimes(c, solarDay, p);
+    return mirvex::PrayerTimes(c, mirvex::solarDayOf(date, c.longitude, core::TimeZone::device()), p);
   } catch (...) {
     std::exception_ptr error = std::current_exception();
     if (auto fallback = highLatitudeFallbackTimes(c, date, p)) return *fallback;
-    reportCalculationFailure(error, reasonOf(error), date, c, base);
+    if (report) reportCalculationFailure(error, reasonOf(error), date, c, base);
     throw;
   }
+}
+
+CalculationParameters PrayerTimeManager::dayParameters(const Coordinates& c, const DateComponents& date,
+                                                      const CalculationParameters& base) const {
+  // The Sun's day of the local day (the day before beyond the date line); the Ramadan table and
+  // the reports keep the local day.
+  const DateComponents solarDay = mirvex::solarDayOf(date, c.longitude, core::TimeZone::device());
+  return mirvex::withCalculatedDayRules(calculationParametersForPrayerTimes(base, date), paramInt_, c.latitude,
+                                        date.dayKey(), [&](const CalculationParameters& q) {
+                                          return DiyanetSummerRule::adjusted(q, c, solarDay, int(paramInt_));
+                                        });
 }
 
 std::optional<mirvex::PrayerTimes> PrayerTimeManager::highLatitudeFallbackTimes(const Coordinates& c,
@@ -815,19 +844,50 @@ DateTime PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset
   base.ishaAngle = ishaAngle_;
   base.madhab = m;
   DateTime t = applyPrayerTimeOffset(now().toLocal(), offset);
-  return prayerTimesOn(DateComponents::from(t), base).asr();
+  const DateComponents date = DateComponents::from(t);
+  // Beyond 65° each madhab's Asr comes from where the manager's own calculated day does, at the
+  // place or at 65°, so that the list's two Asr times lie between the Dhuhr and the Maghrib it
+  // shows; where the plain parameters give no day there, from the manager's own with the madhab.
+  if (std::fabs(coordinates_.latitude) > 65 &&
+      prayerTimesOn(date, params_).origin() == mirvex::PrayerTimes::Origin::calculated) {
+    auto asrAt = [&](const Coordinates& c, const CalculationParameters& b) {
+      return mirvex::PrayerTimes(c, mirvex::solarDayOf(date, c.longitude, core::TimeZone::device()),
+                                 dayParameters(c, date, b))
+          .asr();
+    };
+    Coordinates from = coordinates_;
+    try {
+      (void)asrAt(coordinates_, params_);
+    } catch (...) {
+      from.latitude = coordinates_.latitude < 0 ? -65.0 : 65.0;
+    }
+    CalculationParameters own = params_;
+    own.madhab = m;
+    for (const CalculationParameters* b : {&base, &own}) {
+      try {
+        return asrAt(from, *b);
+      } catch (...) {
+      }
+    }
+  }
+  return prayerTimesOn(date, base).asr();
 }
 
 DateTime PrayerTimeManager::additionalPrayerDateTime(PrayerTime p, Duration offset) const {
-  return additionalPrayerDateTime(p, getPrayerTimes(std::nullopt, offset));
+  const bool night = p == PrayerTime::middleOfTheNight || p == PrayerTime::lastThirdOfTheNight;
+  const mirvex::PrayerTimes day = getPrayerTimes(std::nullopt, offset);
+  return additionalPrayerDateTime(p, day, night ? getPrayerTimes(std::nullopt, offset + Duration::days(1)) : day);
 }
 
-DateTime PrayerTimeManager::additionalPrayerDateTime(PrayerTime p, const mirvex::PrayerTimes& day) {
+DateTime PrayerTimeManager::additionalPrayerDateTime(PrayerTime p, const mirvex::PrayerTimes& day,
+                                                     const mirvex::PrayerTimes& nextDay) {
   switch (p) {
-    // The prayers screen's night, from Maghrib: `today`, the reminder and the widgets agree.
-    case PrayerTime::middleOfTheNight: return AdditionalPrayersService::middleOfTheNightFromTimes(day.maghrib(), day.fajr());
+    // The prayers screen's night, from Maghrib to the next day's Fajr: `today`, the reminder and
+    // the widgets agree.
+    case PrayerTime::middleOfTheNight:
+      return AdditionalPrayersService::middleOfTheNightFromTimes(day.maghrib(), nextDay.fajr());
     case PrayerTime::lastThirdOfTheNight:
-      return AdditionalPrayersService::lastThirdOfTheNightFromTimes(day.maghrib(), day.fajr());
+      return AdditionalPrayersService::lastThirdOfTheNightFromTimes(day.maghrib(), nextDay.fajr());
     case PrayerTime::duha: return PrayerTimesExtras::duha(day);
     default: return *day.timeForPrayer(getPrayer(p));
   }

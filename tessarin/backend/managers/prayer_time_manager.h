@@ -288,8 +288,9 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   core::DateTime getNextPrayerTime() const;
   core::DateTime getAsrTimeByMadhab(mirvex::Madhab m, core::Duration offset = {}) const;
   core::DateTime additionalPrayerDateTime(PrayerTime p, core::Duration offset = {}) const;
-  // The same of a day already asked for (the obligatory ones and the extra times of that day).
-  static core::DateTime additionalPrayerDateTime(PrayerTime p, const mirvex::PrayerTimes& day);
+  // The same of a day already asked for and the day after it (whose Fajr ends the night).
+  static core::DateTime additionalPrayerDateTime(PrayerTime p, const mirvex::PrayerTimes& day,
+                                                 const mirvex::PrayerTimes& nextDay);
   bool additionalPrayerTimeFinished(PrayerTime p, core::Duration offset = {}) const;
   // The zone of the coordinates (the offline lookup; the device's when there is none).
   const core::TimeZone& coordinatesTimeZone() const;
@@ -385,8 +386,16 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
                                        const mirvex::CalculationParameters& base) const;
   mirvex::CalculationParameters calculationParametersForPrayerTimes(const mirvex::CalculationParameters& base,
                                                                     const mirvex::DateComponents& date) const;
+  // A calculated day with its nights made whole (mirvex/src/rules/whole_night.h) against the
+  // calculated days on either side, as calculatedDay gives them.
   mirvex::PrayerTimes trackedPrayerTimes(const mirvex::Coordinates& c, const mirvex::DateComponents& date,
                                          const mirvex::CalculationParameters& base) const;
+  // The library's day (or beyond 65° the clamped one's); a failure is reported when `report`.
+  mirvex::PrayerTimes calculatedDay(const mirvex::Coordinates& c, const mirvex::DateComponents& date,
+                                    const mirvex::CalculationParameters& base, bool report) const;
+  // The parameters a calculated day at the place takes on the date (the method's day rules).
+  mirvex::CalculationParameters dayParameters(const mirvex::Coordinates& c, const mirvex::DateComponents& date,
+                                              const mirvex::CalculationParameters& base) const;
   std::optional<mirvex::PrayerTimes> highLatitudeFallbackTimes(const mirvex::Coordinates& c,
                                                                const mirvex::DateComponents& date,
                                                                const mirvex::CalculationParameters& p) const;

@@ -58,16 +58,17 @@ ZonedDateTime AdditionalPrayersService::duha(const PrayerDayReader& manager, int
   return sunrise.add(PrayerTimesExtras::duhaAfterSunrise(manager.getPrayerTimes(offset)));
 }
 
+// The page's night: from its Maghrib to the next day's Fajr.
 ZonedDateTime AdditionalPrayersService::middleOfTheNight(const PrayerDayReader& manager, int pageIndex) const {
   const Duration offset = pageOffset(pageIndex);
   return middleOfTheNightFromTimes(manager.getPrayerTimeWithExtra(kMaghribIndex, offset),
-                                   manager.getPrayerTimeWithExtra(kFajrIndex, offset));
+                                   manager.getPrayerTimeWithExtra(kFajrIndex, offset + Duration::days(1)));
 }
 
 ZonedDateTime AdditionalPrayersService::lastThirdOfTheNight(const PrayerDayReader& manager, int pageIndex) const {
   const Duration offset = pageOffset(pageIndex);
   return lastThirdOfTheNightFromTimes(manager.getPrayerTimeWithExtra(kMaghribIndex, offset),
-                                      manager.getPrayerTimeWithExtra(kFajrIndex, offset));
+                                      manager.getPrayerTimeWithExtra(kFajrIndex, offset + Duration::days(1)));
 }
 
 DateTime AdditionalPrayersService::middleOfTheNightFromTimes(const DateTime& nightStart, const DateTime& fajr) {

@@ -25,6 +25,16 @@ DaySchedule::DaySchedule(const DateTime& at, mirvex::PrayerTimes today, const Ot
   }
   const DateTime nextDay = DateTime::local(at_.year(), at_.month(), at_.day() + 1);
   until_ = next_ == Prayer::none ? nextDay : std::min(*today_.timeForPrayer(next_), nextDay);
+  // Tomorrow's Fajr begun before midnight (far east of the zone's meridian in summer, Uelen in
+  // June): the moment is in tomorrow's prayers, the next one the first of them still ahead.
+  if (coming == Prayer::fajr && !at_.isBefore(nextTime_)) {
+    const mirvex::PrayerTimes after = otherDay(1);
+    current_ = after.currentPrayerByDateTime(at_);
+    currentTime_ = *after.timeForPrayer(current_);
+    next_ = after.nextPrayerByDateTime(at_);
+    nextTime_ = *after.timeForPrayer(next_ == Prayer::none ? Prayer::isha : next_);
+    until_ = std::min(nextTime_, nextDay);
+  }
 }
 
 bool DaySchedule::holdsAt(const DateTime& t) const {

@@ -63,12 +63,11 @@ std::optional<AlarmSliderBounds> computeAlarmBounds(const PrayerTimeManager& pra
   auto fajr = lookup(PrayerTime::fajr, d);
   auto sunrise = lookup(PrayerTime::sunrise, d);
   auto maghrib = lookup(PrayerTime::maghrib, d - Duration::days(1));
-  // The night's last third as the prayers screen and `today` give it for that evening: from its
-  // Maghrib to its own day's Fajr a day on (the next day's Fajr put it a minute or more off).
-  auto eveningFajr = lookup(PrayerTime::fajr, d - Duration::days(1));
-  if (!fajr || !sunrise || !maghrib || !eveningFajr) return std::nullopt;
+  if (!fajr || !sunrise || !maghrib) return std::nullopt;
   if (!sunrise->isAfter(*fajr) || !fajr->isAfter(*maghrib)) return std::nullopt;
-  DateTime lastThird = AdditionalPrayersService::lastThirdOfTheNightFromTimes(*maghrib, *eveningFajr);
+  // The night's last third as the prayers screen and `today` give it for that evening: from its
+  // Maghrib to this Fajr.
+  DateTime lastThird = AdditionalPrayersService::lastThirdOfTheNightFromTimes(*maghrib, *fajr);
   if (!fajr->isAfter(lastThird)) return std::nullopt;
   AlarmSliderBounds b{lastThird, *fajr, *sunrise};
   // A sunrise within a minute of Fajr leaves no offset to choose.

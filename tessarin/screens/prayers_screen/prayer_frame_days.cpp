@@ -32,7 +32,9 @@ core::DateTime PrayerFrameDays::getAsrTimeByMadhab(mirvex::Madhab m, core::Durat
 }
 
 bool PrayerFrameDays::additionalPrayerTimeFinished(PrayerTime p, core::Duration offset) const {
-  return PrayerTimeManager::additionalPrayerDateTime(p, day(offset)).isBefore(getCurrentPrayerTime());
+  const bool night = p == PrayerTime::middleOfTheNight || p == PrayerTime::lastThirdOfTheNight;
+  return PrayerTimeManager::additionalPrayerDateTime(p, day(offset), night ? day(offset + core::Duration::days(1)) : day(offset))
+      .isBefore(getCurrentPrayerTime());
 }
 
 }  // namespace tessarin

@@ -493,9 +493,9 @@ std::vector<CollectedNotification> NotificationManager::collectNotifications(con
     for (int i = firstDay(perType); i < perType; ++i) {
       std::optional<DateTime> time;
       if (r.prayer == PrayerTime::middleOfTheNight) {
-        // The middle the prayers screen shows for that day.
+        // The middle the prayers screen shows for that day, up to the next day's Fajr.
         auto maghrib = safeTime(prayers, PrayerTime::maghrib, i);
-        auto fajr = safeTime(prayers, PrayerTime::fajr, i);
+        auto fajr = safeTime(prayers, PrayerTime::fajr, i + 1);
         if (maghrib && fajr) time = AdditionalPrayersService::middleOfTheNightFromTimes(*maghrib, *fajr);
       } else {
         time = safeTime(prayers, r.prayer, i);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -142,7 +143,9 @@ TEST_F(NightTimesTest, PagerExtraTimes) {
   EXPECT_EQ(service.getExtraPrayerTime(day, page, 6).toString(), at(2026, 1, 10, 8, 15).toString());
   EXPECT_EQ(service.getExtraPrayerTime(day, page, 8).toString(), at(2026, 1, 10, 23, 29).toString());
   EXPECT_EQ(service.getExtraPrayerTime(day, page, 9).toString(), at(2026, 1, 11, 1, 21).toString());
-  for (const Duration& offset : day.offsets) EXPECT_EQ(offset, Duration::days(2));
+  // The page's day, and the next day's Fajr that ends each night.
+  EXPECT_EQ(std::count(day.offsets.begin(), day.offsets.end(), Duration::days(3)), 2);
+  for (const Duration& offset : day.offsets) EXPECT_TRUE(offset == Duration::days(2) || offset == Duration::days(3));
   // Any other number is the current prayer's time, not an extra time.
   for (int number : {0, 7, 10}) {
     EXPECT_EQ(service.getExtraPrayerTime(day, page, number).toLocal(), DateTime::local(2026, 1, 10, 12, 20));

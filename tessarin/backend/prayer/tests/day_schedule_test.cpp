@@ -6,6 +6,7 @@
 
 #include "core/time_zone.h"
 #include "mirvex/src/calculation_parameters.h"
+#include "mirvex/src/rules/solar_day.h"
 
 namespace tessarin {
 namespace {
@@ -92,6 +93,32 @@ TEST_F(DayScheduleTest, ItHoldsUntilTheNextPrayerOrTheEndOfTheDay) {
   auto night = at(DateTime::local(2026, 3, 10, 3, 0));
   EXPECT_TRUE(night.holdsAt(today.fajr() - core::Duration::seconds(1)));
   EXPECT_FALSE(night.holdsAt(today.fajr()));
+}
+
+// Uelen in June (UTC+12 at 169.8° W): the next day's Fajr comes before midnight. From it on the
+// current prayer is that Fajr and the next that day's sunrise, never a moment gone.
+TEST_F(DayScheduleTest, TomorrowsFajrBeforeMidnightIsTheCurrentPrayer) {
+  TimeZone::setDevice(TimeZone::get("Asia/Anadyr"));
+  // The app's default method as the app calculates it.
+  auto p = mirvex::getParameters(mirvex::CalculationMethod::moon_sighting_committee);
+  p.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
+  p.polarCircleResolution = mirvex::PolarCircleResolution::unresolved;
+  // The library's day of a local day there is the day before (the clock runs a day ahead of the
+  // longitude).
+  auto uelen = [&p](int day) {
+    return mirvex::PrayerTimes({66.16, -169.8}, mirvex::solarDayOf(mirvex::DateComponents{2027, 6, day}, -169.8, TimeZone::device()), p);
+  };
+  const auto fourth = uelen(4), fifth = uelen(5);
+  ASSERT_EQ(fifth.fajr().toLocal().day(), 4);
+  const DateTime moment = fifth.fajr().toLocal() + core::Duration::seconds(30);
+  const DaySchedule s(moment, fourth, [&](int days) { return uelen(4 + days); });
+  EXPECT_EQ(s.currentPrayer(), Prayer::fajr);
+  EXPECT_EQ(s.currentPrayerTime(), fifth.fajr());
+  EXPECT_EQ(s.nextPrayer(), Prayer::sunrise);
+  EXPECT_EQ(s.nextPrayerTime(), fifth.sunrise());
+  EXPECT_TRUE(moment.isBefore(s.nextPrayerTime()));
+  EXPECT_TRUE(s.holdsAt(moment));
+  EXPECT_FALSE(s.holdsAt(fifth.sunrise()));
 }
 
 }  // namespace

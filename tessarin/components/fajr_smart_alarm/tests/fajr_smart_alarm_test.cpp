@@ -181,8 +181,8 @@ TEST_F(FajrSmartAlarmSheetTest, TheWindowIsTheNightBeforeTheNextFajr) {
 }
 
 TEST_F(FajrSmartAlarmSheetTest, TheLastThirdIsTheOneThePrayersScreenShowsForThatNight) {
-  // London in March: Fajr comes two minutes earlier each day, so the next day's Fajr would move
-  // the last third off the evening's own.
+  // London in March: Fajr comes two minutes earlier each day; the night ends at the next
+  // day's Fajr, the one the alarm rings before.
   platform::testing::ScopedDeviceZone zone("Europe/London");
   SettingsViewOptions london;
   london.place = "london";
@@ -202,7 +202,7 @@ TEST_F(FajrSmartAlarmSheetTest, TheLastThirdIsTheOneThePrayersScreenShowsForThat
     EXPECT_EQ(b->lastThirdStart.microsecondsSinceEpoch(), shown.microsecondsSinceEpoch()) << c.at.toIso8601String();
     const DateTime toNextFajr = AdditionalPrayersService::lastThirdOfTheNightFromTimes(
         m.getPrayerTime(PrayerTime::maghrib, c.evening).toLocal(), b->fajrTime);
-    EXPECT_NE(toNextFajr.microsecondsSinceEpoch(), shown.microsecondsSinceEpoch()) << "a night that shows the difference";
+    EXPECT_EQ(toNextFajr.microsecondsSinceEpoch(), shown.microsecondsSinceEpoch()) << c.at.toIso8601String();
   }
 }
 
