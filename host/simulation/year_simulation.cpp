@@ -21,11 +21,11 @@
 #include "host/watch_host.h"
 #include "ios/Shared/Providers/widget_kit.h"
 #include "ios/Shared/app_group.h"
+#include "ios/Shared/host_data.h"
+#include "ios/Shared/prayer_time_manager.h"
 #include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
 #include "ios/ZandrelWatchWidget/watch_entries.h"
-#include "mirvex/src/ext/prayer_times.h"
 #include "mirvex/src/prayer_times.h"
-#include "mirvex/src/rules/solar_day.h"
 #include "platform/alarm_centre.h"
 #include "platform/atomic_file.h"
 #include "platform/channel_registry.h"
@@ -251,6 +251,7 @@ class Simulation {
   std::unique_ptr<tessarin::PrayerTimeManager> oracle_;
   std::map<int64_t, std::array<std::optional<int64_t>, 6>> days_;
   std::map<int64_t, bool> sunless_;
+  std::optional<ios::PrayerTimeManager> extensions_;
   std::vector<Expected> expected_;
   std::map<std::pair<std::string, std::string>, std::vector<size_t>> expectedByKey_;
   // Switch changes in time order: (moment, key, on).
@@ -292,25 +293,33 @@ const std::array<std::optional<int64_t>, 6>& Simulation::dayTimes(const mirvex::
     if (const auto& dhuhr = it->second[2]; dhuhr && localDay(*dhuhr) != d) {
       fail(*dhuhr, "the times of " + dayText(d) + " lie on " + dayText(localDay(*dhuhr)));
     }
+    // And they ascend, Fajr to Isha.
+    const auto& t = it->second;
+    for (size_t i = 0; i + 1 < t.size() && n >= 0 && n < options_.days; ++i) {
+      if (t[i] && t[i + 1] && !(*t[i] < *t[i + 1])) {
+        ++report_.daysOutOfOrder;
+        fail(*t[i], "the times of " + dayText(d) + " do not ascend: " + std::string(mirvex::name(kDayPrayers[i])) +
+                        " at " + momentText(*t[i]) + ", " + std::string(mirvex::name(kDayPrayers[i + 1])) + " at " +
+                        momentText(*t[i + 1]));
+        break;
+      }
+    }
   }
   return it->second;
 }
 
 // The extensions calculate with the polar-circle resolution `unresolved` and have no times
-// where the Sun gives none; the app clamps the latitude to 65° there. Asked of the library's
-// extension face at the place, with only what decides whether the Sun allows the day (the
-// madhab's Asr among it).
+// where the Sun gives none; the app clamps the latitude to 65° there. Asked of the extensions'
+// schedule as the widgets make it from the record the app stored.
 bool Simulation::sunless(const mirvex::DateComponents& d) {
   auto [it, fresh] = sunless_.try_emplace(d.dayKey(), false);
   if (fresh) {
-    auto p = mirvex::ext::params(mirvex::ext::CalculationMethod::muslimWorldLeague);
-    p.madhab = oracle_->params().madhab;
-    p.highLatitudeRule = mirvex::ext::HighLatitudeRule::middleOfTheNight;
-    p.polarCircleResolution = mirvex::ext::PolarCircleResolution::unresolved;
-    p.hourAngleCorrection = mirvex::ext::HourAngleCorrection::singlePass;
-    const mirvex::ext::DateComponents day(d.year, d.month, d.day);
-    const mirvex::Coordinates& c = oracle_->coordinates();
-    it->second = !mirvex::ext::PrayerTimes::init(c, mirvex::solarDayOf(day, c.longitude, zone_), p);
+    if (!extensions_) {
+      auto loaded = ios::loadHostData();
+      if (const auto* record = std::get_if<ios::HostData>(&loaded)) extensions_.emplace(ios::makePrayerTimeManager(*record));
+    }
+    const auto noon = core::DateTime::fromMicrosecondsSinceEpoch(localInstant(d, 12, 0), false);
+    it->second = extensions_ && !extensions_->getPrayerTimes(noon);
   }
   return it->second;
 }
@@ -321,16 +330,15 @@ bool Simulation::sunlessAround(const mirvex::DateComponents& d) {
   return sunless(addDays(d, -1)) || sunless(d) || sunless(addDays(d, 1));
 }
 
-// The current and the next prayer at a moment, as the app counts them: the prayers of the day
-// before, the day and the day after in their order, the current the last of them begun and the
-// next the one after it. Where a day's times do not ascend (near the polar night an Asr after
-// Maghrib, or before sunrise) the order decides, not the clock; and as the extensions' schedule
-// puts a moment before the day's Fajr in the night, a prayer of the day counts from its Fajr
-// on. Only the days the extensions have a list for count: before the first of them the night's
-// Isha is current, and a next prayer on a day without a list has no time.
+// The current and the next prayer at a moment, as every surface counts them: the prayers of the
+// day before, the day and the day after in time order (each day's times ascend and its Isha
+// comes before the next day's Fajr, or the run fails: dayTimes, buildExpected), the current the
+// last of them begun and the next the one after it, whichever day it belongs to. Only the days
+// the extensions have a list for count: before the first of them the night's Isha is current,
+// and a next prayer on a day without a list has no time.
 std::optional<Simulation::Shown> Simulation::currentAndNext(int64_t at) {
   struct Slot {
-    int64_t at, begins;
+    int64_t at;
     size_t index;
     int64_t day;  // days from the moment's
   };
@@ -340,15 +348,14 @@ std::optional<Simulation::Shown> Simulation::currentAndNext(int64_t at) {
     const auto d = addDays(day, n);
     if (sunlessAround(d)) continue;
     const auto& t = dayTimes(d);
-    if (!t[0]) continue;
     for (size_t i = 0; i < kDayPrayers.size(); ++i) {
-      if (t[i]) all.push_back({*t[i], std::max(*t[i], *t[0]), i, n});
+      if (t[i]) all.push_back({*t[i], i, n});
     }
   }
   if (all.empty()) return std::nullopt;
   std::optional<size_t> begun;
   for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i].begins <= at) begun = i;
+    if (all[i].at <= at) begun = i;
   }
   if (!begun) return Shown{mirvex::Prayer::isha, kDayPrayers[all[0].index], all[0].at};
   const Slot& c = all[*begun];
@@ -389,21 +396,19 @@ void Simulation::buildExpected() {
     }
     if (t[2]) add(*t[2] - kDhuhrLead * kMinute, "reminder", "dhuhr", "dhuhrReminder");
     if (t[3]) add(*t[3] - kAsrLead * kMinute, "reminder", "asr", "asrReminder");
-    // The middle of the night as the prayers screen shows it: from Maghrib to the day's Fajr
-    // 24 hours on, half-way, floored to the minute, less a minute. The day's own Fajr stands
-    // for the next one, so where Fajr moves fast from day to day (near the polar circles, and
-    // where a day clamped to 65° meets one that is not) the middle strays from half-way to the
-    // next day's Fajr by half that move. It must still lie within the night, after Maghrib and
-    // before the next day's Fajr.
+    // The night, from Maghrib to the next day's Fajr: Isha before that Fajr, and the middle as
+    // the prayers screen shows it (half-way, floored to the minute, less a minute) and the last
+    // third (two thirds of the way, floored, plus a minute) within it.
     const auto& next = dayTimes(addDays(day, 1));
-    if (t[4] && t[0]) {
-      const int64_t nightEnd = *t[0] > *t[4] ? *t[0] : *t[0] + kDay;
-      const int64_t middle = floorMinute(*t[4] + (nightEnd - *t[4]) / 2) - kMinute;
-      if (next[0] && n >= 0 && n < options_.days && !(middle > *t[4] && middle < *next[0])) {
+    if (t[4] && next[0]) {
+      const int64_t middle = floorMinute(*t[4] + (*next[0] - *t[4]) / 2) - kMinute;
+      const int64_t lastThird = floorMinute(*t[4] + (*next[0] - *t[4]) * 2 / 3) + kMinute;
+      if (n >= 0 && n < options_.days &&
+          (!(middle > *t[4] && lastThird < *next[0]) || (t[5] && !(*t[5] < *next[0])))) {
         ++report_.nightsWrong;
-        fail(middle, "the middle of the night of " + dayText(day) +
-                         " lies outside the night, from Maghrib at " + momentText(*t[4]) +
-                         " to the next Fajr at " + momentText(*next[0]));
+        fail(middle, "the night of " + dayText(day) + " is not whole: Maghrib at " + momentText(*t[4]) +
+                         (t[5] ? ", Isha at " + momentText(*t[5]) : "") + ", its middle at " + momentText(middle) +
+                         " and last third at " + momentText(lastThird) + ", the next Fajr at " + momentText(*next[0]));
       }
       add(middle - kIshaReminderLead * kMinute, "reminder", "middleOfTheNight", "ishaReminderOn");
     }
@@ -554,6 +559,7 @@ void Simulation::runApp(bool opened) {
     }
     tessarin::HeadlessNotificationOptions run;
     run.appRunning = true;  // the process as it stands; after a restart nothing is open
+    run.place.timeZone = zone_.name();  // the device's zone, whatever the place's
     tessarin::HeadlessScheduleOutcome outcome = await(tessarin::scheduleNotificationsHeadless(run));
     if (!outcome.scheduled) fail(now(), "the scheduling run answered false");
   } catch (const std::exception& e) {
@@ -855,6 +861,7 @@ SimulationReport Simulation::run() {
           ++report_.settingsChanges;
           tessarin::HeadlessNotificationOptions change;
           change.appRunning = true;
+          change.place.timeZone = zone_.name();
           change.switches[e.key] = e.kind == AppEvent::Kind::switchOn;
           try {
             await(tessarin::scheduleNotificationsHeadless(change));
@@ -994,7 +1001,8 @@ std::vector<mirvex::DateComponents> clockChangeDays(std::string_view zoneName, i
 
 bool SimulationReport::clean() const {
   return alertsMissing == 0 && alertsDoubled == 0 && alertsLate == 0 && alertsEarly == 0 && alertsUnexpected == 0 &&
-         budgetOverflows == 0 && pendingGaps == 0 && restartLosses == 0 && nightsWrong == 0 && boundariesWrong == 0 &&
+         budgetOverflows == 0 && pendingGaps == 0 && restartLosses == 0 && daysOutOfOrder == 0 && nightsWrong == 0 &&
+         boundariesWrong == 0 &&
          failureCount == 0;
 }
 
@@ -1028,6 +1036,7 @@ core::Json SimulationReport::toJson() const {
             {"gaps", pendingGaps},
             {"restartLosses", restartLosses},
             {"maxPending", maxPending}}},
+          {"daysOutOfOrder", daysOutOfOrder},
           {"nightsWrong", nightsWrong},
           {"officialDays", officialDays},
           {"boundaries",
@@ -1052,7 +1061,8 @@ std::string SimulationReport::toText() const {
        std::to_string(alertsUnexpected) + " unexpected");
   line("  budget: " + std::to_string(budgetOverflows) + " overflows, " + std::to_string(pendingGaps) +
        " days without a pending alert, " + std::to_string(restartLosses) + " restarts that changed the pending, at most " +
-       std::to_string(maxPending) + " pending; " + std::to_string(nightsWrong) + " nights with a wrong middle");
+       std::to_string(maxPending) + " pending; " + std::to_string(daysOutOfOrder) + " days out of order, " +
+       std::to_string(nightsWrong) + " nights not whole");
   if (officialDays > 0) line("  official timetable: " + std::to_string(officialDays) + " of the days");
   line("  boundaries: " + std::to_string(boundariesChecked) + " checked, " + std::to_string(boundariesWrong) +
        " wrong" +

@@ -66,8 +66,9 @@ struct SimulationReport {
   // The budget: a run above 64, a day with nothing pending while the app was opened lately,
   // a restart that lost or doubled a pending request.
   int64_t budgetOverflows = 0, pendingGaps = 0, restartLosses = 0, maxPending = 0;
-  // Nights whose middle (the Isha reminder's mark) lies outside the night.
-  int64_t nightsWrong = 0;
+  // Days whose six times do not ascend; nights whose Isha is not before the next day's Fajr or
+  // whose middle (the Isha reminder's mark) lies outside the night.
+  int64_t daysOutOfOrder = 0, nightsWrong = 0;
   // Days checked whose times are an official timetable's row (the rest are calculated).
   int64_t officialDays = 0;
   // Widget and watch entries in force at T - 1 s, T, T + 1 s of each prayer; `boundariesEmpty`

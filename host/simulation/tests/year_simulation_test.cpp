@@ -68,12 +68,12 @@ TEST(YearSimulation, AWeekBeyondTheDateLine) {
 
 // Tromsø (69.6° N), where the app clamps the latitude to 65° on the days the Sun gives none and
 // the extensions show the empty entry: twenty days into the polar night from its last days with
-// a sun (an Asr after Maghrib or before sunrise, where the order of the prayers decides), and
-// twenty from the end of the midnight sun.
+// a sun (where the Sun barely clears the Asr altitude, or not), and twenty from the end of the
+// midnight sun. Every day's times ascend and every night is whole.
 TEST(YearSimulation, ThePolarNightAndTheMidnightSunAtTromso) {
   const SimulatedPlace tromso{"Tromsø", 69.6492, 18.9553, "Europe/Oslo"};
   for (const mirvex::DateComponents from :
-       {mirvex::DateComponents{2027, 11, 20}, mirvex::DateComponents{2027, 7, 10}}) {
+       {mirvex::DateComponents{2027, 11, 8}, mirvex::DateComponents{2027, 7, 10}}) {
     SCOPED_TRACE(from.toString());
     SimulationReport report = simulate({tromso, from, 20, 1});
     expectClean(report);
