@@ -37,17 +37,7 @@
 namespace mirvex {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = ZANDREL_SANITIZED;
 
 constexpr double kNoHour = std::numeric_limits<double>::quiet_NaN();
 constexpr double kD2R = DoubleUtil::kDegreesToRadians;
