@@ -207,6 +207,13 @@ TEST(DayTimes, IterativeOrderCheckAgainstSinglePass) {
   DayTimes sp = mustCompute({0, 0}, day(2026, 3, 20), single);
   EXPECT_GT(it.isha - it.maghrib, Duration::hours(5));
   EXPECT_LT(sp.isha - sp.maghrib, Duration::minutes(5));
+  // At 0° Fajr would come after sunrise and Isha before sunset: neither mode takes them.
+  single.fajrAngle = 0;
+  single.ishaAngle = 0;
+  sp = mustCompute({0, 0}, day(2026, 3, 20), single);
+  EXPECT_GT(sp.sunrise - sp.fajr, Duration::hours(5));
+  EXPECT_GT(sp.isha - sp.maghrib, Duration::hours(5));
+  single.fajrAngle = 18;
   iterative.ishaAngle = single.ishaAngle = 17;
 
   // 67.2° N on 28 November and 66° N on 9 December: the Sun rises, but after transit it never

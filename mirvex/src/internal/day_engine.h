@@ -319,7 +319,10 @@ std::optional<RawDay<typename Clock::Instant>> rawDayWith(const Coordinates& coo
     if (moonsighting && latitude >= 55) candidate = Clock::beforeSeventh(*sunrise, night);
     Instant safe = moonsighting ? Clock::plusSeconds(*sunrise, -morningTwilightSeconds(day, year, latitude))
                                 : Clock::before(*sunrise, night, portions.fajr);
-    bool usable = candidate && !Clock::earlier(*candidate, safe) && (!iterative || Clock::apart(*candidate, *sunrise));
+    // A candidate at or after sunrise (an angle within the horizon's 50′) is no Fajr in either
+    // mode; the iterative correction asks five minutes.
+    bool usable = candidate && !Clock::earlier(*candidate, safe) &&
+                  (iterative ? Clock::apart(*candidate, *sunrise) : Clock::earlier(*candidate, *sunrise));
     fajr = usable ? *candidate : safe;
   }
 
@@ -333,14 +336,20 @@ std::optional<RawDay<typename Clock::Instant>> rawDayWith(const Coordinates& coo
     if (moonsighting && latitude >= 55) candidate = Clock::afterSeventh(*sunset, night);
     Instant safe = moonsighting ? Clock::plusSeconds(*sunset, eveningTwilightSeconds(day, year, latitude, rules.shafaq))
                                 : Clock::after(*sunset, night, portions.isha);
-    bool usable = candidate && (!iterative || Clock::apart(*sunset, *candidate)) && !Clock::earlier(safe, *candidate);
+    // Likewise an Isha candidate at or before sunset.
+    bool usable = candidate && (iterative ? Clock::apart(*sunset, *candidate) : Clock::earlier(*sunset, *candidate)) &&
+                  !Clock::earlier(safe, *candidate);
     isha = usable ? *candidate : safe;
   }
 
   Instant maghrib = *sunset;
   if (rules.maghribAngle) {
     auto angled = Clock::at(date, hours[maghribAsk], precision);
-    if (angled && Clock::earlier(*sunset, *angled) && Clock::earlier(*angled, isha)) maghrib = *angled;
+    // Before Isha by a minute or more: a shown minute apart (a Maghrib that rounded onto Isha's
+    // minute put the day out of order).
+    if (angled && Clock::earlier(*sunset, *angled) && Clock::earlier(Clock::plusSeconds(*angled, 60), isha)) {
+      maghrib = *angled;
+    }
   }
 
   if (iterative) {

@@ -39,6 +39,12 @@ class Reader {
     return p_.getDouble(key);
   }
   std::optional<std::string> text(const std::string& key) const { return p_.getString(key); }
+  // A twilight angle, the Sun's depression: above 0° and at most 90°. Any other number (a damaged
+  // store's 0 or −1e9) reads as absent: with it no day's times are in order.
+  double angle(const std::string& key, double fallback) const {
+    const auto v = realOrNone(key);
+    return v && *v > 0 && *v <= 90 ? *v : fallback;
+  }
 
  private:
   const platform::SharedPreferences& p_;
@@ -150,8 +156,8 @@ runtime::Future<AppData> initializeAppData(AppDataStartupSteps steps) {
   d.highLatitudeRule = r.integer("highLatitudeRule", 0);
   d.autoLatitudeSet = r.flag("autoLatitudeSet", true);
   d.autoAngleSet = r.flag("autoAngleSet", true);
-  d.ishaAngle = r.real("ishaAngle", 18.0);
-  d.fajrAngle = r.real("fajrAngle", 18.0);
+  d.ishaAngle = r.angle("ishaAngle", 18.0);
+  d.fajrAngle = r.angle("fajrAngle", 18.0);
   d.dhuhrReminder = r.flag("dhuhrReminder", false);
   d.asrReminder = r.flag("asrReminder", false);
   d.maghribReminder = r.flag("maghribReminder", false);

@@ -110,6 +110,20 @@ TEST_F(AppDataTest, StoredValuesAndTypes) {
   EXPECT_EQ(d.showNextShareDialogDate.toString(), "2025-06-15 18:00:00.000");
 }
 
+// A twilight angle is above 0° and at most 90°: a damaged store's 0 or −1e9 reads as the default.
+TEST_F(AppDataTest, AnAngleNoSunCanMakeReadsAsTheDefault) {
+  for (double stored : {0.0, -1e9, 1e9}) {
+    useStore({{"fajrAngle", stored}, {"ishaAngle", stored}});
+    auto d = build();
+    EXPECT_EQ(d.fajrAngle, 18.0) << stored;
+    EXPECT_EQ(d.ishaAngle, 18.0) << stored;
+  }
+  useStore({{"fajrAngle", 0.5}, {"ishaAngle", 90.0}});
+  auto d = build();
+  EXPECT_EQ(d.fajrAngle, 0.5);
+  EXPECT_EQ(d.ishaAngle, 90.0);
+}
+
 TEST_F(AppDataTest, ALatitudeWithoutLongitudeHasNoCoordinates) {
   useStore({{"latitude", 48.85}, {"cityName", std::string("Paris")}});
   auto d = build();
