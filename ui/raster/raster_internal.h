@@ -62,12 +62,18 @@ std::shared_ptr<const Paragraph> pangoAtWidth(const PangoParagraph& laidOut, dou
 
 // Sets the source of a paint on `cr` (colour or shader).
 void setSource(cairo_t* cr, const Paint& paint);
-// Blurs an A8 or ARGB32 image surface in place (three box passes, close to a normal blur).
-void blurSurface(cairo_surface_t* surface, double sigma);
+// Cairo's operator for a blend mode.
+cairo_operator_t operatorOf(BlendMode m);
+// Whether Cairo lets the operator change pixels outside the shape (the kit's canvas never does).
+bool unbounded(cairo_operator_t op);
+bool finiteRect(const Rect& r);
+// Adds a rounded box to the current path (radii too large for the box shrink together).
+void rrectPath(cairo_t* cr, const RRect& rr);
 // Draws `draw`'s shape blurred by `sigma` (user units) in the current source.
-// `shapeKey` names a simple shape by its geometry (empty: not cached).
+// A `simple` shape (a rectangle or a rounded box) drawn whole goes through a kept mask
+// (pixels/masks.cpp): scaled up by rows, composited by rows under a plain colour.
 void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::function<void(cairo_t*)>& path,
-                 const std::string& shapeKey = {});
+                 bool simple = false);
 
 // Images of the asset bundle, decoded once (PNG, WebP) or kept as drawings (SVG).
 // A drawing compiled at build time from an SVG document (zandrel_drawings): the Cairo calls

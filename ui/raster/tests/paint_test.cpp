@@ -16,6 +16,7 @@
 
 #include "ui/painting/decoration.h"
 #include "ui/raster/cairo_canvas.h"
+#include "ui/raster/pixels/shortcuts.h"
 #include "ui/raster/raster_internal.h"
 #include "ui/raster/renderer.h"
 
@@ -353,11 +354,11 @@ TEST(CairoCanvas, ABackdropBlurFollowsWhatLiesUnderItFrameAfterFrame) {
   EXPECT_EQ(frame(kNavy).pixel(45, 10), first.pixel(45, 10));
 }
 
-// A blurred rectangle is kept as its small blur, scaled up by the canvas itself each time it is
-// drawn (a band of rows at a time under srcOver, whole under an operator that reaches beyond
+// A blurred rectangle's small blur is scaled up by the canvas itself (pixels/masks.cpp: a band
+// of rows at a time under srcOver, whole under an operator that reaches beyond
 // the mask); a path of the same shape is scaled by Cairo. Both must match, at scales that are
 // even and odd, at 1x and 3x, off the pixel grid, for a shape of one band and one of several.
-TEST(CairoCanvas, AKeptBlurredMaskMatchesCairosScaling) {
+TEST(CairoCanvas, ABlurredBoxsMaskMatchesCairosScaling) {
   struct Case {
     std::string name;
     int height;  // of the picture
@@ -381,7 +382,7 @@ TEST(CairoCanvas, AKeptBlurredMaskMatchesCairosScaling) {
         auto under = [&](Canvas& c) {
           for (int x = 0; x < 160; x += 7) c.drawRect(Rect::fromLTWH(x, 0, 3.5, k.height), Paint::fill(kCoral));
         };
-        auto kept = draw(160, k.height, [&](Canvas& c) {
+        auto banded = draw(160, k.height, [&](Canvas& c) {
           under(c);
           c.drawRRect(k.shape, paint);
         }, dpr);
@@ -392,16 +393,16 @@ TEST(CairoCanvas, AKeptBlurredMaskMatchesCairosScaling) {
           c.drawPath(p, paint);
         }, dpr);
         int worst = 0;
-        for (size_t i = 0; i < kept.pixels.size(); ++i) {
+        for (size_t i = 0; i < banded.pixels.size(); ++i) {
           for (int shift = 0; shift < 32; shift += 8) {
-            worst = std::max(worst, std::abs(int((kept.pixels[i] >> shift) & 0xFF) - int((scaled.pixels[i] >> shift) & 0xFF)));
+            worst = std::max(worst, std::abs(int((banded.pixels[i] >> shift) & 0xFF) - int((scaled.pixels[i] >> shift) & 0xFF)));
           }
         }
         EXPECT_LE(worst, 2);
         if (k.mode == BlendMode::srcOver) {
-          EXPECT_GT(kept.pixel(int(65 * dpr), int(45 * dpr)).alpha(), 200) << "the middle stays dark";
+          EXPECT_GT(banded.pixel(int(65 * dpr), int(45 * dpr)).alpha(), 200) << "the middle stays dark";
         } else {
-          EXPECT_EQ(kept.pixel(2, 2).alpha(), 0) << "dstIn clears what lies beyond the shape";
+          EXPECT_EQ(banded.pixel(2, 2).alpha(), 0) << "dstIn clears what lies beyond the shape";
         }
       }
     }
@@ -699,11 +700,11 @@ namespace {
 // Fills that Cairo is spared: a plain fill of the whole picture (kept as the one pixel every
 // pixel is still to be set to), an opaque gradient along the columns on a rectangle (its rows
 // filled with the colours Cairo gives one column; the rows and columns its edges and a rounded
-// clip's corners cross mixed by their coverage), and a kept blurred mask under a plain colour
+// clip's corners cross mixed by their coverage), and a blurred box's mask under a plain colour
 // (composited by pixman's own arithmetic). Each case must give the general drawing's pixels
 // exactly: over stripes that show every mix, edges between pixels and on them, several
 // scales, on the picture and in a layer, with the cases each shortcut leaves to Cairo.
-TEST(CairoCanvas, WholePictureFillsColumnGradientsAndKeptGlowsGiveTheGeneralDrawingsPixels) {
+TEST(CairoCanvas, WholePictureFillsColumnGradientsAndGlowsGiveTheGeneralDrawingsPixels) {
   constexpr int kW = 120, kH = 150;
   auto stripes = [](Canvas& c) {
     for (int x = 0; x < kW; x += 7)
@@ -801,13 +802,13 @@ TEST(CairoCanvas, WholePictureFillsColumnGradientsAndKeptGlowsGiveTheGeneralDraw
          c.clipRRect(RRect::fromRectAndRadius(Rect::fromLTWH(20, 30, 60, 60), Radius::circular(30)));
          c.drawRect(box, column(box.top, box.bottom));
        }},
-      {"a glow kept and drawn again",
+      {"a glow drawn twice",
        [&](Canvas& c) {
          stripes(c);
          glow(c, Rect::fromLTWH(20.5, 18.25, 70, 90), 9);
          glow(c, Rect::fromLTWH(20.5, 18.25, 70, 90), 9);
        }},
-      {"a kept glow in a clip of whole pixels, in a layer",
+      {"a glow in a clip of whole pixels, in a layer",
        [&](Canvas& c) {
          stripes(c);
          c.clipRect(Rect::fromLTWH(0, 0, kW, 100));
@@ -815,7 +816,7 @@ TEST(CairoCanvas, WholePictureFillsColumnGradientsAndKeptGlowsGiveTheGeneralDraw
          glow(c, Rect::fromLTWH(10, 10, 80, 120), 7);
          c.restore();
        }},
-      {"a kept glow under a rounded clip (left to Cairo)",
+      {"a glow under a rounded clip (left to Cairo)",
        [&](Canvas& c) {
          stripes(c);
          c.clipRRect(screen(box, 14));
@@ -828,9 +829,17 @@ TEST(CairoCanvas, WholePictureFillsColumnGradientsAndKeptGlowsGiveTheGeneralDraw
       const RasterImage general = draw(kW, kH, paint, dpr);
       CairoCanvas::setShortcuts(true);
       const RasterImage fast = draw(kW, kH, paint, dpr);
-      size_t differ = 0;
-      for (size_t i = 0; i < fast.pixels.size(); ++i) differ += fast.pixels[i] != general.pixels[i];
+      // The glows' rows without AVX2: the same arithmetic a pixel at a time.
+      pixels::set(pixels::Shortcut::wideRows, false);
+      const RasterImage narrow = draw(kW, kH, paint, dpr);
+      pixels::set(pixels::Shortcut::wideRows, true);
+      size_t differ = 0, narrowDiffer = 0;
+      for (size_t i = 0; i < fast.pixels.size(); ++i) {
+        differ += fast.pixels[i] != general.pixels[i];
+        narrowDiffer += narrow.pixels[i] != general.pixels[i];
+      }
       EXPECT_EQ(differ, 0u) << name << " at " << dpr << "x";
+      EXPECT_EQ(narrowDiffer, 0u) << name << " at " << dpr << "x, a pixel at a time";
     }
   }
 }

@@ -1,0 +1,131 @@
+// The picture's clear kept as one pending pixel. A picture's memory is reused and holds anything
+// until it is cleared; a screen begins by filling the whole of it (its background, a sheet's dimmed
+// backdrop), which sets every pixel again. So the clear waits: a plain fill of the whole picture
+// only changes the pixel every pixel is still to be set to (the one Cairo composites, on a stand-in
+// of one pixel), and the pixels are set once, before the first drawing, but for those that drawing
+// sets whatever they held. Without it calendar-sheet takes 62.1 M instructions against 47.4,
+// prayers 41.0 against 39.6, settings 31.0 against 29.6; it costs 0.4 to 0.5 M on the frames that
+// begin otherwise (cold frames in M instructions, docs/benchmarks.md "The raster's own pixel
+// work").
+
+#include "ui/raster/pixels/pending_clear.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "ui/raster/pixels/fills.h"
+#include "ui/raster/pixels/shortcuts.h"
+#include "ui/raster/raster_internal.h"
+
+namespace ui::raster::pixels {
+
+// Sets the target's pending pixels but for `kept`.
+void PendingClear::settle(RasterImage& target, cairo_surface_t* surface, std::optional<PixelBox> kept) {
+  if (!pending) return;
+  pending = false;
+  const size_t w = size_t(target.width);
+  uint32_t* px = target.pixels.data();
+  const uint32_t value = pixel;
+  auto set = [value](uint32_t* at, size_t n) {
+    if (value == 0) {
+      std::memset(at, 0, n * sizeof(uint32_t));
+    } else {
+      std::fill_n(at, n, value);
+    }
+  };
+  if (!kept) {
+    set(px, target.pixels.size());
+  } else {
+    set(px, size_t(kept->y1) * w);
+    for (int y = kept->y1; y < kept->y2; ++y) {
+      uint32_t* row = px + size_t(y) * w;
+      set(row, size_t(kept->x1));
+      set(row + kept->x2, w - size_t(kept->x2));
+    }
+    set(px + size_t(kept->y2) * w, size_t(target.height - kept->y2) * w);
+  }
+  cairo_surface_mark_dirty(surface);
+}
+
+// A plain fill (`r` in user space; nullopt: the whole clip) that leaves every pixel of the
+// target alike (it covers them all, and sets them whatever they held or they are all the
+// pending pixel): the pending pixel becomes the one Cairo would composite, and nothing is
+// drawn. False when it does not apply.
+bool PendingClear::fillWhole(cairo_t* cr, const RasterImage& target, bool onPicture, const std::optional<Rect>& r,
+                             const Paint& paint) {
+  if (!on(Shortcut::deferredClear) || !plain(paint)) return false;
+  const bool sets = paint.color.alpha() == 255 || paint.blendMode == BlendMode::src;
+  if (!sets && !pending) return false;
+  const auto box = coveredBox(cr, target, onPicture, r, paint, false);
+  if (!box || box->x1 != 0 || box->y1 != 0 || box->x2 != target.width || box->y2 != target.height)
+    return false;
+  uint32_t px = pending ? pixel : 0;
+  cairo_surface_t* one = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&px),
+                                                             CAIRO_FORMAT_ARGB32, 1, 1, 4);
+  cairo_t* c = cairo_create(one);
+  cairo_set_operator(c, operatorOf(paint.blendMode));
+  setSource(c, paint);
+  cairo_paint(c);
+  const bool drawn = cairo_status(c) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(c);
+  cairo_surface_flush(one);
+  cairo_surface_destroy(one);
+  if (!drawn) return false;
+  pixel = px;
+  pending = true;
+  return true;
+}
+
+// The whole pixels that filling `r` (user space; nullopt: the whole clip) with `paint` sets
+// to the paint's own colours, whatever they held: an opaque plain fill or opaque linear
+// gradient, axis-aligned, on the picture itself (saved states are fine, layers are not),
+// inside one clip rectangle. Nothing when it cannot tell.
+std::optional<PixelBox> opaquelyCovered(cairo_t* cr, const RasterImage& target, bool onPicture,
+                                        const std::optional<Rect>& r, const Paint& paint) {
+  if (plain(paint) ? paint.color.alpha() != 255 : !opaqueGradient(paint)) return std::nullopt;
+  return coveredBox(cr, target, onPicture, r, paint, true);
+}
+
+// The whole pixels a plain fill (or, with `shaders`, a gradient's) of `r` covers, as
+// `opaquelyCovered` asks, whatever its colour.
+std::optional<PixelBox> coveredBox(cairo_t* cr, const RasterImage& target, bool onPicture, const std::optional<Rect>& r,
+                                   const Paint& paint, bool shaders) {
+  if (!onPicture) return std::nullopt;
+  if (paint.style != PaintingStyle::fill || (!plain(paint) && !shaders) || paint.colorFilter ||
+      paint.maskBlurSigma > 0) {
+    return std::nullopt;
+  }
+  if (paint.blendMode != BlendMode::srcOver && paint.blendMode != BlendMode::src) return std::nullopt;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0) return std::nullopt;
+  double x1 = 0, y1 = 0, x2 = target.width, y2 = target.height;
+  auto intersect = [&](double ax, double ay, double bx, double by) {
+    cairo_user_to_device(cr, &ax, &ay);
+    cairo_user_to_device(cr, &bx, &by);
+    x1 = std::max(x1, std::min(ax, bx)), y1 = std::max(y1, std::min(ay, by));
+    x2 = std::min(x2, std::max(ax, bx)), y2 = std::min(y2, std::max(ay, by));
+  };
+  if (r) {
+    if (!finiteRect(*r)) return std::nullopt;
+    intersect(r->left, r->top, r->right, r->bottom);
+  }
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+  const bool oneRect = list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1;
+  if (oneRect) {
+    const auto& c = list->rectangles[0];  // in user space
+    intersect(c.x, c.y, c.x + c.width, c.y + c.height);
+  }
+  cairo_rectangle_list_destroy(list);
+  if (!oneRect) return std::nullopt;
+  // Only pixels wholly inside; an edge within a millionth of a pixel's is on it (Cairo takes
+  // coordinates to 1/256 of a pixel).
+  constexpr double kMargin = 1e-6;
+  PixelBox box{int(std::ceil(x1 - kMargin)), int(std::ceil(y1 - kMargin)), int(std::floor(x2 + kMargin)),
+               int(std::floor(y2 + kMargin))};
+  if (box.x1 >= box.x2 || box.y1 >= box.y2) return std::nullopt;
+  return box;
+}
+
+}  // namespace ui::raster::pixels

@@ -1,0 +1,116 @@
+// The loops over whole rows that the blurs, the scalings and the kept masks' composite spend their
+// time in: Cairo has none of them (it blurs nothing; pixman scales and composites a pixel at a
+// time). Built twice, for processors with AVX2 (twice the lanes, 32-bit multiplies in one
+// instruction) and for any other, chosen when the program loads; integer arithmetic, so the pixels
+// are the same either way. Built for any processor alone (ZANDREL_NARROW_LOOPS, defined for that
+// measure only) salaam's cold frame took 119.9 M instructions against 62.4, always-location's 58.7
+// against 42.1, mosque-radar-try's 78.4 against 75.3; overSolidRow's eight-pixel rows alone are
+// 47.6 M of salaam's (cold frames in M instructions, docs/benchmarks.md "The raster's own pixel
+// work").
+
+#include "ui/raster/pixels/row_kernels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ui/raster/pixels/shortcuts.h"
+
+#if defined(__x86_64__) && defined(__ELF__) && defined(__clang__) && !defined(ZANDREL_NARROW_LOOPS)
+#include <immintrin.h>
+#define ZANDREL_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+#define ZANDREL_WIDE_ROWS 1
+#else
+#define ZANDREL_WIDE_LOOPS
+#define ZANDREL_WIDE_ROWS 0
+#endif
+
+namespace ui::raster::pixels {
+
+ZANDREL_WIDE_LOOPS void addRow(uint32_t* sum, const unsigned char* in, size_t n) {
+  for (size_t x = 0; x < n; ++x) sum[x] += in[x];
+}
+ZANDREL_WIDE_LOOPS void subtractRow(uint32_t* sum, const unsigned char* in, size_t n) {
+  for (size_t x = 0; x < n; ++x) sum[x] -= in[x];
+}
+// Each sum's rounded mean over a window of d, (2a + d) / 2d, as a multiply by m = ceil(2^32 / 2d).
+ZANDREL_WIDE_LOOPS void meanRow(unsigned char* out, const uint32_t* sum, size_t n, uint64_t m, uint64_t d) {
+  for (size_t x = 0; x < n; ++x) out[x] = (unsigned char)(((2 * uint64_t(sum[x]) + d) * m) >> 32);
+}
+
+// Two widened rows mixed with one weight (of 256) and brought back to a level.
+ZANDREL_WIDE_LOOPS void mixRows(unsigned char* o, const uint32_t* u, const uint32_t* l, int w, uint32_t wa, uint32_t wb) {
+  for (int x = 0; x < w; ++x) o[x] = (unsigned char)((u[x] * wa + l[x] * wb + 32768) >> 16);
+}
+
+// A row of bytes started as sums, or added to them.
+ZANDREL_WIDE_LOOPS void startRowSum(uint16_t* sum, const unsigned char* in, size_t n) {
+  for (size_t b = 0; b < n; ++b) sum[b] = in[b];
+}
+ZANDREL_WIDE_LOOPS void addToRowSum(uint16_t* sum, const unsigned char* in, size_t n) {
+  for (size_t b = 0; b < n; ++b) sum[b] = uint16_t(sum[b] + in[b]);
+}
+
+namespace {
+
+// A row of `d` under a plain colour (premultiplied) through coverage `mask`, srcOver: each
+// channel s·m + d·(255 − sa·m), each product rounded as pixman does (x·y + 128, then the high
+// byte added, then shifted). Where the mask is 0 it leaves d as it was.
+void overSolidRowScalar(uint32_t* d, const unsigned char* mask, size_t n, uint32_t src) {
+  auto mul = [](uint32_t a, uint32_t b) {
+    const uint32_t t = a * b + 0x80;
+    return ((t >> 8) + t) >> 8;
+  };
+  const uint32_t s0 = src & 0xff, s1 = (src >> 8) & 0xff, s2 = (src >> 16) & 0xff, s3 = src >> 24;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t m = mask[i], px = d[i];
+    const uint32_t a = mul(s3, m), ia = 255 - a;
+    const uint32_t c0 = std::min(255u, mul(s0, m) + mul(px & 0xff, ia));
+    const uint32_t c1 = std::min(255u, mul(s1, m) + mul((px >> 8) & 0xff, ia));
+    const uint32_t c2 = std::min(255u, mul(s2, m) + mul((px >> 16) & 0xff, ia));
+    const uint32_t c3 = std::min(255u, a + mul(px >> 24, ia));
+    d[i] = c0 | (c1 << 8) | (c2 << 16) | (c3 << 24);
+  }
+}
+
+#if ZANDREL_WIDE_ROWS
+// Eight pixels at a time in 16-bit lanes (x·y + 128 with its high byte added stays under 65,536),
+// the same arithmetic.
+__attribute__((target("avx2"))) inline __m256i mulWide(__m256i a, __m256i b) {
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(0x80));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+// Four pixels' channels in 16 bits: s·m + d·(255 − the alpha of s·m).
+__attribute__((target("avx2"))) inline __m256i overWide(__m256i s, __m256i pixels, __m256i masks) {
+  const __m256i sm = mulWide(s, masks);
+  const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sm, 0xFF), 0xFF);
+  return _mm256_add_epi16(sm, mulWide(pixels, _mm256_sub_epi16(_mm256_set1_epi16(0xFF), alpha)));
+}
+__attribute__((target("avx2"))) void overSolidRowWide(uint32_t* d, const unsigned char* mask, size_t n,
+                                                      uint32_t src) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i s = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(src)), zero);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m128i m8 = _mm_setzero_si128();
+    std::memcpy(&m8, mask + i, 8);
+    const __m256i m = _mm256_mullo_epi32(_mm256_cvtepu8_epi32(m8), _mm256_set1_epi32(0x01010101));
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i lo = overWide(s, _mm256_unpacklo_epi8(px, zero), _mm256_unpacklo_epi8(m, zero));
+    const __m256i hi = overWide(s, _mm256_unpackhi_epi8(px, zero), _mm256_unpackhi_epi8(m, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+  }
+  overSolidRowScalar(d + i, mask + i, n - i, src);
+}
+#endif
+
+}  // namespace
+
+void overSolidRow(uint32_t* d, const unsigned char* mask, size_t n, uint32_t src) {
+#if ZANDREL_WIDE_ROWS
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide && on(Shortcut::wideRows)) return overSolidRowWide(d, mask, n, src);
+#endif
+  overSolidRowScalar(d, mask, n, src);
+}
+
+}  // namespace ui::raster::pixels
