@@ -2,9 +2,9 @@
 // each time: a frame that composites the same layers as the last one reuses theirs, and a new
 // screen-sized layer's memory is the pictures' own (zero already, in huge pages from 4 MB), so its
 // first drawing takes a few page faults rather than one per 4 KB page. Its instructions are Cairo's
-// give or take 0.8 M, but without it mosque-radar-try's process took 7,038 page faults against
-// 4,867 and its frame 22.0 processor ms against 16.3, tracker.old's process 6,021 faults against
-// 4,057 (docs/benchmarks.md "The raster's own pixel work").
+// give or take 0.8 M, but without it mosque-radar-try's process took 7,040 page faults against
+// 4,885 and its cold frame 30.4 processor ms against 21.7, tracker.old's 6,030 faults against
+// 4,070 and 18.7 ms against 15.8 (docs/benchmarks.md "The raster's own pixel work").
 
 #include "ui/raster/pixels/layer_pool.h"
 
