@@ -82,7 +82,7 @@ TEST(PrayerTimes, FarYearsSearchTomorrow) {
   EXPECT_EQ(t.fajr().toString(), "48906-08-28 13:35:00.000Z");
   EXPECT_EQ(t.sunrise().toString(), "48906-08-28 16:05:00.000Z");
   EXPECT_EQ(t.dhuhr().toString(), "48906-08-28 18:47:00.000Z");
-  EXPECT_EQ(t.asr().toString(), "48906-08-28 19:05:00.000Z");
+  EXPECT_EQ(t.asr().toString(), "48906-08-28 19:06:00.000Z");
   EXPECT_EQ(t.maghrib().toString(), "48906-08-28 21:26:00.000Z");
   EXPECT_EQ(t.isha().toString(), "48906-08-28 23:49:00.000Z");
 }

@@ -237,7 +237,7 @@ std::optional<RawDay<typename Clock::Instant>> rawDayWith(const Coordinates& coo
     maghribAsk = n;
     solarTime.hourAngleAsk(-*rules.maghribAngle, terms.sinMaghrib, true, asks[n++]);
   }
-  // Near noon Asr is the Sun's descent through its altitude, searched for below.
+  // Near noon both shadows' Asr are asked below.
   const bool asrNearNoon = solarTime.asrNearNoon();
   if (!asrNearNoon && solarTime.afternoonAsk(rules.shadow, asks[n])) asrAsk = n++;
   double hours[8];

@@ -199,7 +199,14 @@ double SolarTime::asrNearNoonOf(ShadowLength shadowLength) const {
     const double noon = std::asin(b.sinLatitude * b.sinDeclination + b.cosLatitude * b.cosDeclination * 1.0) * kR2D;
     if (angle <= kMinimumAsrAltitude || angle > noon) return kNoHour;
   }
-  return afternoonOf(descentThrough(angle));
+  // The search where it lands on the descent, as away from noon.
+  return afternoonOf(checkedAfternoon(shadowLength, afternoon(shadowLength)));
+}
+
+bool SolarTime::landsOnDescent(double altitude, double t) const {
+  constexpr double kSlack = 2.0 / 60;  // hours
+  return std::isfinite(t) && t > transit && altitudeAtHour(t - kSlack) >= altitude &&
+         altitudeAtHour(t + kSlack) <= altitude;
 }
 
 double SolarTime::checkedAfternoon(ShadowLength shadowLength, double t) const {
@@ -207,13 +214,19 @@ double SolarTime::checkedAfternoon(ShadowLength shadowLength, double t) const {
   // its descent (over the globe, every third day of a year, either correction).
   if (!(std::fabs(observer.latitude - solar.declination) > kSteadyAsrTangent)) return t;
   const double angle = asrAltitude(shadowLength);
-  if (std::isfinite(t) && t > transit) {
-    constexpr double kSlack = 2.0 / 60;  // hours
-    const double before = altitudeAtHour(t - kSlack), after = altitudeAtHour(t + kSlack);
-    const bool single = shadowLength == ShadowLength::single;
-    const double other = asrAltitude(single ? ShadowLength::double_ : ShadowLength::single);
-    if (before >= angle && after <= angle && (single ? after > other : before < other)) return t;
-  }
+  if (!landsOnDescent(angle, t)) return descentThrough(angle);
+  const bool single = shadowLength == ShadowLength::single;
+  const ShadowLength otherShadow = single ? ShadowLength::double_ : ShadowLength::single;
+  const double otherAngle = asrAltitude(otherShadow);
+  // The Sun not yet (or already) through the other altitude two minutes on (or before): the
+  // other Asr, within two minutes of its descent or on it, lies on its side.
+  constexpr double kSlack = 2.0 / 60;
+  if (single ? altitudeAtHour(t + kSlack) > otherAngle : altitudeAtHour(t - kSlack) < otherAngle) return t;
+  // Else the other madhab's Asr as its day takes it (by this same rule, so both days agree):
+  // where the two cross, both are their descents, which keep their order.
+  double other = afternoon(otherShadow);
+  if (!landsOnDescent(otherAngle, other)) other = descentThrough(otherAngle);
+  if (std::isnan(other) || (single ? t <= other : other <= t)) return t;
   return descentThrough(angle);
 }
 

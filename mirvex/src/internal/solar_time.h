@@ -99,23 +99,24 @@ class SolarTime {
   // The Sun's altitude at an hour of the day, by the day's interpolated position.
   double altitudeAtHour(double hours) const { return Astronomical::altitudeAt(track_, hours / 24); }
   // Where the Sun at transit stands within a quarter of a degree of the one-shadow altitude (or
-  // below it), its altitude barely changes around Asr and an hour-angle search's steps go
-  // astray: there both Asr times are the Sun's own descent through their altitudes
-  // (asrNearNoonOf), which both madhabs' days take alike. Away from it the Sun takes half an
-  // hour and more after transit to sink to the one-shadow altitude.
+  // below it), its altitude barely changes around Asr and an hour-angle search's steps may go
+  // astray: there both shadows' Asr are asked of every day (asrNearNoonOf), which both madhabs'
+  // days need alike. Away from it the Sun takes half an hour and more after transit to sink to
+  // the one-shadow altitude.
   bool asrNearNoon() const;
   // The hour after transit at which the Sun first sinks through `altitude`, to a fraction of a
   // second (scanned, then bisected); NaN where it does not reach the altitude after transit.
   double descentThrough(double altitude) const;
-  // Near noon: the Asr of the shadow length by descentThrough, with the iterative correction's
-  // refusals (an altitude of 16′ or less, above the noon altitude, an Asr not after transit).
+  // Near noon: the Asr of the shadow length as checkedAfternoon takes it, with the iterative
+  // correction's refusals (an altitude of 16′ or less, above the noon altitude, an Asr not after
+  // transit).
   double asrNearNoonOf(ShadowLength shadowLength) const;
   // Away from noon, the searched Asr (afternoonOf's) where the Sun stands 20° or more high at
-  // noon; lower, where the Sun sinks through the altitude within two minutes of it and crosses
-  // the other shadow's altitude more than two minutes away (so that both madhabs' Asr keep
-  // their order), else descentThrough: a search that lands elsewhere, or nowhere, where the Sun
-  // does sink through the altitude. (The iterative correction's refusals of an altitude cannot
-  // meet a day away from noon: asrNearNoon takes those.)
+  // noon; lower, the search where the Sun sinks through the altitude within two minutes of it
+  // and the other shadow's Asr, as its madhab's day takes it, keeps its side (the one-shadow
+  // first), else descentThrough: a search that lands elsewhere, or nowhere, where the Sun does
+  // sink through the altitude, and both searches where they cross. (The iterative correction's
+  // refusals of an altitude cannot meet a day away from noon: asrNearNoon takes those.)
   double checkedAfternoon(ShadowLength shadowLength, double searched) const;
 
   Coordinates observer;
@@ -128,6 +129,8 @@ class SolarTime {
   SolarTime(const Coordinates& observer, const Astronomical::Basis& basis, HourAngleCorrection correction,
             const SolarCoordinates& prevSolar, const SolarCoordinates& solar, const SolarCoordinates& nextSolar,
             bool withTransit, bool searched);
+  // Whether the Sun sinks through `altitude` within two minutes of the hour `t`, after transit.
+  bool landsOnDescent(double altitude, double t) const;
   Astronomical::Track track_;
   double horizonH0_, horizonCosH0_;  // the horizon's hour angle (degrees) and its cosine
 };
