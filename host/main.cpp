@@ -1242,12 +1242,13 @@ int main(int argc, char** argv) {
   platform::tellFailedWritesInTheProgram();
   platform::sayEachLogLineOnce();
   // A failure nothing awaited is one diagnostic line like the others, said once however often it
-  // comes back.
+  // comes back, and not at all when the one who met it has said it already.
   runtime::Loop::setFallbackErrorHandler([](std::exception_ptr error, const std::string& context) {
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& e) {
-      platform::log(platform::LogLevel::error, context, host::failureText(e));
+      const std::string text = host::failureText(e);
+      if (!platform::saidInALogLine(text)) platform::log(platform::LogLevel::error, context, text);
     } catch (...) {
       platform::log(platform::LogLevel::error, context, "failed");
     }

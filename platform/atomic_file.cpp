@@ -108,22 +108,28 @@ FileStamp stampOfFile(const std::filesystem::path& file) {
 }
 
 FileLock::FileLock(const std::filesystem::path& file, int timeoutMs) {
-  ensureDirectory(file.parent_path());
-  auto lockPath = file.string() + ".lock";
-  fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd_ < 0) fail("Cannot open lock", lockPath);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) {
-      int err = errno;
-      ::close(fd_);
-      fail("Cannot lock", lockPath, err);
+  // A lock is only taken to change the file: one that cannot be taken is a write that did not land.
+  try {
+    ensureDirectory(file.parent_path());
+    auto lockPath = file.string() + ".lock";
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) fail("Cannot open lock", lockPath);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        int err = errno;
+        ::close(fd_);
+        fail("Cannot lock", lockPath, err);
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::close(fd_);
+        fail("Timed out waiting for the lock of", file, ETIMEDOUT);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::close(fd_);
-      fail("Timed out waiting for the lock of", file, ETIMEDOUT);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  } catch (const std::system_error& e) {
+    noteFailedWrite(file, e.code().message());
+    throw;
   }
 }
 

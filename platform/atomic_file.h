@@ -90,8 +90,8 @@ std::filesystem::path setAsideUnreadable(const std::filesystem::path& file, cons
 
 // The writes of this process that did not land, one per file with the first reason ("File too
 // large"), in order: a command that reports what it did tells from them whether its changes
-// reached the disk. writeFileAtomically notes its own failures; another writer (a lock that
-// could not be taken for a write) notes its here. True the first time `file` is noted.
+// reached the disk. writeFileAtomically and FileLock (taken only for a change) note their own
+// failures; another writer notes its here. True the first time `file` is noted.
 struct FailedWrite {
   std::filesystem::path file;
   std::string reason;

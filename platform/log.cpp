@@ -82,4 +82,13 @@ void log(LogLevel level, std::string_view source, std::string_view message) {
 
 void sayEachLogLineOnce() { eachLineOnce() = true; }
 
+bool saidInALogLine(std::string_view text) {
+  if (text.empty()) return false;
+  std::lock_guard lock(sinkMutex());
+  for (const auto& line : linesSaid()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace platform

@@ -25,4 +25,9 @@ void log(LogLevel level, std::string_view source, std::string_view message);
 // the same failure met again (every retry of a write to a full disk) adds no line.
 void sayEachLogLineOnce();
 
+// Whether a line the default sink has said since sayEachLogLineOnce() holds `text`: a failure
+// that reaches several who report it (the one that met it, then each that awaited it) is said
+// by the first.
+bool saidInALogLine(std::string_view text);
+
 }  // namespace platform

@@ -60,6 +60,18 @@ class WriteFaultsTest : public host::testing::FreshHomeTest {
     EXPECT_EQ(out.find("Unhandled error"), std::string::npos) << out;
     EXPECT_EQ(out.find("\nplatform::"), std::string::npos) << out;
   }
+  // No diagnostic line says again what an earlier line said (one failure met by several).
+  static void expectEachFailureSaidOnce(const std::string& out) {
+    std::vector<std::string> said;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("[error] ", 0) != 0 && line.rfind("[warning] ", 0) != 0) continue;
+      const size_t colon = line.find(": ");
+      const std::string message = colon == std::string::npos ? line : line.substr(colon + 2);
+      for (const auto& before : said) EXPECT_EQ(before.find(message), std::string::npos) << out;
+      said.push_back(line);
+    }
+  }
 };
 
 // Each writing command on a phone set up before: it fails with 1 (not killed by the signal, nor
@@ -91,6 +103,7 @@ TEST_F(WriteFaultsTest, EveryWritingCommandFailsAndNamesTheFileOnAFullDisk) {
     EXPECT_EQ(r.out.find("File size limit exceeded"), std::string::npos) << r.out;
     EXPECT_EQ(linesHolding(r.out, "/" + c.file).size(), 1u) << r.out;
     expectPlainMessages(r.out);
+    expectEachFailureSaidOnce(r.out);
     EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
     // Every file as it was (SQLite's shared-memory index aside: any open may rebuild it).
     for (const auto& [path, bytes] : before) {
@@ -104,6 +117,24 @@ TEST_F(WriteFaultsTest, EveryWritingCommandFailsAndNamesTheFileOnAFullDisk) {
   EXPECT_EQ(saved.code, 0) << saved.out;
   EXPECT_NE(saved.out.find("lon-al-furqan"), std::string::npos) << saved.out;
   EXPECT_EQ(saved.out.find("lon-tawhid-brixton"), std::string::npos) << saved.out;
+}
+
+// The app's run where the notification centre cannot be changed (its lock cannot be taken: a
+// directory in the lock's place, as a folder the user may not write): the schedule the run made
+// did not land, so the run fails naming the file, and a failure its awaiters meet again after
+// the one who met it is not said twice.
+TEST_F(WriteFaultsTest, TheAppFailsWhereTheNotificationCentreCannotBeChanged) {
+  ASSERT_EQ(zandrel(app("--onboarded --lat 51.5074 --lon -0.1278")).code, 0);
+  const auto lock = dir / "Library" / "Notifications" / "centre.json.lock";
+  std::filesystem::remove(lock);
+  std::filesystem::create_directories(lock / "inside");
+  auto r = zandrel(app("--step wait 1000"));
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_EQ(linesHolding(r.out, "centre.json was not written").size(), 1u) << r.out;
+  EXPECT_EQ(r.out.find("Unhandled error"), std::string::npos) << r.out;
+  // Said by the onboarding reminder and by the scheduling queue, each its own failure; the queue's
+  // caller, which met the queue's, adds no line.
+  EXPECT_EQ(linesHolding(r.out, "Cannot open lock " + lock.string()).size(), 2u) << r.out;
 }
 
 // A well-formed file of another shape than its store keeps is named, set aside with its bytes,

@@ -118,6 +118,25 @@ TEST_F(DamagedFilesTest, AnAppendedLineLandsWholeOrNotAtAll) {
   EXPECT_EQ(bytesOf(file), "{\"n\":1}\n{}\n");
 }
 
+// A change whose lock cannot be taken (here a directory in the lock's place; a read-only folder
+// alike) did not land: the process keeps the file among its failed writes, as for a failed write.
+TEST_F(DamagedFilesTest, AChangeWhoseLockCannotBeTakenIsAFailedWrite) {
+  const auto file = dir() / "locked-out.json";
+  std::filesystem::create_directories(file.string() + ".lock/inside");
+  auto noted = [&] {
+    const auto failed = failedWrites();
+    return std::any_of(failed.begin(), failed.end(), [&](const FailedWrite& w) { return w.file == file; });
+  };
+  ASSERT_FALSE(noted());
+  auto store = [](core::Json& doc) {
+    doc = core::Json::object();
+    return true;
+  };
+  EXPECT_THROW(updateHostStateFile(file, store), std::system_error);
+  EXPECT_TRUE(noted());
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 // A well-formed document of another shape than the store keeps is junk to it: named, set aside
 // with its bytes, and read as no document; a document of the shape is read as it is.
 TEST_F(DamagedFilesTest, ADocumentOfAnotherShapeIsSetAside) {
