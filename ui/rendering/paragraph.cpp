@@ -139,7 +139,9 @@ void RenderParagraph::handleEvent(const PointerEvent& event, const HitTestEntry&
 }
 
 namespace {
-void semanticsText(const InlineSpan& span, std::string& out) {
+// `pieces`: what each inline piece reads in its place, in order (none: it is a node of its own).
+void semanticsText(const InlineSpan& span, const std::vector<std::optional<std::string>>& pieces, size_t& piece,
+                   std::string& out) {
   if (auto* t = dynamic_cast<const TextSpan*>(&span)) {
     if (t->semanticsLabel) {
       out += *t->semanticsLabel;
@@ -147,17 +149,44 @@ void semanticsText(const InlineSpan& span, std::string& out) {
     }
     out += t->text;
     for (const auto& c : t->children) {
-      if (c) semanticsText(*c, out);
+      if (c) semanticsText(*c, pieces, piece, out);
     }
+  } else if (dynamic_cast<const PlaceholderSpan*>(&span)) {
+    const size_t i = piece++;
+    if (i >= pieces.size() || !pieces[i] || pieces[i]->empty()) return;
+    // A blank on either side where the text has none.
+    if (!out.empty() && out.back() != ' ' && out.back() != '\n') out += ' ';
+    out += *pieces[i];
   }
+}
+
+// Blanks the pieces brought twice (one the text's, one the piece's own) read once.
+std::string singleBlanks(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c;
+  }
+  return out;
 }
 }  // namespace
 
 void RenderParagraph::describeSemanticsConfiguration(SemanticsConfiguration& config) {
+  std::vector<std::optional<std::string>> pieces;
+  for (RenderObject* child : children_) {
+    pieces.push_back(child && child->hasSize() ? readOnlyText(*child) : std::nullopt);
+  }
   std::string label;
-  if (config_.text) semanticsText(*config_.text, label);
-  config.label = label;
+  size_t piece = 0;
+  if (config_.text) semanticsText(*config_.text, pieces, piece, label);
+  config.label = pieces.empty() ? label : singleBlanks(label);
   config.textDirection = config_.textDirection;
+}
+
+void RenderParagraph::visitChildrenForSemantics(const std::function<void(RenderObject&)>& visitor) {
+  for (RenderObject* child : children_) {
+    if (child && !(child->hasSize() && readOnlyText(*child))) visitor(*child);
+  }
 }
 
 }  // namespace ui

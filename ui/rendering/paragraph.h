@@ -38,7 +38,10 @@ class RenderParagraph final : public ContainerRenderBox {
   bool hitTestSelf(Offset) override { return true; }
   bool hitTestChildren(HitTestResult& result, Offset position) override;
   void handleEvent(const PointerEvent& event, const HitTestEntry& entry) override;
+  // Reads as one text in its order: an inline piece that only reads (a flag and a name) in its
+  // place; a piece that does more (a link, a button) stays a node of its own.
   void describeSemanticsConfiguration(SemanticsConfiguration& config) override;
+  void visitChildrenForSemantics(const std::function<void(RenderObject&)>& visitor) override;
 
  protected:
   void performLayout() override;

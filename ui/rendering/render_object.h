@@ -128,6 +128,15 @@ class RenderObject {
     (void)child;
     return std::nullopt;
   }
+  // How far a user can scroll what this object scrolls from where it stands now (a scroll view
+  // only): a shift of it along `axis`, in this object's coordinates, of any amount from `least`
+  // (up to 0) to `most` (0 or more), positive down or to the right. The screen checks: a text
+  // under a control that a scroll brings clear of it.
+  struct ScrollReach {
+    Axis axis = Axis::vertical;
+    double least = 0, most = 0;
+  };
+  virtual std::optional<ScrollReach> describeScrollReach() const { return std::nullopt; }
 
   // Hit testing, in local coordinates.
   virtual bool hitTest(HitTestResult& result, Offset position);

@@ -267,6 +267,18 @@ Collected collect(RenderObject& ro) {
   return {{std::move(self)}, drops};
 }
 
+bool readsOnly(const Fragment& f, std::string& out) {
+  const auto& c = f.config;
+  if (c.flags.any() || !c.actions.empty() || !c.customActions.empty() || c.onSetText || !c.value.empty() ||
+      !c.hint.empty())
+    return false;
+  if (!c.label.empty()) out += (out.empty() ? "" : " ") + c.label;
+  for (const auto& child : f.children) {
+    if (!readsOnly(child, out)) return false;
+  }
+  return true;
+}
+
 SemanticsNode toNode(Fragment& f, int& nextId) {
   SemanticsNode n;
   n.id = nextId++;
@@ -297,6 +309,14 @@ SemanticsNode toNode(Fragment& f, int& nextId) {
 }
 
 }  // namespace
+
+std::optional<std::string> readOnlyText(RenderObject& root) {
+  std::string out;
+  for (const auto& f : collect(root).fragments) {
+    if (!readsOnly(f, out)) return std::nullopt;
+  }
+  return out;
+}
 
 SemanticsNode buildSemanticsTree(RenderObject& root) {
   auto frags = collect(root).fragments;

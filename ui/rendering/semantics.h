@@ -137,6 +137,10 @@ struct SemanticsHandlers {
 
 // Builds the tree of what is onstage under `root` (normally the RenderView).
 SemanticsNode buildSemanticsTree(RenderObject& root);
+// What `root`'s subtree reads when it only reads: its labels in order, joined by blanks (empty
+// when it reads nothing); none when a node of it does more (an action, a state, a role).
+// A rich text reads its inline pieces so, in their places.
+std::optional<std::string> readOnlyText(RenderObject& root);
 
 // What the app asks the screen reader to speak at once ("announce"); nothing speaks on this
 // host, so the messages are kept, per thread, for tests and the host to take.

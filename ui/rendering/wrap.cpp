@@ -5,6 +5,34 @@
 
 namespace ui {
 
+namespace {
+
+// How far the runs reach across: the children laid along a main axis `limit` long, each as long
+// as it would like (no longer than the axis), at the extent across it takes at that length. A
+// horizontal wrap's height at a width, a vertical one's width at a height.
+double runsAcross(const RenderWrap::Config& config, const std::vector<RenderObject*>& children, double limit) {
+  const bool horizontal = config.direction == Axis::horizontal;
+  double total = 0, main = 0, across = 0;
+  size_t runs = 0;
+  bool empty = true;
+  for (auto* child : children) {
+    const double m = std::min(horizontal ? child->getMaxIntrinsicWidth(kInfinity) : child->getMaxIntrinsicHeight(kInfinity), limit);
+    const double x = horizontal ? child->getMaxIntrinsicHeight(m) : child->getMaxIntrinsicWidth(m);
+    if (!empty && main + config.spacing + m > limit + 1e-9) {
+      total += across + (runs++ ? config.runSpacing : 0);
+      main = across = 0;
+      empty = true;
+    }
+    main += (empty ? 0 : config.spacing) + m;
+    across = std::max(across, x);
+    empty = false;
+  }
+  if (!empty) total += across + (runs ? config.runSpacing : 0);
+  return total;
+}
+
+}  // namespace
+
 // Wrap
 
 void RenderWrap::setConfig(const Config& c) {
@@ -100,7 +128,7 @@ double RenderWrap::computeMinIntrinsicWidth(double h) {
     for (auto* c : children_) v = std::max(v, c->getMinIntrinsicWidth(kInfinity));
     return v;
   }
-  return RenderObject::computeMinIntrinsicWidth(h);
+  return runsAcross(config_, children_, h);
 }
 double RenderWrap::computeMaxIntrinsicWidth(double h) {
   if (config_.direction == Axis::horizontal) {
@@ -108,7 +136,7 @@ double RenderWrap::computeMaxIntrinsicWidth(double h) {
     for (auto* c : children_) v += c->getMaxIntrinsicWidth(kInfinity);
     return v;
   }
-  return RenderObject::computeMaxIntrinsicWidth(h);
+  return runsAcross(config_, children_, h);
 }
 double RenderWrap::computeMinIntrinsicHeight(double w) {
   if (config_.direction == Axis::vertical) {
@@ -116,7 +144,7 @@ double RenderWrap::computeMinIntrinsicHeight(double w) {
     for (auto* c : children_) v = std::max(v, c->getMinIntrinsicHeight(kInfinity));
     return v;
   }
-  return RenderObject::computeMinIntrinsicHeight(w);
+  return runsAcross(config_, children_, w);
 }
 double RenderWrap::computeMaxIntrinsicHeight(double w) {
   if (config_.direction == Axis::vertical) {
@@ -124,7 +152,7 @@ double RenderWrap::computeMaxIntrinsicHeight(double w) {
     for (auto* c : children_) v += c->getMaxIntrinsicHeight(kInfinity);
     return v;
   }
-  return RenderObject::computeMaxIntrinsicHeight(w);
+  return runsAcross(config_, children_, w);
 }
 
 }  // namespace ui

@@ -386,5 +386,72 @@ TEST(ScreenChecks, WordsBrokenAcrossLines) {
   EXPECT_EQ(wordsBrokenAcrossLines(t, {"Teile den Lohn"}), std::vector<std::string>{});
 }
 
+
+// What the every-view check finds, each planted: a text under a button or under the plate that
+// holds one, where no scroll brings it clear; a text past the screen's edge; a word broken across
+// two lines. A list that scrolls clear of its footer, a page behind a modal barrier and a row
+// scrolled out of a clipping view are none. The kit's engine: every glyph half an em wide.
+TEST(ScreenChecks, TextsUnderAControlOutOfViewOrBrokenAreOffences) {
+  WidgetTester t;
+  auto button = [](const char* label, Color color) {
+    return Semantics({.label = label, .button = true, .onTap = [] {},
+                      .child = Container({.color = color, .height = 50.0,
+                                          .child = Center({.child = Text(label, {.style = TextStyle{.fontSize = 16}})})})});
+  };
+  auto kinds = [&] {
+    std::vector<std::string> out;
+    for (const auto& o : screenOffences(t)) out.push_back(o.substr(0, o.find(':')) + " " + o.substr(o.find('"'), o.find('"', o.find('"') + 1) - o.find('"') + 1));
+    return out;
+  };
+  // A text under the page's button; one beside it; one past the right edge; a word broken.
+  t.pumpWidget(ltr(Stack({.children = {
+      Positioned({.left = 20, .top = 790, .child = Text("Under the button", {.style = TextStyle{.fontSize = 16}})}),
+      Positioned({.left = 20, .top = 700, .child = Text("Above the button", {.style = TextStyle{.fontSize = 16}})}),
+      Positioned({.left = 300, .top = 100, .child = Text("Far beyond the edge", {.style = TextStyle{.fontSize = 16}, .softWrap = false})}),
+      Positioned({.left = 20, .top = 200, .width = 40, .child = Text("Einstellungen", {.style = TextStyle{.fontSize = 10}})}),
+      Positioned({.left = 0, .right = 0, .bottom = 20, .child = button("Next", Color(0xFFFF8F6E))})}})));
+  EXPECT_EQ(kinds(), (std::vector<std::string>{"broken word \"Einstellungen\"", "under a control \"Under the button\"",
+                                              "out of view \"Far beyond the edge\""}))
+      << ::testing::PrintToString(screenOffences(t));
+
+  // A list under a footer whose plate holds the button: with the footer's room reserved below
+  // it every row scrolls clear; without it the last row stays under the plate.
+  auto listUnderFooter = [&](double reserved) {
+    WidgetList rows;
+    for (int i = 0; i < 30; ++i) rows.push_back(SizedBox({.height = 40.0, .child = Text("Row " + std::to_string(i), {.style = TextStyle{.fontSize = 16}})}));
+    return ltr(Stack({.children = {
+        Positioned({.left = 0, .top = 0, .right = 0, .bottom = 0,
+                    .child = SingleChildScrollView({.padding = EdgeInsets::only(0, 0, 0, reserved),
+                                                    .child = Column({.children = std::move(rows)})})}),
+        Positioned({.left = 0, .right = 0, .bottom = 0,
+                    .child = ColoredBox({.color = Color(0xFF002449),
+                                         .child = Padding({.padding = EdgeInsets::all(20), .child = button("Next", Color(0xFFFF8F6E))})})})}}));
+  };
+  t.pumpWidget(listUnderFooter(90));
+  EXPECT_EQ(screenOffences(t), std::vector<std::string>{});
+  t.pumpWidget(listUnderFooter(0));
+  auto faults = screenOffences(t);
+  ASSERT_EQ(faults.size(), 2u) << ::testing::PrintToString(faults);
+  EXPECT_NE(faults[0].find("under a control: \"Row 28\""), std::string::npos) << faults[0];
+  EXPECT_NE(faults[0].find("button 'Next'"), std::string::npos) << faults[0];
+  EXPECT_NE(faults[1].find("under a control: \"Row 29\""), std::string::npos) << faults[1];
+
+  // A sheet over its barrier: the page's text under the sheet's button is the page's; a row of a
+  // clipping list out of its view is scrolled to.
+  WidgetList chips;
+  for (int i = 0; i < 12; ++i) chips.push_back(SizedBox({.width = 80.0, .child = Text("Chip " + std::to_string(i), {.style = TextStyle{.fontSize = 16}})}));
+  t.pumpWidget(ltr(Stack({.children = {
+      Positioned({.left = 20, .top = 790, .child = Text("Under the sheet", {.style = TextStyle{.fontSize = 16}})}),
+      Positioned({.left = 0, .top = 100, .right = 0, .height = 30,
+                  .child = ListView({.scrollDirection = Axis::horizontal, .children = std::move(chips)})}),
+      Positioned({.left = 0, .top = 0, .right = 0, .bottom = 0,
+                  .child = Semantics({.label = "Dismiss", .button = true, .onTap = [] {},
+                                      .child = ColoredBox({.color = Color(0x80000000)})})}),
+      Positioned({.left = 0, .right = 0, .bottom = 0, .height = 200,
+                  .child = ColoredBox({.color = Color(0xFF062447),
+                                       .child = Align({.alignment = Alignment::bottomCenter(), .child = button("Done", Color(0xFFFF8F6E))})})})}})));
+  EXPECT_EQ(screenOffences(t), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/widgets/scroll_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -23,6 +24,17 @@ namespace {
 
 double mainOf(Axis a, Size s) { return a == Axis::vertical ? s.height : s.width; }
 double crossOf(Axis a, Size s) { return a == Axis::vertical ? s.width : s.height; }
+
+// What the user can still scroll from here: more pixels move the content towards the axis's
+// start (up, to the left), or the other way in a reversed view; nothing where the physics
+// refuses the user's drags.
+std::optional<RenderObject::ScrollReach> scrollReachOf(Axis axis, bool reversed, const ScrollPosition* p) {
+  if (!p || !p->hasPixels() || !p->hasContentDimensions()) return std::nullopt;
+  if (p->physics && !p->physics->shouldAcceptUserOffset(*p)) return RenderObject::ScrollReach{axis, 0, 0};
+  const double on = std::max(0.0, p->maxScrollExtent() - p->pixels());
+  const double back = std::max(0.0, p->pixels() - p->minScrollExtent());
+  return reversed ? RenderObject::ScrollReach{axis, -back, on} : RenderObject::ScrollReach{axis, -on, back};
+}
 
 bool sameTypes(const ScrollPhysicsPtr& a, const ScrollPhysicsPtr& b) {
   const ScrollPhysics* x = a.get();
@@ -83,6 +95,9 @@ class RenderSingleChildViewport final : public RenderProxyBox {
   }
   std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
     return clip_ == Clip::none ? std::nullopt : std::optional<Rect>(paintBounds());
+  }
+  std::optional<ScrollReach> describeScrollReach() const override {
+    return scrollReachOf(axisOf(dir_), dir_ == AxisDirection::up || dir_ == AxisDirection::left, position_);
   }
   void paint(PaintingContext& context, Offset offset) override {
     if (!child_) return;
@@ -236,6 +251,9 @@ class RenderLazyViewport final : public RenderObject {
   }
   std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
     return config_.clip == Clip::none ? std::nullopt : std::optional<Rect>(paintBounds());
+  }
+  std::optional<ScrollReach> describeScrollReach() const override {
+    return scrollReachOf(config_.axis, config_.reverse, position_);
   }
   void paint(PaintingContext& context, Offset offset) override {
     bool clip = config_.clip != Clip::none;
