@@ -211,9 +211,18 @@ runtime::Future<void> AnimationController::repeat(std::optional<double> min, std
       }));
   // A loop is settled once it has gone round once (there and back when it reverses); a long one
   // (a globe turning, a sky drifting) is a view's motion at rest, not its entrance, after 2 s.
-  if (ticker_ && ticker_->isActive())
-    ticker_->setCycle(std::min(rev ? *p * 2 : *p, core::Duration::seconds(2)));
+  if (ticker_ && ticker_->isActive()) {
+    round_ = rev ? *p * 2 : *p;
+    ticker_->setCycle(std::min(round_, core::Duration::seconds(2)));
+  }
   return run;
+}
+
+void AnimationController::restAtRoundEnds(core::Duration before) {
+  // At least a moment before the round ends: the loop's last frame, not its next round's first.
+  before = std::max(before, core::Duration::microseconds(1));
+  if (!ticker_ || !ticker_->isActive() || round_ <= before) return;
+  ticker_->setCycle(round_ - before, round_);
 }
 
 runtime::Future<void> AnimationController::fling(double velocity, std::optional<SpringDescription> spring) {
@@ -245,6 +254,7 @@ runtime::Future<void> AnimationController::startSimulation(SimulationPtr sim) {
   completer_ = std::make_shared<runtime::Completer<void>>();
   auto f = completer_->future();
   ticker_->setCycle(core::Duration::zero());
+  round_ = core::Duration::zero();
   ticker_->start();
   status_ = direction_ == Direction::forward ? AnimationStatus::forward : AnimationStatus::reverse;
   checkStatusChanged();
@@ -294,8 +304,9 @@ void AnimationController::dispose() {
 void AnimationController::resync(TickerProvider& vsync) {
   bool active = ticker_ && ticker_->isActive();
   const core::Duration cycle = ticker_ ? ticker_->cycle() : core::Duration::zero();
+  const core::Duration period = ticker_ ? ticker_->period() : core::Duration::zero();
   ticker_ = vsync.createTicker([this](core::Duration e) { tick(e); });
-  ticker_->setCycle(cycle);
+  ticker_->setCycle(cycle, period);
   if (active) ticker_->start();
 }
 

@@ -104,6 +104,10 @@ class AnimationController final : public Animation<double> {
   // Runs from min to max (and back when `reverse`) over `period` (default: duration), for ever.
   runtime::Future<void> repeat(std::optional<double> min = std::nullopt, std::optional<double> max = std::nullopt,
                                bool reverse = false, std::optional<core::Duration> period = std::nullopt);
+  // The repeat running now is at rest only `before` the end of each round (there and back when
+  // it reverses), where a loop that closes on its still shows it: a picture of the screen at
+  // rest catches it there, however long the round.
+  void restAtRoundEnds(core::Duration before = core::Duration::milliseconds(1));
   runtime::Future<void> fling(double velocity = 1.0, std::optional<SpringDescription> spring = std::nullopt);
   runtime::Future<void> animateWith(SimulationPtr simulation);
   void reset() { setValue(lowerBound); }
@@ -135,6 +139,7 @@ class AnimationController final : public Animation<double> {
   AnimationStatus lastReported_ = AnimationStatus::dismissed;
   Direction direction_ = Direction::forward;
   core::Duration lastElapsed_;
+  core::Duration round_;  // of the repeat running, else zero
   std::shared_ptr<runtime::Completer<void>> completer_;
   ListenerList listeners_;
   std::vector<std::pair<ListenerId, std::shared_ptr<std::function<void(AnimationStatus)>>>> statusListeners_;

@@ -31,12 +31,26 @@ Ticker::~Ticker() {
 
 bool Ticker::inFlight() const {
   if (!active_ || muted_) return false;
-  return cycle_ <= core::Duration::zero() || !hasStart_ || elapsed_ < cycle_;
+  if (cycle_ <= core::Duration::zero() || !hasStart_ || elapsed_ < cycle_) return true;
+  return period_ > core::Duration::zero() && (elapsed_ - cycle_).inMicroseconds() % period_.inMicroseconds() != 0;
 }
 
 bool Ticker::anyInFlight() {
   return std::any_of(activeTickers.begin(), activeTickers.end(),
                      [](const Ticker* t) { return t->inFlight(); });
+}
+
+std::optional<core::Duration> Ticker::nextRestIn() {
+  std::optional<core::Duration> next;
+  for (const Ticker* t : activeTickers) {
+    if (t->period_ <= core::Duration::zero() || !t->hasStart_ || !t->inFlight()) continue;
+    const core::Duration in =
+        t->elapsed_ < t->cycle_
+            ? t->cycle_ - t->elapsed_
+            : t->period_ - core::Duration::microseconds((t->elapsed_ - t->cycle_).inMicroseconds() % t->period_.inMicroseconds());
+    if (!next || in < *next) next = in;
+  }
+  return next;
 }
 
 void Ticker::start() {

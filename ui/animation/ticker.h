@@ -5,6 +5,7 @@
 // since it started; time comes from the runtime loop's clock, so a test loop moves it.
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -53,14 +54,22 @@ class Ticker {
   void setMuted(bool m);
   bool scheduled() const { return callbackId_ != 0; }
   // A loop (a repeat) runs for ever: it counts as settled once it has run one `cycle`. Zero, the
-  // default, is a run that ends by itself.
-  void setCycle(core::Duration cycle) { cycle_ = cycle; }
+  // default, is a run that ends by itself. With a `period`, only at `cycle` and each `period`
+  // after it (a loop whose drawing is whole only at the end of each round).
+  void setCycle(core::Duration cycle, core::Duration period = core::Duration::zero()) {
+    cycle_ = cycle;
+    period_ = period;
+  }
   core::Duration cycle() const { return cycle_; }
+  core::Duration period() const { return period_; }
   // Whether a picture taken now would catch the ticker mid-run: active, not muted, and not a loop
-  // past its first cycle.
+  // past its first cycle (or, with a period, not at one of its rests).
   bool inFlight() const;
   // Whether any ticker of this thread is in flight (a picture of a settled screen waits for none).
   static bool anyInFlight();
+  // How long until the next rest of a loop of this thread that rests only at instants (the
+  // settle steps there exactly); none when no such loop is in flight.
+  static std::optional<core::Duration> nextRestIn();
 
  private:
   void scheduleTick();
@@ -73,6 +82,7 @@ class Ticker {
   core::Duration start_;
   core::Duration elapsed_;
   core::Duration cycle_;
+  core::Duration period_;
   int callbackId_ = 0;
   runtime::Lifetime lifetime_;
 };

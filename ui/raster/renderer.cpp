@@ -206,10 +206,13 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
           continue;
         }
         // Frames 100 ms apart meanwhile: animations run on the clock, so the view comes to the
-        // same rest at a sixth of the frames.
-        loop.advance(kSettleStep);
+        // same rest at a sixth of the frames; a loop that rests only at the end of its rounds is
+        // met there exactly.
+        core::Duration d = kSettleStep;
+        if (const auto rest = Ticker::nextRestIn()) d = std::clamp(*rest, core::Duration::microseconds(1), kSettleStep);
+        loop.advance(d);
         frame();
-        waited = waited + kSettleStep;
+        waited = waited + d;
       }
     }
     if (errors.empty() && binding.renderView()) {

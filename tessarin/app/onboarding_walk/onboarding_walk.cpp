@@ -27,6 +27,7 @@
 #include "ui/animation/ticker.h"
 #include "ui/raster/raster_image.h"
 #include "ui/raster/renderer.h"
+#include "ui/rendering/screen_review.h"
 #include "ui/rendering/semantics.h"
 #include "ui/widgets/localizations.h"
 #include "ui/widgets/navigator.h"
@@ -538,6 +539,7 @@ class Walker {
     Duration sinceShown = kHalfSecond;
     for (Duration waited; waited < ui::raster::kSettleLimit;) {
       Duration d = kFrame;
+      if (const auto rest = ui::Ticker::nextRestIn()) d = std::clamp(*rest, Duration::microseconds(1), kFrame);
       if (!ui::Ticker::anyInFlight()) {
         const auto timer = loop_.nextOneShotTimerIn();
         if (!timer || *timer > ui::raster::kSettleTimerHorizon) return true;
@@ -660,8 +662,13 @@ class Walker {
     const Shown now = shownNow();
     if (now.tabs || now.step != rec.step || now.route != rec.route) return;
     std::optional<ui::raster::RasterImage> shot;
+    std::vector<std::string> offences;
     auto paint = [&] {
-      shot = ui::raster::paintRenderView(*binding_.renderView(), 3, ui::Color(0xFF000000));
+      ui::RenderView& view = *binding_.renderView();
+      shot = ui::raster::paintRenderView(view, 3, ui::Color(0xFF000000));
+      offences.clear();
+      for (const auto& o : ui::reviewScreen(view, ui::Rect::fromLTWH(0, 0, view.size().width, view.size().height)))
+        offences.push_back(std::string(ui::ScreenOffence::kindName(o.kind)) + "\t" + o.text + "\t" + o.detail);
     };
     // A page that goes on by itself before it comes to rest keeps its last picture on the way;
     // one that goes on after an earlier move keeps the picture taken then.
@@ -677,6 +684,7 @@ class Walker {
     std::filesystem::create_directories(*o_.pictures);
     shot->writePng(path.string());
     rec.picture = path;
+    rec.offences = std::move(offences);
   }
 
   void record(PageRecord rec) {
