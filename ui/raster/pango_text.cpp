@@ -486,7 +486,11 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
     ranges.emplace_back(start, end);
     if (!run.style.shadows.empty() && p->shadows.empty()) p->shadows = run.style.shadows;
   }
+  // A word breaks inside only at a hyphenation point the text marks (a soft hyphen), where the
+  // line ends in a hyphen; a word wider than its line breaks between letters without one.
   if (!text.empty()) insert(attrs, pango_attr_insert_hyphens_new(FALSE), 0, int(text.size()));
+  for (size_t at = text.find("\u00AD"); at != std::string::npos; at = text.find("\u00AD", at + 2))
+    insert(attrs, pango_attr_insert_hyphens_new(TRUE), int(at), int(at + 2));
   pango_layout_set_text(layout, text.data(), int(text.size()));
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
