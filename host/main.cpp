@@ -39,6 +39,7 @@
 #include "host/notification_commands.h"
 #include "host/commands.h"
 #include "host/files_host.h"
+#include "host/layout_review.h"
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "platform/haptics.h"
@@ -63,6 +64,7 @@
 #include "host/widget_host.h"
 #include "ui/raster/render_registry.h"
 #include "ui/rendering/paragraph.h"
+#include "ui/rendering/screen_review.h"
 #include "ui/rendering/semantics_review.h"
 #include "ui/widgets/localizations.h"
 #include "ui/samples/sample_app.h"
@@ -106,7 +108,7 @@ constexpr const char* kUsage =
 constexpr const char* kRenderUsage =
     "usage: zandrel render <view> [options]\n"
     "       zandrel render --all --lang CODE [--out-dir DIR | --no-pictures | --layout-only] [--accepted FILE]\n"
-    "                            [--at TIME]\n"
+    "                            [--accepted-layout FILE] [--at TIME]\n"
     "                            [--every-option] [--semantics [--semantics-allowed FILE]]\n"
     "\n"
     "--all draws every view in the catalogue language CODE (ar, de, en, es, fr, it, nl, tr) and\n"
@@ -115,6 +117,9 @@ constexpr const char* kRenderUsage =
     "tab-separated). The pictures go to --out-dir (default: the current directory), made if missing;\n"
     "--no-pictures draws and checks every view but writes no picture; --layout-only checks each\n"
     "laid-out view without painting it (its cut texts and glyphs, not what only painting reaches).\n"
+    "Texts under a control no scroll brings them clear of, out of view or breaking a word fail it\n"
+    "too unless docs/l10n-review/accepted-layout.txt or --accepted-layout FILE accepts them (lines of\n"
+    "view, language or *, the offence's kind and text, then the reason, tab-separated).\n"
     "--at draws every view that has no moment of its own at TIME (ISO 8601), so that a listing\n"
     "can be repeated. Each view is drawn in a process of its own, as its own render draws it;\n"
     "characters no font draws fail the listing too. --every-option draws each view also with\n"
@@ -335,6 +340,9 @@ struct DrawnView {
   std::string failure;
   int width = 0, height = 0;
   std::vector<std::string> cut, missing;
+  // Texts under a control, out of view or breaking a word: kind, text and what it meets,
+  // tab-separated.
+  std::vector<std::string> offences;
   // With the semantics review: its counts, and each offence as node and reason.
   int nodes = 0, controls = 0;
   std::vector<std::string> offenceNodes, offenceReasons;
@@ -354,6 +362,8 @@ DrawnView drawView(const ui::raster::RenderableView& view, const std::vector<std
   o.prepare = prepareAppServices;
   o.inspect = [&d, semantics, &code](ui::RenderObject& root) {
     collectCut(root, d.cut, d.missing);
+    for (const auto& offence : ui::reviewScreen(root, ui::Rect::fromLTWH(0, 0, root.size().width, root.size().height)))
+      d.offences.push_back(std::string(ui::ScreenOffence::kindName(offence.kind)) + "\t" + offence.text + "\t" + offence.detail);
     if (!semantics) return;
     // The same laid-out tree the picture is drawn from: no second pass.
     const auto review = ui::reviewSemantics(ui::buildSemanticsTree(root), code == "ar" ? ui::TextDirection::rtl : ui::TextDirection::ltr);
@@ -401,7 +411,7 @@ DrawnView drawInOwnProcess(const ui::raster::RenderableView& view, const std::ve
     const DrawnView d = drawView(view, options, code, at, out, semantics, paint);
     const std::string answer =
         core::Json{{"drawn", d.drawn},   {"failure", d.failure},   {"width", d.width},
-                   {"height", d.height}, {"cut", d.cut},           {"missing", d.missing},
+                   {"height", d.height}, {"cut", d.cut},           {"missing", d.missing}, {"offences", d.offences},
                    {"nodes", d.nodes},   {"controls", d.controls}, {"offenceNodes", d.offenceNodes},
                    {"offenceReasons", d.offenceReasons}}
             .dump();
@@ -433,6 +443,7 @@ DrawnView drawInOwnProcess(const ui::raster::RenderableView& view, const std::ve
     d.height = j["height"].get<int>();
     d.cut = j["cut"].get<std::vector<std::string>>();
     d.missing = j["missing"].get<std::vector<std::string>>();
+    d.offences = j["offences"].get<std::vector<std::string>>();
     d.nodes = j["nodes"].get<int>();
     d.controls = j["controls"].get<int>();
     d.offenceNodes = j["offenceNodes"].get<std::vector<std::string>>();
@@ -445,7 +456,8 @@ DrawnView drawInOwnProcess(const ui::raster::RenderableView& view, const std::ve
 
 int renderAll(const std::vector<std::string_view>& args) {
   registerAppAssets();
-  std::string code, outDir = ".", acceptedPath = ZANDREL_ACCEPTED_OVERFLOW, allowedPath = ZANDREL_SEMANTICS_ALLOWED;
+  std::string code, outDir = ".", acceptedPath = ZANDREL_ACCEPTED_OVERFLOW, allowedPath = ZANDREL_SEMANTICS_ALLOWED,
+              layoutPath = ZANDREL_ACCEPTED_LAYOUT;
   std::optional<core::DateTime> at;
   bool everyOption = false, pictures = true, semantics = false, paint = true;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -455,6 +467,8 @@ int renderAll(const std::vector<std::string_view>& args) {
       outDir = std::string(args[++i]);
     } else if (args[i] == "--accepted" && i + 1 < args.size()) {
       acceptedPath = std::string(args[++i]);
+    } else if (args[i] == "--accepted-layout" && i + 1 < args.size()) {
+      layoutPath = std::string(args[++i]);
     } else if (args[i] == "--every-option") {
       everyOption = true;
     } else if (args[i] == "--no-pictures") {
@@ -486,6 +500,11 @@ int renderAll(const std::vector<std::string_view>& args) {
     return 2;
   }
   const std::vector<std::string>& accepted = *acceptedLines;
+  const auto layoutLines = host::acceptedLayout(layoutPath);
+  if (!layoutLines) {
+    std::fprintf(stderr, "zandrel render: cannot read the accepted layout offences in %s\n", layoutPath.c_str());
+    return 2;
+  }
   // The reviewed semantics offences: view, language and node, then the reason (tab-separated).
   std::vector<std::string> allowed;
   if (semantics) {
@@ -505,7 +524,8 @@ int renderAll(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "zandrel render: cannot make %s: %s\n", outDir.c_str(), made.message().c_str());
     return 2;
   }
-  int views = 0, unaccepted = 0, failed = 0, missing = 0, nodes = 0, controls = 0, offences = 0, offending = 0;
+  int views = 0, unaccepted = 0, failed = 0, missing = 0, nodes = 0, controls = 0, offences = 0, offending = 0,
+      misplaced = 0;
   for (const auto* view : registry().all()) {
     std::vector<std::vector<std::string>> variants{{}};
     if (everyOption && view->buildWithOptions) {
@@ -538,6 +558,11 @@ int renderAll(const std::vector<std::string_view>& args) {
         std::printf("  %s: no glyph for %s\n", name.c_str(), text.c_str());
         ++missing;
       }
+      for (const auto& offence : d.offences) {
+        const bool ok = host::isAcceptedLayout(*layoutLines, view->name, code, offence);
+        std::printf("  %s: %s%s\n", name.c_str(), host::describeLayoutOffence(offence).c_str(), ok ? " (accepted)" : "");
+        if (!ok) ++misplaced;
+      }
       nodes += d.nodes;
       controls += d.controls;
       for (size_t k = 0; k < d.offenceNodes.size(); ++k) {
@@ -557,9 +582,11 @@ int renderAll(const std::vector<std::string_view>& args) {
   if (semantics)
     std::printf("semantics in %s: %d nodes, %d controls, %d offences, %d not allowed\n", code.c_str(), nodes, controls,
                 offences, offending);
-  std::printf("%d views in %s, %d texts cut and not accepted, %d characters without a glyph, %d views failed\n", views,
-              code.c_str(), unaccepted, missing, failed);
-  return unaccepted || failed || missing || offending ? 1 : 0;
+  std::printf(
+      "%d views in %s, %d texts cut and not accepted, %d texts under a control, out of view or breaking a word and not "
+      "accepted, %d characters without a glyph, %d views failed\n",
+      views, code.c_str(), unaccepted, misplaced, missing, failed);
+  return unaccepted || misplaced || failed || missing || offending ? 1 : 0;
 }
 
 // The order pictures draw shuffled lists in: the same in every run and in `--all`.

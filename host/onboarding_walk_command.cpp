@@ -16,6 +16,7 @@
 #include "host/cli_args.h"
 #include "host/commands.h"
 #include "host/device_clock.h"
+#include "host/layout_review.h"
 #include "host/masjid_host.h"
 #include "host/native_host.h"
 #include "host/screen_time_host.h"
@@ -55,7 +56,9 @@ constexpr const char* kUsage =
     "                  left backwards once, then passed), and the flow's branches (--path list)\n"
     "  --answers FILE  JSON {\"step\": [\"label\", \"@catalogueKey\", \"wait\", \"back\", ...]} over the path's\n"
     "  --out-dir DIR   a picture of each page once it has settled, NN-step.png (with --stop-at, of\n"
-    "                  the page it stops on too)\n"
+    "                  the page it stops on too); a text a picture shows under a control, out of\n"
+    "                  view or breaking a word is listed under its page and fails the walk unless\n"
+    "                  docs/l10n-review/accepted-layout.txt accepts it (place walk-FLOW.STEP)\n"
     "  --home DIR      the data directory (default: a new empty one in the system's temporary\n"
     "                  folder, named in the first line and removed at the end); a walk stopped\n"
     "                  there goes on\n"
@@ -215,8 +218,14 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
   ui::registerAssetDirectory("assets/", assets && *assets ? assets : ZANDREL_ASSET_DIR);
   ui::raster::installRasterBackend();
 
+  const auto accepted = acceptedLayout(ZANDREL_ACCEPTED_LAYOUT);
+  if (!accepted) {
+    std::fprintf(stderr, "zandrel onboarding: cannot read the accepted layout offences in %s\n", ZANDREL_ACCEPTED_LAYOUT);
+    return 2;
+  }
   core::Json pages = core::Json::array();
   walk::WalkResult result;
+  int misplaced = 0;
   try {
     // The phone's clock starts now, as the app's does, and then moves as fast as the work allows.
     runtime::TestLoop loop(core::DateTime::now());
@@ -239,8 +248,21 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
       ++n;
       core::Json j = {{"route", p.route}, {"step", p.step}, {"tapped", p.tapped}, {"stored", p.stored}, {"back", p.backward}};
       if (p.picture) j["picture"] = p.picture->string();
+      const std::string place = "walk-" + std::string(walk::flowName(o.flow)) + "." + p.step;
+      core::Json offences = core::Json::array();
+      std::vector<std::string> listed;
+      for (const auto& offence : p.offences) {
+        const bool ok = isAcceptedLayout(*accepted, place, o.lang, offence);
+        if (!ok) ++misplaced;
+        offences.push_back({{"offence", describeLayoutOffence(offence)}, {"accepted", ok}});
+        listed.push_back("       " + describeLayoutOffence(offence) + (ok ? " (accepted)" : ""));
+      }
+      if (!p.offences.empty()) j["offences"] = offences;
       pages.push_back(j);
-      if (!o.json) std::printf("%s\n", line(n, p).c_str());
+      if (!o.json) {
+        std::printf("%s\n", line(n, p).c_str());
+        for (const auto& l : listed) std::printf("%s\n", l.c_str());
+      }
     };
     if (!o.json)
       std::printf("onboarding %s (%s, %s) on %s\n", std::string(walk::flowName(o.flow)).c_str(), o.path.c_str(),
@@ -261,6 +283,11 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
   }
   if (!result.succeeded()) {
     std::fprintf(stderr, "zandrel onboarding: the walk did not reach the tabs: %s\n", result.failure.c_str());
+    return 1;
+  }
+  if (misplaced) {
+    std::fprintf(stderr, "zandrel onboarding: %d texts in the pictures lie under a control, out of view or across a word\n",
+                 misplaced);
     return 1;
   }
   return 0;

@@ -72,6 +72,9 @@ struct PageRecord {
   std::vector<std::string> tapped{};  // the labels as shown, "wait", "back"
   core::Json stored = core::Json::object();  // preferences written or changed, and removed ones as null
   std::optional<std::filesystem::path> picture{};
+  // What the picture shows that no text may do (ui/rendering/screen_review.h): kind, text and
+  // what it meets, tab-separated.
+  std::vector<std::string> offences{};
   bool backward = false;  // the page was reached by a back move
 };
 
@@ -81,7 +84,8 @@ struct WalkOptions {
   // Stops (successfully) once this step shows: a resume test's first half.
   std::optional<std::string> stopAt{};
   // A picture per page, NN-step.png, taken before its last move once the page has settled (its
-  // entrance over, as `render` draws a view); with stopAt, of the page it stops on too.
+  // entrance over, as `render` draws a view), with what it shows that no text may do; with
+  // stopAt, of the page it stops on too.
   std::optional<std::filesystem::path> pictures{};
   std::function<void(const PageRecord&)> onPage{};
   int maxPages = 200;

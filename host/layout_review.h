@@ -1,0 +1,23 @@
+#pragma once
+// The accepted layout offences the every-view check and the walks' pictures read
+// (docs/l10n-review/accepted-layout.txt): lines of place (a view, or "walk-v9.why_zandrel"; ending
+// in * every place it begins), language or * for every language, the offence's kind ("under a
+// control", "out of view", "broken word") and its text, then the reason naming the rule whose
+// sizes cannot fit, tab-separated.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The lines' first four fields; nullopt when the file cannot be read (a wrong path is no empty
+// list).
+std::optional<std::vector<std::string>> acceptedLayout(const std::string& path);
+// `offence`: kind, text and what it meets, tab-separated, as the screen review gives them.
+bool isAcceptedLayout(const std::vector<std::string>& accepted, const std::string& place, const std::string& language,
+                      const std::string& offence);
+// `under a control: "Ein kleines …" has a line … under button 'Weiter' (…)`.
+std::string describeLayoutOffence(const std::string& offence);
+
+}  // namespace host
