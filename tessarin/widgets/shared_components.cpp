@@ -1,6 +1,7 @@
 #include "tessarin/widgets/shared_components.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tessarin/analytics/settings_toggle_analytics.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -10,7 +11,10 @@
 #include "tessarin/widgets/zandrel_text_styles.h"
 #include "ui/controls/controls.h"
 #include "ui/widgets/basic.h"
+#include "ui/painting/text_layout.h"
 #include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/media_query.h"
+#include "ui/widgets/text.h"
 
 namespace tessarin {
 namespace {
@@ -213,5 +217,32 @@ ui::WidgetPtr SmallContainer::build(ui::BuildContext&) const {
 }
 
 ui::WidgetPtr SizedBoxHeight20::build(ui::BuildContext&) const { return ui::SizedBox({.height = scaled(20)}); }
+
+double widestWordWidth(ui::BuildContext& c, const std::string& text, const ui::TextStyle& style) {
+  const auto direction = ui::Directionality::of(c);
+  const auto scaler = ui::MediaQuery::textScalerOf(c);
+  const ui::TextStyle drawn = ui::DefaultTextStyle::of(c).style.merge(style);
+  double widest = 0;
+  for (size_t from = 0; from <= text.size();) {
+    const size_t to = std::min(text.find_first_of(" \n", from), text.size());
+    if (to > from) widest = std::max(widest, ui::singleLineTextWidth(text.substr(from, to - from), drawn, direction, scaler));
+    from = to + 1;
+  }
+  return widest;
+}
+
+ui::WidgetPtr rowKeepingWordsWhole(RowKeepingWordsArgs a) {
+  return ui::LayoutBuilder([a](ui::BuildContext& c, const ui::BoxConstraints& box) -> ui::WidgetPtr {
+    // A point to spare: glyph advances are rounded as the line is laid out.
+    const double word = std::ceil(widestWordWidth(c, a.text, a.style)) + 1;
+    const double room = std::max(a.minTrailing, box.maxWidth - a.fixed - a.gap - word);
+    ui::WidgetList children;
+    if (a.lead) children.push_back(a.lead);
+    children.push_back(ui::Expanded({.child = a.primary}));
+    children.push_back(ui::SizedBox({.width = a.gap}));
+    children.push_back(ui::ConstrainedBox({.constraints = ui::BoxConstraints(0, room, 0, ui::kInfinity), .child = a.trailing}));
+    return ui::Row({.children = std::move(children), .crossAxisAlignment = a.crossAxisAlignment});
+  });
+}
 
 }  // namespace tessarin

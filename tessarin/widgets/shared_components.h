@@ -182,6 +182,25 @@ class SmallContainer : public ui::StatelessWidget {
   ui::WidgetPtr build(ui::BuildContext&) const override;
 };
 
+// A row of a text (`primary`, showing `text` in `style`) and a view beside it (a caption over a
+// switch, a link) in which the text keeps its widest word on one line (a German or Dutch
+// compound is never broken): `trailing` gets at most the width left beside that word, after
+// `gap` and `fixed` (what else stands in the row), its words wrapping. `lead` (`fixed` wide with
+// its gaps) stands before the text when given.
+struct RowKeepingWordsArgs {
+  ui::WidgetPtr lead{};
+  ui::WidgetPtr primary{};
+  std::string text{};
+  ui::TextStyle style{};
+  double gap = 0, fixed = 0;
+  ui::WidgetPtr trailing{};
+  double minTrailing = 48;
+  ui::CrossAxisAlignment crossAxisAlignment = ui::CrossAxisAlignment::center;
+};
+ui::WidgetPtr rowKeepingWordsWhole(RowKeepingWordsArgs args);
+// The widest word of `text` in `style` over the context's text style, each on one line.
+double widestWordWidth(ui::BuildContext& context, const std::string& text, const ui::TextStyle& style);
+
 class SizedBoxHeight20 : public ui::StatelessWidget {
  public:
   ui::WidgetPtr build(ui::BuildContext&) const override;

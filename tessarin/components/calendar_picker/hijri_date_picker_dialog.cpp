@@ -1,6 +1,8 @@
 #include "tessarin/components/calendar_picker/hijri_date_picker_dialog.h"
 
+#include <algorithm>
 #include <any>
+#include <cmath>
 
 #include "mirvex/src/prayer_times.h"
 #include "tessarin/backend/managers/date_time_manager.h"
@@ -17,8 +19,11 @@
 #include "ui/controls/bottom_sheet.h"
 #include "ui/controls/calendar_date_picker.h"
 #include "ui/controls/controls.h"
+#include "ui/controls/theme.h"
+#include "ui/painting/text_layout.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
+#include "ui/widgets/media_query.h"
 #include "ui/widgets/scroll_view.h"
 #include "ui/widgets/navigator.h"
 #include "ui/widgets/provider.h"
@@ -135,13 +140,40 @@ ui::WidgetPtr selectedDayHijriLine(ui::BuildContext& context, const core::DateTi
 
 namespace {
 
+ui::TextStyle actionStyle() {
+  return ui::TextStyle{.color = ZandrelColor::peach, .fontSize = rp(14), .fontWeight = ui::FontWeight::w600, .fontFamily = "Poppins"};
+}
+
 ui::WidgetPtr actionButton(const std::string& label, std::function<void()> onPressed) {
   return ui::TextButton({.onPressed = std::move(onPressed),
                          .style = ui::ButtonStyle{.foregroundColor = ZandrelColor::peach},
-                         .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::peach,
-                                                                          .fontSize = rp(14),
-                                                                          .fontWeight = ui::FontWeight::w600,
-                                                                          .fontFamily = "Poppins"}})});
+                         .child = ui::Text(label, {.style = actionStyle()})});
+}
+
+// The action row, its two groups pushed to the two ends; where the labels of a language do not
+// fit on one line, the start group stands on a line of its own above the end group, which keeps
+// to the end.
+ui::WidgetPtr actionRow(std::vector<std::pair<std::string, std::function<void()>>> start,
+                        std::vector<std::pair<std::string, std::function<void()>>> end) {
+  return ui::LayoutBuilder([start, end](ui::BuildContext& c, const ui::BoxConstraints& box) -> ui::WidgetPtr {
+    const auto direction = ui::Directionality::of(c);
+    const auto scaler = ui::MediaQuery::textScalerOf(c);
+    double needed = 0;
+    // A text button: its label in the theme's button style and 8 on each side, at least 64 wide.
+    const ui::TextStyle drawn = ui::Theme::of(c).textTheme.labelLarge.merge(actionStyle());
+    for (const auto* group : {&start, &end})
+      for (const auto& [label, tap] : *group)
+        needed += std::max(64.0, std::ceil(ui::singleLineTextWidth(label, drawn, direction, scaler)) + 16);
+    auto buttons = [](const std::vector<std::pair<std::string, std::function<void()>>>& group) {
+      ui::WidgetList out;
+      for (const auto& [label, tap] : group) out.push_back(actionButton(label, tap));
+      return ui::Row({.children = std::move(out), .mainAxisSize = ui::MainAxisSize::min});
+    };
+    if (needed <= box.maxWidth) return ui::Row({.children = {buttons(start), ui::Spacer(), buttons(end)}});
+    return ui::Column({.children = {ui::Align({.alignment = ui::AlignmentDirectional::centerStart(), .child = buttons(start)}),
+                                    ui::Align({.alignment = ui::AlignmentDirectional::centerEnd(), .child = buttons(end)})},
+                       .mainAxisSize = ui::MainAxisSize::min});
+  });
 }
 
 class HijriDatePickerDialogState final : public ui::State<HijriDatePickerDialog> {
@@ -184,10 +216,9 @@ class HijriDatePickerDialogState final : public ui::State<HijriDatePickerDialog>
         });
     ui::WidgetPtr actions = ui::Padding(
         {.padding = ui::EdgeInsets::symmetric(rp(8), rp(8)),
-         .child = ui::Row({.children = {actionButton(l10n.calendarPickerAdjustHijriDate(), [this] { adjust(); }),
-                                        ui::Spacer(),
-                                        actionButton(l10n.masjidPreviewCancel(), [this] { close({}); }),
-                                        actionButton(l10n.smartAlarmOk(), [this] { close(selected_); })}})});
+         .child = actionRow({{l10n.calendarPickerAdjustHijriDate(), [this] { adjust(); }}},
+                            {{l10n.masjidPreviewCancel(), [this] { close({}); }},
+                             {l10n.smartAlarmOk(), [this] { close(selected_); }}})});
     return ScreenshotScope(
         {.labels = {{"view", "date_picker_calendar"}},
          .child = calendarDialogFrame(

@@ -234,7 +234,12 @@ class ViewerDialogState final : public ui::State<ViewerDialog> {
            .margin = ui::EdgeInsets::symmetric(0, 4),
            .child = ui::Row(
                {.children = {ui::Expanded({.child = ui::Column(
-                                               {.children = {ui::Text(name, {.style = style(14, kWhite, ui::FontWeight::w700)}),
+                                               // A table's name is one identifier: on one line, smaller
+                                               // where it is long.
+                                               {.children = {ui::FittedBox({.fit = ui::BoxFit::scaleDown,
+                                                                            .alignment = ui::AlignmentDirectional::centerStart(),
+                                                                            .child = ui::Text(name, {.style = style(14, kWhite, ui::FontWeight::w700),
+                                                                                                     .softWrap = false})}),
                                                              ui::Text(std::to_string(count) + " rows", {.style = style(12, kGrey)})},
                                                 .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
                              ui::Semantics({.label = "View " + name,

@@ -72,7 +72,8 @@ ui::WidgetPtr autoSetSwitch(ui::BuildContext& context, const std::string& captio
   return ui::MergeSemantics(ui::Column(
       {.children = {ui::Text(localeUpperCase(caption, language),
                              {.style = ui::TextStyle{.color = kWhite.withOpacity(0.6), .fontSize = settingsSize(10),
-                                                     .fontWeight = ui::FontWeight::w500}}),
+                                                     .fontWeight = ui::FontWeight::w500},
+                              .textAlign = ui::TextAlign::center}),
                     ui::SizedBox({.height = settingsSize(4)}),
                     ui::Transform::scale(0.8, ZandrelSwitch({.value = value,
                                                              .onChanged = std::move(onChanged),
@@ -90,18 +91,24 @@ ui::WidgetPtr settingsSheetFrame(ui::BuildContext& context, SettingsSheetFrameAr
                                                                .fontWeight = ui::FontWeight::w500, .fontFamily = "Poppins"}}));
     lead.push_back(ui::SizedBox({.height = settingsSize(4)}));
   }
-  lead.push_back(ui::Semantics(
-      {.header = true,
-       .child = ui::Text(a.title, {.style = ui::TextStyle{.color = kWhite, .fontSize = settingsSize(22),
-                                                          .fontWeight = ui::FontWeight::w500, .fontFamily = "Poppins"}})}));
-  ui::WidgetList headerRow{ui::Expanded({.child = ui::Column({.children = std::move(lead),
-                                                              .mainAxisSize = ui::MainAxisSize::min,
-                                                              .crossAxisAlignment = ui::CrossAxisAlignment::start})})};
+  const ui::TextStyle titleStyle{.color = kWhite, .fontSize = settingsSize(22), .fontWeight = ui::FontWeight::w500,
+                                 .fontFamily = "Poppins"};
+  lead.push_back(ui::Semantics({.header = true, .child = ui::Text(a.title, {.style = titleStyle})}));
+  ui::WidgetPtr leading = ui::Column({.children = std::move(lead),
+                                      .mainAxisSize = ui::MainAxisSize::min,
+                                      .crossAxisAlignment = ui::CrossAxisAlignment::start});
+  ui::WidgetPtr header = ui::Row({.children = {ui::Expanded({.child = leading})}});
   if (a.trailing) {
-    headerRow.push_back(ui::SizedBox({.width = settingsSize(12)}));
-    headerRow.push_back(a.trailing);
+    // The title keeps its longest word on one line: the caption over the switch wraps beside it.
+    header = rowKeepingWordsWhole({.primary = leading,
+                                   .text = a.title,
+                                   .style = titleStyle,
+                                   .gap = settingsSize(12),
+                                   .trailing = a.trailing,
+                                   .minTrailing = settingsSize(48),
+                                   .crossAxisAlignment = ui::CrossAxisAlignment::end});
   }
-  ui::WidgetList column{ui::Row({.children = std::move(headerRow), .crossAxisAlignment = ui::CrossAxisAlignment::end})};
+  ui::WidgetList column{header};
   if (!a.description.empty()) {
     column.push_back(ui::SizedBox({.height = settingsSize(10)}));
     column.push_back(ui::Text(a.description, {.style = ui::TextStyle{.color = kWhite.withOpacity(0.36),
@@ -139,19 +146,7 @@ ui::WidgetPtr rowValueText(const std::string& value, int maxLines) {
     return ui::Text(value, {.style = style, .textAlign = ui::TextAlign::end, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
   }
   return ui::LayoutBuilder([value, style, maxLines](ui::BuildContext& c, const ui::BoxConstraints& box) -> ui::WidgetPtr {
-    auto direction = ui::Directionality::of(c);
-    auto scaler = ui::MediaQuery::textScalerOf(c);
-    const ui::TextStyle ambient = ui::DefaultTextStyle::of(c).style;
-    auto widestWord = [&](const ui::TextStyle& s) {
-      ui::TextStyle drawn = ambient.merge(s);
-      double widest = 0;
-      for (size_t from = 0; from <= value.size();) {
-        size_t to = std::min(value.find_first_of(" \n", from), value.size());
-        if (to > from) widest = std::max(widest, ui::singleLineTextWidth(value.substr(from, to - from), drawn, direction, scaler));
-        from = to + 1;
-      }
-      return widest;
-    };
+    auto widestWord = [&](const ui::TextStyle& s) { return widestWordWidth(c, value, s); };
     ui::TextStyle fitted = style;
     if (std::isfinite(box.maxWidth) && box.maxWidth > 0) {
       // Glyph advances are rounded, so the width does not follow the size exactly: measure again.

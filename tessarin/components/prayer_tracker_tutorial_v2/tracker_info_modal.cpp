@@ -116,7 +116,12 @@ class TrackerInfoModalState final : public ui::State<TrackerInfoModal> {
     };
     ui::WidgetPtr content;
     if (index == 0) {
-      content = ui::Column({.children = {text(l10n.introducingPrayerTracker(), poppins(31, kWhite, ui::FontWeight::w600)),
+      // The title stands at the close button's height: it keeps clear of it on both sides, so
+      // that a longer one (German, Dutch) stays centred and off the button.
+      const double clear = dp(8) + dp(44) - dp(24);
+      content = ui::Column({.children = {ui::Padding({.padding = ui::EdgeInsets::symmetric(clear, 0),
+                                                      .child = text(l10n.introducingPrayerTracker(),
+                                                                    poppins(31, kWhite, ui::FontWeight::w600))}),
                                          animation(0, dp(180)), text(l10n.trackerInfoDescriptionPageOne(), explanation)},
                             .mainAxisAlignment = ui::MainAxisAlignment::spaceBetween});
     } else {

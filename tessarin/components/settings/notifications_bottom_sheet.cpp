@@ -74,24 +74,30 @@ ui::WidgetPtr warningBanner(ui::BuildContext& c, State& state, const Control& co
   return ui::Container(
       {.padding = ui::EdgeInsets::all(size(12)),
        .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(size(10))},
-       .child = ui::Row(
-           {.children = {ImageAssetWidget({.assetName = "warning_symbol_blue.png", .height = size(20)}),
-                         ui::SizedBox({.width = size(8)}),
-                         ui::Expanded({.child = line(control.titleOf(c), ZandrelColor::navy, Dimensions::fontSize14(),
-                                                     ui::FontWeight::w600)}),
-                         ui::Semantics({.label = link,
-                                        .button = true,
-                                        .onTap = fix,
-                                        .excludeSemantics = true,
-                                        .child = ui::GestureDetector(
-                                            {.onTap = fix,
-                                             .behavior = ui::HitTestBehavior::opaque,
-                                             .child = ui::Text(link, {.style = ui::TextStyle{
-                                                                          .color = ZandrelColor::navy,
-                                                                          .fontSize = Dimensions::fontSize14(),
-                                                                          .fontWeight = ui::FontWeight::w600,
-                                                                          .decoration = ui::TextDecoration::underline}})})})},
-            .crossAxisAlignment = ui::CrossAxisAlignment::center})});
+       // The message keeps its longest word on one line; the link wraps beside it.
+       .child = rowKeepingWordsWhole(
+           {.lead = ui::Row({.children = {ImageAssetWidget({.assetName = "warning_symbol_blue.png", .height = size(20)}),
+                                          ui::SizedBox({.width = size(8)})},
+                             .mainAxisSize = ui::MainAxisSize::min}),
+            .primary = line(control.titleOf(c), ZandrelColor::navy, Dimensions::fontSize14(), ui::FontWeight::w600),
+            .text = control.titleOf(c),
+            .style = ui::TextStyle{.fontSize = Dimensions::fontSize14(), .fontWeight = ui::FontWeight::w600},
+            .gap = size(8),
+            .fixed = size(20) * 60 / 54 + size(8),
+            .trailing = ui::Semantics({.label = link,
+                                       .button = true,
+                                       .onTap = fix,
+                                       .excludeSemantics = true,
+                                       .child = ui::GestureDetector(
+                                           {.onTap = fix,
+                                            .behavior = ui::HitTestBehavior::opaque,
+                                            .child = ui::Text(link, {.style = ui::TextStyle{
+                                                                         .color = ZandrelColor::navy,
+                                                                         .fontSize = Dimensions::fontSize14(),
+                                                                         .fontWeight = ui::FontWeight::w600,
+                                                                         .decoration = ui::TextDecoration::underline},
+                                                                     .textAlign = ui::TextAlign::end})})}),
+            .minTrailing = size(60)})});
 }
 
 // --- the cards ---

@@ -309,7 +309,8 @@ std::string highlightOf(const AppLocalizations& l, WhyZandrelPromise p) {
 }
 
 // The body: plain, or on the third slide with the country list in its gap, each country one
-// unbreakable piece (a round flag, a blank, the name) on the text's baseline.
+// unbreakable piece (a round flag, a blank, the name) on the text's baseline. A screen reader
+// reads it as one sentence, each name in its place and the flags left out.
 ui::WidgetPtr bodyText(ui::BuildContext& context, const AppLocalizations& l, WhyZandrelPromise p) {
   const auto style = onboardingSupportingStyleV9();
   if (p == WhyZandrelPromise::noAds) return ui::Text(l.onboardingWhyZandrelNoAdsBody(), {.style = style});
@@ -329,7 +330,8 @@ ui::WidgetPtr bodyText(ui::BuildContext& context, const AppLocalizations& l, Why
                                                                                      .softWrap = false,
                                                                                      .textScaler = ui::TextScaler::noScaling(), .maxLines = 1})})})});
     spans.push_back(ui::widgetSpan(
-        ui::Row({.children = {flag, ui::Text(" " + c.name, {.style = style, .softWrap = false, .maxLines = 1})},
+        ui::Row({.children = {ui::ExcludeSemantics({.child = flag}),
+                              ui::Text(" " + c.name, {.style = style, .softWrap = false, .maxLines = 1})},
                  .mainAxisSize = ui::MainAxisSize::min,
                  .crossAxisAlignment = ui::CrossAxisAlignment::center}),
         ui::PlaceholderAlignment::middle));
@@ -546,13 +548,19 @@ ui::WidgetPtr OnboardingWhyZandrelPageV9State::build(ui::BuildContext& context) 
                            textArea,
                            ui::Spacer(3),
                            ui::SizedBox({.height = u(28)})};
-  return ui::Padding(
-      {.padding = ui::EdgeInsets::symmetric(u(24), 0),
-       .child = ui::Column({.children = {ui::Expanded({.child = OnboardingFillOrScrollV9(
-                                                           {.children = std::move(column),
-                                                            .crossAxisAlignment = ui::CrossAxisAlignment::stretch,
-                                                            .clipBehavior = ui::Clip::none})}),
-                                         OnboardingButtonV9({.label = l10n.onboardingNext(), .onTap = [this] { handleNext(); }})}})});
+  // The margins stand inside the scroll view, which spans the screen: the glow and the slides'
+  // moves reach its sides, and where the slide needs more height (German, French) its foot is
+  // cut at the button's top edge and scrolled to, never drawn under the button.
+  return ui::Column(
+      {.children = {ui::Expanded({.child = OnboardingFillOrScrollV9(
+                                      {.children = {ui::Expanded({.child = ui::Padding(
+                                                                      {.padding = ui::EdgeInsets::symmetric(u(24), 0),
+                                                                       .child = ui::Column(
+                                                                           {.children = std::move(column),
+                                                                            .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})})},
+                                       .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
+                    ui::Padding({.padding = ui::EdgeInsets::symmetric(u(24), 0),
+                                 .child = OnboardingButtonV9({.label = l10n.onboardingNext(), .onTap = [this] { handleNext(); }})})}});
 }
 
 }  // namespace tessarin
