@@ -134,6 +134,7 @@ class PremiumDemoLottieState : public ui::State<PremiumDemoLottie> {
                                               .fit = ui::BoxFit::contain,
                                               .onLoaded = [this](core::Duration d) {
                                                 controller_->duration = d;
+                                                loaded_ = true;
                                                 follow();
                                               },
                                               .onError = [this] { setState([this] { failed_ = true; }); }});
@@ -142,13 +143,18 @@ class PremiumDemoLottieState : public ui::State<PremiumDemoLottie> {
   }
 
  private:
+  // Plays once the file is read (its length is the loop's); a picture of the page at rest shows
+  // the end of a round, where each demo ends on its still.
   void follow() {
-    bool play = widget().active && !ui::MediaQuery::disableAnimationsOf(context()) && !failed_;
-    if (play && !controller_->isAnimating()) runtime::unawaited(controller_->repeat(0.0, 1.0), "tour demo");
+    bool play = widget().active && !ui::MediaQuery::disableAnimationsOf(context()) && !failed_ && loaded_;
+    if (play && !controller_->isAnimating()) {
+      runtime::unawaited(controller_->repeat(0.0, 1.0), "tour demo");
+      controller_->restAtRoundEnds();
+    }
     if (!play && controller_->isAnimating()) controller_->stop();
   }
   ui::AnimationControllerPtr controller_;
-  bool failed_ = false;
+  bool failed_ = false, loaded_ = false;
 };
 
 std::unique_ptr<ui::StateBase> PremiumDemoLottie::createState() const { return std::make_unique<PremiumDemoLottieState>(); }

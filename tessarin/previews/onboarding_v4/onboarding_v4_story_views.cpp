@@ -80,9 +80,9 @@ void registerOnboardingV4StoryViews(ui::raster::RenderRegistry& registry) {
         if (flow == OnboardingPageFlow::v5) store(OnboardingQuestionKey::prayerRoutineQuestion, "I pray 5x a day on time, every day");
       });
   add(registry, "onboarding-v4.global-users",
-      "the v4 global users page as the current step, its counter looping (default: 1.5 s in; --at-ms N picks the moment)", false,
-      [](OnboardingPageFlow) { return OnboardingGlobalUsersPageV4({.onNext = [] {}, .isActive = true}); },
-      core::Duration::milliseconds(1500));
+      "the v4 global users page as the current step, its counter looping (default: at rest, the first loop's end with every"
+      " pin down and the count at its top; --at-ms N picks the moment)",
+      false, [](OnboardingPageFlow) { return OnboardingGlobalUsersPageV4({.onNext = [] {}, .isActive = true}); });
 }
 
 }  // namespace tessarin

@@ -63,7 +63,10 @@ void OnboardingGlobalUsersPageV4State::restartCounter() {
     return;
   }
   counter_->setValue(0);
-  if (counter_->duration && widget().args.isActive) runtime::unawaited(counter_->repeat(0.0, 1.0), "user counter");
+  if (counter_->duration && widget().args.isActive) {
+    runtime::unawaited(counter_->repeat(0.0, 1.0), "user counter");
+    counter_->restAtRoundEnds(Page::kCounterFadeOut);
+  }
 }
 
 void OnboardingGlobalUsersPageV4State::handleCounterTick() {

@@ -27,6 +27,10 @@ class OnboardingGlobalUsersPageV4 : public ui::StatefulWidget {
   Args args;
   static constexpr const char* kCounterAsset = "assets/onboarding/zandrel-user-counter.json";
   static constexpr double kCompletedFrom = 0.98;
+  // The counter's drawing fades out over the last third of a second of its loop, so the loop
+  // closes: a picture of the page at rest is the first loop's end before that fade, every pin
+  // down and the count at its top.
+  static constexpr core::Duration kCounterFadeOut = core::Duration::milliseconds(400);
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
