@@ -117,9 +117,10 @@ def privacy_lock():
 
 
 def athan():
-    """The full athan on the lock screen: Maghrib's card slides down (the app's icon, the
-    prayer's glyph and time), and while the athan plays its sound rings spread from the speaker
-    and its bars move along a filling line."""
+    """The full athan on the lock screen: Maghrib's card stands under the clock from the first
+    frame (the app's icon, the prayer's glyph and time, the speaker: what the page shows while
+    the athan is stopped), and while the athan plays its sound rings spread from the speaker and
+    its bars move along a filling line."""
     W, H, OP = 320, 560, 120
     sw = W - 16
     clock = [padlock(sw / 2, 64, 16, color=WHITE, dot=None), Text(sw / 2, 150, "17:48", 72, WHITE, "SemiBold", "center")]
@@ -146,8 +147,7 @@ def athan():
                   Text(100, card_y + 70, "17:48", 24, WHITE, "SemiBold"),
                   Group(rings, name="rings"), circle(sw - 56, card_y + 46, 40, fill=PEACH), speaker(sw - 56, card_y + 46, 22, NAVY),
                   Group(bars, name="bars"),
-                  Rect(36, card_y + 148, sw - 72, 5, 2.5, fill=WHITE, opacity=0.2), progress],
-                 pos=K((0, (0, -40), "hold"), (10, (0, -40), "out"), (24, (0, 0))), opacity=K((0, 0, "hold"), (10, 0), (24, 1)))
+                  Rect(36, card_y + 148, sw - 72, 5, 2.5, fill=WHITE, opacity=0.2), progress], name="athan card")
     sky = [Rect(0, 0, sw, H - 16, 38, fill=Linear((0, 0), (0, H - 16), [(0, MIDNIGHT), (0.55, "#3B3F78"), (1, "#E98A6A")]))]
     return Comp("full-athan-lockscreen.json", W, H, OP, [tall_phone(W, H, sky + clock + [card])])
 

@@ -1,58 +1,56 @@
 #!/usr/bin/env python3
 """Writes assets/onboarding/reframe-before-after.json: the v5 before/after page's looping
-comparison. A grey "before" card with a plain text bar sits on top; below, three navy "after"
-cards with peach rims and icon dots slide up and fade in one after another, hold, and fade
-out before the loop starts again. Run from the repository root after changing the drawing."""
-import json
+comparison of the prayer's notifications. On top, the plain one as it comes now: a grey card
+with the app's icon, Asr's glyph and time and a bell. A peach arrow points down to three
+reframed ones: navy cards with peach rims, each with the app's icon, the mark of its message (a
+heart, a star, sparkles) and Asr's time, sliding up and fading in one after another, holding,
+and fading out before the loop starts again. Times only, no words: it reads
+the same in every language. Run from the repository root after changing the drawing."""
 import os
 import sys
 
-# The shape helpers of the loaders' animation script.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "loaders"))
-from make_mosques_near_you import anim, ellipse, fill, group, rect, st  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from demo_kit import CORAL, NAVY, PEACH, WHITE, Comp, Group, K, Path, Rect, Text, write_animation  # noqa: E402
+from demo_parts import bell, prayer_glyph, sparkle, star, zandrel_icon  # noqa: E402
+from make_feature_demos import heart  # noqa: E402
 
-FPS, W, H, OP = 30, 345, 420, 150  # 5 s loop
-NAVY = [0.0, 0.098, 0.243, 1]
-GREY = [0.78, 0.80, 0.84, 1]
-PEACH = [0.984, 0.737, 0.569, 1]
-WHITE = [1, 1, 1, 1]
-
-
-def stroke(c, w):
-    return {"ty": "st", "c": st(c), "o": st(100), "w": st(w), "lc": 2, "lj": 2}
+W, H, OP = 345, 420, 150  # 5 s loop
+GREY = "#C7CCD6"
+INK = "#1A3051"
 
 
-def card(y, body, rim, dot, bar):
-    return [group("bars", [rect(64, y + 20, 150, 10, 5), rect(64, y + 40, 220, 8, 4), fill(bar, 80)]),
-            group("dot", [ellipse(36, y + 36, 28), fill(dot)]),
-            group("card", [rect(2, y, W - 4, 72, 14), fill(body)] + ([stroke(rim, 2)] if rim else []))]
-
-
-def layer(ind, name, shapes, ks):
-    return {"ddd": 0, "ind": ind, "ty": 4, "nm": name, "sr": 1, "ks": ks, "ao": 0, "ip": 0, "op": OP, "st": 0,
-            "bm": 0, "shapes": shapes}
-
-
-def still():
-    return {"o": st(100), "r": st(0), "p": st([0, 0, 0]), "a": st([0, 0, 0]), "s": st([100, 100, 100])}
+def card(y, body, rim, mark, time_colour, glyph_colour):
+    parts = [Rect(2, y, W - 4, 72, 14, fill=body, **({"stroke": rim, "width": 2} if rim else {})),
+             Rect(14, y + 12, 48, 48, 12, fill="#1A3051" if rim else body),
+             zandrel_icon(16, y + 14, 44),
+             mark,
+             prayer_glyph(2, 150, y + 34, 22, glyph_colour),
+             Text(166, y + 42, "15:22", 20, time_colour, "SemiBold")]
+    return parts
 
 
 def main():
-    layers = []
-    for i in range(3):
+    before = card(28, GREY, None, bell(100, y_mid(28), 24, INK), INK, INK)
+    marks = [lambda y: heart(100, y_mid(y), 30, CORAL),
+             lambda y: Group([star(100, y_mid(y), 13, fill=PEACH), sparkle(114, y_mid(y) - 12, 5, fill=WHITE)]),
+             lambda y: Group([sparkle(94, y_mid(y) + 3, 10, fill=PEACH), sparkle(108, y_mid(y) - 8, 6, fill=WHITE),
+                              sparkle(110, y_mid(y) + 9, 4, fill=PEACH)])]
+    after = []
+    for i, mark in enumerate(marks):
+        y = 150 + i * 88
         start = 20 + i * 18
-        ks = still()
-        ks["o"] = anim([(0, 0), (start, 0), (start + 14, 100), (130, 100), (145, 0)])
-        ks["p"] = anim([(0, [0, 24, 0]), (start, [0, 24, 0]), (start + 14, [0, 0, 0]), (OP, [0, 0, 0])])
-        layers.append(layer(i + 1, "after %d" % (i + 1), card(150 + i * 88, NAVY, PEACH, PEACH, WHITE), ks))
-    label = layer(4, "labels", [group("after", [rect(132, 124, 80, 8, 4), fill(PEACH)]),
-                                group("before", [rect(132, 4, 80, 8, 4), fill(WHITE, 70)])], still())
-    before = layer(5, "before", card(28, GREY, None, NAVY, NAVY), still())
-    layers += [label, before]
-    comp = {"v": "5.7.4", "fr": FPS, "ip": 0, "op": OP, "w": W, "h": H, "nm": "reframe before after", "ddd": 0,
-            "assets": [], "layers": layers}
-    with open(os.path.join("tessarin", "assets", "onboarding", "reframe-before-after.json"), "w") as f:
-        json.dump(comp, f, separators=(",", ":"))
+        after.append(Group(card(y, NAVY, PEACH, mark(y), WHITE, PEACH),
+                           pos=K((0, (0, 24), "hold"), (start, (0, 24), "out"), (start + 14, (0, 0))),
+                           opacity=K((0, 0, "hold"), (start, 0), (start + 14, 1), (130, 1), (145, 0)), name="after %d" % (i + 1)))
+    arrow = Group([Path([(W / 2, 112), (W / 2, 134)], closed=False, stroke=PEACH, width=4),
+                   Path([(W / 2 - 10, 126), (W / 2, 136), (W / 2 + 10, 126)], closed=False, stroke=PEACH, width=4)],
+                  opacity=K((0, 0, "hold"), (12, 0), (20, 1), (130, 1), (145, 0)), name="arrow")
+    comp = Comp("reframe-before-after.json", W, H, OP, [Group(before, name="before"), arrow] + after)
+    write_animation(comp, "onboarding")
+
+
+def y_mid(y):
+    return y + 36
 
 
 if __name__ == "__main__":
