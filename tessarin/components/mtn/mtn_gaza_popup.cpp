@@ -1,7 +1,5 @@
 // The Ramadan pair of My Ten Nights popups: one layout, two titles (both carry the Gaza body).
 
-#include <algorithm>
-
 #include "tessarin/components/mtn/mtn_partner_page.h"
 #include "tessarin/components/mtn/mtn_popups.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -50,20 +48,14 @@ ui::WidgetPtr ramadanPopup(ui::BuildContext& context, Variant v) {
                                                                               ZandrelColor::coral),
                                                         .textAlign = ui::TextAlign::center})},
                                  .mainAxisSize = ui::MainAxisSize::min})})})});
-  // The sheet is shorter than the panel the popup asks for: the heart gives up height first, so
-  // that the button and the policy line keep theirs (they shrink only when the heart is gone).
-  const double lowerHeight = rp(50) + rp(20) + rp(36) + rp(24);
-  ui::WidgetPtr heartAndLower = ui::LayoutBuilder(
-      [lower, lowerHeight](ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
-        const double heart = std::clamp(box.maxHeight - lowerHeight, 0.0, rp(180));
-        return ui::Column(
-            {.children = {
-                 ui::SizedBox({.height = heart,
-                               .child = ui::Center({.child = ui::ExcludeSemantics(
-                                                        {.child = ui::Image("assets/share_the_app_heart.png",
-                                                                            {.height = heart})})})}),
-                 ui::Expanded({.child = lower})}});
-      });
+  // The title, body and heart keep their sizes; the lower area takes what the panel has left
+  // and shrinks the button and the policy line on a short screen.
+  ui::WidgetPtr heartAndLower = ui::Column(
+      {.children = {ui::SizedBox({.height = rp(180),
+                                  .child = ui::Center({.child = ui::ExcludeSemantics(
+                                                           {.child = ui::Image("assets/share_the_app_heart.png",
+                                                                               {.height = rp(180)})})})}),
+                    ui::Expanded({.child = lower})}});
   // The sheet reaches the screen's foot: the policy line stays above the home indicator.
   const double foot = ui::MediaQuery::paddingOf(context).bottom;
   ui::WidgetPtr content = ui::Padding(
@@ -81,15 +73,15 @@ ui::WidgetPtr ramadanPopup(ui::BuildContext& context, Variant v) {
             .crossAxisAlignment = ui::CrossAxisAlignment::start})});
   return ScreenshotScope(
       {.labels = {{"sheet", v.gaza ? "mtn_gaza" : "mtn_ramadan_done_right"}},
-       .child = sheetFittedPanel(0.75 * safeScreenHeight(context), [direction, content](double height) {
-         return mtnNightPanel({.height = height,
-                               .moonTop = rp(-30),
-                               .moonEnd = rp(-35),
-                               .logoStart = rp(22),
-                               .logoTop = rp(25),
-                               .direction = direction,
-                               .child = content});
-       })});
+       // Three quarters of the safe height in a scroll view: in a sheet of less (the campaign
+       // sheet keeps the toolkit's 9/16) the button is scrolled to.
+       .child = ui::SingleChildScrollView({.child = mtnNightPanel({.height = 0.75 * safeScreenHeight(context),
+                                                                   .moonTop = rp(-30),
+                                                                   .moonEnd = rp(-35),
+                                                                   .logoStart = rp(22),
+                                                                   .logoTop = rp(25),
+                                                                   .direction = direction,
+                                                                   .child = content})})});
 }
 
 }  // namespace

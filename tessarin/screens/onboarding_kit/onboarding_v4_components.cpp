@@ -20,15 +20,22 @@ double d(double design) { return onboardingV9Size(design); }
 double OnboardingFloatingFooter::scrollPadding(bool hasNote) { return d(hasNote ? 158 : 112); }
 
 ui::WidgetPtr OnboardingFloatingFooter::build(ui::BuildContext&) const {
-  // The fade runs over the 30 above the children, to 94 % where they start; under them the navy
-  // is whole, so a list scrolled under the footer never shows through the note, beside or below
-  // the button, or through a disabled (translucent) one.
-  ui::LinearGradient fade{
-      .begin = ui::Alignment::topCenter(),
-      .end = ui::Alignment::bottomCenter(),
-      .colors = {ZandrelColor::deepNavy.withOpacity(0), ZandrelColor::deepNavy.withOpacity(0.94)},
-      .stops = {0, 1}};
-  return onboardingFooterOverFade(ZandrelColor::deepNavy, std::move(fade), children);
+  // The navy fades in over the whole strip: clear at its top, 94 % at 0.28 of its height, whole
+  // at its foot; the 30 above the children let a list's rows fade out as they scroll under it
+  // (the list reserves `scrollPadding` so that its last row scrolls clear of the button).
+  return ui::Positioned(
+      {.left = 0,
+       .right = 0,
+       .bottom = 0,
+       .child = ui::DecoratedBox(
+           {.decoration = {.gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
+                                                          .end = ui::Alignment::bottomCenter(),
+                                                          .colors = {ZandrelColor::deepNavy.withOpacity(0),
+                                                                     ZandrelColor::deepNavy.withOpacity(0.94),
+                                                                     ZandrelColor::deepNavy},
+                                                          .stops = {0, 0.28, 1}}},
+            .child = ui::Padding({.padding = ui::EdgeInsets::only(0, d(30), 0, 0),
+                                  .child = ui::Column({.children = children, .mainAxisSize = ui::MainAxisSize::min})})})});
 }
 
 // The band, the clamp and the 220 ms move are the v9 pages' too: one routine serves both.

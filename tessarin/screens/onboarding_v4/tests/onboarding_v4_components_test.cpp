@@ -34,23 +34,13 @@ TEST_F(OnboardingV4Components, TheFooterKeepsItsRoomAndFadesIntoThePageNavy) {
   EXPECT_NEAR(t.getRect(ui::find::text("Next")).top - footer.top, 30, 1e-9);
   const auto& box = t.widget<ui::DecoratedBox>(
       ui::find::descendant(ui::find::byType<OnboardingFloatingFooter>(), ui::find::byType<ui::DecoratedBox>()).first());
-  // The fade over the 30 above the children, the whole navy under them.
+  // The fade over the whole strip: clear, 94 % at 0.28, the navy whole at its foot.
   const auto& fade = std::get<ui::LinearGradient>(*box.decoration.gradient);
-  EXPECT_EQ(fade.colors, (std::vector<ui::Color>{ui::Color(0x00002449), ui::Color(0xF0002449)}));
-  EXPECT_NEAR(t.getRect(ui::find::descendant(ui::find::byType<OnboardingFloatingFooter>(),
-                                             ui::find::byType<ui::DecoratedBox>())
-                            .first())
-                  .height(),
-              30, 1e-9);
-  const ui::Rect plate = t.getRect(
-      ui::find::descendant(ui::find::byType<OnboardingFloatingFooter>(), ui::find::byType<ui::ColoredBox>())
-          .first());
-  EXPECT_EQ(plate, ui::Rect::fromLTRB(0, footer.top + 30, 393, 852));
-  EXPECT_EQ(t.widget<ui::ColoredBox>(ui::find::descendant(ui::find::byType<OnboardingFloatingFooter>(),
-                                                          ui::find::byType<ui::ColoredBox>())
-                                         .first())
-                .color,
-            ui::Color(0xFF002449));
+  EXPECT_EQ(fade.colors, (std::vector<ui::Color>{ui::Color(0x00002449), ui::Color(0xF0002449), ui::Color(0xFF002449)}));
+  EXPECT_EQ(fade.stops, (std::vector<double>{0, 0.28, 1}));
+  EXPECT_EQ(t.getRect(ui::find::descendant(ui::find::byType<OnboardingFloatingFooter>(), ui::find::byType<ui::DecoratedBox>())
+                          .first()),
+            footer);
   EXPECT_TRUE(t.any(ui::find::text("All your answers will be anonymous")));
 }
 

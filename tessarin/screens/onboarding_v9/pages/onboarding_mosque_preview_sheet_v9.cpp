@@ -118,29 +118,23 @@ class PreviewState final : public ui::State<OnboardingMosquePreviewSheetV9> {
     }
     secondary.push_back(ui::Expanded({.child = secondaryAction(l10n.masjidPreviewCancel(), [this] { close(false); },
                                                                ui::Colors::white.withOpacity(0.72), "onboarding_mosque_preview_cancel")}));
-    // The scrim fades in over the 36 above the actions; under them it is whole, so the times
-    // scrolled under the actions never show through Report and Cancel or beside Add.
-    ui::WidgetPtr scrim = ui::DecoratedBox(
-        {.decoration = {.gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
-                                                       .end = ui::Alignment::bottomCenter(),
-                                                       .colors = {ZandrelColor::sheetNavy.withOpacity(0),
-                                                                  ZandrelColor::sheetNavy.withOpacity(0.85)},
-                                                       .stops = {0, 1}}},
-         .child = ui::SizedBox({.height = 36})});
-    ui::WidgetPtr actions = ui::Column(
-        {.children = {scrim,
-                      ui::Container({.padding = ui::EdgeInsets::only(sz(24), 0, sz(24), padding.bottom / 2),
-                                     .color = ZandrelColor::sheetNavy,
-                                     .child = ui::Column(
-                                         {.children = {OnboardingButtonV9(
-                                                           {.label = l10n.masjidNearbyAdd(),
-                                                            .onTap = [this] { close(true); },
-                                                            .key = ui::Key("onboarding_mosque_preview_add")}),
-                                                       ui::Row({.children = std::move(secondary)})},
-                                          .mainAxisSize = ui::MainAxisSize::min,
-                                          .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})},
-         .mainAxisSize = ui::MainAxisSize::min,
-         .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
+    // The scrim under the actions: clear at its top, 85 % at 45 % of its height, whole at its
+    // foot; the times scroll under it (their list reserves the actions' height, so that its
+    // last row scrolls clear of them).
+    ui::WidgetPtr actions = ui::Container(
+        {.padding = ui::EdgeInsets::only(sz(24), 36, sz(24), padding.bottom / 2),
+         .decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
+                                                                         .end = ui::Alignment::bottomCenter(),
+                                                                         .colors = {ZandrelColor::sheetNavy.withOpacity(0),
+                                                                                    ZandrelColor::sheetNavy.withOpacity(0.85),
+                                                                                    ZandrelColor::sheetNavy},
+                                                                         .stops = {0, 0.45, 1}}},
+         .child = ui::Column({.children = {OnboardingButtonV9({.label = l10n.masjidNearbyAdd(),
+                                                               .onTap = [this] { close(true); },
+                                                               .key = ui::Key("onboarding_mosque_preview_add")}),
+                                           ui::Row({.children = std::move(secondary)})},
+                              .mainAxisSize = ui::MainAxisSize::min,
+                              .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
     return ui::Container(
         {.decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                                         .end = ui::Alignment::bottomCenter(),

@@ -212,9 +212,9 @@ TEST_F(MosquePageV9, ThePreviewShowsTheErrorAndRetryWhenTheServiceHasNoDay) {
   EXPECT_EQ(timetables, 2);
 }
 
-// On a phone the day's times run on under the actions: they fade out above them and never show
-// under Add Mosque or Cancel.
-TEST_F(MosquePageV9, ThePreviewsTimesNeverShowUnderItsActions) {
+// On a phone the day's times run on under the actions' scrim (clear at its top, 85 % at 45 % of
+// its height, whole at its foot): each row scrolls clear of Add Mosque and Cancel.
+TEST_F(MosquePageV9, ThePreviewsTimesScrollClearOfItsActions) {
   MasjidSummary m = mosque("n1", 51.51, -0.12);
   const std::string key = MasjidManager::dateKey(MasjidLocalClock::localNow(m));
   http->setHandler([key](const platform::HttpRequest& r) {
@@ -238,10 +238,17 @@ TEST_F(MosquePageV9, ThePreviewsTimesNeverShowUnderItsActions) {
   t.loop().runUntilIdle();
   t.pump();
   ASSERT_TRUE(t.any(ui::find::byKey(ui::Key("onboarding_mosque_preview_times"))));
-  for (const char* action : {"onboarding_mosque_preview_add", "onboarding_mosque_preview_cancel"}) {
-    EXPECT_EQ(ui::drawnOverOrUnder(t, ui::find::byKey(ui::Key(action))), std::vector<std::string>{})
-        << action;
-  }
+  EXPECT_EQ(ui::screenOffences(t), std::vector<std::string>{});
+  // The scrim: the container around the actions with a gradient of its own.
+  const auto holdsTheActions = ui::find::ancestor(
+      ui::find::byKey(ui::Key("onboarding_mosque_preview_add")), ui::find::byWidgetPredicate([](const ui::Widget& w) {
+        const auto* c = dynamic_cast<const ui::Container*>(&w);
+        return c && c->args.decoration && c->args.decoration->gradient;
+      }));
+  const auto& scrim =
+      std::get<ui::LinearGradient>(*t.widget<ui::Container>(holdsTheActions.first()).args.decoration->gradient);
+  EXPECT_EQ(scrim.colors, (std::vector<ui::Color>{ui::Color(0x00062447), ui::Color(0xD9062447), ui::Color(0xFF062447)}));
+  EXPECT_EQ(scrim.stops, (std::vector<double>{0, 0.45, 1}));
   t.pumpWidget(ui::SizedBox({}));
   ui::setTextLayoutEngine(nullptr);
 }
