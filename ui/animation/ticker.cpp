@@ -13,6 +13,10 @@ thread_local FrameScheduler* currentScheduler = nullptr;
 thread_local std::vector<const Ticker*> activeTickers;
 
 void forget(const Ticker* t) { std::erase(activeTickers, t); }
+
+// A loop that rests at instants rests in the frame before each too: a settle that steps there
+// lands on it, one that runs a display's frames meets it within one.
+constexpr core::Duration kRestWindow = core::Duration::milliseconds(17);
 }
 
 FrameScheduler& FrameScheduler::instance() {
@@ -31,8 +35,13 @@ Ticker::~Ticker() {
 
 bool Ticker::inFlight() const {
   if (!active_ || muted_) return false;
-  if (cycle_ <= core::Duration::zero() || !hasStart_ || elapsed_ < cycle_) return true;
-  return period_ > core::Duration::zero() && (elapsed_ - cycle_).inMicroseconds() % period_.inMicroseconds() != 0;
+  if (period_ > core::Duration::zero() && hasStart_) {
+    const int64_t z = (elapsed_ - cycle_ + kRestWindow).inMicroseconds();
+    if (z <= 0) return true;
+    const int64_t m = z % period_.inMicroseconds();
+    return !(m > 0 && m <= kRestWindow.inMicroseconds());
+  }
+  return cycle_ <= core::Duration::zero() || !hasStart_ || elapsed_ < cycle_;
 }
 
 bool Ticker::anyInFlight() {

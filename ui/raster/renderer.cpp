@@ -214,6 +214,16 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
         frame();
         waited = waited + d;
       }
+      // Timers kept it from resting: a loop that rests at the end of its rounds is met there all
+      // the same, within one more round.
+      for (core::Duration more; Ticker::anyInFlight() && more < kSettleRoundLimit;) {
+        const auto rest = Ticker::nextRestIn();
+        if (!rest) break;
+        const core::Duration d = std::max(*rest, core::Duration::microseconds(1));
+        loop.advance(d);
+        frame();
+        more = more + d;
+      }
     }
     if (errors.empty() && binding.renderView()) {
       if (options.inspect) options.inspect(*binding.renderView());

@@ -57,6 +57,9 @@ inline constexpr core::Duration kSettleLimit = core::Duration::seconds(10);
 // A one-shot timer due within this is waited for (an entrance's staggered start); later ones
 // belong to what the view does after it has appeared.
 inline constexpr core::Duration kSettleTimerHorizon = core::Duration::seconds(2);
+// Past kSettleLimit, how long a settle goes on to meet a loop that rests only at the end of its
+// rounds (timers due all along kept it from resting there).
+inline constexpr core::Duration kSettleRoundLimit = core::Duration::seconds(5);
 
 // Pumps the view's first frame (and `advance`, then until it settles), then paints it. Errors
 // the framework caught while building or laying out are thrown as core::StateError after the

@@ -394,7 +394,7 @@ TEST(ScreenChecks, WordsBrokenAcrossLines) {
 TEST(ScreenChecks, TextsUnderAControlOutOfViewOrBrokenAreOffences) {
   WidgetTester t;
   auto button = [](const char* label, Color color) {
-    return Semantics({.label = label, .button = true, .onTap = [] {},
+    return Semantics({.button = true, .onTap = [] {},
                       .child = Container({.color = color, .height = 50.0,
                                           .child = Center({.child = Text(label, {.style = TextStyle{.fontSize = 16}})})})});
   };

@@ -539,7 +539,6 @@ class Walker {
     Duration sinceShown = kHalfSecond;
     for (Duration waited; waited < ui::raster::kSettleLimit;) {
       Duration d = kFrame;
-      if (const auto rest = ui::Ticker::nextRestIn()) d = std::clamp(*rest, Duration::microseconds(1), kFrame);
       if (!ui::Ticker::anyInFlight()) {
         const auto timer = loop_.nextOneShotTimerIn();
         if (!timer || *timer > ui::raster::kSettleTimerHorizon) return true;
@@ -553,6 +552,12 @@ class Walker {
       run(loop_, d);
       waited = waited + d;
       sinceShown = sinceShown + d;
+      if (moved(from, shownNow())) return false;
+    }
+    // Timers kept it from resting: a loop that rests at the end of its rounds is met there all
+    // the same, within one more round.
+    for (Duration more; ui::Ticker::anyInFlight() && ui::Ticker::nextRestIn() && more < ui::raster::kSettleRoundLimit; more = more + kFrame) {
+      run(loop_, kFrame);
       if (moved(from, shownNow())) return false;
     }
     return true;

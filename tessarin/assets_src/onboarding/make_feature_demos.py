@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the feature demos of the tour after onboarding and of the onboarding pages that
-share them (tessarin/assets/onboarding/ and tessarin/assets/premium/), and the SVG sources of
-their stills (drawn by zandrel_standins, docs/assets.md). Each animation ends on its still.
+share them (tessarin/assets/onboarding/ and tessarin/assets/premium/), the SVG sources of
+their stills (drawn by zandrel_standins, docs/assets.md) and the pictures they rest on, for the
+asset test (tessarin/assets_src/tests/demo_stills/). Each animation ends on its still.
 Run from the repository root after changing a drawing, then zandrel_standins."""
 import os
 import sys
@@ -322,6 +323,11 @@ def main():
         write_animation(comp, folder)
         if still:
             write_still(comp, "onboarding", still)
+        # The picture each demo rests on (its last frame, where the tour's player settles), for
+        # tessarin_asset_names_tests to compare the animation with.
+        reference = os.path.join("tessarin", "assets_src", "tests", "demo_stills", comp.name.replace(".json", ".svg"))
+        with open(reference, "w") as fh:
+            fh.write(comp.svg(1) + "\n")
         if frames:
             for k in range(6):
                 f = round(k * (comp.op - 1) / 5)

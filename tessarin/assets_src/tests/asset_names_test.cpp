@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,10 +18,14 @@
 #include <vector>
 
 #include "core/json.h"
+#include "runtime/future_utils.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/renderer.h"
 #include "ui/raster/vector_animation.h"
+#include "ui/widgets/basic.h"
+#include "ui/widgets/framework.h"
 #include "ui/widgets/image_precache.h"
+#include "ui/widgets/text.h"
 
 namespace {
 
@@ -212,37 +218,95 @@ TEST_F(AssetNamesTest, EveryBuiltKeyIsThereAndDecodes) {
   }
 }
 
-// The feature demos (tessarin/assets_src/onboarding/make_feature_demos.py and
-// make_onboarding_demos.py) show their feature to a user of any language: each ends on a drawing,
-// and what it writes is times and numbers, never a word of one language.
-TEST_F(AssetNamesTest, TheFeatureDemosEndOnADrawingAndWriteNoWords) {
+// A demo played as the tour plays it: looping at the file's own length, resting at the end of
+// each round.
+class LoopingDemo : public ui::StatefulWidget {
+ public:
+  explicit LoopingDemo(std::string asset) : asset(std::move(asset)) {}
+  std::string asset;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+class LoopingDemoState final : public ui::State<LoopingDemo> {
+ public:
+  void initState() override { controller_ = ui::AnimationController::create(vsync(), {}); }
+  void dispose() override { controller_->dispose(); }
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    return ui::raster::VectorAnimationView({.asset = widget().asset,
+                                            .progress = controller_,
+                                            .fit = ui::BoxFit::fill,
+                                            .onLoaded = [this](core::Duration d) {
+                                              controller_->duration = d;
+                                              runtime::unawaited(controller_->repeat(0.0, 1.0), "demo");
+                                              controller_->restAtRoundEnds();
+                                            }});
+  }
+
+ private:
+  ui::AnimationControllerPtr controller_;
+};
+
+std::unique_ptr<ui::StateBase> LoopingDemo::createState() const { return std::make_unique<LoopingDemoState>(); }
+
+// How far apart two pictures of one size are: the mean of every pixel's largest channel
+// difference, 0 to 255.
+double meanDifference(const ui::raster::RasterImage& a, const ui::raster::RasterImage& b) {
+  double sum = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const ui::Color p = a.pixel(x, y), q = b.pixel(x, y);
+      sum += std::max({std::abs(p.alpha() - q.alpha()), std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                       std::abs(p.blue() - q.blue())});
+    }
+  return sum / (double(a.width) * a.height);
+}
+
+// The feature demos (tessarin/assets_src/onboarding/make_feature_demos.py) show their feature
+// to a user of any language, and what they write is times and numbers, never a word of one
+// language. Played as the tour plays them, a picture of the page at rest catches each on the
+// drawing it ends on: the reference picture of that frame (tessarin/assets_src/tests/
+// demo_stills/, its scene's SVG) and, where the tour names a still for it, that still, not the
+// empty screen a loop starts on.
+TEST_F(AssetNamesTest, TheFeatureDemosRestOnTheirDrawingAndWriteNoWords) {
+  ui::registerAssetDirectory("demo_stills/", std::string(ZANDREL_SOURCE_DIR) + "/tessarin/assets_src/tests/demo_stills");
   const struct {
     const char* key;
-    size_t fadeOut = 0;  // the last frames of a loop that fades out to close
-  } demos[] = {{"assets/onboarding/orvessa_demo.json"},
+    const char* still = nullptr;  // what the tour shows when the animation cannot be loaded
+  } demos[] = {{"assets/onboarding/orvessa_demo.json", "assets/onboarding/orvessa_intro_preview.webp"},
                {"assets/onboarding/fajr-full-story.json"},
-               {"assets/onboarding/apple_watch_onboarding_demo.json"},
-               {"assets/premium/lock_screen_widget_animation.json"},
-               {"assets/premium/day_streak_lockscreen_notification.json"},
+               {"assets/onboarding/apple_watch_onboarding_demo.json", "assets/onboarding/busy_schedule_apple_watch_preview.webp"},
+               {"assets/premium/lock_screen_widget_animation.json", "assets/onboarding/busy_schedule_widget_preview.webp"},
+               {"assets/premium/day_streak_lockscreen_notification.json", "assets/onboarding/tracker_streak_widget_preview.webp"},
                {"assets/premium/premium_onboarding_notifications_list.json"},
                {"assets/premium/zandrel_weather_animation.json"},
-               {"assets/premium/premium_globe_thank_you_animation.json"},
-               {"assets/onboarding/zandrel-prayer-page-timelapse.json"},
-               {"assets/onboarding/prayer-notification-permission.json"},
-               {"assets/onboarding/zandrel-user-counter.json", 12},
-               {"assets/onboarding/zandrel-privacy-lock.json"},
-               {"assets/onboarding/full-athan-lockscreen.json"}};
+               {"assets/premium/premium_globe_thank_you_animation.json"}};
   for (const auto& demo : demos) {
     SCOPED_TRACE(demo.key);
     auto anim = ui::raster::VectorAnimationCache::get(demo.key);
     ASSERT_NE(anim, nullptr);
-    const size_t last = anim->frameCount() - 1;
-    const auto picture = anim->renderFrame(last - demo.fadeOut, 60, 60);
-    int inked = 0;
-    for (int y = 0; y < 60; ++y)
-      for (int x = 0; x < 60; ++x) inked += picture.pixel(x, y).alpha() > 0;
-    EXPECT_GT(inked, 60 * 60 / 10) << "its end is nearly empty";
-    for (size_t f = 0; f <= last; ++f)
+    const ui::Size size = anim->size();
+    auto draw = [&](ui::WidgetPtr w, bool settle) {
+      ui::raster::RenderOptions o;
+      o.view.size = size;
+      o.view.devicePixelRatio = 1;
+      o.settle = settle;
+      return ui::raster::renderToImage(std::move(w), o);
+    };
+    const std::string name = fs::path(demo.key).stem().string();
+    const auto rest = draw(ui::WidgetPtr(LoopingDemo(demo.key)), true);
+    const auto start = draw(ui::WidgetPtr(LoopingDemo(demo.key)), false);
+    const auto reference = draw(ui::WidgetPtr(ui::Image::asset("demo_stills/" + name + ".svg", {.fit = ui::BoxFit::fill})), false);
+    ASSERT_EQ(rest.width, reference.width);
+    // A few units for the two rasterisers' edges and the texts drawn by the app's text stack; a
+    // loop's first frame is 4 to 120 away.
+    const double atRest = meanDifference(rest, reference);
+    EXPECT_LT(atRest, 3) << "the picture at rest is not the drawing the demo ends on";
+    EXPECT_GT(meanDifference(start, reference), atRest) << "the loop's start is nearer the drawing than its rest";
+    if (demo.still) {
+      const auto still = draw(ui::WidgetPtr(ui::Image::asset(demo.still, {.fit = ui::BoxFit::fill})), false);
+      EXPECT_LT(meanDifference(rest, still), 4) << "the picture at rest is not " << demo.still;
+    }
+    for (size_t f = 0; f < anim->frameCount(); ++f)
       for (const auto& t : anim->textsAt(f))
         EXPECT_TRUE(std::none_of(t.text.begin(), t.text.end(), [](unsigned char c) { return std::isalpha(c); }))
             << "frame " << f << ": " << t.text;

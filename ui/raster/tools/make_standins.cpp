@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
   for (const auto& e : fs::recursive_directory_iterator(src)) {
     if (!e.is_regular_file() || e.path().extension() != ".svg") continue;
     fs::path rel = fs::relative(e.path(), src);
+    // The asset test's own sources and references are no assets.
+    if (!rel.empty() && *rel.begin() == "tests") continue;
     fs::path target = out / rel.parent_path() / rel.stem();  // drops the trailing ".svg"
     std::string ext = target.extension().string();
     fs::create_directories(target.parent_path());

@@ -5,6 +5,7 @@
 #include "tessarin/components/campaigns/tests/campaign_test_support.h"
 #include "tessarin/components/mtn/mtn_popups.h"
 #include "tessarin/l10n/generated/app_localizations.h"
+#include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/mtn_url_helper.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/painting/text_layout.h"
@@ -195,8 +196,9 @@ TEST_F(CampaignTest, TheCampaignSheetsKeepTheirButtonAndFootnoteOnScreen) {
 }
 
 // The My Ten Nights popups in that sheet, in English, German and Arabic: the donation button on
-// screen without scrolling, nothing drawn over it or under it but the panel it stands on; the
-// calculator's amount field clear of the moon over the corner where it ends.
+// screen (the Gaza and Ramadan pair's scrolled to: their panel is taller than the sheet), nothing
+// drawn over it or under it but the panel it stands on; the calculator's amount field clear of
+// the moon over the corner where it ends.
 TEST_F(CampaignTest, TheMyTenNightsSheetsShowTheirButtonClearOfEverythingElse) {
   const std::string calculator = "MtnLaylatulQadrPopupCalculator";
   const std::string popups[] = {"MtnGazaPopUpBottomSheet", "MtnRamadanDoneRightPopUpBottomSheet",
@@ -208,6 +210,10 @@ TEST_F(CampaignTest, TheMyTenNightsSheetsShowTheirButtonClearOfEverythingElse) {
     for (const auto& popup : popups) {
       SCOPED_TRACE(popup + " " + lang);
       show(popup, lang);
+      if (popup.starts_with("MtnGaza") || popup.starts_with("MtnRamadan")) {
+        tester->drag(ui::find::byType<ui::SingleChildScrollView>().first(), {0, -600});
+        tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+      }
       const std::string label = AppLocalizations::of(*home)->campaignAutomateDonations();
       EXPECT_EQ(ui::drawnOverOrUnder(*tester, ui::find::bySemanticsLabel(label).first()),
                 std::vector<std::string>{});
@@ -220,6 +226,40 @@ TEST_F(CampaignTest, TheMyTenNightsSheetsShowTheirButtonClearOfEverythingElse) {
       tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
     }
   }
+  ui::setTextLayoutEngine(nullptr);
+}
+
+// The Gaza and Ramadan pair's panel is three quarters of the safe height; its title, body and
+// heart keep their sizes and the lower area takes what is left: the button at its full height on
+// a phone, shrunk with the policy line on a short screen, the heart 180 high on both.
+TEST_F(CampaignTest, TheGazaPairKeepsItsHeartAndShrinksTheLowerArea) {
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  mount();
+  tester->renderToImage();  // the raster backend's text metrics from here on
+  const auto heart = [&] {
+    return tester->getSize(ui::find::byWidgetPredicate([](const ui::Widget& w) {
+                     const auto* i = dynamic_cast<const ui::Image*>(&w);
+                     return i && i->assetName == "assets/share_the_app_heart.png";
+                   }).first()).height;
+  };
+  for (const char* popup : {"MtnGazaPopUpBottomSheet", "MtnRamadanDoneRightPopUpBottomSheet"}) {
+    for (const double height : {852.0, 600.0}) {
+      SCOPED_TRACE(std::string(popup) + " " + std::to_string(int(height)));
+      tester->setSurfaceSize({393, height});
+      show(popup, "de");
+      const std::string label = AppLocalizations::of(*home)->campaignAutomateDonations();
+      EXPECT_NEAR(heart(), Dimensions::dynamicSizeOf(180), 0.5);
+      const double button = tester->getSize(ui::find::bySemanticsLabel(label).first()).height;
+      if (height == 852.0) {
+        EXPECT_NEAR(button, Dimensions::dynamicSizeOf(50), 0.5);
+      } else {
+        EXPECT_LT(button, Dimensions::dynamicSizeOf(50) - 1) << "the lower area does not shrink";
+      }
+      ui::Navigator::of(*home).pop();
+      tester->pumpAndSettle(Duration::milliseconds(50), Duration::seconds(5));
+    }
+  }
+  tester->setSurfaceSize({393, 852});
   ui::setTextLayoutEngine(nullptr);
 }
 

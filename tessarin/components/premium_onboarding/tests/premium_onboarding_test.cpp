@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/json.h"
 #include "platform/alternate_icons.h"
 #include "platform/shared_preferences.h"
@@ -17,7 +19,10 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "ui/animation/ticker.h"
 #include "ui/controls/app.h"
+#include "ui/painting/asset_bundle.h"
+#include "ui/raster/vector_animation.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/navigator.h"
@@ -189,6 +194,34 @@ TEST_F(PremiumTourSheetTest, TwoAdvancesCompleteAWelcomeAndOnePage) {
   EXPECT_EQ(prefs->getString(Flow::kOutcomeKey), "completed");
   EXPECT_FALSE(prefs->containsKey(Flow::kDismissedAtKey)) << "no dismissal after a completion";
   EXPECT_FALSE(Flow::isPresenting);
+}
+
+// A feature page's demo loops at its file's own length from the time it is read, and a picture
+// of the page at rest (frames until nothing is mid-run) catches it at the end of a round, where
+// the demo ends on its drawing: not at the empty screen its next round starts on.
+TEST_F(PremiumTourSheetTest, AFeaturePagesDemoLoopsAtItsLengthAndRestsAtTheEndOfARound) {
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  open({{F::welcome, false}, {F::appleWatch, false}});
+  tap("Bismillah");
+  const auto demo = ui::find::byWidgetPredicate([](const ui::Widget& w) {
+    const auto* v = dynamic_cast<const ui::raster::VectorAnimationView*>(&w);
+    return v && v->args.asset == "assets/onboarding/apple_watch_onboarding_demo.json";
+  });
+  ASSERT_TRUE(t.any(demo));
+  auto controller =
+      std::dynamic_pointer_cast<ui::AnimationController>(t.widget<ui::raster::VectorAnimationView>(demo.first()).args.progress);
+  ASSERT_NE(controller, nullptr);
+  const auto file = ui::raster::VectorAnimationCache::get("assets/onboarding/apple_watch_onboarding_demo.json");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(controller->duration, file->duration());
+  for (Duration waited; ui::Ticker::anyInFlight() && waited < Duration::seconds(10);) {
+    Duration step = Duration::milliseconds(100);
+    if (auto rest = ui::Ticker::nextRestIn()) step = std::clamp(*rest, Duration::microseconds(1), step);
+    t.pump(step);
+    waited = waited + step;
+  }
+  EXPECT_FALSE(ui::Ticker::anyInFlight());
+  EXPECT_EQ(file->frameAt(controller->value()), file->frameCount() - 1) << "at rest on " << controller->value();
 }
 
 TEST_F(PremiumTourSheetTest, BackOnTheFirstPageDismisses) {
