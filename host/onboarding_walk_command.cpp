@@ -167,6 +167,13 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
   if (o.outDir && std::filesystem::exists(*o.outDir) && !std::filesystem::is_directory(*o.outDir))
     return bad("--out-dir " + quotedValue(o.outDir->string()) + " is not a directory");
 
+  // What the pictures may show (read first: a walk that cannot check them makes nothing).
+  const auto accepted = acceptedLayout(ZANDREL_ACCEPTED_LAYOUT);
+  if (!accepted) {
+    std::fprintf(stderr, "zandrel onboarding: cannot read the accepted layout offences in %s\n", ZANDREL_ACCEPTED_LAYOUT);
+    return 2;
+  }
+
   // An empty data directory of its own unless one is given.
   std::filesystem::path home;
   if (o.home) {
@@ -218,11 +225,6 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
   ui::registerAssetDirectory("assets/", assets && *assets ? assets : ZANDREL_ASSET_DIR);
   ui::raster::installRasterBackend();
 
-  const auto accepted = acceptedLayout(ZANDREL_ACCEPTED_LAYOUT);
-  if (!accepted) {
-    std::fprintf(stderr, "zandrel onboarding: cannot read the accepted layout offences in %s\n", ZANDREL_ACCEPTED_LAYOUT);
-    return 2;
-  }
   core::Json pages = core::Json::array();
   walk::WalkResult result;
   int misplaced = 0;
