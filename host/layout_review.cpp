@@ -5,7 +5,7 @@
 
 namespace host {
 
-std::optional<std::vector<std::string>> acceptedLayout(const std::string& path) {
+std::optional<std::vector<std::string>> reviewLines(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "r");
   if (!f) return std::nullopt;
   std::vector<std::string> lines;
@@ -13,12 +13,20 @@ std::optional<std::vector<std::string>> acceptedLayout(const std::string& path) 
   while (std::fgets(buf, sizeof buf, f)) {
     std::string line(buf);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    size_t tab = 0;
-    for (int field = 0; field < 4 && tab != std::string::npos; ++field) tab = line.find('\t', tab + (field ? 1 : 0));
-    lines.push_back(line.substr(0, tab));
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
   }
   std::fclose(f);
+  return lines;
+}
+
+std::optional<std::vector<std::string>> acceptedLayout(const std::string& path) {
+  auto lines = reviewLines(path);
+  if (!lines) return std::nullopt;
+  for (auto& line : *lines) {
+    size_t tab = 0;
+    for (int field = 0; field < 4 && tab != std::string::npos; ++field) tab = line.find('\t', tab + (field ? 1 : 0));
+    line = line.substr(0, tab);
+  }
   return lines;
 }
 

@@ -11,8 +11,11 @@
 
 namespace host {
 
-// The lines' first four fields; nullopt when the file cannot be read (a wrong path is no empty
-// list).
+// The lines of a review list (the accepted cuts, the allowed semantics offences, the accepted
+// layout offences): neither blank nor a comment ("#"); nullopt when the file cannot be read, so
+// that a wrong path is no empty list.
+std::optional<std::vector<std::string>> reviewLines(const std::string& path);
+// The accepted layout offences' lines, their first four fields.
 std::optional<std::vector<std::string>> acceptedLayout(const std::string& path);
 // `offence`: kind, text and what it meets, tab-separated, as the screen review gives them.
 bool isAcceptedLayout(const std::vector<std::string>& accepted, const std::string& place, const std::string& language,

@@ -240,20 +240,6 @@ void collectCut(ui::RenderObject& node, std::vector<std::string>& cut, std::vect
   node.visitChildren([&](ui::RenderObject& child) { collectCut(child, cut, missing); });
 }
 
-// The accepted cuts; nullopt when the file cannot be read, so that a wrong path is no empty list.
-std::optional<std::vector<std::string>> acceptedOverflow(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) return std::nullopt;
-  std::vector<std::string> lines;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, f)) {
-    std::string line(buf);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (!line.empty() && line[0] != '#') lines.push_back(line);
-  }
-  std::fclose(f);
-  return lines;
-}
 
 // The app's assets, from the tree the host was built from unless the environment says.
 void registerAppAssets() {
@@ -494,7 +480,7 @@ int renderAll(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "zandrel render: --all needs --lang with one of ar, de, en, es, fr, it, nl, tr\n");
     return 2;
   }
-  const auto acceptedLines = acceptedOverflow(acceptedPath);
+  const auto acceptedLines = host::reviewLines(acceptedPath);
   if (!acceptedLines) {
     std::fprintf(stderr, "zandrel render: cannot read the accepted cuts in %s\n", acceptedPath.c_str());
     return 2;
@@ -508,7 +494,7 @@ int renderAll(const std::vector<std::string_view>& args) {
   // The reviewed semantics offences: view, language and node, then the reason (tab-separated).
   std::vector<std::string> allowed;
   if (semantics) {
-    const auto allowedLines = acceptedOverflow(allowedPath);
+    const auto allowedLines = host::reviewLines(allowedPath);
     if (!allowedLines) {
       std::fprintf(stderr, "zandrel render: cannot read the allowed semantics offences in %s\n", allowedPath.c_str());
       return 2;
