@@ -22,12 +22,15 @@ std::optional<std::vector<std::string>> reviewLines(const std::string& path) {
 std::optional<std::vector<std::string>> acceptedLayout(const std::string& path) {
   auto lines = reviewLines(path);
   if (!lines) return std::nullopt;
-  for (auto& line : *lines) {
+  std::vector<std::string> accepted;
+  for (const auto& line : *lines) {
     size_t tab = 0;
     for (int field = 0; field < 4 && tab != std::string::npos; ++field) tab = line.find('\t', tab + (field ? 1 : 0));
-    line = line.substr(0, tab);
+    // A line without its reason accepts nothing.
+    if (tab == std::string::npos || line.find_first_not_of(" \t", tab) == std::string::npos) continue;
+    accepted.push_back(line.substr(0, tab));
   }
-  return lines;
+  return accepted;
 }
 
 bool isAcceptedLayout(const std::vector<std::string>& accepted, const std::string& place, const std::string& language,

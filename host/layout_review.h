@@ -15,7 +15,8 @@ namespace host {
 // layout offences): neither blank nor a comment ("#"); nullopt when the file cannot be read, so
 // that a wrong path is no empty list.
 std::optional<std::vector<std::string>> reviewLines(const std::string& path);
-// The accepted layout offences' lines, their first four fields.
+// The accepted layout offences' lines, their first four fields; a line without a reason is left
+// out.
 std::optional<std::vector<std::string>> acceptedLayout(const std::string& path);
 // `offence`: kind, text and what it meets, tab-separated, as the screen review gives them.
 bool isAcceptedLayout(const std::vector<std::string>& accepted, const std::string& place, const std::string& language,

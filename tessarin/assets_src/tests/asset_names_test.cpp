@@ -261,6 +261,14 @@ double meanDifference(const ui::raster::RasterImage& a, const ui::raster::Raster
   return sum / (double(a.width) * a.height);
 }
 
+// What a demo writes, in every frame: times and numbers, never a word of one language.
+void expectNoWords(const ui::raster::VectorAnimation& anim) {
+  for (size_t f = 0; f < anim.frameCount(); ++f)
+    for (const auto& t : anim.textsAt(f))
+      EXPECT_TRUE(std::none_of(t.text.begin(), t.text.end(), [](unsigned char c) { return std::isalpha(c); }))
+          << "frame " << f << ": " << t.text;
+}
+
 // The feature demos (tessarin/assets_src/onboarding/make_feature_demos.py) show their feature
 // to a user of any language, and what they write is times and numbers, never a word of one
 // language. Played as the tour plays them, a picture of the page at rest catches each on the
@@ -306,10 +314,31 @@ TEST_F(AssetNamesTest, TheFeatureDemosRestOnTheirDrawingAndWriteNoWords) {
       const auto still = draw(ui::WidgetPtr(ui::Image::asset(demo.still, {.fit = ui::BoxFit::fill})), false);
       EXPECT_LT(meanDifference(rest, still), 4) << "the picture at rest is not " << demo.still;
     }
-    for (size_t f = 0; f < anim->frameCount(); ++f)
-      for (const auto& t : anim->textsAt(f))
-        EXPECT_TRUE(std::none_of(t.text.begin(), t.text.end(), [](unsigned char c) { return std::isalpha(c); }))
-            << "frame " << f << ": " << t.text;
+    expectNoWords(*anim);
+  }
+}
+
+// The onboarding pages' demos (make_onboarding_demos.py), played once or looped by their pages:
+// each ends on a drawing, and writes no word of one language either.
+TEST_F(AssetNamesTest, TheOnboardingDemosEndOnADrawingAndWriteNoWords) {
+  const struct {
+    const char* key;
+    size_t fadeOut = 0;  // the last frames of a loop that fades out to close
+  } demos[] = {{"assets/onboarding/zandrel-prayer-page-timelapse.json"},
+               {"assets/onboarding/prayer-notification-permission.json"},
+               {"assets/onboarding/zandrel-user-counter.json", 12},
+               {"assets/onboarding/zandrel-privacy-lock.json"},
+               {"assets/onboarding/full-athan-lockscreen.json"}};
+  for (const auto& demo : demos) {
+    SCOPED_TRACE(demo.key);
+    auto anim = ui::raster::VectorAnimationCache::get(demo.key);
+    ASSERT_NE(anim, nullptr);
+    const auto picture = anim->renderFrame(anim->frameCount() - 1 - demo.fadeOut, 60, 60);
+    int inked = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) inked += picture.pixel(x, y).alpha() > 0;
+    EXPECT_GT(inked, 60 * 60 / 10) << "its end is nearly empty";
+    expectNoWords(*anim);
   }
 }
 
