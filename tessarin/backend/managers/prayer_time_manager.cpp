@@ -69,6 +69,8 @@ std::optional<bool>& militaryOverride() {
   static std::optional<bool> v;
   return v;
 }
+// The polar fallback's last latitude, five degrees nearer the equator than its first.
+constexpr double kLowestPolarFallbackLatitude = 60;
 bool& polarFallbackReported() {
   static bool v = false;
   return v;
@@ -721,26 +723,35 @@ std::optional<mirvex::PrayerTimes> PrayerTimeManager::highLatitudeFallbackTimes(
                                                                                 const DateComponents& date,
                                                                                 const CalculationParameters& p) const {
   if (!(std::fabs(c.latitude) > 65)) return std::nullopt;
-  Coordinates clamped{c.latitude < 0 ? -65.0 : 65.0, c.longitude};
-  try {
-    mirvex::PrayerTimes times(clamped, mirvex::solarDayOf(date, c.longitude, core::TimeZone::device()), p);
-    if (!polarFallbackReported()) {
-      polarFallbackReported() = true;
-      platform::CrashScope scope;
-      scope.tags[kFailureTag] = "high_latitude_fallback";
-      scope.setContext(kFailureContext, core::Json{{"date", dateText(date)},
-                                                   {"latitude", c.latitude},
-                                                   {"longitude", c.longitude},
-                                                   {"clamped_latitude", clamped.latitude}});
-      runtime::unawaited(platform::Vendors::crashReporter().captureMessage(
-                             "Prayer times fell back to clamped latitude for polar location",
-                             platform::CrashLevel::info, std::move(scope)),
-                         "polar fallback report");
+  // 65° first; where the Sun stands so low at noon that even there the day's times are not in
+  // order (Chukotka's coast in December), a degree nearer the equator at a time, so a polar
+  // place never goes without times.
+  const mirvex::DateComponents solarDay = mirvex::solarDayOf(date, c.longitude, core::TimeZone::device());
+  std::optional<mirvex::PrayerTimes> found;
+  Coordinates clamped{};
+  for (double latitude = 65; latitude >= kLowestPolarFallbackLatitude && !found; latitude -= 1) {
+    clamped = {c.latitude < 0 ? -latitude : latitude, c.longitude};
+    try {
+      found.emplace(clamped, solarDay, p);
+    } catch (...) {
     }
-    return times;
-  } catch (...) {
-    return std::nullopt;
   }
+  if (!found) return std::nullopt;
+  const mirvex::PrayerTimes& times = *found;
+  if (!polarFallbackReported()) {
+    polarFallbackReported() = true;
+    platform::CrashScope scope;
+    scope.tags[kFailureTag] = "high_latitude_fallback";
+    scope.setContext(kFailureContext, core::Json{{"date", dateText(date)},
+                                                 {"latitude", c.latitude},
+                                                 {"longitude", c.longitude},
+                                                 {"clamped_latitude", clamped.latitude}});
+    runtime::unawaited(platform::Vendors::crashReporter().captureMessage(
+                           "Prayer times fell back to clamped latitude for polar location",
+                           platform::CrashLevel::info, std::move(scope)),
+                       "polar fallback report");
+  }
+  return times;
 }
 
 void PrayerTimeManager::resetPolarFallbackReportedForTesting() { polarFallbackReported() = false; }

@@ -150,6 +150,29 @@ TEST_F(ManagerTest, PolarDaysFallBackToSixtyFiveDegreesAndReportOnce) {
   EXPECT_EQ(south.fajr(), southClamped.fajr());
 }
 
+// At Uelen in December the Sun stands a degree high at noon, and even at 65° the day's times do
+// not ascend: the fallback moves a degree nearer the equator at a time until they do.
+TEST_F(ManagerTest, PolarFallbackMovesTowardTheEquatorWhereSixtyFiveGivesNoDay) {
+  zone("Asia/Anadyr");
+  auto& m = make(at(66.16, -169.8, 0));
+  PrayerTimeManager::resetPolarFallbackReportedForTesting();
+  // The first day asked is one with no day at 65°: the report names the latitude taken.
+  m.prayerTimesOn({2027, 12, 10});
+  loop.runUntilIdle();
+  auto sent = reports("high_latitude_fallback");
+  ASSERT_EQ(sent.size(), 1u);
+  const double clamped = sent[0].scope.contexts.at("prayer_times_calculation")->at("clamped_latitude").get<double>();
+  EXPECT_LT(clamped, 65.0);
+  EXPECT_GE(clamped, 60.0);
+  for (int day = 1; day <= 31; ++day) {
+    const mirvex::DateComponents date{2027, 12, day};
+    SCOPED_TRACE(date.toString());
+    const mirvex::PrayerTimes t = m.prayerTimesOn(date);
+    EXPECT_TRUE(t.fajr() < t.sunrise() && t.sunrise() < t.dhuhr() && t.dhuhr() < t.asr() && t.asr() < t.maghrib() &&
+                t.maghrib() < t.isha());
+  }
+}
+
 // Where the clock runs a day ahead of the longitude (Samoa, the Line Islands, the Chatham
 // Islands; Chukotka beyond the polar circle, clamped) a date's noon lies on that local date, as
 // it does everywhere else (far north in summer its Fajr may come the evening before).
