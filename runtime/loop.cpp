@@ -146,15 +146,22 @@ void Loop::reportError(std::exception_ptr error, const std::string& context) {
   std::fprintf(stderr, "Unhandled error (%s): %s\n", context.c_str(), describe(error).c_str());
 }
 
-void Loop::beginExternal() {
+void Loop::beginExternal(bool background) {
   std::lock_guard lock(mutex_);
   ++external_;
+  if (background) ++background_;
 }
 
-void Loop::endExternal() {
+void Loop::endExternal(bool background) {
   std::lock_guard lock(mutex_);
   --external_;
+  if (background) --background_;
   wake_.notify_one();
+}
+
+void Loop::setWaitsForBackground(bool waits) {
+  std::lock_guard lock(mutex_);
+  waitsForBackground_ = waits;
 }
 
 bool Loop::isLoopThread() const { return std::this_thread::get_id() == thread_; }
@@ -308,9 +315,10 @@ int Loop::runUntilIdle() {
   for (;;) {
     while (hasReadyWork()) ran += runReady();
     std::unique_lock lock(mutex_);
-    if (external_ == 0 && posted_.empty()) break;
+    auto held = [&] { return external_ - (waitsForBackground_ ? 0 : background_); };
+    if (held() == 0 && posted_.empty()) break;
     // An outside job is still out: wait for its post (no time passes on a virtual clock).
-    wake_.wait(lock, [&] { return !posted_.empty() || external_ == 0; });
+    wake_.wait(lock, [&] { return !posted_.empty() || held() == 0; });
   }
   return ran;
 }

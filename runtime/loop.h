@@ -90,8 +90,14 @@ class Loop : private core::Clock {
   void reportError(std::exception_ptr error, const std::string& context);
 
   // Outside jobs (workers, network): while one is pending, runUntilIdle waits for its post.
-  void beginExternal();
-  void endExternal();
+  // A background job (one whose answer nothing on screen shows: a check run beside a read) holds
+  // runUntilIdle only while waitsForBackground is on, as it is unless turned off (a picture's
+  // frames turn it off: a phone draws without waiting for such work). Its post still runs when
+  // it arrives, and the loop's end waits for every job.
+  void beginExternal(bool background = false);
+  void endExternal(bool background = false);
+  void setWaitsForBackground(bool waits);
+  bool waitsForBackground() const { return waitsForBackground_; }
 
   bool isLoopThread() const;
   // Debug builds check that single-thread objects are used on their loop.
@@ -136,6 +142,8 @@ class Loop : private core::Clock {
   std::condition_variable wake_;
   std::deque<Task> posted_;
   int external_ = 0;
+  int background_ = 0;  // of external_, the background jobs
+  bool waitsForBackground_ = true;
   bool stopped_ = false;
   bool tearingDown_ = false;  // written under mutex_, read on the loop thread
 

@@ -24,7 +24,7 @@ namespace detail {
 // Runs `fn` here (a worker thread) and posts the outcome to `loop`. The completer stays on the
 // loop thread's side: it travels only inside the posted task, which the loop runs or drops.
 template <class F, class R = std::invoke_result_t<F&>>
-void runAndPost(Loop* loop, F& fn, std::shared_ptr<Completer<R>>& c) {
+void runAndPost(Loop* loop, F& fn, std::shared_ptr<Completer<R>>& c, bool background = false) {
   std::exception_ptr error;
   if constexpr (std::is_void_v<R>) {
     try {
@@ -46,7 +46,7 @@ void runAndPost(Loop* loop, F& fn, std::shared_ptr<Completer<R>>& c) {
       if (error) c->completeError(error); else c->complete(std::move(*value));
     });
   }
-  loop->endExternal();
+  loop->endExternal(background);
 }
 
 }  // namespace detail
@@ -73,13 +73,16 @@ class Worker {
 
   const std::string& name() const { return name_; }
 
+  // `background`: a background job of the loop (Loop::beginExternal).
   template <class F, class R = std::invoke_result_t<F&>>
-  Future<R> run(F fn) {
+  Future<R> run(F fn, bool background = false) {
     Loop& loop = Loop::current();
     auto c = std::make_shared<Completer<R>>();
     auto out = c->future();
-    loop.beginExternal();
-    enqueue([loop = &loop, fn = std::move(fn), c = std::move(c)]() mutable { detail::runAndPost(loop, fn, c); });
+    loop.beginExternal(background);
+    enqueue([loop = &loop, fn = std::move(fn), c = std::move(c), background]() mutable {
+      detail::runAndPost(loop, fn, c, background);
+    });
     return out;
   }
 

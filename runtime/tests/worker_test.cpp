@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +82,35 @@ TEST(Worker, LoopTeardownWaitsForOutstandingJobs) {
     (void)f;
   }  // destructor waits for the post, then drops it on this thread
   EXPECT_TRUE(job->load());
+}
+
+// A background job holds runUntilIdle only while the loop waits for background work (the
+// default); its answer still lands when it comes, and the loop's end waits for it. A foreground
+// job always holds.
+TEST(Worker, BackgroundJobsHoldTheLoopOnlyWhileItWaitsForThem) {
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  Worker db("db");  // outlives the loop: only the loop's own end waits for the last job
+  {
+    TestLoop loop;
+    EXPECT_TRUE(loop.waitsForBackground());
+    loop.setWaitsForBackground(false);
+    std::promise<void> first;
+    auto background = db.run([gate = first.get_future().share()] { gate.wait(); return 1; }, true);
+    loop.runUntilIdle();  // returns with the job still out
+    EXPECT_FALSE(background.isDone());
+    first.set_value();
+    auto foreground = db.run([] { return 2; });
+    loop.runUntilIdle();  // the foreground job, queued behind it, holds until both are done
+    EXPECT_EQ(foreground.get(), 2);
+    EXPECT_EQ(background.get(), 1);
+
+    auto last = std::make_shared<std::promise<void>>();
+    auto late = db.run([gate = last->get_future().share(), ended] { gate.wait(); ended->store(true); }, true);
+    loop.runUntilIdle();
+    EXPECT_FALSE(late.isDone());
+    std::thread([last] { last->set_value(); }).detach();
+  }  // the loop's end waits for the background job too
+  EXPECT_TRUE(ended->load());
 }
 
 // A worker's last signal races the loop's teardown: the loop may be freed the moment its count
