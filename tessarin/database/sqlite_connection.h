@@ -75,11 +75,12 @@ class SqliteConnection {
   bool isClosed() const { return closed_; }
 
   // `fn(SqliteSession&)` on the worker, after the opening, without the lock. Captures by value.
+  // `background`: a background job of the loop (runtime::Loop::beginExternal).
   template <class F, class R = std::invoke_result_t<F&, SqliteSession&>>
-  runtime::Future<R> run(F fn) {
+  runtime::Future<R> run(F fn, bool background = false) {
     if (closed_) return runtime::Future<R>::error(closedError());
     auto core = prepare();
-    return worker_->run([core, fn = std::move(fn)]() mutable -> R { return fn(session(*core)); });
+    return worker_->run([core, fn = std::move(fn)]() mutable -> R { return fn(session(*core)); }, background);
   }
 
   // Waits for the lock (unless the caller holds it), lets the queued jobs finish and closes the

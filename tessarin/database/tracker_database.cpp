@@ -402,30 +402,35 @@ std::exception_ptr TrackerDatabaseAccess::endedError() {
   return std::make_exception_ptr(core::StateError("The tracker database transaction has ended"));
 }
 
-runtime::Future<void> TrackerDatabaseAccess::beginLevel(SqliteConnection& connection, int depth) {
-  return connection.run([depth](SqliteSession& s) {
-    if (depth == 0) {
-      s.execute("BEGIN");
-    } else {
-      requireOpenTransaction(s);
-      s.execute("SAVEPOINT " + levelName(depth));
-    }
-  });
+runtime::Future<void> TrackerDatabaseAccess::beginLevel(SqliteConnection& connection, int depth, bool background) {
+  return connection.run(
+      [depth](SqliteSession& s) {
+        if (depth == 0) {
+          s.execute("BEGIN");
+        } else {
+          requireOpenTransaction(s);
+          s.execute("SAVEPOINT " + levelName(depth));
+        }
+      },
+      background);
 }
 
-runtime::Future<void> TrackerDatabaseAccess::endLevel(SqliteConnection& connection, int depth, bool commit) {
-  return connection.run([depth, commit](SqliteSession& s) {
-    if (commit) requireOpenTransaction(s);
-    if (!s.inTransaction()) return;  // already rolled back
-    if (depth == 0) {
-      s.execute(commit ? "COMMIT" : "ROLLBACK");
-    } else if (commit) {
-      s.execute("RELEASE " + levelName(depth));
-    } else {
-      s.execute("ROLLBACK TO " + levelName(depth));
-      s.execute("RELEASE " + levelName(depth));
-    }
-  });
+runtime::Future<void> TrackerDatabaseAccess::endLevel(SqliteConnection& connection, int depth, bool commit,
+                                                      bool background) {
+  return connection.run(
+      [depth, commit](SqliteSession& s) {
+        if (commit) requireOpenTransaction(s);
+        if (!s.inTransaction()) return;  // already rolled back
+        if (depth == 0) {
+          s.execute(commit ? "COMMIT" : "ROLLBACK");
+        } else if (commit) {
+          s.execute("RELEASE " + levelName(depth));
+        } else {
+          s.execute("ROLLBACK TO " + levelName(depth));
+          s.execute("RELEASE " + levelName(depth));
+        }
+      },
+      background);
 }
 
 // --- reads ---
@@ -744,6 +749,19 @@ TrackerDatabase::TrackerDatabase(int busyTimeoutMs)
           nullptr) {}
 
 TrackerDatabase::~TrackerDatabase() = default;
+
+namespace {
+// The database's connection with its statements in the background.
+class BackgroundAccess final : public TrackerDatabaseAccess {
+ public:
+  explicit BackgroundAccess(std::shared_ptr<SqliteConnection> connection)
+      : TrackerDatabaseAccess(std::move(connection), nullptr, true) {}
+};
+}  // namespace
+
+std::shared_ptr<TrackerDatabaseAccess> TrackerDatabase::background() const {
+  return std::make_shared<BackgroundAccess>(connection_);
+}
 
 std::shared_ptr<TrackerDatabase> TrackerDatabase::instance() {
   auto& slot = instanceSlot();

@@ -163,10 +163,15 @@ class TrackerDatabaseAccess {
   template <class F>
   auto transaction(F body) -> std::invoke_result_t<F&, TrackerTransaction&>;
 
+  // Whether its statements are background jobs of the loop (runtime::Loop::beginExternal): reads
+  // whose answers nothing on screen waits for, so that a picture's frames do not wait for them
+  // (nor for the file's opening, when one of them is the first statement).
+  bool inBackground() const { return background_; }
+
  protected:
   TrackerDatabaseAccess(std::shared_ptr<SqliteConnection> connection,
-                        std::shared_ptr<detail::TrackerTransactionScope> scope)
-      : connection_(std::move(connection)), scope_(std::move(scope)) {}
+                        std::shared_ptr<detail::TrackerTransactionScope> scope, bool background = false)
+      : connection_(std::move(connection)), scope_(std::move(scope)), background_(background) {}
 
   // `fn(SqliteSession&)` on the worker: inside this transaction, or alone after the lock.
   template <class F, class R = std::invoke_result_t<F&, SqliteSession&>>
@@ -174,18 +179,20 @@ class TrackerDatabaseAccess {
 
   std::shared_ptr<SqliteConnection> connection_;
   std::shared_ptr<detail::TrackerTransactionScope> scope_;
+  bool background_ = false;
 
  private:
   friend class TrackerDatabase;
   friend struct TrackerDatabaseTestPeer;  // tests reach the connection's own statements
   template <class T, class F>
   static runtime::Future<T> runTransaction(std::shared_ptr<SqliteConnection> connection,
-                                           std::shared_ptr<detail::TrackerTransactionScope> parent, F body);
+                                           std::shared_ptr<detail::TrackerTransactionScope> parent, F body,
+                                           bool background);
   template <class R, class F>
-  static runtime::Future<R> alone(std::shared_ptr<SqliteConnection> connection, F fn);
+  static runtime::Future<R> alone(std::shared_ptr<SqliteConnection> connection, F fn, bool background);
   static void requireOpenTransaction(SqliteSession& session);
-  static runtime::Future<void> beginLevel(SqliteConnection& connection, int depth);
-  static runtime::Future<void> endLevel(SqliteConnection& connection, int depth, bool commit);
+  static runtime::Future<void> beginLevel(SqliteConnection& connection, int depth, bool background);
+  static runtime::Future<void> endLevel(SqliteConnection& connection, int depth, bool commit, bool background);
   static std::exception_ptr endedError();
 };
 
@@ -193,8 +200,8 @@ class TrackerDatabaseAccess {
 class TrackerTransaction : public TrackerDatabaseAccess {
  public:
   TrackerTransaction(std::shared_ptr<SqliteConnection> connection,
-                     std::shared_ptr<detail::TrackerTransactionScope> scope)
-      : TrackerDatabaseAccess(std::move(connection), std::move(scope)) {}
+                     std::shared_ptr<detail::TrackerTransactionScope> scope, bool background = false)
+      : TrackerDatabaseAccess(std::move(connection), std::move(scope), background) {}
   TrackerTransaction(const TrackerTransaction&) = delete;
   TrackerTransaction& operator=(const TrackerTransaction&) = delete;
 
@@ -244,6 +251,10 @@ class TrackerDatabase : public TrackerDatabaseAccess {
 
   int busyTimeoutMs() const { return connection_->busyTimeoutMs(); }
   int schemaVersion() const { return kSchemaVersion; }
+
+  // The same connection, its statements (and transactions) background jobs of the loop (see
+  // TrackerDatabaseAccess::inBackground).
+  std::shared_ptr<TrackerDatabaseAccess> background() const;
 
   // One transaction: busy time-out 250 ms, user_version must be 6, a probe key written, read
   // back and deleted, busy time-out restored. Fails with TrackerDatabaseReadinessException or
@@ -302,21 +313,23 @@ struct FutureValueOf<runtime::Future<T>> {
 
 template <class F, class R>
 runtime::Future<R> TrackerDatabaseAccess::statement(F fn) {
-  if (!scope_) return alone<R>(connection_, std::move(fn));
+  if (!scope_) return alone<R>(connection_, std::move(fn), background_);
   if (!scope_->open) return runtime::Future<R>::error(endedError());
-  return connection_->run([fn = std::move(fn)](SqliteSession& session) mutable -> R {
-    requireOpenTransaction(session);
-    return fn(session);
-  });
+  return connection_->run(
+      [fn = std::move(fn)](SqliteSession& session) mutable -> R {
+        requireOpenTransaction(session);
+        return fn(session);
+      },
+      background_);
 }
 
 template <class R, class F>
-runtime::Future<R> TrackerDatabaseAccess::alone(std::shared_ptr<SqliteConnection> connection, F fn) {
+runtime::Future<R> TrackerDatabaseAccess::alone(std::shared_ptr<SqliteConnection> connection, F fn, bool background) {
   // The lock only orders the hand-over: a statement queues behind an open transaction, and the
   // worker runs what it was handed in order.
   auto acquiring = connection->lock().acquire();
   runtime::AsyncLock::Guard guard = co_await acquiring;
-  auto job = connection->run(std::move(fn));
+  auto job = connection->run(std::move(fn), background);
   guard.release();
   co_return co_await job;
 }
@@ -327,13 +340,13 @@ auto TrackerDatabaseAccess::transaction(F body) -> std::invoke_result_t<F&, Trac
   if (scope_ && !scope_->open) {
     return std::invoke_result_t<F&, TrackerTransaction&>::error(endedError());
   }
-  return runTransaction<T>(connection_, scope_, std::move(body));
+  return runTransaction<T>(connection_, scope_, std::move(body), background_);
 }
 
 template <class T, class F>
 runtime::Future<T> TrackerDatabaseAccess::runTransaction(std::shared_ptr<SqliteConnection> connection,
                                                          std::shared_ptr<detail::TrackerTransactionScope> parent,
-                                                         F body) {
+                                                         F body, bool background) {
   runtime::AsyncLock::Guard guard;
   if (parent) {
     guard = connection->lock().nest(parent->token);  // throws when that level is not the innermost
@@ -344,13 +357,13 @@ runtime::Future<T> TrackerDatabaseAccess::runTransaction(std::shared_ptr<SqliteC
   auto scope = std::make_shared<detail::TrackerTransactionScope>();
   scope->token = guard.token();
   scope->depth = guard.depth();
-  auto begin = beginLevel(*connection, scope->depth);
+  auto begin = beginLevel(*connection, scope->depth, background);
   co_await begin;
 
   std::exception_ptr failure;
   std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
   {
-    TrackerTransaction tx(connection, scope);
+    TrackerTransaction tx(connection, scope, background);
     try {
       auto work = body(tx);
       if constexpr (std::is_void_v<T>) {
@@ -366,7 +379,7 @@ runtime::Future<T> TrackerDatabaseAccess::runTransaction(std::shared_ptr<SqliteC
   }
   if (!failure) {
     try {
-      auto commit = endLevel(*connection, scope->depth, true);
+      auto commit = endLevel(*connection, scope->depth, true, background);
       co_await commit;
     } catch (...) {
       failure = std::current_exception();
@@ -374,7 +387,7 @@ runtime::Future<T> TrackerDatabaseAccess::runTransaction(std::shared_ptr<SqliteC
   }
   if (failure) {
     try {
-      auto rollback = endLevel(*connection, scope->depth, false);
+      auto rollback = endLevel(*connection, scope->depth, false, background);
       co_await rollback;
     } catch (...) {
       // The first failure is the one that matters.

@@ -289,6 +289,9 @@ std::string menstruationPeriodSignature(const MenstruationPeriodEntry& p) {
 struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
   std::shared_ptr<SharedPrefsTrackerRepository> prefs;
   std::shared_ptr<TrackerRepository> sql;
+  // The SQL store of the shadow reads: the app's own in the background (nothing on screen waits
+  // for a comparison), else the given store.
+  std::shared_ptr<TrackerRepository> shadowSql;
   TrackerSqliteSessionHealth* health = nullptr;
   core::Duration sqliteReadTimeout = kSqliteReadTimeout;
   TrackerDiscrepancyLogger discrepancyLogger;
@@ -406,7 +409,7 @@ struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
                                          StoreOp<T> op, std::function<Verdict(const T&, const T&, bool)> compare,
                                          WriteState snapshot, bool sqliteWasPrimary, T primaryValue) {
     try {
-      TrackerRepository& other = sqliteWasPrimary ? static_cast<TrackerRepository&>(*self->prefs) : *self->sql;
+      TrackerRepository& other = sqliteWasPrimary ? static_cast<TrackerRepository&>(*self->prefs) : *self->shadowSql;
       auto reading = op(other);
       T shadowValue = co_await reading;
       Verdict verdict = compare(primaryValue, shadowValue, sqliteWasPrimary);
@@ -476,7 +479,7 @@ struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
         context["sharedprefs_fetch_error"] = describeError(std::current_exception());
       }
       try {
-        auto reading = self->sql->getMenstruationPeriods();
+        auto reading = self->shadowSql->getMenstruationPeriods();
         auto periods = co_await reading;
         std::string entries;
         for (size_t i = 0; i < periods.size() && i < kMaxListed; ++i) {
@@ -660,7 +663,12 @@ DualWriteTrackerRepository::DualWriteTrackerRepository(Stores stores)
     : impl_(std::make_shared<Impl>(stores.sessionHealth ? stores.sessionHealth
                                                         : &TrackerSqliteSessionHealth::instance())) {
   impl_->prefs = stores.sharedPrefs ? std::move(stores.sharedPrefs) : std::make_shared<SharedPrefsTrackerRepository>();
-  impl_->sql = stores.sqlite ? std::move(stores.sqlite) : std::make_shared<SqliteTrackerRepository>();
+  if (stores.sqlite) {
+    impl_->sql = impl_->shadowSql = std::move(stores.sqlite);
+  } else {
+    impl_->sql = std::make_shared<SqliteTrackerRepository>();
+    impl_->shadowSql = std::make_shared<SqliteTrackerRepository>(nullptr, true);
+  }
   impl_->sqliteReadTimeout = stores.sqliteReadTimeout;
 }
 

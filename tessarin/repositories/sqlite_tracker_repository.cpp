@@ -66,8 +66,8 @@ FastingDay SqliteTrackerRepository::toFastingDay(const RamadanMissedFastEntry& r
   return f;
 }
 
-SqliteTrackerRepository::SqliteTrackerRepository(std::shared_ptr<TrackerDatabase> database)
-    : database_(std::move(database)) {}
+SqliteTrackerRepository::SqliteTrackerRepository(std::shared_ptr<TrackerDatabase> database, bool background)
+    : database_(std::move(database)), background_(background) {}
 
 std::optional<int64_t> SqliteTrackerRepository::hijriToGregorianDayKey(int64_t year, int64_t month, int64_t day) {
   if (year < 1 || month < 1 || day < 1) return std::nullopt;

@@ -22,7 +22,9 @@ class SqliteTrackerRepository : public TrackerRepository {
   static constexpr const char* kFeedbackPrayerDayStreakKey = "feedback_prayer_day_streak";
   static constexpr const char* kFeedbackModalShownKey = "feedback_modal_shown";
 
-  explicit SqliteTrackerRepository(std::shared_ptr<TrackerDatabase> database = nullptr);
+  // `background`: its statements are background jobs of the loop (the dual-write coordinator's
+  // shadow reads, whose answers nothing on screen waits for; TrackerDatabase::background).
+  explicit SqliteTrackerRepository(std::shared_ptr<TrackerDatabase> database = nullptr, bool background = false);
 
   // The Gregorian day key of an Umm al-Qura date, or nothing (a part below 1, or a date the
   // calendar does not hold).
@@ -77,8 +79,13 @@ class SqliteTrackerRepository : public TrackerRepository {
   runtime::Future<void> setFeedbackModalShown(bool shown) override;
 
  private:
-  std::shared_ptr<TrackerDatabase> db() const { return database_ ? database_ : TrackerDatabase::instance(); }
+  std::shared_ptr<TrackerDatabaseAccess> db() const {
+    auto database = database_ ? database_ : TrackerDatabase::instance();
+    if (background_) return database->background();
+    return database;
+  }
   std::shared_ptr<TrackerDatabase> database_;
+  bool background_ = false;
 };
 
 }  // namespace tessarin

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <string_view>
+
+#include "tessarin/database/tracker_database.h"
 #include "tessarin/repositories/tests/coordinator_test_support.h"
 #include "tessarin/repositories/tracker_discrepancy_logger.h"
 
@@ -272,6 +276,50 @@ TEST_F(DualWriteTest, AFailingSqlShadowReadTakesSqlOutOfTheSession) {
   await(repo->getPrayerStatus(day, PrayerName::fajr));
   EXPECT_EQ(stat("shadow_queries_skipped_sqlite_unhealthy"), 1);
   EXPECT_EQ(stat("shadow_queries"), 1);
+}
+
+// Over the app's own SQL store, a shadow read is background work: a loop that does not wait for
+// such work (a picture's frames) goes on while it runs, here while the new file's create step
+// is held on the database's worker, and its comparison still ends. A read SQL answers is waited
+// for.
+TEST_F(DualWriteTest, TheAppsShadowReadsAreBackgroundWorkItsSqlReadsAreNot) {
+  DualWriteTrackerRepository::Stores stores;
+  stores.sharedPrefs = prefsStore;  // and the app's own SQL store
+  auto own = std::make_shared<DualWriteTrackerRepository>(stores);
+  auto own_stat = [&own](const char* key) { return own->getReadStatistics()[key].get<int64_t>(); };
+  std::promise<void> gate;
+  TrackerDatabase::setMigrationFaultForTesting([opened = gate.get_future().share()](std::string_view step) {
+    if (step == "create") opened.wait();
+  });
+  loop.setWaitsForBackground(false);
+  auto first = own->getPrayerStatus(day, PrayerName::fajr);
+  loop.runUntilIdle();  // returns while the shadow read waits for the file's opening
+  EXPECT_EQ(first.get(), 0);
+  auto second = own->getPrayerStatus(day, PrayerName::dhuhr);
+  loop.runUntilIdle();
+  EXPECT_EQ(second.get(), 0);
+  EXPECT_EQ(own_stat("shadow_queries"), 1);
+  EXPECT_EQ(own_stat("shadow_queries_skipped_while_busy"), 1);  // the first one still runs
+  gate.set_value();
+  loop.setWaitsForBackground(true);
+  loop.runUntilIdle();
+  TrackerDatabase::setMigrationFaultForTesting(nullptr);
+  await(own->getPrayerStatus(day, PrayerName::asr));
+  settleShadow();
+  EXPECT_EQ(own_stat("shadow_queries"), 2);
+  EXPECT_EQ(own_stat("shadow_query_errors"), 0);
+  EXPECT_EQ(own_stat("discrepancies_found"), 0);
+
+  // With SQL answering, the read itself holds the loop even when background work does not.
+  makeSqliteReadsEffective();
+  await(own->setPrayerStatus(day, PrayerName::maghrib, 1));
+  loop.setWaitsForBackground(false);
+  auto answered = own->getPrayerStatus(day, PrayerName::maghrib);
+  loop.runUntilIdle();
+  loop.setWaitsForBackground(true);
+  ASSERT_TRUE(answered.isDone());
+  EXPECT_EQ(answered.get(), 1);
+  EXPECT_GE(own_stat("sqlite_reads"), 1);
 }
 
 TEST_F(DualWriteTest, ShadowQueriesOffLeaveEveryShadowCounterAlone) {
