@@ -1,8 +1,12 @@
 #include "ui/raster/renderer.h"
 
+#include <sys/mman.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -28,38 +32,76 @@ namespace ui::raster {
 
 namespace {
 
+// `bytes` of the heap brought in and left free in it: taken in pieces under glibc's least mmap
+// threshold (128 KB), so that they come from the heap, its top when no free space holds them;
+// their pages brought in at once (a page written by hand costs half again as much, a fault
+// each); then all but the topmost given back. That one stays taken for good:
+// glibc returns only the free space at the heap's top to the system, so the space below it stays
+// in the heap, in memory, for the frame's own blocks (small and big alike: a block from the free
+// space comes before a fresh mapping).
+void reserveHeap(size_t bytes) {
+  constexpr size_t kPiece = size_t(64) << 10, kPage = 4096;
+  std::vector<unsigned char*> pieces;
+  pieces.reserve(bytes / kPiece + 1);
+  for (size_t at = 0; at < bytes; at += kPiece) {
+    auto* p = static_cast<unsigned char*>(std::malloc(kPiece));
+    if (!p) break;
+    pieces.push_back(p);
+  }
+  if (pieces.empty()) return;
+  const auto [low, high] = std::minmax_element(pieces.begin(), pieces.end());
+  const uintptr_t from = reinterpret_cast<uintptr_t>(*low) / kPage * kPage;
+  const uintptr_t to = reinterpret_cast<uintptr_t>(*high) + kPiece;
+  // Between them lies only the heap's own memory: pages already in are passed over.
+#ifdef MADV_POPULATE_WRITE
+  const bool populated = ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0;
+#else
+  const bool populated = false;
+#endif
+  if (!populated) {
+    for (unsigned char* p : pieces) {
+      for (size_t i = 0; i < kPiece; i += kPage) static_cast<volatile unsigned char*>(p)[i] = 0;
+    }
+  }
+  for (unsigned char* p : pieces) {
+    if (p != *high) std::free(p);
+  }
+}
+
 // Makes the frame's picture memory ready, then draws each style's sample and each image once
 // into a small picture that is thrown away: what stays is what drawing them again costs no
 // more (the faces opened, the runs shaped, the glyphs rasterised at that size, the drawings
-// parsed and their library loaded).
+// parsed and their library loaded). Last, the heap the frame grows by.
 void warmFrame(const FrameWarmUp& w) {
   const double dpr = w.devicePixelRatio > 0 && std::isfinite(w.devicePixelRatio) ? w.devicePixelRatio : 1;
   const double pw = std::ceil(w.pictureSize.width * dpr - 1e-6), ph = std::ceil(w.pictureSize.height * dpr - 1e-6);
-  // The picture's own block only: heap touched ahead for the frame's layers saved it some page
-  // faults but stayed resident, some 20 MB that no frame used.
   if (pw > 0 && ph > 0 && pw <= 16384 && ph <= 16384)
     preparePixelMemory(size_t(pw) * size_t(ph) * sizeof(uint32_t));
-  RasterImage scratch(256, 256);
-  CairoCanvas canvas(scratch, dpr, false);
-  auto draw = [&](const std::string& text, const TextStyle& style) {
-    TextPainter painter(std::make_shared<TextSpan>(text, style));
-    painter.layout(0, 4096);
-    painter.paint(canvas, {});
-  };
-  for (const TextStyle& style : w.styles) {
-    if (w.sample.empty()) break;
-    draw(w.sample, style);
+  {
+    RasterImage scratch(256, 256);
+    CairoCanvas canvas(scratch, dpr, false);
+    auto draw = [&](const std::string& text, const TextStyle& style) {
+      TextPainter painter(std::make_shared<TextSpan>(text, style));
+      painter.layout(0, 4096);
+      painter.paint(canvas, {});
+    };
+    for (const TextStyle& style : w.styles) {
+      if (w.sample.empty()) break;
+      draw(w.sample, style);
+    }
+    for (const auto& t : w.texts) {
+      if (!t.text.empty()) draw(t.text, t.style);
+    }
+    for (const std::string& key : w.images) {
+      const DecodedImage* image = decodedImage(key);
+      if (!image || image->size.isEmpty()) continue;
+      canvas.drawImageRect(ImageRef{key, image->size}, std::nullopt,
+                           Rect::fromLTWH(0, 0, image->size.width, image->size.height), Paint{});
+    }
+    canvas.flush();
   }
-  for (const auto& t : w.texts) {
-    if (!t.text.empty()) draw(t.text, t.style);
-  }
-  for (const std::string& key : w.images) {
-    const DecodedImage* image = decodedImage(key);
-    if (!image || image->size.isEmpty()) continue;
-    canvas.drawImageRect(ImageRef{key, image->size}, std::nullopt, Rect::fromLTWH(0, 0, image->size.width, image->size.height),
-                         Paint{});
-  }
-  canvas.flush();
+  // What the warm-up takes itself would otherwise come out of it.
+  if (w.heapBytes > 0) reserveHeap(std::min(w.heapBytes, size_t(64) << 20));
 }
 
 }  // namespace
@@ -118,9 +160,10 @@ namespace {
 // ZANDREL_FRAME_TIMES names a file to which every picture appends a line: its milliseconds
 // from the start of renderToImage to the painted picture, the drawing thread's processor
 // milliseconds over the same span, then the monotonic clock's milliseconds at the painted
-// picture and the process's processor milliseconds until then (every thread, from its start).
-// How the benchmarks time a program's first frame, and its start to it, in a fresh process.
-// Read once.
+// picture, the process's processor milliseconds until then (every thread, from its start) and
+// the process's minor page faults over the frame's span (every thread's: a worker's beside
+// the frame count too). How the benchmarks time a program's first frame, and its start to it, in
+// a fresh process. Read once.
 const char* frameTimesFile() {
   static const char* const file = [] {
     const char* f = std::getenv("ZANDREL_FRAME_TIMES");
@@ -135,18 +178,40 @@ double threadCpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-void recordFrameTime(std::chrono::steady_clock::time_point started, double startedCpuMs) {
+long minorFaults() {
+  rusage usage{};
+  return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt : 0;
+}
+
+struct FrameStart {
+  std::chrono::steady_clock::time_point at;
+  double cpuMs = 0;
+  long faults = 0;
+};
+
+FrameStart frameStart() {
+  FrameStart s;
+  if (frameTimesFile()) {
+    s.faults = minorFaults();
+    s.cpuMs = threadCpuMs();
+  }
+  s.at = std::chrono::steady_clock::now();
+  return s;
+}
+
+void recordFrameTime(const FrameStart& started) {
   const char* file = frameTimesFile();
   if (!file) return;
+  const long faults = minorFaults() - started.faults;
   const auto now = std::chrono::steady_clock::now();
-  const double ms = std::chrono::duration<double, std::milli>(now - started).count();
-  const double cpu = threadCpuMs() - startedCpuMs;
+  const double ms = std::chrono::duration<double, std::milli>(now - started.at).count();
+  const double cpu = threadCpuMs() - started.cpuMs;
   timespec process{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process);
   const double at = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
   if (FILE* out = std::fopen(file, "a")) {
-    std::fprintf(out, "%.3f %.3f %.3f %.3f\n", ms, cpu, at,
-                 double(process.tv_sec) * 1e3 + double(process.tv_nsec) / 1e6);
+    std::fprintf(out, "%.3f %.3f %.3f %.3f %ld\n", ms, cpu, at,
+                 double(process.tv_sec) * 1e3 + double(process.tv_nsec) / 1e6, faults);
     std::fclose(out);
   }
 }
@@ -154,8 +219,7 @@ void recordFrameTime(std::chrono::steady_clock::time_point started, double start
 }  // namespace
 
 RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
-  const auto started = std::chrono::steady_clock::now();
-  const double startedCpuMs = frameTimesFile() ? threadCpuMs() : 0;
+  const FrameStart started = frameStart();
   installRasterBackend();
   core::DateTime start = options.at.value_or(core::DateTime::now());
   std::vector<std::string> errors;
@@ -164,6 +228,9 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
   };
   runtime::TestLoop loop(start);
   loop.setErrorHandler(collect);
+  // As a phone draws: no frame waits for background work (a check beside a read), whose answer
+  // nothing shows; its posts run as they come, and all of it ends before the loop does.
+  loop.setWaitsForBackground(false);
   if (options.prepare) {
     options.prepare();
     loop.runUntilIdle();
@@ -229,12 +296,13 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
       if (options.inspect) options.inspect(*binding.renderView());
       if (options.paint) {
         picture = paintRenderView(*binding.renderView(), options.view.devicePixelRatio, options.background);
-        recordFrameTime(started, startedCpuMs);
+        recordFrameTime(started);
         if (options.painted) options.painted();
       } else {
         std::tie(picture.width, picture.height) = pictureSize(*binding.renderView(), options.view.devicePixelRatio);
       }
     }
+    loop.setWaitsForBackground(true);
     binding.detachRootWidget();
     loop.runUntilIdle();
   }

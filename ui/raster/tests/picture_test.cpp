@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <optional>
 
 #include "core/errors.h"
+#include "runtime/worker.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/painting/warm_up.h"
 #include "ui/raster/raster_internal.h"
@@ -284,6 +287,26 @@ TEST(Pictures, TheSamePictureOverFreshReusedAndPreparedMemoryAndAfterAWarmUp) {
                            prepared.pixels.begin() + ptrdiff_t(y) * prepared.width))
         << "row " << y;
   }
+}
+
+// A picture's frames do not wait for background work (its answer shows nowhere): the picture is
+// painted while it still runs, and the picture's loop ends only after it.
+TEST(Pictures, FramesDoNotWaitForBackgroundWorkThePicturesLoopDoes) {
+  runtime::Worker worker("background");
+  std::promise<void> gate;
+  std::optional<runtime::Future<int>> job;
+  bool doneAtPaint = true;
+  RenderOptions o;
+  o.view.size = {40, 40};
+  o.prepare = [&] { job = worker.run([open = gate.get_future().share()] { open.wait(); return 7; }, true); };
+  o.painted = [&] {
+    doneAtPaint = job->isDone();
+    gate.set_value();
+  };
+  (void)renderToImage(topLeft(Text("Fajr")), o);
+  EXPECT_FALSE(doneAtPaint);
+  ASSERT_TRUE(job->isDone());
+  EXPECT_EQ(job->get(), 7);
 }
 
 }  // namespace
