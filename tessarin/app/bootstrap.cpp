@@ -254,12 +254,13 @@ void warmUpFirstScreen(const ui::ViewConfiguration* view, std::optional<std::str
       warmUp.texts.push_back({OnboardingSalaamPageV9::greetingStyle(), l10n->assalamualaykum()});
     }
   }
-  ui::warmUpFrame(warmUp);
   try {
     warmUpPrayerScreenFormats(core::DateTime::now());
   } catch (...) {
     // A format the locale refuses fails the frame's own formatting alike, where it is reported.
   }
+  // Last: it ends by bringing in the heap the frame grows by, which anything after would use.
+  ui::warmUpFrame(warmUp);
 }
 
 runtime::Future<AppData> bootstrapApp() {

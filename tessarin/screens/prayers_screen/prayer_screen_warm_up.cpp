@@ -12,6 +12,10 @@
 
 namespace tessarin {
 
+namespace {
+constexpr size_t kMiB = size_t(1) << 20;
+}  // namespace
+
 ui::FrameWarmUp prayerScreenWarmUp(ui::Size screen, double devicePixelRatio, std::string_view languageCode) {
   auto u = [](double v) { return Dimensions::dynamicSizeOf(v); };
   ui::FrameWarmUp w;
@@ -37,6 +41,9 @@ ui::FrameWarmUp prayerScreenWarmUp(ui::Size screen, double devicePixelRatio, std
   w.images = {"assets/notification_bell.svg", "assets/notification_megaphone.svg", "assets/tomorrow_moon.svg",
               "assets/right_arrow.svg",       "assets/left_arrow.svg",             "assets/auto_location_on.svg",
               "assets/tree_two.png",          "assets/double_bell_notifications.png", "assets/birds.png"};
+  // Its trees and texts (about 1 MB), and the layers that dim the prayers already past (0.6 MB
+  // each, the rows' two heights; after Isha five rows are dimmed).
+  w.heapBytes = kMiB * 2;
   return w;
 }
 
@@ -117,6 +124,8 @@ ui::FrameWarmUp firstScreenWarmUp(FirstScreen first, ui::Size screen, double dev
     addFaces(w, kOnboardingFaces, std::size(kOnboardingFaces));
     w.images = {"assets/tracker_navbar_unselected.svg", "assets/settings_navbar_unselected.png",
                 "assets/qibla_navbar_unselected.png", "assets/prayer_navbar_selected.svg"};
+    // A page's trees (under 1 MB), and the location ask's blurred backdrop (2.4 MB).
+    w.heapBytes = kMiB * 3;
     return w;
   }
   ui::FrameWarmUp w = prayerScreenWarmUp(screen, devicePixelRatio, languageCode);
@@ -126,9 +135,12 @@ ui::FrameWarmUp firstScreenWarmUp(FirstScreen first, ui::Size screen, double dev
       w.images.insert(w.images.end(),
                       {"assets/streaks_icon.png", "assets/check.svg", "assets/menstruation_icon.svg",
                        "assets/Fasting_icon.png", "assets/orvessa/orvessa_active_icon.png"});
+      // Its trees (about 0.9 MB) and the dimmed bar at its foot (0.9 MB).
+      w.heapBytes = kMiB * 2;
       break;
     case FirstScreen::settings:
       addFaces(w, kSettingsFaces, std::size(kSettingsFaces));
+      w.heapBytes = kMiB;  // its trees and texts: about 0.9 MB
       w.images.insert(
           w.images.end(),
           {"assets/settings/twitter.webp", "assets/settings/tiktok.webp", "assets/settings/labs_icon.png",
@@ -137,6 +149,7 @@ ui::FrameWarmUp firstScreenWarmUp(FirstScreen first, ui::Size screen, double dev
       break;
     case FirstScreen::calendarSheet:
       addFaces(w, kCalendarSheetFaces, std::size(kCalendarSheetFaces));
+      w.heapBytes = kMiB * 3;  // the sheet's month of cells, their texts, the screen below: 3 MB
       break;
     case FirstScreen::prayers:
     case FirstScreen::onboarding:
