@@ -31,7 +31,8 @@ const ui::raster::RenderRegistry& views() {
   return registry;
 }
 
-void firstFrame(benchmark::State& state, const char* name, bool opening = false) {
+void firstFrame(benchmark::State& state, const char* name, bool opening = false,
+                bench::DataDirectory home = bench::DataDirectory::inherited) {
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});  // the views' stand-ins' lines
   const ui::raster::RenderableView* view = views().find(name);
@@ -47,9 +48,12 @@ void firstFrame(benchmark::State& state, const char* name, bool opening = false)
     args.insert(args.end(), {"--advance", "0"});
     options.advance = core::Duration::zero();
   }
-  bench::pairFirstFrames(state, ZANDREL_HOST_PROGRAM, args, [view, options] {
-    return bench::drawTimed(view->buildWithOptions ? view->buildWithOptions({}) : view->build(), options);
-  });
+  bench::pairFirstFrames(
+      state, ZANDREL_HOST_PROGRAM, args,
+      [view, options] {
+        return bench::drawTimed(view->buildWithOptions ? view->buildWithOptions({}) : view->build(), options);
+      },
+      home);
   std::filesystem::remove(picture);
 }
 
@@ -77,7 +81,9 @@ void BM_ProcessFirstFrameOnboardingV3Notifications(benchmark::State& s) { firstF
 BENCHMARK(BM_ProcessFirstFrameOnboardingV3Notifications)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The opening frame of the screens a user meets first (--advance 0: the frame itself, not the
-// animation a view's default moment plays), and of the costliest pages of each onboarding flow.
+// animation a view's default moment plays), and of the costliest pages of each onboarding flow:
+// each run on a fresh data directory (a new user's first start), and ".../returning" each run on
+// a copy of the directory one earlier run left (a returning user; the views of kStartViews).
 const char* const kOpeningViews[] = {
     "prayers", "tracker", "tracker.old", "calendar-sheet", "settings", "qibla", "onboarding-v9.always-location",
     "onboarding-v9.salaam", "onboarding-v9.mosque-radar-try", "onboarding-v3.pick-notification", "onboarding-v3.reframe",
@@ -163,7 +169,14 @@ void BM_ProcessStartAppOnboarded(benchmark::State& state) {
 const bool kOpeningFramesRegistered = [] {
   for (const char* name : kOpeningViews) {
     benchmark::RegisterBenchmark((std::string("BM_ProcessOpeningFrame/") + name).c_str(),
-                                 [name](benchmark::State& s) { firstFrame(s, name, true); })
+                                 [name](benchmark::State& s) { firstFrame(s, name, true, bench::DataDirectory::fresh); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  for (const char* name : kStartViews) {
+    benchmark::RegisterBenchmark(
+        (std::string("BM_ProcessOpeningFrame/") + name + "/returning").c_str(),
+        [name](benchmark::State& s) { firstFrame(s, name, true, bench::DataDirectory::returning); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -5,12 +5,19 @@
 // ZANDREL_FRAME_TIMES (program_runs.h); here the frame is timed the same way, from the start of
 // renderToImage to the painted picture. Counters: "cold_ms" and "warm_ms" (wall time), and
 // "cold_cpu_ms" and "warm_cpu_ms" (the drawing thread's processor time, steadier than wall time
-// on a shared machine), each a mean over the iterations.
+// on a shared machine), each a mean over the iterations, with "cold_faults" (the process's
+// minor page faults over its frame).
+//
+// The cold run's data directory: the environment's (ZANDREL_HOME, one for every run), a fresh
+// empty one each run (a new user's first start), or each run a copy of the one a single earlier
+// run of the same command left (a returning user).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -37,25 +44,60 @@ inline FrameTime drawTimed(ui::WidgetPtr root, ui::raster::RenderOptions options
   return t;
 }
 
+enum class DataDirectory { inherited, fresh, returning };
+
 // `warm` draws the view here (it is called once before the loop).
 inline void pairFirstFrames(benchmark::State& state, const char* program, const std::vector<std::string>& args,
-                            const std::function<FrameTime()>& warm) {
-  warm();
-  FrameTime cold{0, 0}, again{0, 0};
-  for (auto _ : state) {
-    double cpu = 0;
-    const double ms = firstFrameMs(program, args, &cpu);
-    if (ms < 0) {
+                            const std::function<FrameTime()>& warm, DataDirectory home = DataDirectory::inherited) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::temp_directory_path() / ("first-frame-home-" + std::to_string(getpid()));
+  const fs::path seed = base / "seed", work = base / "home";
+  std::vector<std::string> environment;
+  if (home != DataDirectory::inherited) environment.push_back("ZANDREL_HOME=" + work.string());
+  std::error_code ignored;
+  fs::remove_all(base, ignored);
+  if (home == DataDirectory::returning) {
+    fs::create_directories(seed);
+    if (firstFrame(program, args, {"ZANDREL_HOME=" + seed.string()}).ms < 0) {
       state.SkipWithError("the program failed");
+      fs::remove_all(base, ignored);
       return;
     }
-    const FrameTime w = warm();
-    cold.ms += ms, cold.cpuMs += cpu, again.ms += w.ms, again.cpuMs += w.cpuMs;
   }
-  if (state.iterations() == 0) return;
+  // The directory a run starts with; made outside the timing.
+  auto prepare = [&] {
+    if (home == DataDirectory::inherited) return;
+    fs::remove_all(work, ignored);
+    if (home == DataDirectory::fresh) {
+      fs::create_directories(work);
+    } else {
+      fs::copy(seed, work, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+  };
+  warm();
+  FrameTime cold{0, 0}, again{0, 0};
+  double faults = 0;
+  bool counted = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
+    const FrameRun run = firstFrame(program, args, environment);
+    if (run.ms < 0) {
+      state.SkipWithError("the program failed");
+      break;
+    }
+    const FrameTime w = warm();
+    cold.ms += run.ms, cold.cpuMs += run.cpuMs, again.ms += w.ms, again.cpuMs += w.cpuMs;
+    faults += double(run.faults);
+    counted = counted && run.faults >= 0;
+  }
+  fs::remove_all(base, ignored);
+  if (state.iterations() == 0 || state.error_occurred()) return;
   const double n = double(state.iterations());
   state.counters["cold_ms"] = cold.ms / n;
   state.counters["cold_cpu_ms"] = cold.cpuMs / n;
+  if (counted) state.counters["cold_faults"] = faults / n;
   state.counters["warm_ms"] = again.ms / n;
   state.counters["warm_cpu_ms"] = again.cpuMs / n;
 }

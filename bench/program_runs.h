@@ -19,9 +19,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_once.h"
@@ -61,7 +63,17 @@ inline bool runProgram(const char* program, std::vector<std::string> args, doubl
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
   std::vector<char*> envp;
-  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  // A variable given here replaces the inherited one (a program reads the first it finds).
+  auto given = [&extraEnvironment](const char* entry) {
+    const char* eq = std::strchr(entry, '=');
+    if (!eq) return false;
+    const std::string_view name(entry, size_t(eq - entry + 1));
+    return std::any_of(extraEnvironment.begin(), extraEnvironment.end(),
+                       [name](const std::string& e) { return std::string_view(e).substr(0, name.size()) == name; });
+  };
+  for (char** e = environ; *e; ++e) {
+    if (!given(*e)) envp.push_back(*e);
+  }
   std::vector<std::string> extra = extraEnvironment;
   for (auto& e : extra) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -121,24 +133,42 @@ inline void runProcesses(benchmark::State& state, const char* program, const std
   if (state.iterations() > 0) state.counters["cpu_ms"] = cpu / double(state.iterations());
 }
 
-// Runs the program once with ZANDREL_FRAME_TIMES set and gives the milliseconds of the first
-// frame it reports (from the start of its drawing to the painted picture, and the drawing
-// thread's processor time over it in `cpuMs`), or a negative number when it failed or drew
-// nothing.
-inline double firstFrameMs(const char* program, const std::vector<std::string>& args, double* frameCpuMs = nullptr) {
+// The first frame a program reports through ZANDREL_FRAME_TIMES: its milliseconds from the
+// start of its drawing to the painted picture (negative when it failed or drew nothing), the
+// drawing thread's processor time over it, and the process's minor page faults over it (-1 when
+// the line has none).
+struct FrameRun {
+  double ms = -1, cpuMs = -1;
+  long faults = -1;
+};
+
+// Runs the program once with ZANDREL_FRAME_TIMES set (and `environment` besides) for its first
+// frame.
+inline FrameRun firstFrame(const char* program, const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment = {}) {
   static const std::string times =
       (std::filesystem::temp_directory_path() / ("program-bench-frames-" + std::to_string(getpid()))).string();
   std::remove(times.c_str());
+  std::vector<std::string> env = environment;
+  env.push_back("ZANDREL_FRAME_TIMES=" + times);
   double cpuMs = 0;
-  if (!runProgram(program, args, cpuMs, nullptr, {"ZANDREL_FRAME_TIMES=" + times})) return -1;
-  double ms = -1, cpu = -1;
+  FrameRun run;
+  if (!runProgram(program, args, cpuMs, nullptr, env)) return run;
   if (FILE* f = std::fopen(times.c_str(), "r")) {
-    if (std::fscanf(f, "%lf %lf", &ms, &cpu) != 2) ms = -1;
+    double at = 0, processCpu = 0;
+    const int got = std::fscanf(f, "%lf %lf %lf %lf %ld", &run.ms, &run.cpuMs, &at, &processCpu, &run.faults);
+    if (got < 2) run.ms = -1;
+    if (got < 5) run.faults = -1;
     std::fclose(f);
   }
-  if (frameCpuMs) *frameCpuMs = cpu;
   std::remove(times.c_str());
-  return ms;
+  return run;
+}
+
+inline double firstFrameMs(const char* program, const std::vector<std::string>& args, double* frameCpuMs = nullptr) {
+  const FrameRun run = firstFrame(program, args);
+  if (frameCpuMs) *frameCpuMs = run.cpuMs;
+  return run.ms;
 }
 
 // A fresh process's start to its first painted picture: run once with ZANDREL_FRAME_TIMES set,
