@@ -37,6 +37,7 @@ zandrel_setup() {
 
 # Whether a file or folder of the clone (build/ and .git/ aside) changed after the file $1:
 # scripts/tree_newer.c, built into build/ when it is missing or older than its source, else find.
+# With $1.paths (zandrel_record_paths) the tool asks only the folders and the build's inputs.
 zandrel_tree_changed() {
   local tool="$zandrel_root/build/tree_newer" source="$zandrel_root/scripts/tree_newer.c" status=2
   if ! [ -x "$tool" ] || [ "$source" -nt "$tool" ]; then
@@ -44,7 +45,7 @@ zandrel_tree_changed() {
     cc -O2 -pthread -o "$tool.new.$$" "$source" 2>/dev/null && mv -f "$tool.new.$$" "$tool" || rm -f "$tool.new.$$"
   fi
   if [ -x "$tool" ]; then
-    "$tool" "$zandrel_root" "$1" && status=0 || status=$?
+    "$tool" "$zandrel_root" "$1" "$1.paths" && status=0 || status=$?
   fi
   case "$status" in
     0) return 0 ;;
@@ -52,6 +53,45 @@ zandrel_tree_changed() {
   esac
   [ -n "$(find "$zandrel_root" \( -path "$zandrel_root/build" -o -path "$zandrel_root/.git" \) -prune \
             -o -newer "$1" -print -quit)" ]
+}
+
+# Writes $2: every folder of the clone and each of its files that Ninja in build dir $1 reads
+# for the targets after it (their inputs, the headers in its deps log) or for its own manifest
+# (CMake's files), one a line relative to the clone, build/ and .git/ aside. A warm check then
+# stats those alone: a file outside them changes nothing Ninja would build.
+zandrel_record_paths() {
+  local dir="$1" list="$2"
+  shift 2
+  {
+    find "$zandrel_root" \( -path "$zandrel_root/build" -o -path "$zandrel_root/.git" \) -prune -o -type d -print &&
+      ninja -C "$dir" -t inputs "${@:-all}" build.ninja &&
+      # the deps log: a target's line, then its inputs indented by four; only the clone's kept
+      ninja -C "$dir" -t deps | awk -v mine="    $zandrel_root/" \
+        'substr($0, 1, 4) == "    " && (substr($0, 5, 1) != "/" || index($0, mine) == 1) { print substr($0, 5) }'
+  } | sort -u | awk -v root="$zandrel_root/" -v dir="$dir/" '
+    {
+      if ($0 == "") next
+      # -t inputs quotes a path with a space as a shell would
+      if (length($0) > 1 && substr($0, 1, 1) == "\047" && substr($0, length($0)) == "\047")
+        $0 = substr($0, 2, length($0) - 2)
+      p = substr($0, 1, 1) == "/" ? $0 : dir $0
+      # ninja writes its own paths relative to the build folder: fold their "..", "."
+      n = split(p, part, "/"); depth = 0
+      for (i = 1; i <= n; i++) {
+        if (part[i] == "" || part[i] == ".") continue
+        if (part[i] == "..") { if (depth > 0) depth--; continue }
+        kept[++depth] = part[i]
+      }
+      p = ""
+      for (i = 1; i <= depth; i++) p = p "/" kept[i]
+      if (substr(p "/", 1, length(root)) != root) next
+      p = substr(p, length(root) + 1)
+      if (p == "" || p == "build" || p == ".git" || p ~ /^(build|\.git)\//) next
+      print p
+    }' | sort -u >"$list.new" && [ "${PIPESTATUS[0]}" = 0 ] && mv -f "$list.new" "$list" || {
+    rm -f "$list.new" "$list"
+    return 1
+  }
 }
 
 zandrel_configure() {
@@ -132,4 +172,6 @@ zandrel_build() {
     return 1
   fi
   mv -f "$stamp.new" "$stamp"
+  # Without the list the next warm check walks the whole clone.
+  zandrel_record_paths "$dir" "$stamp.paths" "$@" || true
 }
