@@ -35,7 +35,7 @@ namespace {
 // `bytes` of the heap brought in and left free in it: taken in pieces under glibc's least mmap
 // threshold (128 KB), so that they come from the heap, its top when no free space holds them;
 // their pages brought in at once (a page written by hand costs half again as much, a fault
-// each); then all but the topmost given back. That one stays taken for good:
+// each); then all but the topmost given back. That one stays taken for good (kept below):
 // glibc returns only the free space at the heap's top to the system, so the space below it stays
 // in the heap, in memory, for the frame's own blocks (small and big alike: a block from the free
 // space comes before a fresh mapping).
@@ -66,6 +66,11 @@ void reserveHeap(size_t bytes) {
   for (unsigned char* p : pieces) {
     if (p != *high) std::free(p);
   }
+  // Held for the process's life from a plain pointer (no destructor runs on it at exit), where
+  // the leak checker sees it still reachable; each piece kept holds the one kept before it.
+  static void* kept = nullptr;
+  *reinterpret_cast<void**>(*high) = kept;
+  kept = *high;
 }
 
 // Makes the frame's picture memory ready, then draws each style's sample and each image once
