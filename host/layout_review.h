@@ -2,7 +2,7 @@
 // The accepted layout offences the every-view check and the walks' pictures read
 // (docs/l10n-review/accepted-layout.txt): lines of place (a view, or "walk-v9.why_zandrel"; ending
 // in * every place it begins), language or * for every language, the offence's kind ("under a
-// control", "out of view", "broken word") and its text, then the reason naming the rule whose
+// control", "out of view", "broken word", "crowds its control") and its text, then the reason naming the rule whose
 // sizes cannot fit, tab-separated.
 
 #include <optional>

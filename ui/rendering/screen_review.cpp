@@ -132,6 +132,32 @@ struct Control {
   std::unordered_set<const RenderObject*> held;  // the same, to look up
 };
 
+// Where the control's own paint leaves room for its label: the inside edge of each plate it
+// draws under the text (a fill, a border's stroke or ring) that covers most of its box, met
+// together. None when it draws no such plate (a text button, an icon with a caption).
+std::optional<Rect> plateInside(const Control& control, const std::vector<DrawCommand>& commands, size_t text) {
+  const Rect box = control.node->rect;
+  std::optional<Rect> room;
+  for (const auto& [j, seen] : control.drawn) {
+    if (j >= text) break;
+    const DrawCommand& c = commands[j];
+    if (c.op != DrawOp::rect && c.op != DrawOp::rrect && c.op != DrawOp::drrect) continue;
+    if (turned(c.matrix)) continue;
+    const Rect outline = c.matrix.apply(c.op == DrawOp::rect ? c.rect : c.rrect.rect);
+    if (!outline.overlaps(box)) continue;
+    const Rect met = outline.intersect(box);
+    if (met.width() * met.height() < 0.8 * box.width() * box.height()) continue;
+    Rect inner = outline;
+    if (c.op == DrawOp::drrect) {
+      inner = c.matrix.apply(c.inner.rect);
+    } else if (c.paint.style == PaintingStyle::stroke) {
+      inner = c.matrix.apply((c.op == DrawOp::rect ? c.rect : c.rrect.rect).deflate(c.paint.strokeWidth / 2));
+    }
+    room = room ? (room->overlaps(inner) ? room->intersect(inner) : Rect::fromLTWH(inner.left, inner.top, 0, 0)) : inner;
+  }
+  return room;
+}
+
 std::string nameOf(const SemanticsNode& n) {
   std::string label = oneLine(n.label.empty() ? n.identifier : n.label);
   const std::string role = n.flags.isButton ? "button" : n.flags.isTextField ? "text field" : "control";
@@ -169,6 +195,7 @@ std::string_view ScreenOffence::kindName(Kind k) {
     case Kind::underControl: return "under a control";
     case Kind::outOfView: return "out of view";
     case Kind::brokenWord: return "broken word";
+    case Kind::crowdedLabel: return "crowds its control";
   }
   return "";
 }
@@ -286,6 +313,20 @@ std::vector<ScreenOffence> reviewScreen(RenderObject& root, const Rect& screen, 
     if (!inView) continue;
 
     for (const Control& control : controls) {
+      // Its own label keeps clear of the plate's edge: a point of room each side at the least.
+      if (control.first <= k && k < control.end && !control.node->flags.isTextField) {
+        constexpr double kRoom = 2.0;
+        if (auto room = plateInside(control, commands, k)) {
+          for (const Rect& box : lines) {
+            const Rect line = inked(box);
+            if (!room->contains(line.center()) || inside(line, room->deflate(kRoom), tol)) continue;
+            out.push_back({ScreenOffence::Kind::crowdedLabel, text,
+                           "has a line " + describeRect(line) + " at the edge of " + nameOf(*control.node) +
+                               "'s plate, inside " + describeRect(*room)});
+            break;
+          }
+        }
+      }
       // A control drawn before it is under it; one it is part of holds it.
       if (control.first <= k) continue;
       // What the control draws, and what holds it and not the text draws after the text (a

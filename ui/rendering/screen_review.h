@@ -5,7 +5,10 @@
 //   what holds the control, a footer's or a bar's plate) where no scroll brings it clear; a list
 //   that scrolls under a footer is not one, its items scroll up above the control;
 // - stand out of view, past the screen's edge or a clip, where no scroll brings it into view;
-// - break a word across two lines (a line ends inside a word, the next goes on with it).
+// - break a word across two lines (a line ends inside a word, the next goes on with it);
+// - crowd the control it labels: a line of a button's own text that reaches the edge of the
+//   plate the button draws under it (its fill, within its border), as a label too long for a
+//   fixed-size button does when it wraps or runs past the sides.
 // Texts behind a modal barrier (a sheet over a page) are the page's, not the sheet's, and left.
 
 #include <string>
@@ -19,12 +22,12 @@ namespace ui {
 class RenderObject;
 
 struct ScreenOffence {
-  enum class Kind { underControl, outOfView, brokenWord };
+  enum class Kind { underControl, outOfView, brokenWord, crowdedLabel };
   Kind kind = Kind::underControl;
   std::string text;    // the text's own, line feeds as blanks
   std::string detail;  // what it meets and where
 
-  // "under a control", "out of view", "broken word".
+  // "under a control", "out of view", "broken word", "crowds its control".
   static std::string_view kindName(Kind k);
   // `under a control: "Ein kleines …" under button 'Weiter' (24.0, 780.0, 369.0, 836.0)`.
   std::string describe() const;

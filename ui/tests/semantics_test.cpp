@@ -453,5 +453,48 @@ TEST(ScreenChecks, TextsUnderAControlOutOfViewOrBrokenAreOffences) {
   EXPECT_EQ(screenOffences(t), std::vector<std::string>{});
 }
 
+// A button's own label may not reach the edge of the plate the button draws under it (its fill,
+// within its border): a fixed-size button with a label too long for it, wrapped or run to the
+// sides, crowds it; the same label made smaller within a padding, a short label, and a text
+// button with no plate do not. The kit's engine: every glyph half an em wide (8 at size 16).
+TEST(ScreenChecks, ALabelAtItsOwnButtonsPlateEdgeCrowdsIt) {
+  WidgetTester t;
+  enum Plate { bordered, filled, none };
+  struct Case {
+    const char* what;
+    const char* label;
+    Plate plate;
+    double width;
+    bool fitted;
+    bool crowds;
+  };
+  const Case cases[] = {
+      {"a long label wrapped in a bordered button", "Auf automatisch stellen", bordered, 120, false, true},
+      {"the same label made smaller within a padding", "Auf automatisch stellen", bordered, 120, true, false},
+      {"a short label", "Next", bordered, 120, false, false},
+      {"a label run to a filled button's sides", "Passer en auto", filled, 112, false, true},
+      {"the same label with room to spare", "Passer en auto", filled, 140, false, false},
+      {"a text button as wide as its label", "Passer en auto", none, 112, false, false},
+  };
+  for (const Case& c : cases) {
+    WidgetPtr label = Text(c.label, {.style = TextStyle{.fontSize = 16}, .softWrap = !c.fitted, .maxLines = c.fitted ? 1 : 2});
+    if (c.fitted) label = FittedBox({.fit = BoxFit::scaleDown, .child = std::move(label)});
+    std::optional<BoxDecoration> plate;
+    if (c.plate == bordered) plate = BoxDecoration{.color = Color(0xFF002449), .border = Border::all(Color(0xFFFF8F6E), 2)};
+    if (c.plate == filled) plate = BoxDecoration{.color = Color(0xFFFF8F6E)};
+    t.pumpWidget(ltr(Center({.child = Semantics({.button = true, .onTap = [] {},
+                                                 .child = Container({.alignment = Alignment::center(),
+                                                                     .padding = c.fitted ? std::optional<EdgeInsetsGeometry>(EdgeInsets::symmetric(12, 0)) : std::nullopt,
+                                                                     .decoration = plate,
+                                                                     .width = c.width,
+                                                                     .height = 50.0,
+                                                                     .child = std::move(label)})})})));
+    const auto offences = screenOffences(t);
+    const bool crowds = std::any_of(offences.begin(), offences.end(),
+                                    [](const std::string& o) { return o.rfind("crowds its control:", 0) == 0; });
+    EXPECT_EQ(crowds, c.crowds) << c.what << " " << ::testing::PrintToString(offences);
+  }
+}
+
 }  // namespace
 }  // namespace ui

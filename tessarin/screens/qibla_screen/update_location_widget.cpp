@@ -101,16 +101,23 @@ class UpdateLocationState : public ui::State<UpdateLocationWidget> {
                {.onTap = std::move(onTap),
                 .child = ui::Container(
                     {.alignment = ui::Alignment::center(),
+                     .padding = ui::EdgeInsets::symmetric(dd(12), 0),
                      .decoration = ui::BoxDecoration{.color = primary ? ZandrelColor::peach : ZandrelColor::navy,
                                                      .border = primary ? std::optional<ui::Border>()
                                                                        : std::optional<ui::Border>(ui::Border::all(ZandrelColor::peach, 2)),
                                                      .borderRadius = ui::BorderRadius::circular(dd(12))},
                      .width = dd(200),
                      .height = dd(50),
-                     .child = ui::Text(label, {.style = ui::TextStyle{.color = primary ? ZandrelColor::navy : ZandrelColor::peach,
-                                                                      .fontSize = h / 53.25,
-                                                                      .fontWeight = ui::FontWeight::w600,
-                                                                      .fontFamily = "Poppins"}})})})});
+                     // A label longer than the box (German, French) is made smaller on its one
+                     // line, not wrapped onto the border.
+                     .child = ui::FittedBox(
+                         {.fit = ui::BoxFit::scaleDown,
+                          .child = ui::Text(label, {.style = ui::TextStyle{.color = primary ? ZandrelColor::navy : ZandrelColor::peach,
+                                                                           .fontSize = h / 53.25,
+                                                                           .fontWeight = ui::FontWeight::w600,
+                                                                           .fontFamily = "Poppins"},
+                                                    .softWrap = false,
+                                                    .maxLines = 1})})})})});
     };
     ui::WidgetList children{
         ui::SizedBox({.height = dd(50)}),
