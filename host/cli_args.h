@@ -174,12 +174,15 @@ inline int refuse(std::string_view command, const std::string& message) {
 
 // One line "zandrel <command>: <message>" on stderr for a run that failed (not for bad input);
 // the exit code 1. A file whose write failed and that the message names is not named again
-// when the run ends.
+// when the run ends; the line gives why its write failed when the message does not.
 inline int fail(std::string_view command, const std::string& message) {
-  std::fprintf(stderr, "zandrel %.*s: %s\n", int(command.size()), command.data(), message.c_str());
+  std::string line = message;
   for (const auto& w : platform::failedWrites()) {
-    if (message.find(w.file.string()) != std::string::npos) platform::markFailedWriteSaid(w.file);
+    if (message.find(w.file.string()) == std::string::npos) continue;
+    platform::markFailedWriteSaid(w.file);
+    if (!w.reason.empty() && line.find(w.reason) == std::string::npos) line += " (" + w.reason + ")";
   }
+  std::fprintf(stderr, "zandrel %.*s: %s\n", int(command.size()), command.data(), line.c_str());
   return 1;
 }
 

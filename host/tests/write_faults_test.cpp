@@ -75,7 +75,7 @@ class WriteFaultsTest : public host::testing::FreshHomeTest {
 };
 
 // Each writing command on a phone set up before: it fails with 1 (not killed by the signal, nor
-// 2, the code of bad input), names the file it could not write in one line, leaves no temporary
+// 2, the code of bad input), names the file it could not write and why in one line, leaves no temporary
 // file and every file as it was.
 TEST_F(WriteFaultsTest, EveryWritingCommandFailsAndNamesTheFileOnAFullDisk) {
   ASSERT_EQ(zandrel(app("--onboarded --lat 51.5074 --lon -0.1278")).code, 0);
@@ -101,7 +101,10 @@ TEST_F(WriteFaultsTest, EveryWritingCommandFailsAndNamesTheFileOnAFullDisk) {
     // The output through a pipe: the limit would stop a file as well.
     auto r = zandrel(c.args + " 2>&1 | cat", "ulimit -f 0; ");
     EXPECT_EQ(r.out.find("File size limit exceeded"), std::string::npos) << r.out;
-    EXPECT_EQ(linesHolding(r.out, "/" + c.file).size(), 1u) << r.out;
+    const auto named = linesHolding(r.out, "/" + c.file);
+    EXPECT_EQ(named.size(), 1u) << r.out;
+    // ... and why: the file-size limit, as the system words it.
+    if (named.size() == 1) EXPECT_NE(named[0].find("File too large"), std::string::npos) << r.out;
     expectPlainMessages(r.out);
     expectEachFailureSaidOnce(r.out);
     EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});

@@ -132,9 +132,24 @@ struct Control {
   std::unordered_set<const RenderObject*> held;  // the same, to look up
 };
 
+// Whether fill `j` can be told from what it is drawn on: not when the opaque surface under it
+// has its very colour (a row's tap area painted as the sheet behind it).
+bool seenApart(const std::vector<DrawCommand>& commands, size_t j, const Rect& outline) {
+  const DrawCommand& c = commands[j];
+  if (c.paint.shader) return true;
+  for (size_t u = j; u-- > 0;) {
+    const DrawCommand& under = commands[u];
+    if (!hidesWhatIsUnder(under)) continue;
+    auto area = paintedArea(under);
+    if (!area || !inside(outline, *area, 0.5)) continue;
+    return under.paint.color != c.paint.color;
+  }
+  return true;
+}
+
 // Where the control's own paint leaves room for its label: the inside edge of each plate it
-// draws under the text (a fill, a border's stroke or ring) that covers most of its box, met
-// together. None when it draws no such plate (a text button, an icon with a caption).
+// draws under the text (a fill of its own colour, a border's stroke or ring) that covers most
+// of its box, met together. None when it draws no such plate (a text button, an icon with a caption).
 std::optional<Rect> plateInside(const Control& control, const std::vector<DrawCommand>& commands, size_t text) {
   const Rect box = control.node->rect;
   std::optional<Rect> room;
@@ -147,6 +162,7 @@ std::optional<Rect> plateInside(const Control& control, const std::vector<DrawCo
     if (!outline.overlaps(box)) continue;
     const Rect met = outline.intersect(box);
     if (met.width() * met.height() < 0.8 * box.width() * box.height()) continue;
+    if (c.paint.style == PaintingStyle::fill && c.op != DrawOp::drrect && !seenApart(commands, j, outline)) continue;
     Rect inner = outline;
     if (c.op == DrawOp::drrect) {
       inner = c.matrix.apply(c.inner.rect);
