@@ -580,8 +580,8 @@ int renderAll(const std::vector<std::string_view>& args) {
 constexpr uint32_t kPictureShuffleSeed = 2026;
 
 // The screen a picture of a view opens on, as the app's splash would prepare it: the
-// onboarding's pages, the tracker and settings tabs and their views, the prayers tab's calendar
-// sheet, else the prayers tab.
+// onboarding's pages, the tracker, settings and Qibla tabs and their views, the prayers tab's
+// calendar sheet, else the prayers tab.
 tessarin::FirstScreen firstScreenOf(std::string_view view) {
   using tessarin::FirstScreen;
   auto starts = [view](std::string_view prefix) { return view.substr(0, prefix.size()) == prefix; };
@@ -589,6 +589,7 @@ tessarin::FirstScreen firstScreenOf(std::string_view view) {
   if (starts("tracker")) return FirstScreen::tracker;
   if (starts("settings")) return FirstScreen::settings;
   if (starts("calendar-sheet")) return FirstScreen::calendarSheet;
+  if (starts("qibla")) return FirstScreen::qibla;
   return FirstScreen::prayers;
 }
 

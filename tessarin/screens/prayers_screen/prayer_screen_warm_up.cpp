@@ -111,21 +111,37 @@ constexpr Face kOnboardingFaces[] = {{"", 600, 17.0},
                                      {"Noto Sans", 400, 13.0},
                                      {"Noto Sans", 400, 17.0},
                                      {"Noto Sans", 600, 17.0}};
+// The Qibla tab: its heading and the compass's letters (semi-bold) and the caption under the
+// heading (extra-light).
+constexpr Face kQiblaFaces[] = {{"", 600, 30.0}, {"", 600, 22.0}, {"", 200, 12.0}};
+
+// A screen's warm-up of its own, over the prayers screen's characters.
+ui::FrameWarmUp ownWarmUp(ui::Size screen, double devicePixelRatio, std::string_view languageCode, const Face* faces,
+                          size_t n) {
+  ui::FrameWarmUp w;
+  w.devicePixelRatio = devicePixelRatio;
+  w.pictureSize = screen;
+  w.sample = prayerScreenWarmUp(screen, devicePixelRatio, languageCode).sample;
+  addFaces(w, faces, n);
+  return w;
+}
 
 }  // namespace
 
 ui::FrameWarmUp firstScreenWarmUp(FirstScreen first, ui::Size screen, double devicePixelRatio,
                                   std::string_view languageCode) {
   if (first == FirstScreen::onboarding) {
-    ui::FrameWarmUp w;
-    w.devicePixelRatio = devicePixelRatio;
-    w.pictureSize = screen;
-    w.sample = prayerScreenWarmUp(screen, devicePixelRatio, languageCode).sample;
-    addFaces(w, kOnboardingFaces, std::size(kOnboardingFaces));
+    ui::FrameWarmUp w = ownWarmUp(screen, devicePixelRatio, languageCode, kOnboardingFaces, std::size(kOnboardingFaces));
     w.images = {"assets/tracker_navbar_unselected.svg", "assets/settings_navbar_unselected.png",
                 "assets/qibla_navbar_unselected.png", "assets/prayer_navbar_selected.svg"};
     // A page's trees (under 1 MB), and the location ask's blurred backdrop (2.4 MB).
     w.heapBytes = kMiB * 3;
+    return w;
+  }
+  if (first == FirstScreen::qibla) {
+    ui::FrameWarmUp w = ownWarmUp(screen, devicePixelRatio, languageCode, kQiblaFaces, std::size(kQiblaFaces));
+    w.images = {"assets/Kaba_Qibla_Icon.svg", "assets/compass_needle.svg", "assets/auto_location_on.svg"};
+    w.heapBytes = kMiB;  // its trees and texts
     return w;
   }
   ui::FrameWarmUp w = prayerScreenWarmUp(screen, devicePixelRatio, languageCode);
@@ -145,13 +161,15 @@ ui::FrameWarmUp firstScreenWarmUp(FirstScreen first, ui::Size screen, double dev
           w.images.end(),
           {"assets/settings/twitter.webp", "assets/settings/tiktok.webp", "assets/settings/labs_icon.png",
            "assets/settings/instagram.webp", "assets/prayer_rug.svg", "assets/applewatch_icon.png",
-           "assets/New_feature_icon.png", "assets/share_icon.svg", "assets/duah_icon.png"});
+           "assets/New_feature_icon.png", "assets/share_icon.svg", "assets/duah_icon.png",
+           "assets/orvessa/orvessa_active_icon.png"});
       break;
     case FirstScreen::calendarSheet:
       addFaces(w, kCalendarSheetFaces, std::size(kCalendarSheetFaces));
       w.heapBytes = kMiB * 3;  // the sheet's month of cells, their texts, the screen below: 3 MB
       break;
     case FirstScreen::prayers:
+    case FirstScreen::qibla:
     case FirstScreen::onboarding:
       break;
   }

@@ -15,9 +15,10 @@ namespace tessarin {
 ui::FrameWarmUp prayerScreenWarmUp(ui::Size screen, double devicePixelRatio, std::string_view languageCode);
 // The screen the app shows first: the prayers tab (a picture of its calendar sheet opens on the
 // sheet), a tab a launch link opens, or the onboarding while it is not complete.
-enum class FirstScreen { prayers, calendarSheet, tracker, settings, onboarding };
+enum class FirstScreen { prayers, calendarSheet, tracker, settings, qibla, onboarding };
 // What that screen's first frame draws cold and no more: the prayers screen's warm-up with the
-// tab's own faces and pictures, or the onboarding's first pages' faces and navigation pictures.
+// tab's own faces and pictures, the Qibla tab's own alone (its frame draws none of the prayers
+// screen's), or the onboarding's first pages' faces and navigation pictures.
 // The faces are those measured on the reference phone (393 x 852): a size that is not whole
 // comes from the screen's height and is scaled with it.
 ui::FrameWarmUp firstScreenWarmUp(FirstScreen first, ui::Size screen, double devicePixelRatio,
