@@ -42,7 +42,9 @@ zandrel_tree_changed() {
   local tool="$zandrel_root/build/tree_newer" source="$zandrel_root/scripts/tree_newer.c" status=2
   if ! [ -x "$tool" ] || [ "$source" -nt "$tool" ]; then
     mkdir -p "$zandrel_root/build"
-    cc -O2 -pthread -o "$tool.new.$$" "$source" 2>/dev/null && mv -f "$tool.new.$$" "$tool" || rm -f "$tool.new.$$"
+    # Static where the C library allows it: a dynamic one spends about half a millisecond loading.
+    { cc -O2 -static -pthread -o "$tool.new.$$" "$source" 2>/dev/null ||
+      cc -O2 -pthread -o "$tool.new.$$" "$source" 2>/dev/null; } && mv -f "$tool.new.$$" "$tool" || rm -f "$tool.new.$$"
   fi
   if [ -x "$tool" ]; then
     "$tool" "$zandrel_root" "$1" "$1.paths" && status=0 || status=$?

@@ -12,7 +12,7 @@
 //
 // The work is spread over threads, as many as the processors this process may run on (at most
 // eight): more would only wait for one another.
-// Built by steps.sh into build/ on first use (cc -O2 -pthread).
+// Built by steps.sh into build/ on first use (cc -O2 -static -pthread, else without -static).
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <fcntl.h>
