@@ -23,6 +23,7 @@
 #include "ui/raster/cairo_canvas.h"
 #include "ui/raster/raster_internal.h"
 #include "ui/raster/text_engine.h"
+#include "ui/rendering/paint_record.h"
 #include "ui/rendering/render_object.h"
 #include "ui/widgets/binding.h"
 #include "ui/widgets/image_precache.h"
@@ -127,19 +128,18 @@ void installRasterBackend() {
 
 namespace {
 
-// The picture's size in pixels for a laid-out view; refused when it cannot be drawn.
-std::pair<int, int> pictureSize(RenderView& view, double dpr) {
+// The picture's size in pixels for a view of `s` points; refused when it cannot be drawn.
+std::pair<int, int> pictureSize(Size s, double dpr) {
   if (!(dpr > 0) || !std::isfinite(dpr)) throw core::ArgumentError("device pixel ratio must be positive");
-  Size s = view.size();
   int w = int(std::ceil(s.width * dpr - 1e-6)), h = int(std::ceil(s.height * dpr - 1e-6));
   if (w <= 0 || h <= 0 || w > 16384 || h > 16384) throw core::ArgumentError("picture size out of range: " + s.toString());
   return {w, h};
 }
+std::pair<int, int> pictureSize(RenderView& view, double dpr) { return pictureSize(view.size(), dpr); }
 
-}  // namespace
-
-RasterImage paintRenderView(RenderView& view, double dpr, Color background) {
-  const auto [w, h] = pictureSize(view, dpr);
+// A picture of `size` points drawn by `draw` on its canvas.
+RasterImage drawPicture(Size size, double dpr, Color background, const std::function<void(Canvas&)>& draw) {
+  const auto [w, h] = pictureSize(size, dpr);
   // Not cleared here: the background fills it, or the canvas clears what its first drawing
   // (mostly a screen's opaque backdrop) leaves, which saves most of a pass over 12 MB at 3x; a
   // picture in memory fresh from the system is clear already.
@@ -153,11 +153,27 @@ RasterImage paintRenderView(RenderView& view, double dpr, Color background) {
   }
   {
     CairoCanvas canvas(img, dpr, background.alpha() == 0 && !clear);
-    PaintingContext context(canvas);
-    context.paintChild(view, {});
+    draw(canvas);
     canvas.flush();
   }
   return img;
+}
+
+}  // namespace
+
+RasterImage paintRenderView(RenderView& view, double dpr, Color background, std::unique_ptr<PaintRecord>* record) {
+  return drawPicture(view.size(), dpr, background, [&](Canvas& canvas) {
+    if (record) {
+      *record = PaintRecord::of(view, &canvas);
+    } else {
+      PaintingContext context(canvas);
+      context.paintChild(view, {});
+    }
+  });
+}
+
+RasterImage paintCanvasCalls(const CanvasCalls& calls, Size viewSize, double dpr, Color background) {
+  return drawPicture(viewSize, dpr, background, [&](Canvas& canvas) { calls.replay(canvas); });
 }
 
 namespace {

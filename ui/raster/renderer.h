@@ -4,6 +4,7 @@
 // time-driven views draw the same every time for the same moment and advance.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@
 
 namespace ui {
 class RenderView;
+struct PaintRecord;
+class CanvasCalls;
 }
 
 namespace ui::raster {
@@ -23,8 +26,14 @@ namespace ui::raster {
 // Installs the Pango text engine and the image decoders into the kit (once; idempotent).
 void installRasterBackend();
 
-// Paints a laid-out render tree (the whole view) at a pixel ratio.
-RasterImage paintRenderView(RenderView& view, double devicePixelRatio, Color background = Color(0));
+// Paints a laid-out render tree (the whole view) at a pixel ratio. With `record`, the same pass
+// records the painting too, as PaintRecord::of does (a picture reviewed without painting twice).
+RasterImage paintRenderView(RenderView& view, double devicePixelRatio, Color background = Color(0),
+                            std::unique_ptr<PaintRecord>* record = nullptr);
+// The picture of calls kept from painting a view of `viewSize` in points: the same pixels as
+// paintRenderView gave when they were made.
+RasterImage paintCanvasCalls(const CanvasCalls& calls, Size viewSize, double devicePixelRatio,
+                             Color background = Color(0));
 
 struct RenderOptions {
   ViewConfiguration view{};  // size, pixel ratio, safe area, text scale, …

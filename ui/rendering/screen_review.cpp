@@ -252,8 +252,12 @@ std::vector<ScreenOffence> brokenWords(RenderObject& root, const std::vector<std
 }
 
 std::vector<ScreenOffence> reviewScreen(RenderObject& root, const Rect& screen, double tol) {
+  return reviewScreen(root, *PaintRecord::of(root), screen, tol);
+}
+
+std::vector<ScreenOffence> reviewScreen(RenderObject& root, const PaintRecord& paint, const Rect& screen, double tol) {
   std::vector<ScreenOffence> out = brokenWords(root);
-  const auto record = PaintRecord::of(root);
+  const PaintRecord* const record = &paint;
   const auto& commands = record->commands();
   std::unordered_map<const RenderObject*, std::vector<size_t>> own;
   for (size_t k = 0; k < commands.size(); ++k) own[record->owners[k]].push_back(k);

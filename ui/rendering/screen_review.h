@@ -20,6 +20,7 @@
 namespace ui {
 
 class RenderObject;
+struct PaintRecord;
 
 struct ScreenOffence {
   enum class Kind { underControl, outOfView, brokenWord, crowdedLabel };
@@ -37,6 +38,10 @@ struct ScreenOffence {
 // `tolerance`: points a box may overlap another or stray past an edge (rounding, a glyph's side
 // bearing).
 std::vector<ScreenOffence> reviewScreen(RenderObject& root, const Rect& screen, double tolerance = 1.0);
+// The same over `record`, the tree's painting as it stands (PaintRecord::of): a picture drawn
+// with its record is reviewed without painting it again.
+std::vector<ScreenOffence> reviewScreen(RenderObject& root, const PaintRecord& record, const Rect& screen,
+                                        double tolerance = 1.0);
 
 // The texts that break a word across two lines; `only`: the texts to look at (all when empty).
 std::vector<ScreenOffence> brokenWords(RenderObject& root, const std::vector<std::string>& only = {});

@@ -27,6 +27,7 @@
 #include "ui/animation/ticker.h"
 #include "ui/raster/raster_image.h"
 #include "ui/raster/renderer.h"
+#include "ui/rendering/paint_record.h"
 #include "ui/rendering/screen_review.h"
 #include "ui/rendering/semantics.h"
 #include "ui/widgets/localizations.h"
@@ -666,22 +667,38 @@ class Walker {
     // The page already gone (the control of a move found on the next one): its picture stays.
     const Shown now = shownNow();
     if (now.tabs || now.step != rec.step || now.route != rec.route) return;
+    const ui::Color background(0xFF000000);
     std::optional<ui::raster::RasterImage> shot;
     std::vector<std::string> offences;
-    auto paint = [&] {
-      ui::RenderView& view = *binding_.renderView();
-      shot = ui::raster::paintRenderView(view, 3, ui::Color(0xFF000000));
+    auto review = [&](ui::RenderView& view, const ui::PaintRecord& record) {
       offences.clear();
-      for (const auto& o : ui::reviewScreen(view, ui::Rect::fromLTWH(0, 0, view.size().width, view.size().height)))
+      for (const auto& o : ui::reviewScreen(view, record, ui::Rect::fromLTWH(0, 0, view.size().width, view.size().height)))
         offences.push_back(std::string(ui::ScreenOffence::kindName(o.kind)) + "\t" + o.text + "\t" + o.detail);
     };
+    auto paint = [&] {
+      ui::RenderView& view = *binding_.renderView();
+      std::unique_ptr<ui::PaintRecord> record;
+      shot = ui::raster::paintRenderView(view, 3, background, &record);
+      review(view, *record);
+    };
     // A page that goes on by itself before it comes to rest keeps its last picture on the way;
-    // one that goes on after an earlier move keeps the picture taken then.
+    // one that goes on after an earlier move keeps the picture taken then. The pictures on the
+    // way are kept as their painting's calls, drawn only for the page that goes on (most come to
+    // rest, and a picture a frame would be most of the walk).
     bool first = !rec.picture;
+    std::optional<ui::CanvasCalls> onTheWay;
+    ui::Size onTheWaySize;
     if (settleEntrance([&] {
-          if (first) paint();
-        }))
+          if (!first) return;
+          ui::RenderView& view = *binding_.renderView();
+          onTheWay.emplace();
+          onTheWaySize = view.size();
+          review(view, *ui::PaintRecord::of(view, &*onTheWay));
+        })) {
       paint();
+    } else if (onTheWay) {
+      shot = ui::raster::paintCanvasCalls(*onTheWay, onTheWaySize, 3, background);
+    }
     if (!shot) return;
     char name[64];
     std::snprintf(name, sizeof name, "%02zu-", result_.pages.size() + 1);

@@ -16,6 +16,7 @@
 #include "ui/painting/warm_up.h"
 #include "ui/raster/raster_internal.h"
 #include "ui/raster/renderer.h"
+#include "ui/rendering/paint_record.h"
 #include "ui/samples/sample_app.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
@@ -67,6 +68,36 @@ TEST(Pictures, TheSampleAppIsLaidOutAndColouredAsBuilt) {
   t.tap(find::bySemanticsLabel("Increment"));
   t.pump();
   EXPECT_TRUE(anyPixel(t.renderToImage(1.0), t.getRect(find::text("Count: 1")), 1, Colors::white));
+}
+
+// One painting for a picture and its record (what the screen review reads), and a painting kept
+// as its calls and drawn later: the same pixels and the same record as painting each alone.
+TEST(Pictures, APictureDrawnWithItsRecordOrFromItsKeptCallsIsTheSame) {
+  WidgetTester t;
+  t.pumpWidget(samples::sampleApp());
+  RenderView& view = *t.binding().renderView();
+  const RasterImage alone = paintRenderView(view, 3, Color(0xFF000000));
+  const auto record = PaintRecord::of(view);
+  std::unique_ptr<PaintRecord> recorded;
+  const RasterImage withRecord = paintRenderView(view, 3, Color(0xFF000000), &recorded);
+  CanvasCalls calls;
+  const auto keptRecord = PaintRecord::of(view, &calls);
+  const RasterImage kept = paintCanvasCalls(calls, view.size(), 3, Color(0xFF000000));
+  ASSERT_EQ(alone.width, 1179);
+  EXPECT_TRUE(withRecord.width == alone.width && withRecord.height == alone.height && withRecord.pixels == alone.pixels);
+  EXPECT_TRUE(kept.width == alone.width && kept.height == alone.height && kept.pixels == alone.pixels);
+  for (const PaintRecord* r : {recorded.get(), keptRecord.get()}) {
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->canvas.texts(), record->canvas.texts());
+    ASSERT_EQ(r->commands().size(), record->commands().size());
+    EXPECT_EQ(r->owners, record->owners);
+    EXPECT_EQ(r->ranges, record->ranges);
+    for (size_t k = 0; k < r->commands().size(); ++k) {
+      EXPECT_EQ(r->commands()[k].op, record->commands()[k].op) << k;
+      EXPECT_TRUE(r->commands()[k].rect == record->commands()[k].rect) << k;
+    }
+  }
+  EXPECT_FALSE(record->canvas.texts().empty());
 }
 
 TEST(Pictures, RenderToPngWritesAPngOfTheGivenSize) {
