@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include "core/civil.h"
 #include "core/time_zone.h"
@@ -145,7 +148,8 @@ PrayerTimeManager::PrayerTimeManager(mirvex::ext::Madhab madhab, double latitude
       asrAdjustment_(asrAdjustment),
       maghribAdjustment_(maghribAdjustment),
       ishaAdjustment_(ishaAdjustment),
-      officialTimetable_(std::move(officialTimetable)) {}
+      officialTimetable_(std::move(officialTimetable)),
+      computed_(std::make_shared<ComputedDays>()) {}
 
 CalculationParameters PrayerTimeManager::makeCalculationParameters() const {
   bool custom = false;
@@ -236,10 +240,30 @@ std::optional<mirvex::ext::PrayerTimes> extensionDayTimes(CalculationParameters 
   return times->withNight(double(night.fajr) / 1e6, double(night.isha) / 1e6);
 }
 
+struct PrayerTimeManager::ComputedDays {
+  std::mutex mutex;
+  std::map<std::tuple<int, int, int, std::string>, std::optional<mirvex::ext::PrayerTimes>> days;
+};
+
 std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::computePrayerTimes(
     const mirvex::ext::DateComponents& day) const {
-  return extensionDayTimes(makeCalculationParameters(), officialTimetable_, paramNum_, {latitude_, longitude_}, day,
-                           SummerRuleLatitudeRule::middleOfTheNight);
+  auto compute = [&] {
+    return extensionDayTimes(makeCalculationParameters(), officialTimetable_, paramNum_, {latitude_, longitude_}, day,
+                             SummerRuleLatitudeRule::middleOfTheNight);
+  };
+  if (!day.year || !day.month || !day.day) return compute();
+  // The device's zone is part of the day (the Sun's day beyond the date line, the official rows).
+  auto key = std::make_tuple(*day.year, *day.month, *day.day, core::TimeZone::device().name());
+  {
+    std::lock_guard lock(computed_->mutex);
+    if (auto it = computed_->days.find(key); it != computed_->days.end()) return it->second;
+  }
+  auto times = compute();
+  std::lock_guard lock(computed_->mutex);
+  // A schedule lives for a request or a run; a long one keeps no more than a season of days.
+  if (computed_->days.size() >= 400) computed_->days.clear();
+  computed_->days.emplace(std::move(key), times);
+  return times;
 }
 
 NineTimes PrayerTimeManager::getAllPrayerTimes(const core::DateTime& t) const {

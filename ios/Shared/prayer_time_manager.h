@@ -3,13 +3,15 @@
 // day's times (official first, when the record grants a timetable that covers the place, else
 // calculated with the extension's rules: the method-number table, the user's angles and
 // minutes, the Turkish summer rule, the Umm al-Qura Ramadan Isha and rounding), the nine times
-// the widgets show and the slot the moment falls in. Its fields never change; it computes every
-// day afresh, so any thread may use it. Nothing throws: a day that cannot be given is absent.
+// the widgets show and the slot the moment falls in. Its fields never change; each day is
+// computed once (a timeline reads every day it shows a dozen times over) and kept under a lock,
+// so any thread may use it. Nothing throws: a day that cannot be given is absent.
 //
 // Days are the calendar days of the device's zone (core::TimeZone::device()).
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,6 +95,9 @@ class PrayerTimeManager {
   int64_t fajrAdjustment_, sunriseAdjustment_, dhuhrAdjustment_, asrAdjustment_, maghribAdjustment_,
       ishaAdjustment_;
   std::optional<OfficialTimetable> officialTimetable_;
+  // The days computed so far, by day and device zone (shared by copies: the fields are theirs too).
+  struct ComputedDays;
+  std::shared_ptr<ComputedDays> computed_;
 
   std::optional<mirvex::ext::PrayerTimes> computePrayerTimes(const mirvex::ext::DateComponents& day) const;
 };
