@@ -124,11 +124,20 @@ function(zandrel_extension_program name)
   endif()
 endfunction()
 
-# The environment of an onboarding walk's processes: no allocation stacks kept (a tenth of a
-# walk's time; a failing walk is walked again by hand under the full options), the quarantine
-# whole (a callback run on a page freed pages ago is what the walks are there to catch), and the
-# text engine's caches known to LeakSanitizer.
-set(ZANDREL_WALK_ENVIRONMENT "ASAN_OPTIONS=malloc_context_size=0"
+# AddressSanitizer's options for every test entry and the programs it starts. Allocation stacks
+# of two frames, the allocation and its caller (a full stack is a tenth of a walk's time; a
+# failing test is run again by hand under the full options for where memory was allocated and
+# freed): two is the least at which LeakSanitizer reports at all (under two it takes an
+# allocation without a caller for a coroutine's and drops the leak), and enough for lsan.supp's
+# libraries (the system's libraries keep no frame pointers: their stacks end in them). A fault or
+# a leak ends the process with 23, a code none of ours uses, so that a run expected to fail
+# (exit 1) does not pass with a leak.
+set(ZANDREL_TEST_ASAN_OPTIONS "malloc_context_size=2:exitcode=23")
+
+# The environment of an onboarding walk's processes: the tests' options, the quarantine whole (a
+# callback run on a page freed pages ago is what the walks are there to catch), and the text
+# engine's caches known to LeakSanitizer.
+set(ZANDREL_WALK_ENVIRONMENT "ASAN_OPTIONS=${ZANDREL_TEST_ASAN_OPTIONS}"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/ui/raster/lsan.supp:print_suppressions=0")
 
 # zandrel_test(name SOURCES ... DEPS ... [ALONE ...]): one GoogleTest binary per module, one CTest
@@ -158,10 +167,7 @@ function(zandrel_test name)
   endif()
   if(ZANDREL_SANITIZE)
     # Any test may draw text: the font libraries' caches live until the process ends.
-    # No allocation stacks kept (an eighth of a test's time, and of the programs it starts): a
-    # fault is still caught and its access's stack printed; a failing test is run again by hand
-    # under the full options for where the memory was allocated and freed.
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=malloc_context_size=0"
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=${ZANDREL_TEST_ASAN_OPTIONS}"
                  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/ui/raster/lsan.supp:print_suppressions=0")
   endif()
   if(ZANDREL_TSAN AND ZANDREL_SYMBOLIZER)
