@@ -22,6 +22,11 @@ namespace {
 
 using host::testing::zandrel;
 
+// A latitude of 131,000 characters, near the longest argument a program may be given, made by
+// the shell that starts the program: written into the shell's own command line it took that
+// line past the limit where the clone's path is long, and the shell never ran.
+const std::string kLongLatitude = "today --lat \"$(head -c 131000 /dev/zero | tr '\\0' 1)\" --lon 0";
+
 class RefusalsTest : public host::testing::FreshHomeTest {
  protected:
   RefusalsTest() : FreshHomeTest("refusals") {}
@@ -184,7 +189,7 @@ TEST_F(RefusalsTest, BadInputGetsOneLineAndExitCodeTwoAndWritesNothing) {
       "mosques search " + std::string(201, 'x'),
       "today --tz \"$(printf 'Europe/London\\nX')\"",
       "widget timeline \"$(printf 'Zandrel\\007Widget')\" systemMedium",
-      "today --lat " + std::string(131000, '1') + " --lon 0",
+      kLongLatitude,
       "simulate year --lat 51.5074 --lon -0.1278 --from 2174-11-20 --days 30",
       "app --at 2174-11-25T08:00:00Z",
   };
@@ -213,8 +218,7 @@ TEST_F(RefusalsTest, ARefusedValueIsQuotedEscapedAndCut) {
       {"today --tz \"$(printf 'Europe/London\\nX')\"", "'Europe/London\\nX'"},
       {"widget timeline \"$(printf 'Zandrel\\007Widget')\" systemMedium", "'Zandrel\\x07Widget'"},
       {"today --lat \"$(printf '1\\377')\" --lon 0", "'1\\xff'"},
-      {"today --lat " + std::string(131000, '1') + " --lon 0",
-       "'" + std::string(40, '1') + "\u2026' (131000 characters)"},
+      {kLongLatitude, "'" + std::string(40, '1') + "\u2026' (131000 characters)"},
       {"widget timeline \"$(printf 'a\\342\\200\\256b')\" systemMedium", "'a\\u202eb'"},
   };
   for (const auto& c : cases) {
