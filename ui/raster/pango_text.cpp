@@ -8,6 +8,9 @@
 #include <functional>
 #include <cctype>
 #include <cmath>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "core/utf8.h"
 #include "ui/raster/fonts.h"
@@ -98,13 +101,36 @@ void addStyle(PangoAttrList* list, const TextStyle& s, const TextScaler& scaler,
   }
 }
 
-// Ascent and descent of a style's first font, for placing inline views.
+// Ascent and descent of a style's first font, for placing inline views and lines of a fixed
+// height. Kept with the context, by the font's description: Pango's metrics load the fontset and
+// shape a sample text each time (about 0.14 M instructions), and every such paragraph asks.
 std::pair<double, double> fontExtents(PangoContext* ctx, const TextStyle& s, const TextScaler& scaler) {
+  using Kept = std::unordered_map<std::string, std::pair<double, double>>;
+  static std::mutex mutex;
   PangoFontDescription* d = describe(s, scaler, nullptr);
+  char* name = pango_font_description_to_string(d);
+  std::string key = name;
+  g_free(name);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (const auto* kept = static_cast<const Kept*>(g_object_get_data(G_OBJECT(ctx), "zandrel-font-extents"))) {
+      if (auto it = kept->find(key); it != kept->end()) {
+        pango_font_description_free(d);
+        return it->second;
+      }
+    }
+  }
   PangoFontMetrics* m = pango_context_get_metrics(ctx, d, nullptr);
   std::pair<double, double> r{px(pango_font_metrics_get_ascent(m)), px(pango_font_metrics_get_descent(m))};
   pango_font_metrics_unref(m);
   pango_font_description_free(d);
+  std::lock_guard<std::mutex> lock(mutex);
+  auto* kept = static_cast<Kept*>(g_object_get_data(G_OBJECT(ctx), "zandrel-font-extents"));
+  if (!kept) {
+    kept = new Kept;
+    g_object_set_data_full(G_OBJECT(ctx), "zandrel-font-extents", kept, [](gpointer k) { delete static_cast<Kept*>(k); });
+  }
+  kept->emplace(std::move(key), r);
   return r;
 }
 
