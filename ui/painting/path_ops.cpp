@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "core/errors.h"
 #include "clipper.hpp"
@@ -74,7 +75,8 @@ Offset intersection(Offset p, Offset q, Offset a, Offset b) {
 // The part of `subject` inside the convex polygon `clip` (Sutherland-Hodgman). For a concave
 // subject the result may run along the clip's edges twice; such edges enclose no area.
 Polygon clipToConvex(const Polygon& subject, const Polygon& clip, int orientation) {
-  Polygon out = subject;
+  Polygon out = subject, in;
+  in.reserve(subject.size() + clip.size());
   const size_t n = clip.size();
   // An edge that has the polygon's whole box well inside leaves it as it is: most of a card's
   // edges, against a card behind it, cut nothing. The margin is far above the tests' rounding,
@@ -97,7 +99,8 @@ Polygon clipToConvex(const Polygon& subject, const Polygon& clip, int orientatio
         wellInside(box.right, box.bottom)) {
       continue;
     }
-    Polygon in = std::move(out);
+    // The two buffers take turns, so that neither grows again.
+    in.swap(out);
     out.clear();
     for (size_t j = 0; j < in.size(); ++j) {
       const Offset cur = in[j], prev = in[(j + in.size() - 1) % in.size()];
@@ -196,7 +199,8 @@ bool isConvexContour(const Path& path) {
   return polys.size() == 1 && convexOrientation(polys.front()) != 0;
 }
 
-Path pathDifference(const Path& a, const Path& b) {
+namespace {
+Path difference(const Path& a, const Path& b) {
   const auto polysA = polygonsOf(a), polysB = polygonsOf(b);
   if (polysB.empty()) return a;
   Path out = a;
@@ -220,6 +224,27 @@ Path pathDifference(const Path& a, const Path& b) {
     Polygon inside = clipToConvex(poly, *clip, orientation);
     if (inside.size() >= 3) out.addPolygon(inside, true);
   }
+  return out;
+}
+}  // namespace
+
+Path pathDifference(const Path& a, const Path& b) {
+  // A painter asks the same difference again: for each of a stack of alike cards, and in each
+  // frame while its size holds. The last few are kept (a card's is about 1.1 M instructions).
+  struct Kept {
+    Path a, b, difference;
+  };
+  constexpr size_t kKept = 4;
+  thread_local std::vector<Kept> kept;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].a == a && kept[i].b == b) {
+      std::rotate(kept.begin(), kept.begin() + ptrdiff_t(i), kept.begin() + ptrdiff_t(i) + 1);
+      return kept.front().difference;
+    }
+  }
+  Path out = difference(a, b);
+  if (kept.size() == kKept) kept.pop_back();
+  kept.insert(kept.begin(), Kept{a, b, out});
   return out;
 }
 

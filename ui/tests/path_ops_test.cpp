@@ -71,6 +71,11 @@ TEST(PathOpsTest, DifferenceKeepsWhatTheSecondAreaDoesNotCover) {
     for (Offset p : c.in) EXPECT_TRUE(d.contains(p)) << p.dx << "," << p.dy;
     for (Offset p : c.out) EXPECT_FALSE(d.contains(p)) << p.dx << "," << p.dy;
   }
+  // Asked again in the other order, past the few kept answers: each pair has its own.
+  std::vector<Path> first;
+  for (const auto& c : cases) first.push_back(pathDifference(c.a, c.b));
+  for (size_t i = cases.size(); i-- > 0;) EXPECT_EQ(pathDifference(cases[i].a, cases[i].b), first[i]) << cases[i].name;
+  EXPECT_NE(pathDifference(cases[0].a, circle(50, 50, 21)), first[0]) << "a wider hole";
 }
 
 TEST(PathOpsTest, DifferencesChainAndRefuseTwoConcaveAreas) {
