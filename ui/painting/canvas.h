@@ -211,6 +211,12 @@ class Canvas {
   // Blurs what has been drawn so far inside `area` (a frosted pane); `sigma` in logical pixels.
   // A canvas without pixels records or ignores it.
   virtual void blurBackdrop(const RRect& area, double sigma) { (void)area, (void)sigma; }
+  // Until coverEnds(), the drawings may leave the pixels wholly inside `rects` (the current
+  // space's) as they are: a drawing after them sets each of those pixels opaque whatever it
+  // held, and nothing reads them meanwhile but to set the same pixel (a box's shadow under its
+  // opaque fill or child). A canvas that draws everything ignores it.
+  virtual void coverBegins(const std::vector<Rect>& rects) { (void)rects; }
+  virtual void coverEnds() {}
 };
 
 enum class DrawOp {

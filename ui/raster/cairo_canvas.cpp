@@ -299,6 +299,10 @@ struct CairoCanvas::Impl {
   // Every clip in force, in device space, so a layer's own context can be clipped alike.
   std::vector<pixels::Clip> clips;
   pixels::PendingClear clear;
+  // Between coverBegins and coverEnds: the device pixels a drawing after these sets whatever
+  // they hold, and whether they were taken on the picture itself.
+  std::vector<DeviceBox> covered;
+  bool coveredOnPicture = false;
 
   explicit Impl(RasterImage& t) : target(t) {}
   ~Impl() { dropClips(0); }
@@ -307,7 +311,19 @@ struct CairoCanvas::Impl {
   bool onPicture() const {
     return !hidden() && std::none_of(stack.begin(), stack.end(), [](const Entry& e) { return e.layer; });
   }
-  void settle(std::optional<pixels::PixelBox> kept = std::nullopt) { clear.settle(target, surface, kept); }
+  void settle(std::optional<pixels::PixelBox> kept = std::nullopt) {
+    if (!clear.pending) return;
+    // Pixels set later whatever they hold need not be set now.
+    auto area = [](const pixels::PixelBox& b) { return double(b.x2 - b.x1) * double(b.y2 - b.y1); };
+    if (coveredOnPicture && onPicture() && pixels::on(pixels::Shortcut::coveredShadow)) {
+      for (const DeviceBox& c : covered) {
+        const pixels::PixelBox b{std::max(c.x1, 0), std::max(c.y1, 0), std::min(c.x2, target.width),
+                                 std::min(c.y2, target.height)};
+        if (b.x1 < b.x2 && b.y1 < b.y2 && (!kept || area(b) > area(*kept))) kept = b;
+      }
+    }
+    clear.settle(target, surface, kept);
+  }
   // Settles the pending pixels but for those a fill of `r` with `paint` sets whatever they held.
   void settleAround(const std::optional<Rect>& r, const Paint& paint) {
     if (clear.pending) settle(pixels::opaquelyCovered(cr, target, onPicture(), r, paint));
@@ -375,7 +391,7 @@ struct CairoCanvas::Impl {
       drawBlurred(cr, paint.maskBlurSigma, bounds.inflate(grow), [&](cairo_t* m) {
         path(m);
         if (stroke) cairo_stroke(m); else cairo_fill(m);
-      }, !stroke && simpleBlur);
+      }, !stroke && simpleBlur, covered);
     } else if (unbounded(op) && !stroke) {
       path(cr);
       cairo_clip(cr);
@@ -502,6 +518,41 @@ void CairoCanvas::restore() {
   }
   cairo_restore(cr);
   if (e.layer) pixels::giveLayerSurface(e.group);
+}
+
+void CairoCanvas::coverBegins(const std::vector<Rect>& rects) {
+  Impl& d = *impl_;
+  d.covered.clear();
+  d.coveredOnPicture = d.onPicture();
+  cairo_matrix_t m;
+  cairo_get_matrix(d.cr, &m);
+  if (d.hidden() || m.xy != 0 || m.yx != 0) return;
+  // The whole pixels inside every clip too: a pixel a clip's edge crosses mixes the drawing
+  // after with what lay there.
+  double x1 = -1e9, y1 = -1e9, x2 = 1e9, y2 = 1e9;
+  for (const auto& clip : d.clips) {
+    std::array<double, 4> box = clip.bounds;
+    if (!clip.rectangle) {
+      const auto inner = pixels::interiorOf(clip);
+      if (!inner) return;
+      box = *inner;
+    }
+    x1 = std::max(x1, box[0]), y1 = std::max(y1, box[1]), x2 = std::min(x2, box[2]), y2 = std::min(y2, box[3]);
+  }
+  for (const Rect& r : rects) {
+    if (!finiteRect(r)) continue;
+    double ax = r.left, ay = r.top, bx = r.right, by = r.bottom;
+    cairo_user_to_device(d.cr, &ax, &ay);
+    cairo_user_to_device(d.cr, &bx, &by);
+    const DeviceBox box{int(std::ceil(std::max(std::min(ax, bx), x1))), int(std::ceil(std::max(std::min(ay, by), y1))),
+                        int(std::floor(std::min(std::max(ax, bx), x2))), int(std::floor(std::min(std::max(ay, by), y2)))};
+    if (box.x1 < box.x2 && box.y1 < box.y2) d.covered.push_back(box);
+  }
+}
+
+void CairoCanvas::coverEnds() {
+  impl_->covered.clear();
+  impl_->coveredOnPicture = false;
 }
 
 int CairoCanvas::getSaveCount() const { return int(impl_->stack.size()); }

@@ -44,6 +44,8 @@ class CairoCanvas final : public Canvas {
   void drawImageRect(const ImageRef& image, std::optional<Rect> src, const Rect& dst, const Paint& paint) override;
   void drawShadow(const Path& path, Color color, double elevation, bool transparentOccluder) override;
   void blurBackdrop(const RRect& area, double sigma) override;
+  void coverBegins(const std::vector<Rect>& rects) override;
+  void coverEnds() override;
 
   // Finishes pending layers and flushes the pixels into the target.
   void flush();

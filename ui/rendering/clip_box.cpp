@@ -1,5 +1,7 @@
 #include "ui/rendering/clip_box.h"
 
+#include <algorithm>
+
 #include "ui/foundation/same_type.h"
 
 namespace ui {
@@ -32,6 +34,14 @@ void RenderClipRRect::paint(PaintingContext& context, Offset offset) {
   context.canvas.clipRRect(RRect{Rect::fromOffsetSize(offset, size()), radius_});
   RenderProxyBox::paint(context, offset);
   context.canvas.restore();
+}
+
+bool RenderClipRRect::paintsOpaquely(const Rect& r) const {
+  if (clip_ != Clip::none) {
+    const auto bands = wholeBandsOf(RRect{paintBounds(), radius_});
+    if (std::none_of(bands.begin(), bands.end(), [&](const Rect& b) { return rectWithin(r, b); })) return false;
+  }
+  return childPaintsOpaquely(r);
 }
 
 bool RenderClipRRect::hitTest(HitTestResult& result, Offset position) {

@@ -15,6 +15,9 @@ class RenderClipRect final : public RenderProxyBox {
     return clip_ == Clip::none ? std::nullopt : std::optional<Rect>(paintBounds());
   }
   void paint(PaintingContext& context, Offset offset) override;
+  bool paintsOpaquely(const Rect& r) const override {
+    return (clip_ == Clip::none || rectWithin(r, paintBounds())) && childPaintsOpaquely(r);
+  }
 
  private:
   Clip clip_;
@@ -28,6 +31,8 @@ class RenderClipRRect final : public RenderProxyBox {
     return clip_ == Clip::none ? std::nullopt : std::optional<Rect>(paintBounds());
   }
   void paint(PaintingContext& context, Offset offset) override;
+  // Within the rows or the columns its corners leave whole, the clip leaves each pixel whole.
+  bool paintsOpaquely(const Rect& r) const override;
   bool hitTest(HitTestResult& result, Offset position) override;
 
  private:

@@ -10,6 +10,7 @@ class RenderConstrainedBox final : public RenderProxyBox {
  public:
   explicit RenderConstrainedBox(BoxConstraints additional) : additional_(additional) {}
   void setAdditionalConstraints(BoxConstraints c);
+  bool paintsOpaquely(const Rect& r) const override { return childPaintsOpaquely(r); }
 
  protected:
   void performLayout() override;

@@ -1,6 +1,8 @@
 #include "ui/rendering/proxy_box.h"
 
+#include <algorithm>
 #include <cmath>
+#include <variant>
 
 #include "ui/painting/canvas.h"
 
@@ -15,9 +17,52 @@ void RenderDecoratedBox::set(BoxDecoration d, DecorationPosition p) {
   markNeedsPaint();
 }
 
+namespace {
+// Whether the decoration's own fill leaves every pixel wholly inside `r` opaque.
+bool fillsOpaquely(const BoxDecoration& d, const Rect& box, const Rect& r) {
+  if (d.shape != BoxShape::rectangle) return false;
+  if (d.gradient) {
+    const auto* linear = std::get_if<LinearGradient>(&*d.gradient);
+    if (!linear || linear->tileMode == TileMode::decal || linear->colors.empty() ||
+        std::any_of(linear->colors.begin(), linear->colors.end(), [](Color c) { return c.alpha() != 255; })) {
+      return false;
+    }
+  } else if (!d.color || d.color->alpha() != 255) {
+    return false;
+  }
+  if (!d.borderRadius || d.borderRadius->isZero()) return rectWithin(r, box);
+  const auto bands = wholeBandsOf(RRect{box, *d.borderRadius});
+  return std::any_of(bands.begin(), bands.end(), [&](const Rect& b) { return rectWithin(r, b); });
+}
+}  // namespace
+
+bool RenderDecoratedBox::paintsOpaquely(const Rect& r) const {
+  return (position_ == DecorationPosition::background && fillsOpaquely(decoration_, paintBounds(), r)) ||
+         childPaintsOpaquely(r);
+}
+
+std::vector<Rect> RenderDecoratedBox::coveredAfterShadows() const {
+  std::vector<Rect> candidates = {paintBounds()};
+  if (decoration_.borderRadius && !decoration_.borderRadius->isZero()) {
+    candidates = wholeBandsOf(RRect{paintBounds(), *decoration_.borderRadius});
+  }
+  std::vector<Rect> covered;
+  for (const Rect& c : candidates) {
+    if (fillsOpaquely(decoration_, paintBounds(), c) || childPaintsOpaquely(c)) covered.push_back(c);
+  }
+  return covered;
+}
+
 void RenderDecoratedBox::paint(PaintingContext& context, Offset offset) {
   Rect r = Rect::fromOffsetSize(offset, size());
-  if (position_ == DecorationPosition::background) decoration_.paint(context.canvas, r);
+  if (position_ == DecorationPosition::background) {
+    std::vector<Rect> covered;
+    if (!decoration_.boxShadow.empty() && decoration_.shape == BoxShape::rectangle) covered = coveredAfterShadows();
+    for (Rect& c : covered) c = c.shift(offset);
+    if (!covered.empty()) context.canvas.coverBegins(covered);
+    decoration_.paint(context.canvas, r);
+    if (!covered.empty()) context.canvas.coverEnds();
+  }
   RenderProxyBox::paint(context, offset);
   if (position_ == DecorationPosition::foreground) decoration_.paint(context.canvas, r);
 }

@@ -22,8 +22,12 @@ class RenderDecoratedBox final : public RenderProxyBox {
   const BoxDecoration& decoration() const { return decoration_; }
   void paint(PaintingContext& context, Offset offset) override;
   bool hitTestSelf(Offset position) override { return decoration_.hitTest(size(), position); }
+  bool paintsOpaquely(const Rect& r) const override;
 
  private:
+  // The parts of the box that its own fill or its child then cover opaquely, whatever lies under
+  // them: its shadows need not be drawn there.
+  std::vector<Rect> coveredAfterShadows() const;
   BoxDecoration decoration_;
   DecorationPosition position_;
 };
@@ -35,6 +39,10 @@ class RenderColoredBox final : public RenderProxyBox {
   Color color() const { return color_; }
   void paint(PaintingContext& context, Offset offset) override;
   bool hitTestSelf(Offset) override { return true; }
+  bool paintsOpaquely(const Rect& r) const override {
+    return (color_.alpha() == 255 && size().width > 0 && size().height > 0 && rectWithin(r, paintBounds())) ||
+           childPaintsOpaquely(r);
+  }
 
  private:
   Color color_;
@@ -137,6 +145,7 @@ class RenderIgnorePointer final : public RenderProxyBox {
   void set(bool ignoring, bool ignoringSemantics);
   bool hitTest(HitTestResult& result, Offset position) override;
   void visitChildrenForSemantics(const std::function<void(RenderObject&)>& visitor) override;
+  bool paintsOpaquely(const Rect& r) const override { return childPaintsOpaquely(r); }
 
  private:
   bool ignoring_, ignoringSemantics_;
@@ -147,6 +156,7 @@ class RenderAbsorbPointer final : public RenderProxyBox {
   explicit RenderAbsorbPointer(bool absorbing) : absorbing_(absorbing) {}
   void setAbsorbing(bool a) { absorbing_ = a; }
   bool hitTest(HitTestResult& result, Offset position) override;
+  bool paintsOpaquely(const Rect& r) const override { return childPaintsOpaquely(r); }
 
  private:
   bool absorbing_;

@@ -226,6 +226,25 @@ void RenderProxyBox::paint(PaintingContext& context, Offset offset) {
   if (child_ && paintsChild(*child_)) context.paintChild(*child_, offset + child_->parentData().offset);
 }
 
+bool RenderProxyBox::childPaintsOpaquely(const Rect& r) const {
+  return child_ && paintsChild(*child_) && child_->hasSize() && child_->paintsOpaquely(r.shift(-child_->parentData().offset));
+}
+
+std::vector<Rect> wholeBandsOf(const RRect& rr) {
+  const Rect& b = rr.rect;
+  const BorderRadius& k = rr.radii;
+  auto y = [](Radius a) { return std::max(0.0, a.y); };
+  auto x = [](Radius a) { return std::max(0.0, a.x); };
+  std::vector<Rect> out;
+  const Rect rows = Rect::fromLTRB(b.left, b.top + std::max(y(k.topLeft), y(k.topRight)), b.right,
+                                   b.bottom - std::max(y(k.bottomLeft), y(k.bottomRight)));
+  const Rect columns = Rect::fromLTRB(b.left + std::max(x(k.topLeft), x(k.bottomLeft)), b.top,
+                                      b.right - std::max(x(k.topRight), x(k.bottomRight)), b.bottom);
+  if (!rows.isEmpty()) out.push_back(rows);
+  if (!columns.isEmpty()) out.push_back(columns);
+  return out;
+}
+
 // ContainerRenderBox
 
 ContainerRenderBox::~ContainerRenderBox() {

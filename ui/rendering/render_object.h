@@ -137,6 +137,11 @@ class RenderObject {
     double least = 0, most = 0;
   };
   virtual std::optional<ScrollReach> describeScrollReach() const { return std::nullopt; }
+  // Whether painting this object leaves every pixel wholly inside `r` (its own coordinates)
+  // opaque whatever lay beneath it, reading what lay beneath there only to set that same pixel
+  // (no backdrop's blur first). A decoration's shadow need not be drawn under such a child.
+  // False when it cannot tell.
+  virtual bool paintsOpaquely(const Rect& r) const { (void)r; return false; }
 
   // Hit testing, in local coordinates.
   virtual bool hitTest(HitTestResult& result, Offset position);
@@ -197,8 +202,18 @@ class RenderProxyBox : public RenderObject {
 
  protected:
   void performLayout() override;
+  // The child's paintsOpaquely, at its place, when it is painted.
+  bool childPaintsOpaquely(const Rect& r) const;
   RenderObject* child_ = nullptr;
 };
+
+// Whether `r` lies within `box`.
+inline bool rectWithin(const Rect& r, const Rect& box) {
+  return r.left >= box.left && r.top >= box.top && r.right <= box.right && r.bottom <= box.bottom;
+}
+// The parts of a rounded box its corners leave whole: the rows between them and the columns
+// between them (either may be empty).
+std::vector<Rect> wholeBandsOf(const RRect& rr);
 
 // Children in paint order, each at its parent-data offset.
 class ContainerRenderBox : public RenderObject {

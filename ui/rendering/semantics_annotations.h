@@ -32,6 +32,7 @@ class RenderSemanticsAnnotations final : public RenderProxyBox {
   bool container, explicitChildNodes, excludeSemantics;
   void describeSemanticsConfiguration(SemanticsConfiguration& config) override;
   void visitChildrenForSemantics(const std::function<void(RenderObject&)>& visitor) override;
+  bool paintsOpaquely(const Rect& r) const override { return childPaintsOpaquely(r); }
 };
 
 class RenderExcludeSemantics final : public RenderProxyBox {
@@ -39,6 +40,7 @@ class RenderExcludeSemantics final : public RenderProxyBox {
   explicit RenderExcludeSemantics(bool excluding) : excluding(excluding) {}
   bool excluding;
   void visitChildrenForSemantics(const std::function<void(RenderObject&)>& visitor) override;
+  bool paintsOpaquely(const Rect& r) const override { return childPaintsOpaquely(r); }
 };
 
 // Drops the semantics of what was painted before it (a modal barrier over the routes below).

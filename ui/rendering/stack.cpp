@@ -78,6 +78,15 @@ void RenderStack::paint(PaintingContext& context, Offset offset) {
   }
 }
 
+bool RenderStack::paintsOpaquely(const Rect& r) const {
+  if (clip_ != Clip::none && !rectWithin(r, paintBounds())) return false;
+  for (const RenderObject* c : children()) {
+    if (!paintsChild(*c)) continue;
+    return c->hasSize() && c->paintsOpaquely(r.shift(-c->parentData().offset));
+  }
+  return false;
+}
+
 void RenderIndexedStack::setIndex(std::optional<int> i) {
   if (i == index_) return;
   index_ = i;

@@ -15,6 +15,8 @@ class RenderStack : public ContainerRenderBox {
   RenderStack(Alignment alignment, StackFit fit, Clip clip) : alignment_(alignment), fit_(fit), clip_(clip) {}
   void set(Alignment alignment, StackFit fit, Clip clip);
   void paint(PaintingContext& context, Offset offset) override;
+  // Its first painted child paints opaquely there: the others paint over it.
+  bool paintsOpaquely(const Rect& r) const override;
 
  protected:
   void performLayout() override;

@@ -14,6 +14,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "ui/raster/pixels/blur.h"
@@ -48,32 +50,42 @@ class MaskUpscaler {
       : small_(small), w_(w), xs_(taps(f, w)), ys_(taps(f, h)), widened_(w) {
     cairo_surface_flush(small);
   }
-  // Rows [y1, y2) into `band`, whose row 0 is row y1.
-  void rows(int y1, int y2, cairo_surface_t* band) {
+  // Rows [y1, y2) into `band`, whose row 0 is row y1; its columns [skipFrom, skipTo) are left
+  // as they are.
+  void rows(int y1, int y2, cairo_surface_t* band, int skipFrom = 0, int skipTo = 0) {
     cairo_surface_flush(band);
     const int sw = cairo_image_surface_get_width(small_), sh = cairo_image_surface_get_height(small_);
     const int ss = cairo_image_surface_get_stride(small_);
     const unsigned char* in = cairo_image_surface_get_data(small_);
     // Each small row widened once (its mixes at 256 times the level), then each large row mixes
     // two widened rows with one weight, a loop that vectorises.
+    const bool skips = skipFrom >= 0 && skipFrom < skipTo && skipTo <= w_;
     auto widen = [&](int row, std::vector<uint32_t>& out) {
       if (row < 0 || row >= sh) {
         std::fill(out.begin(), out.end(), 0u);
         return;
       }
       const unsigned char* r = in + size_t(row) * size_t(ss);
-      for (int x = 0; x < w_; ++x) {
-        const Tap t = xs_[size_t(x)];
-        const uint32_t a = t.lo >= 0 && t.lo < sw ? r[t.lo] : 0u, b = t.lo + 1 >= 0 && t.lo + 1 < sw ? r[t.lo + 1] : 0u;
-        out[size_t(x)] = a * (256 - t.wt) + b * t.wt;
+      auto columns = [&](int from, int to) {
+        for (int x = from; x < to; ++x) {
+          const Tap t = xs_[size_t(x)];
+          const uint32_t a = t.lo >= 0 && t.lo < sw ? r[t.lo] : 0u, b = t.lo + 1 >= 0 && t.lo + 1 < sw ? r[t.lo + 1] : 0u;
+          out[size_t(x)] = a * (256 - t.wt) + b * t.wt;
+        }
+      };
+      if (!skips) {
+        columns(0, w_);
+        return;
       }
+      columns(0, skipFrom);
+      columns(skipTo, w_);
     };
     auto rowTap = [&](int y) {
       const Tap t = ys_[size_t(y + y1)];
       return RowTap{t.lo, t.lo + 1, t.wt};
     };
     mixRowPairs(cairo_image_surface_get_data(band), cairo_image_surface_get_stride(band), y2 - y1, w_, rowTap, widen,
-                widened_);
+                widened_, skipFrom, skipTo);
     cairo_surface_mark_dirty(band);
   }
 
@@ -99,50 +111,54 @@ class MaskUpscaler {
   WidenedRows widened_;
 };
 
-// Composites an A8 mask at device pixel (x0, y0) under `cr`'s plain source, srcOver, as
-// cairo_mask_surface does, when the target is an ARGB picture or layer and every clip is a
-// rectangle of whole pixels: pixman's path for it works pixel by pixel. False when it does not
-// apply.
-bool overSolidMask(cairo_t* cr, cairo_surface_t* mask, int x0, int y0) {
+// What compositing an A8 mask under `cr`'s plain source, srcOver, as cairo_mask_surface does,
+// takes when the target is an ARGB picture or layer and every clip is a rectangle of whole
+// pixels: pixman's path for it works pixel by pixel, these rows eight pixels at a time.
+struct SolidOver {
+  uint32_t src = 0;                       // the source's pixel as Cairo converts it
+  std::vector<std::array<int, 4>> boxes;  // the clip's rectangles, in device space
+  cairo_surface_t* target = nullptr;
+  int dx = 0, dy = 0;  // device space to the target's pixels
+};
+
+// Nothing when it does not apply.
+std::optional<SolidOver> solidOverOf(cairo_t* cr) {
   cairo_pattern_t* source = cairo_get_source(cr);
   double r = 0, g = 0, b = 0, a = 0;
   if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
       cairo_pattern_get_type(source) != CAIRO_PATTERN_TYPE_SOLID ||
       cairo_pattern_get_rgba(source, &r, &g, &b, &a) != CAIRO_STATUS_SUCCESS) {
-    return false;
+    return std::nullopt;
   }
-  cairo_surface_t* target = cairo_get_group_target(cr);
-  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 ||
-      cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8) {
-    return false;
+  SolidOver s;
+  s.target = cairo_get_group_target(cr);
+  if (cairo_surface_get_type(s.target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(s.target) != CAIRO_FORMAT_ARGB32 || !cairo_image_surface_get_data(s.target)) {
+    return std::nullopt;
   }
   double ox = 0, oy = 0;
-  cairo_surface_get_device_offset(target, &ox, &oy);
-  if (ox != std::round(ox) || oy != std::round(oy)) return false;
+  cairo_surface_get_device_offset(s.target, &ox, &oy);
+  if (ox != std::round(ox) || oy != std::round(oy)) return std::nullopt;
+  s.dx = int(ox), s.dy = int(oy);
   // The clip's rectangles, in device space.
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
   cairo_restore(cr);
   const bool rectangles = list->status == CAIRO_STATUS_SUCCESS;
-  std::vector<std::array<int, 4>> boxes;
   for (int i = 0; rectangles && i < list->num_rectangles; ++i) {
     const auto& c = list->rectangles[i];
     const int bx1 = int(std::lround(c.x)), by1 = int(std::lround(c.y));
     const int bx2 = int(std::lround(c.x + c.width)), by2 = int(std::lround(c.y + c.height));
     if (bx1 != c.x || by1 != c.y || bx2 != c.x + c.width || by2 != c.y + c.height) {
-      boxes.clear();
       cairo_rectangle_list_destroy(list);
-      return false;
+      return std::nullopt;
     }
-    boxes.push_back({bx1, by1, bx2, by2});
+    s.boxes.push_back({bx1, by1, bx2, by2});
   }
   cairo_rectangle_list_destroy(list);
-  if (!rectangles) return false;
-  // The source's pixel as Cairo converts it.
-  uint32_t src = 0;
-  cairo_surface_t* one = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&src),
+  if (!rectangles) return std::nullopt;
+  cairo_surface_t* one = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&s.src),
                                                              CAIRO_FORMAT_ARGB32, 1, 1, 4);
   cairo_t* c = cairo_create(one);
   cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
@@ -152,7 +168,14 @@ bool overSolidMask(cairo_t* cr, cairo_surface_t* mask, int x0, int y0) {
   cairo_destroy(c);
   cairo_surface_flush(one);
   cairo_surface_destroy(one);
-  if (!converted) return false;
+  if (!converted) return std::nullopt;
+  return s;
+}
+
+// Composites the A8 `mask` at device pixel (x0, y0) as `how` was made for, but for the device
+// pixels of `covered`, left as they are.
+void overSolidMask(const SolidOver& how, cairo_surface_t* mask, int x0, int y0, const std::vector<DeviceBox>& covered) {
+  cairo_surface_t* target = how.target;
   cairo_surface_flush(target);
   cairo_surface_flush(mask);
   unsigned char* data = cairo_image_surface_get_data(target);
@@ -161,28 +184,46 @@ bool overSolidMask(cairo_t* cr, cairo_surface_t* mask, int x0, int y0) {
   const unsigned char* bits = cairo_image_surface_get_data(mask);
   const int ms = cairo_image_surface_get_stride(mask);
   const int mw = cairo_image_surface_get_width(mask), mh = cairo_image_surface_get_height(mask);
-  if (!data || !bits) return false;
-  const int dx = int(ox), dy = int(oy);
-  for (const auto& box : boxes) {
+  if (!data || !bits) return;
+  const int dx = how.dx, dy = how.dy;
+  std::vector<std::pair<int, int>> gaps;  // a row's covered columns, in the target's pixels
+  for (const auto& box : how.boxes) {
     // In the target's pixels: the box, the mask and the target itself.
     const int x1 = std::max({box[0] + dx, x0 + dx, 0}), y1 = std::max({box[1] + dy, y0 + dy, 0});
     const int x2 = std::min({box[2] + dx, x0 + dx + mw, tw}), y2 = std::min({box[3] + dy, y0 + dy + mh, th});
     for (int y = y1; y < y2; ++y) {
-      overSolidRow(reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride) + x1,
-                   bits + ptrdiff_t(y - y0 - dy) * ms + (x1 - x0 - dx), size_t(std::max(0, x2 - x1)), src);
+      auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+      const unsigned char* m = bits + ptrdiff_t(y - y0 - dy) * ms - (x0 + dx);
+      gaps.clear();
+      for (const DeviceBox& c : covered) {
+        if (y >= c.y1 + dy && y < c.y2 + dy && c.x2 + dx > x1 && c.x1 + dx < x2) gaps.emplace_back(c.x1 + dx, c.x2 + dx);
+      }
+      std::sort(gaps.begin(), gaps.end());
+      int x = x1;
+      for (const auto& [g1, g2] : gaps) {
+        if (g1 > x) overSolidRow(row + x, m + x, size_t(std::min(g1, x2) - x), how.src);
+        x = std::max(x, g2);
+        if (x >= x2) break;
+      }
+      if (x < x2) overSolidRow(row + x, m + x, size_t(x2 - x), how.src);
     }
   }
   cairo_surface_mark_dirty(target);
-  return true;
 }
 
 // Composites a blurred mask under `cr`'s source with its top left at device pixel (x0, y0), as
 // cairo_mask_surface would the mask scaled up whole. Under srcOver a band of rows at a time,
 // scaled up into memory kept between uses: the whole mask at full resolution would be fresh
 // memory on a first frame, a page fault per 4 KB (megabytes for a wide glow at 3x).
-void compositeBlurred(cairo_t* cr, const BlurredMask& mask, int x0, int y0) {
-  auto composite = [cr, x0](cairo_surface_t* part, int y) {
-    if (on(Shortcut::solidMask) && overSolidMask(cr, part, x0, y)) return;
+void compositeBlurred(cairo_t* cr, const BlurredMask& mask, int x0, int y0, std::vector<DeviceBox> covered) {
+  const std::optional<SolidOver> solid = on(Shortcut::solidMask) ? solidOverOf(cr) : std::nullopt;
+  // Only the rows composited by hand leave covered pixels out.
+  if (!solid || !on(Shortcut::coveredShadow)) covered.clear();
+  auto composite = [&](cairo_surface_t* part, int y) {
+    if (solid) {
+      overSolidMask(*solid, part, x0, y, covered);
+      return;
+    }
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_mask_surface(cr, part, x0, y);
@@ -229,7 +270,15 @@ void compositeBlurred(cairo_t* cr, const BlurredMask& mask, int x0, int y0) {
   for (int y = 0; y < mask.h; y += rows) {
     const int n = std::min(rows, mask.h - y);
     cairo_surface_t* part = cairo_image_surface_create_for_data(band.get(), CAIRO_FORMAT_A8, mask.w, n, stride);
-    upscaler.rows(y, y + n, part);
+    // The widest run of columns a covered box holds on every row of the band: its mask is not
+    // made there, as those pixels are left alone.
+    int skipFrom = 0, skipTo = 0;
+    for (const DeviceBox& c : covered) {
+      if (c.y1 > y0 + y || c.y2 < y0 + y + n) continue;
+      const int from = std::clamp(c.x1 - x0, 0, mask.w), to = std::clamp(c.x2 - x0, 0, mask.w);
+      if (to - from > skipTo - skipFrom) skipFrom = from, skipTo = to;
+    }
+    upscaler.rows(y, y + n, part, skipFrom, skipTo);
     composite(part, y0 + y);
     cairo_surface_finish(part);
     cairo_surface_destroy(part);
@@ -240,7 +289,7 @@ void compositeBlurred(cairo_t* cr, const BlurredMask& mask, int x0, int y0) {
 }  // namespace pixels
 
 void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::function<void(cairo_t*)>& path,
-                 bool simple) {
+                 bool simple, const std::vector<DeviceBox>& covered) {
   cairo_matrix_t ctm;
   cairo_get_matrix(cr, &ctm);
   double scale = std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
@@ -287,7 +336,7 @@ void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::f
   cairo_destroy(m);
   pixels::blurSurface(mask, devSigma / f);
   if (simple && whole) {
-    pixels::compositeBlurred(cr, pixels::BlurredMask{mask, f, w, h}, x0, y0);
+    pixels::compositeBlurred(cr, pixels::BlurredMask{mask, f, w, h}, x0, y0, covered);
     cairo_surface_destroy(mask);
     return;
   }

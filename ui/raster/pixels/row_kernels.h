@@ -32,31 +32,53 @@ struct RowTap {
   int lo, hi;
   uint32_t wt;
 };
-// The two widened rows last used, kept from one band of large rows to the next.
+// The two widened rows last used, kept from one band of large rows to the next, with the columns
+// each was widened without.
 struct WidenedRows {
   explicit WidenedRows(int width) : upper(static_cast<size_t>(width)), lower(static_cast<size_t>(width)) {}
   std::vector<uint32_t> upper, lower;
   int upperRow = INT32_MIN, lowerRow = INT32_MIN;
+  std::pair<int, int> upperSkip{}, lowerSkip{};
 };
+// The columns [skipFrom, skipTo) of the large rows are left as they are (no one reads them), and
+// `widen(row, out)` may leave them out of its widened row too.
 template <class TapOf, class Widen>
-void mixRowPairs(unsigned char* out, int stride, int h, int width, TapOf tapOf, Widen widen, WidenedRows& rows) {
-  auto& [upper, lower, upperRow, lowerRow] = rows;
+void mixRowPairs(unsigned char* out, int stride, int h, int width, TapOf tapOf, Widen widen, WidenedRows& rows,
+                 int skipFrom = 0, int skipTo = 0) {
+  auto& [upper, lower, upperRow, lowerRow, upperSkip, lowerSkip] = rows;
+  const bool skips = skipFrom < skipTo && skipFrom >= 0 && skipTo <= width;
+  const std::pair<int, int> skip = skips ? std::pair{skipFrom, skipTo} : std::pair{0, 0};
+  // A kept row serves while it was widened without only columns this band skips.
+  auto serves = [&](std::pair<int, int> without) {
+    return without.first >= without.second || (skips && without.first >= skipFrom && without.second <= skipTo);
+  };
   for (int y = 0; y < h; ++y) {
     const RowTap t = tapOf(y);
-    if (upperRow != t.lo) {
-      if (lowerRow == t.lo) {
+    if (upperRow != t.lo || !serves(upperSkip)) {
+      if (lowerRow == t.lo && serves(lowerSkip)) {
         std::swap(upper, lower);
         std::swap(upperRow, lowerRow);
+        std::swap(upperSkip, lowerSkip);
       } else {
         widen(t.lo, upper);
         upperRow = t.lo;
+        upperSkip = skip;
       }
     }
-    if (lowerRow != t.hi) {
+    if (lowerRow != t.hi || !serves(lowerSkip)) {
       widen(t.hi, lower);
       lowerRow = t.hi;
+      lowerSkip = skip;
     }
-    mixRows(out + size_t(y) * size_t(stride), upper.data(), lower.data(), width, 256 - t.wt, t.wt);
+    unsigned char* o = out + size_t(y) * size_t(stride);
+    if (!skips) {
+      mixRows(o, upper.data(), lower.data(), width, 256 - t.wt, t.wt);
+      continue;
+    }
+    if (skipFrom > 0) mixRows(o, upper.data(), lower.data(), skipFrom, 256 - t.wt, t.wt);
+    if (skipTo < width) {
+      mixRows(o + skipTo, upper.data() + skipTo, lower.data() + skipTo, width - skipTo, 256 - t.wt, t.wt);
+    }
   }
 }
 template <class TapOf, class Widen>

@@ -17,6 +17,7 @@ enum class Shortcut {
   maskBands,       // a kept mask scaled up a band of rows at a time (masks.cpp)
   backdropScale,   // a backdrop's blurred copy brought back up by rows (blur.cpp)
   layerPool,       // layer surfaces kept between pictures (layer_pool.cpp)
+  coveredShadow,   // a shadow's kept mask left out where the box then covers it (masks.cpp)
 };
 
 bool on(Shortcut s);

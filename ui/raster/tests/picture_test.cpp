@@ -14,6 +14,7 @@
 #include "runtime/worker.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/painting/warm_up.h"
+#include "ui/raster/pixels/shortcuts.h"
 #include "ui/raster/raster_internal.h"
 #include "ui/raster/renderer.h"
 #include "ui/rendering/paint_record.h"
@@ -338,6 +339,113 @@ TEST(Pictures, FramesDoNotWaitForBackgroundWorkThePicturesLoopDoes) {
   EXPECT_FALSE(doneAtPaint);
   ASSERT_TRUE(job->isDone());
   EXPECT_EQ(job->get(), 7);
+}
+
+// A box's shadow is not drawn where the box's own opaque fill or its child then covers it
+// whatever lies there (the onboarding's phone under its screen): the pictures stay byte for
+// byte those drawn with the whole shadow. Cases where nothing covers it (a translucent child, a
+// child that first blurs what lies under it, one narrower than the box) and where a clip, a
+// scale or a layer decides which pixels are whole; each drawn over memory left holding another
+// colour, which a pixel wrongly passed over would keep.
+TEST(Pictures, AShadowLeftOutUnderWhatCoversItLeavesThePictureAsDrawnWhole) {
+  const Color ink(0xFF203040), coral(0xFFE08060);
+  auto sky = [] {
+    return DecoratedBox({.decoration = {.gradient = Gradient(LinearGradient{
+                                            Alignment::topCenter(), Alignment::bottomCenter(),
+                                            {Color(0xFFCFE3F5), Color(0xFFF7FBFE)}})}});
+  };
+  const BoxShadow drop{.color = Color(0x40000000), .offset = {0, 4}, .blurRadius = 18};
+  const BorderRadius round = BorderRadius::circular(12);
+  auto card = [](BoxDecoration d, WidgetPtr child) {
+    return DecoratedBox({.decoration = std::move(d), .child = std::move(child)});
+  };
+  auto screen = [&](WidgetList layers) {
+    return ClipRRect({.borderRadius = round, .child = Stack({.children = std::move(layers)})});
+  };
+  struct Case {
+    std::string name;
+    std::function<WidgetPtr()> box;
+    std::function<WidgetPtr(WidgetPtr)> around = [](WidgetPtr w) { return w; };
+  };
+  const std::vector<Case> cases = {
+      {"a screen under a rounded clip",
+       [&] {
+         return card({.borderRadius = round, .boxShadow = {drop}},
+                     screen({Positioned::fill(sky()), Positioned({.left = 8, .top = 9, .child = Text("Fajr")})}));
+       }},
+      {"its own opaque fill",
+       [&] { return card({.color = Color(0xFFFFFFFF), .borderRadius = round, .boxShadow = {drop}}, nullptr); }},
+      {"square, a wide blur",
+       [&] {
+         return card({.color = Color(0xFFF0F0F0), .boxShadow = {BoxShadow{.color = Color(0x60000000), .blurRadius = 40}}},
+                     nullptr);
+       }},
+      {"a translucent child",
+       [&] {
+         return card({.borderRadius = round, .boxShadow = {drop}},
+                     screen({Positioned::fill(ColoredBox({.color = Color(0x80FFFFFF)}))}));
+       }},
+      {"a translucent fill",
+       [&] { return card({.color = Color(0xC0FFFFFF), .borderRadius = round, .boxShadow = {drop}}, nullptr); }},
+      {"a child that blurs what lies under it first",
+       [&] {
+         return card({.borderRadius = round, .boxShadow = {drop}},
+                     screen({Positioned::fill(BackdropBlur({.sigma = 6, .child = ColoredBox({.color = Color(0x30FFFFFF)})})),
+                             Positioned::fill(sky())}));
+       }},
+      {"a child narrower than the box",
+       [&] {
+         return card({.borderRadius = round, .boxShadow = {drop}},
+                     Center({.child = SizedBox({.width = 30, .height = 20, .child = ColoredBox({.color = ink})})}));
+       }},
+      {"scaled off the pixel grid",
+       [&] { return card({.borderRadius = round, .boxShadow = {drop}}, screen({Positioned::fill(sky())})); },
+       [](WidgetPtr w) {
+         return Transform({.transform = Transform2D::scaling(0.77, 0.77), .origin = {0.3, 0.45}, .child = std::move(w)});
+       }},
+      {"under a rounded clip that cuts it",
+       [&] {
+         return ClipRRect({.borderRadius = BorderRadius::circular(30),
+                           .child = card({.borderRadius = round, .boxShadow = {drop}}, screen({Positioned::fill(sky())}))});
+       }},
+      {"in a faded layer",
+       [&] {
+         return card({.color = Color(0xFFFFFFFF), .borderRadius = round, .boxShadow = {drop}}, screen({Positioned::fill(sky())}));
+       },
+       [](WidgetPtr w) { return Opacity({.opacity = 0.6, .child = std::move(w)}); }},
+  };
+  // Over stripes, or first on the picture (whose clear the shadow's drawing settles).
+  auto scene = [&](const Case& k, bool stripes) {
+    WidgetList layers;
+    for (int i = 0; i < (stripes ? 14 : 0); ++i) {
+      layers.push_back(Positioned({.left = i * 10.3, .top = 0, .bottom = 0, .width = 5.1,
+                                   .child = ColoredBox({.color = i % 2 ? ink : coral})}));
+    }
+    layers.push_back(Positioned({.left = 23.4, .top = 21.7, .width = 93.3, .height = 71.9, .child = k.box()}));
+    return k.around(Stack({.children = std::move(layers)}));
+  };
+  for (double dpr : {1.0, 2.625, 3.0}) {
+    for (const auto& [k, stripes] : [&] {
+           std::vector<std::pair<Case, bool>> all;
+           for (const Case& c : cases) all.insert(all.end(), {{c, true}, {c, false}});
+           return all;
+         }()) {
+      SCOPED_TRACE(k.name + (stripes ? " over stripes" : " first") + " at " + std::to_string(dpr) + "x");
+      RenderOptions o;
+      o.view.size = {140, 120};
+      o.view.devicePixelRatio = dpr;
+      auto picture = [&](bool shortcut) {
+        // The memory the picture is drawn over held magenta.
+        if (shortcut) (void)renderToImage(ColoredBox({.color = Color(0xFFFF00FF)}), o);
+        pixels::set(pixels::Shortcut::coveredShadow, shortcut);
+        RasterImage img = renderToImage(scene(k, stripes), o);
+        pixels::set(pixels::Shortcut::coveredShadow, true);
+        return img;
+      };
+      const RasterImage whole = picture(false), leftOut = picture(true);
+      EXPECT_TRUE(leftOut.pixels == whole.pixels);
+    }
+  }
 }
 
 }  // namespace
