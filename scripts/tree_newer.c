@@ -1,17 +1,22 @@
-// tree_newer ROOT STAMP [PATHS]: exits 0 when a file or folder under ROOT (ROOT/build and
-// ROOT/.git aside) was modified after STAMP, 1 when none was, 2 when ROOT or STAMP cannot be
-// read. scripts/steps.sh asks it before a warm build instead of find(1): a system call costs
-// some microseconds here.
+// tree_newer ROOT STAMP [LIST...]: exits 0 when something was modified after STAMP, 1 when
+// nothing was, 2 when it cannot answer (ROOT or STAMP unreadable, a LIST not usable). scripts/
+// steps.sh asks it before a warm build instead of find(1): a system call costs some
+// microseconds here.
 //
-// PATHS, written by steps.sh after a good build, lists (one a line, relative to ROOT) every
-// folder of the tree and the files the build read: then only those are stat'ed, with no folder
-// read. A file edited in place is either one of them or one the build does not read; a file
-// added, removed or renamed changes its folder, and a listed path that is gone counts as a
-// change. A PATHS older than STAMP (from a build before it) or unreadable is not used: the tree
-// is walked, each entry stat'ed.
+// Without a LIST it walks ROOT (ROOT/build and ROOT/.git aside), each entry stat'ed.
+//
+// The LISTs, written by steps.sh, name one a line (relative to ROOT, or absolute) what a warm
+// call depends on: the files the build read, the folders its globs list, the warm checks' own
+// files; only those are stat'ed, and one that is gone counts as a change. A file edited in place
+// is either listed or one the build does not read; a file added where a glob would see it
+// changes a listed folder. Two kinds of line say when a list holds at all: "=NAME=VALUE" while
+// the environment's NAME is VALUE (empty: unset or empty), "?PATH" while PATH is there and not
+// empty. A LIST older than STAMP (from a build before it), unreadable or no longer holding is
+// not used: exit 2, and the caller asks otherwise.
 //
 // The work is spread over threads, as many as the processors this process may run on (at most
-// eight): more would only wait for one another.
+// eight), each taking the next slice of the list; the main thread then does again any slice
+// still unfinished rather than wait for a thread whose processor is busy with another program.
 // Built by steps.sh into build/ on first use (cc -O2 -static -pthread, else without -static).
 #define _GNU_SOURCE
 #include <dirent.h>
@@ -52,22 +57,46 @@ static int usableThreads(void) {
 
 static char** paths;
 static size_t pathCount;
+static atomic_size_t nextSlice;
+static atomic_uchar* sliceDone;
 
-struct Share {
-  size_t from, to;
-};
+enum { kSlice = 64 };
 
-static void* statShare(void* arg) {
-  const struct Share* share = arg;
-  for (size_t i = share->from; i < share->to && !atomic_load_explicit(&found, memory_order_relaxed); ++i) {
+static void statSlice(size_t slice) {
+  size_t from = slice * kSlice, to = from + kSlice < pathCount ? from + kSlice : pathCount;
+  for (size_t i = from; i < to; ++i) {
     struct stat s;
     // Gone since the build, or changed: either way the build has to look.
-    if (fstatat(root, paths[i], &s, AT_SYMLINK_NOFOLLOW) != 0 || newer(&s)) atomic_store(&found, 1);
+    if (fstatat(AT_FDCWD, paths[i], &s, AT_SYMLINK_NOFOLLOW) != 0 || newer(&s)) atomic_store(&found, 1);
+  }
+  atomic_store_explicit(&sliceDone[slice], 1, memory_order_release);
+}
+
+static void* statSlices(void* unused) {
+  (void)unused;
+  size_t slices = (pathCount + kSlice - 1) / kSlice;
+  for (;;) {
+    size_t slice = atomic_fetch_add_explicit(&nextSlice, 1, memory_order_relaxed);
+    if (slice >= slices || atomic_load_explicit(&found, memory_order_relaxed)) break;
+    statSlice(slice);
   }
   return NULL;
 }
 
-// The list's text, split into its lines in place; 0 when it cannot be used.
+// "=NAME=VALUE": whether the environment still says so.
+static int sameEnvironment(const char* line) {
+  const char* eq = strchr(line + 1, '=');
+  if (!eq) return 0;
+  char name[256];
+  size_t length = (size_t)(eq - line - 1);
+  if (length == 0 || length >= sizeof name) return 0;
+  memcpy(name, line + 1, length);
+  name[length] = 0;
+  const char* now = getenv(name);
+  return strcmp(now ? now : "", eq + 1) == 0;
+}
+
+// Adds the list's paths (its text split into lines in place); 0 when it cannot be used.
 static int readList(const char* file) {
   int fd = open(file, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
@@ -88,38 +117,45 @@ static int readList(const char* file) {
   text[got] = '\n';
   size_t lines = 0;
   for (size_t i = 0; i <= got; ++i) lines += text[i] == '\n';
-  paths = malloc(lines * sizeof *paths);
-  if (!paths) return 0;
+  char** grown = realloc(paths, (pathCount + lines) * sizeof *paths);
+  if (!grown) return 0;
+  paths = grown;
   for (char *at = text, *end = text + got; at <= end;) {
     char* nl = memchr(at, '\n', (size_t)(end + 1 - at));
     *nl = 0;
-    // Relative to the root, and not under build/ or .git/ (the list is the script's own, but a
-    // path that climbs out would ask about another tree).
-    if (*at && *at != '/' && strncmp(at, "../", 3) != 0) paths[pathCount++] = at;
+    if (*at == '=') {
+      if (!sameEnvironment(at)) return 0;
+    } else if (*at == '?') {
+      if (fstatat(root, at + 1, &s, 0) != 0 || s.st_size <= 0) return 0;
+    } else if (*at) {
+      paths[pathCount++] = at;
+    }
     at = nl + 1;
   }
-  return pathCount > 0;
+  return 1;
 }
 
 static int checkList(void) {
   int threads = usableThreads();
   // A few hundred stats a thread at least: a thread's start costs about as much.
   while (threads > 1 && pathCount / (size_t)threads < 256) --threads;
-  pthread_t others[kMostThreads];
-  struct Share shares[kMostThreads];
-  int started = 0;
-  for (int i = 0; i < threads; ++i) {
-    shares[i] = (struct Share){pathCount * (size_t)i / (size_t)threads, pathCount * (size_t)(i + 1) / (size_t)threads};
-  }
+  size_t slices = (pathCount + kSlice - 1) / kSlice;
+  sliceDone = calloc(slices, 1);
+  // Paths from the working folder: the threads then share no descriptor's count (about 3 % less).
+  if (!sliceDone || fchdir(root) != 0) return 2;
+  pthread_attr_t small;
+  pthread_attr_init(&small);
+  pthread_attr_setstacksize(&small, 64 * 1024);
   for (int i = 1; i < threads; ++i) {
-    if (pthread_create(&others[started], NULL, statShare, &shares[i]) == 0) {
-      ++started;
-    } else {
-      statShare(&shares[i]);
-    }
+    pthread_t other;
+    if (pthread_create(&other, &small, statSlices, NULL) == 0) pthread_detach(other);
   }
-  statShare(&shares[0]);
-  for (int i = 0; i < started; ++i) pthread_join(others[i], NULL);
+  statSlices(NULL);
+  // A slice another thread took and has not finished (it may be waiting for a processor): done
+  // here again rather than waited for.
+  for (size_t i = 0; i < slices && !atomic_load(&found); ++i) {
+    if (!atomic_load_explicit(&sliceDone[i], memory_order_acquire)) statSlice(i);
+  }
   return atomic_load(&found) ? 0 : 1;
 }
 
@@ -211,11 +247,17 @@ static int walk(void) {
 
 int main(int argc, char** argv) {
   struct stat s;
-  if ((argc != 3 && argc != 4) || stat(argv[2], &s) != 0) return 2;
+  if (argc < 3 || stat(argv[2], &s) != 0) return 2;
   stamp = s.st_mtim;
   root = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (root < 0 || fstat(root, &s) != 0) return 2;
+  if (root < 0) return 2;
+  if (argc > 3) {
+    for (int i = 3; i < argc; ++i) {
+      if (!readList(argv[i])) return 2;
+    }
+    return pathCount > 0 ? checkList() : 2;
+  }
+  if (fstat(root, &s) != 0) return 2;
   if (newer(&s)) return 0;
-  if (argc == 4 && readList(argv[3])) return checkList();
   return walk();
 }
