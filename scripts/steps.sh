@@ -46,17 +46,23 @@ zandrel_setup() {
   "$zandrel_root/scripts/setup" >&2
 }
 
-# Whether a file or folder of the clone (build/ and .git/ aside) changed after the file $1:
-# scripts/tree_newer.c, built into build/ when it is missing or older than its source, else find.
-# With $1.paths (zandrel_record_paths) the tool asks only what the list names.
-zandrel_tree_changed() {
-  local tool="$zandrel_root/build/tree_newer" source="$zandrel_root/scripts/tree_newer.c" status=2
+# build/tree_newer from scripts/tree_newer.c, when it is missing or older than its source.
+zandrel_tree_tool() {
+  local tool="$zandrel_root/build/tree_newer" source="$zandrel_root/scripts/tree_newer.c"
   if ! [ -x "$tool" ] || [ "$source" -nt "$tool" ]; then
     mkdir -p "$zandrel_root/build"
     # Static where the C library allows it: a dynamic one spends about half a millisecond loading.
     { cc -O2 -static -pthread -o "$tool.new.$$" "$source" 2>/dev/null ||
       cc -O2 -pthread -o "$tool.new.$$" "$source" 2>/dev/null; } && mv -f "$tool.new.$$" "$tool" || rm -f "$tool.new.$$"
   fi
+}
+
+# Whether a file or folder of the clone (build/ and .git/ aside) changed after the file $1:
+# build/tree_newer, else find. With $1.paths (zandrel_record_paths) the tool asks only what the
+# list names.
+zandrel_tree_changed() {
+  local tool="$zandrel_root/build/tree_newer" status=2
+  zandrel_tree_tool
   if [ -x "$tool" ]; then
     "$tool" "$zandrel_root" "$1" "$1.paths" && status=0 || status=$?
     # no list it can use: the whole clone
@@ -247,6 +253,7 @@ zandrel_build() {
     return 1
   fi
   mv -f "$stamp.new" "$stamp"
-  # Without the list the next warm check walks the whole clone.
+  # Without the list the next warm check walks the whole clone; without the tool, find does.
   zandrel_record_paths "$dir" "$stamp.paths" "$@" && zandrel_record_warm "$dir" "$stamp.warm" || rm -f "$stamp.warm"
+  zandrel_tree_tool
 }
