@@ -139,38 +139,42 @@ zandrel_record_paths() {
       p = substr(p, length(root) + 1)
       if (p == "build" || p == ".git" || p ~ /^(build|\.git)\//) next
       print p
-    }' | sort -u >"$list.new" && [ "${PIPESTATUS[0]}" = 0 ] &&
+    }' | sort -u >"$list.new.$$" && [ "${PIPESTATUS[0]}" = 0 ] &&
     printf '%s\n' "${zandrel_setup_scripts[@]/#/scripts/}" scripts/run scripts/steps.sh scripts/tree_newer.c \
-      CMakePresets.json build/setup.stamp "${dir#"$zandrel_root/"}/.configured" >>"$list.new" &&
-    mv -f "$list.new" "$list" || {
-    rm -f "$list.new" "$list"
+      CMakePresets.json build/setup.stamp "${dir#"$zandrel_root/"}/.configured" >>"$list.new.$$" &&
+    mv -f "$list.new.$$" "$list" || {
+    rm -f "$list.new.$$" "$list"
     return 1
   }
 }
 
-# Writes $2: when a warm call may be answered from the stamp's list of paths alone, without the
-# set-up's and the configuration's checks (scripts/run): while the set-up's places are as they
+# Writes $2.warm: when a warm call may be answered from stamp $2's list of paths alone, without
+# the set-up's and the configuration's checks (scripts/run): while the set-up's places are as they
 # are now (=NAME=VALUE, and the folder the call started in when one is relative) and the files
 # the checks want there and not empty (?PATH: the set-up's, the design font's, build dir $1's
 # manifest). When the set-up or the configuration is not up to date now, or the design font is
 # missing (each call tries it again), there is none.
 zandrel_record_warm() {
-  local dir="$1" warm="$2" name
+  local dir="$1" warm="$2.warm" name text="" kept=""
   if ! zandrel_setup_fresh || ! [ -s "${zandrel_setup_data[4]}" ] || ! [ -e "$dir/.configured" ] ||
      [ "$zandrel_root/CMakePresets.json" -nt "$dir/.configured" ]; then
     rm -f "$warm"
     return 0
   fi
-  {
-    for name in "${zandrel_setup_places[@]}"; do
-      printf '=%s=%s\n' "$name" "${!name:-}"
-      case "${!name:-/}" in /*) ;; *) printf '=PWD=%s\n' "$PWD" ;; esac
-    done
-    for name in "${zandrel_setup_data[@]}" "$dir/build.ninja"; do
-      case "$name" in /*) ;; *) name="$PWD/$name" ;; esac
-      printf '?%s\n' "${name#"$zandrel_root/"}"
-    done
-  } >"$warm.new.$$" && mv -f "$warm.new.$$" "$warm"
+  for name in "${zandrel_setup_places[@]}"; do
+    text+="=$name=${!name:-}"$'\n'
+    case "${!name:-/}" in /*) ;; *) text+="=PWD=$PWD"$'\n' ;; esac
+  done
+  for name in "${zandrel_setup_data[@]}" "$dir/build.ninja"; do
+    case "$name" in /*) ;; *) name="$PWD/$name" ;; esac
+    text+="?${name#"$zandrel_root/"}"$'\n'
+  done
+  # The same as it holds, and not older than the stamp (a warm call that came here for another
+  # reason): left as it is.
+  if [ -f "$warm" ] && ! [ "$2" -nt "$warm" ]; then IFS= read -r -d '' kept <"$warm" || true; fi
+  [ "$text" = "$kept" ] && return 0
+  # Written whole or not at all: without it a warm call only takes the checks.
+  { printf '%s' "$text" >"$warm.new.$$" && mv -f "$warm.new.$$" "$warm"; } 2>/dev/null || rm -f "$warm.new.$$" "$warm"
 }
 
 zandrel_configure() {
@@ -212,7 +216,7 @@ zandrel_build() {
   if [ -e "$stamp" ] && ! [ "$zandrel_root/build/setup.stamp" -nt "$stamp" ] && ! [ "$dir/.configured" -nt "$stamp" ] &&
      ! zandrel_tree_changed "$stamp"; then
     # what sent this call here may be the set-up's (a place told, a font fetched)
-    zandrel_record_warm "$dir" "$stamp.warm"
+    zandrel_record_warm "$dir" "$stamp"
     return 0
   fi
   # Made before the build, so a file saved while it runs is seen next time.
@@ -254,6 +258,6 @@ zandrel_build() {
   fi
   mv -f "$stamp.new" "$stamp"
   # Without the list the next warm check walks the whole clone; without the tool, find does.
-  zandrel_record_paths "$dir" "$stamp.paths" "$@" && zandrel_record_warm "$dir" "$stamp.warm" || rm -f "$stamp.warm"
+  zandrel_record_paths "$dir" "$stamp.paths" "$@" && zandrel_record_warm "$dir" "$stamp" || rm -f "$stamp.warm"
   zandrel_tree_tool
 }

@@ -95,7 +95,7 @@ touch -d '-2 minutes' "$clone/build/setup.stamp" "$clone/build/tiny/.configured"
 record() {
   (cd "$clone" && source scripts/steps.sh && ninja -C build/tiny all >/dev/null &&
     zandrel_record_paths "$clone/build/tiny" build/release/.built.paths all &&
-    zandrel_record_warm "$clone/build/tiny" build/release/.built.warm)
+    zandrel_record_warm "$clone/build/tiny" build/release/.built)
 }
 record || fail "no list was recorded"
 expected=$(printf '%s\n' . CMakeLists.txt assets assets/a assets/a/b mods mods/m1 src src/b.h src/deep/er/a.cpp \
@@ -182,15 +182,15 @@ done
 warm_record() {
   (cd "$clone" && eval "$1" && source scripts/steps.sh && zandrel_record_warm "$clone/build/tiny" "$tmp/w")
 }
-rm -f "$tmp/w"
+rm -f "$tmp/w.warm"
 warm_record 'export ZANDREL_TZ_DATA_DIR=data/tz; mkdir -p data/tz && echo 1 >data/tz/VERSION'
-grep -qx '=ZANDREL_TZ_DATA_DIR=data/tz' "$tmp/w" && grep -qx "=PWD=$clone" "$tmp/w" && grep -qx '?data/tz/VERSION' "$tmp/w" ||
-  fail "a relative place was recorded as $(tr '\n' ' ' <"$tmp/w")"
+grep -qx '=ZANDREL_TZ_DATA_DIR=data/tz' "$tmp/w.warm" && grep -qx "=PWD=$clone" "$tmp/w.warm" &&
+  grep -qx '?data/tz/VERSION' "$tmp/w.warm" || fail "a relative place was recorded as $(tr '\n' ' ' <"$tmp/w.warm")"
 warm_record 'rm build/fonts/poppins/OFL.txt'
-[ ! -e "$tmp/w" ] || fail "a warm list was recorded without the design font"
+[ ! -e "$tmp/w.warm" ] || fail "a warm list was recorded without the design font"
 echo 'licence' >"$clone/build/fonts/poppins/OFL.txt"
 warm_record 'touch scripts/fetch_gazetteer'
-[ ! -e "$tmp/w" ] || fail "a warm list was recorded with a set-up script newer than the set-up"
+[ ! -e "$tmp/w.warm" ] || fail "a warm list was recorded with a set-up script newer than the set-up"
 touch -d '-3 minutes' "$clone/scripts/fetch_gazetteer"
 
 # scripts/run: warm and unchanged, the program at once (steps.sh not read: here it would say so);
@@ -212,6 +212,22 @@ run_case "warm" : "program today"
 run_case "a listed file edited" "edit src/b.h new" "$(printf 'checks\nprogram today')"
 run_case "a set-up place told" "export ZANDREL_GAZETTEER_DATA_DIR=/elsewhere" "$(printf 'checks\nprogram today')"
 cp "$tmp/steps.sh" "$clone/scripts/steps.sh"
+
+# Through zandrel_build itself: after a first build, and after a rebuild whose warm list says
+# what it said before, the lists answer that nothing changed.
+built() { (cd "$clone" && source scripts/steps.sh && zandrel_build tiny all >/dev/null 2>&1) || fail "the tiny build failed"; }
+asked() {
+  local got=0
+  (cd "$clone" && build/tree_newer . build/tiny/.built-all build/tiny/.built-all.paths build/tiny/.built-all.warm) || got=$?
+  [ "$got" = 1 ] || fail "zandrel_build: after $1 the lists answered $got"
+}
+restamp
+built
+asked "a first build"
+touch -d '-10 seconds' "$clone/build/tiny/.built-all"
+edit src/b.h newer
+built
+asked "a rebuild"
 
 # Many paths, on every thread the tool may use: a change in the last slice is found.
 mkdir -p "$tmp/many/f"
