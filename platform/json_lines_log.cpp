@@ -51,7 +51,8 @@ void JsonLinesLog::append(const std::string& folder, const std::string& name, co
     writeLine(folder, name, line);  // a process without a loop (an extension): write here
     return;
   }
-  runtime::unawaited(worker().run([folder, name, line = std::move(line)] { writeLine(folder, name, line); }),
+  // Background work: nothing waits on a record, a frame least of all (the loop's end does).
+  runtime::unawaited(worker().run([folder, name, line = std::move(line)] { writeLine(folder, name, line); }, true),
                      "JSON lines log");
 }
 

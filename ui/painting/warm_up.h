@@ -25,8 +25,16 @@ struct FrameWarmUp {
   Size pictureSize{};               // the frame's size in points: its picture memory made ready
   std::vector<TextStyle> styles;    // each drawn over `sample`
   std::string sample;               // the characters the frame shows
-  std::vector<Text> texts;          // each in its own style: what only one text shows (a colour emoji)
+  std::vector<Text> texts;          // each in its own style: what only one text shows (a colour emoji,
+                                    // or none: the line an empty text measures)
   std::vector<std::string> images;  // asset keys
+  // A drawing with text, at the size in points the frame draws it too: its text's faces are
+  // matched anew at each scale.
+  struct Image {
+    std::string key;
+    Size size;
+  };
+  std::vector<Image> imagesAt;
   // Of the heap, what the frame grows it by: its widget, element and render trees, its texts,
   // and the layers, blurs and masks Cairo keeps in the heap. Brought in last and left free in
   // the heap for the frame; measured per screen (docs/benchmarks.md), no more than it takes.

@@ -95,14 +95,18 @@ void warmFrame(const FrameWarmUp& w) {
       if (w.sample.empty()) break;
       draw(w.sample, style);
     }
-    for (const auto& t : w.texts) {
-      if (!t.text.empty()) draw(t.text, t.style);
-    }
+    for (const auto& t : w.texts) draw(t.text, t.style);
     for (const std::string& key : w.images) {
       const DecodedImage* image = decodedImage(key);
       if (!image || image->size.isEmpty()) continue;
       canvas.drawImageRect(ImageRef{key, image->size}, std::nullopt,
                            Rect::fromLTWH(0, 0, image->size.width, image->size.height), Paint{});
+    }
+    for (const auto& [key, size] : w.imagesAt) {
+      const DecodedImage* image = decodedImage(key);
+      if (!image || image->size.isEmpty() || size.isEmpty()) continue;
+      canvas.drawImageRect(ImageRef{key, image->size}, std::nullopt, Rect::fromLTWH(0, 0, size.width, size.height),
+                           Paint{});
     }
     canvas.flush();
   }
@@ -179,9 +183,10 @@ RasterImage paintCanvasCalls(const CanvasCalls& calls, Size viewSize, double dpr
 namespace {
 
 // ZANDREL_FRAME_TIMES names a file to which every picture appends a line: its milliseconds
-// from the start of renderToImage to the painted picture, the drawing thread's processor
-// milliseconds over the same span, then the monotonic clock's milliseconds at the painted
-// picture, the process's processor milliseconds until then (every thread, from its start) and
+// from the start of renderToImage, past what `prepare` readies (the start's own work before a
+// first screen, as the app's bootstrap does it), to the painted picture, the drawing thread's
+// processor milliseconds over the same span, then the monotonic clock's milliseconds at the
+// painted picture, the process's processor milliseconds until then (every thread, from its start) and
 // the process's minor page faults over the frame's span (every thread's: a worker's beside
 // the frame count too). How the benchmarks time a program's first frame, and its start to it, in
 // a fresh process. Read once.
@@ -240,7 +245,6 @@ void recordFrameTime(const FrameStart& started) {
 }  // namespace
 
 RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
-  const FrameStart started = frameStart();
   installRasterBackend();
   core::DateTime start = options.at.value_or(core::DateTime::now());
   std::vector<std::string> errors;
@@ -256,6 +260,7 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
     options.prepare();
     loop.runUntilIdle();
   }
+  const FrameStart started = frameStart();
   RasterImage picture;
   {
     BindingOptions bo;

@@ -39,8 +39,10 @@ ui::FrameWarmUp prayerScreenWarmUp(ui::Size screen, double devicePixelRatio, std
   w.sample = "0123456789:.,-/ ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz äöüßéèêàçñíóúşğıİ";
   if (languageCode.substr(0, 2) == "ar") w.sample += " الفجر الظهر العصر المغرب العشاء ٠١٢٣٤٥٦٧٨٩";
   w.images = {"assets/notification_bell.svg", "assets/notification_megaphone.svg", "assets/tomorrow_moon.svg",
-              "assets/right_arrow.svg",       "assets/left_arrow.svg",             "assets/auto_location_on.svg",
-              "assets/tree_two.png",          "assets/double_bell_notifications.png", "assets/birds.png"};
+              "assets/right_arrow.svg",       "assets/left_arrow.svg",             "assets/tree_two.png",
+              "assets/double_bell_notifications.png", "assets/birds.png"};
+  // The place line's mark, as the date header draws it: its letter is text.
+  w.imagesAt = {{"assets/auto_location_on.svg", ui::Size(u(10), u(10))}};
   // Its trees and texts (about 1 MB), and the layers that dim the prayers already past (0.6 MB
   // each, the rows' two heights; after Isha five rows are dimmed).
   w.heapBytes = kMiB * 2;
@@ -140,7 +142,10 @@ ui::FrameWarmUp firstScreenWarmUp(FirstScreen first, ui::Size screen, double dev
   }
   if (first == FirstScreen::qibla) {
     ui::FrameWarmUp w = ownWarmUp(screen, devicePixelRatio, languageCode, kQiblaFaces, std::size(kQiblaFaces));
-    w.images = {"assets/Kaba_Qibla_Icon.svg", "assets/compass_needle.svg", "assets/auto_location_on.svg"};
+    w.images = {"assets/Kaba_Qibla_Icon.svg", "assets/compass_needle.svg"};
+    // The place line's mark, as the header draws it: its letter is text.
+    const double mark = Dimensions::dynamicSizeOf(10);
+    w.imagesAt = {{"assets/auto_location_on.svg", ui::Size(mark, mark)}};
     w.heapBytes = kMiB;  // its trees and texts
     return w;
   }
@@ -163,6 +168,8 @@ ui::FrameWarmUp firstScreenWarmUp(FirstScreen first, ui::Size screen, double dev
            "assets/settings/instagram.webp", "assets/prayer_rug.svg", "assets/applewatch_icon.png",
            "assets/New_feature_icon.png", "assets/share_icon.svg", "assets/duah_icon.png",
            "assets/orvessa/orvessa_active_icon.png"});
+      // A row's line height, measured over an empty text.
+      w.texts.push_back({ui::TextStyle{}, ""});
       break;
     case FirstScreen::calendarSheet:
       addFaces(w, kCalendarSheetFaces, std::size(kCalendarSheetFaces));
