@@ -2,8 +2,9 @@
 // A view's first frame in a fresh process paired with the same view drawn again in this warm
 // one (drawn once before the loop: "warm" in the counters' names), one after the other in
 // every iteration. The process reports its frame through
-// ZANDREL_FRAME_TIMES (program_runs.h); here the frame is timed the same way, from the start of
-// renderToImage to the painted picture. Counters: "cold_ms" and "warm_ms" (wall time), and
+// ZANDREL_FRAME_TIMES (program_runs.h), from the start of renderToImage past what its `prepare`
+// readies (the start's own services) to the painted picture; here the frame, drawn without that
+// step, is timed the same way. Counters: "cold_ms" and "warm_ms" (wall time), and
 // "cold_cpu_ms" and "warm_cpu_ms" (the drawing thread's processor time, steadier than wall time
 // on a shared machine), each a mean over the iterations, with "cold_faults" (the process's
 // minor page faults over its frame).

@@ -134,7 +134,7 @@ inline void runProcesses(benchmark::State& state, const char* program, const std
 }
 
 // The first frame a program reports through ZANDREL_FRAME_TIMES: its milliseconds from the
-// start of its drawing to the painted picture (negative when it failed or drew nothing), the
+// start of its drawing (past the start's own services it readies first) to the painted picture (negative when it failed or drew nothing), the
 // drawing thread's processor time over it, and the process's minor page faults over it (-1 when
 // the line has none).
 struct FrameRun {

@@ -593,6 +593,19 @@ tessarin::FirstScreen firstScreenOf(std::string_view view) {
   return FirstScreen::prayers;
 }
 
+// The page of that screen the view opens on, where it has a warm-up of its own (the onboarding's
+// by its step's name).
+std::string firstPageOf(std::string_view view) {
+  static constexpr std::pair<std::string_view, std::string_view> kPages[] = {
+      {"onboarding-v9.why-zandrel", "whyZandrel"}, {"onboarding-v9.mosque-radar-try", "mosqueRadarTry"},
+      {"onboarding-v4.motivation", "v4Motivation"}, {"qibla.update-prompt", "updatePrompt"},
+      {"tracker.old", "old"}};
+  for (const auto& [name, page] : kPages) {
+    if (view == name) return std::string(page);
+  }
+  return "";
+}
+
 // The phone as `app` plays it, for a view that is drawn (a refused command writes nothing): the
 // native side's answers on the app's channels, the vendors' recording stand-ins and the remote
 // configuration, so a view reaches what the app would; the mosque map as the phone draws it,
@@ -761,7 +774,8 @@ int drawRequested(ui::WidgetPtr root, const std::string& name, ViewRequest& r) {
   o.view.alwaysUse24HourFormat = locale ? platform::Device::uses24HourTime(*locale) : platform::Device::uses24HourTime();
   // The app draws every screen after its splash, which prepares the first one's frame.
   ui::raster::installRasterBackend();
-  tessarin::warmUpFirstScreen(&o.view, language.value_or(locale ? *locale : "en"), firstScreenOf(name));
+  tessarin::warmUpFirstScreen(&o.view, language.value_or(locale ? *locale : "en"), firstScreenOf(name),
+                              firstPageOf(name));
   if (r.semantics) {
     // The language's own direction unless --rtl says right to left.
     const auto direction =

@@ -39,6 +39,7 @@
 #include "tessarin/backend/managers/notifications/notification_manager.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/screens/onboarding_v9/engine/onboarding_v9_effects.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_warm_up.h"
 #include "ui/widgets/binding.h"
@@ -225,7 +226,7 @@ runtime::Future<AppData> splashHold(std::function<runtime::Future<AppData>()> bo
 }
 
 void warmUpFirstScreen(const ui::ViewConfiguration* view, std::optional<std::string> languageCode,
-                       std::optional<FirstScreen> first) {
+                       std::optional<FirstScreen> first, std::optional<std::string> page) {
   auto& h = state().hooks;
   if (h.warmUpFirstScreen) return h.warmUpFirstScreen();
   ui::ViewConfiguration shown;
@@ -247,7 +248,12 @@ void warmUpFirstScreen(const ui::ViewConfiguration* view, std::optional<std::str
                           !OnboardingGuard::isOnboardingComplete(platform::SharedPrefs::instance());
     first = onboards ? FirstScreen::onboarding : FirstScreen::prayers;
   }
-  ui::FrameWarmUp warmUp = firstScreenWarmUp(*first, shown.size, shown.devicePixelRatio, *languageCode);
+  // The onboarding resumes at its stored step.
+  if (!page && *first == FirstScreen::onboarding && platform::SharedPrefs::isInitialized()) {
+    page = platform::SharedPrefs::instance().getString(OnboardingV9Effects::kLastStepKey);
+  }
+  ui::FrameWarmUp warmUp =
+      firstScreenWarmUp(*first, shown.size, shown.devicePixelRatio, *languageCode, page.value_or(""));
   if (*first == FirstScreen::onboarding) {
     // The onboarding's first page greets with a colour emoji, a picture decoded at its size.
     if (auto l10n = lookupAppLocalizations(*languageCode)) {

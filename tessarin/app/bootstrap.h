@@ -54,10 +54,11 @@ runtime::Future<AppData> splashHold(std::function<runtime::Future<AppData>()> bo
 // the app language unless given) and the formats of the prayer times and date; the host's
 // pictures of views run it too, as the app draws every screen after its splash. The screen is
 // `first`, else the onboarding while the stored onboarding is not complete and the prayers tab
-// once it is (the host's pictures say which their view is).
+// once it is (the host's pictures say which their view is); its page is `page`, else the
+// onboarding's stored resume point.
 void warmUpFirstScreen(const ui::ViewConfiguration* view = nullptr,
                        std::optional<std::string> languageCode = std::nullopt,
-                       std::optional<FirstScreen> first = std::nullopt);
+                       std::optional<FirstScreen> first = std::nullopt, std::optional<std::string> page = std::nullopt);
 
 // What the bootstrap did, for the host and the tests.
 struct BootstrapFacts {

@@ -32,9 +32,9 @@ struct FrameWarmUp {
   // matched anew at each scale.
   struct Image {
     std::string key;
-    Size size;
+    Size size{};
   };
-  std::vector<Image> imagesAt;
+  std::vector<Image> imagesAt{};
   // Of the heap, what the frame grows it by: its widget, element and render trees, its texts,
   // and the layers, blurs and masks Cairo keeps in the heap. Brought in last and left free in
   // the heap for the frame; measured per screen (docs/benchmarks.md), no more than it takes.

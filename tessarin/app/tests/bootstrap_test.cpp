@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,6 +17,7 @@
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
+#include "tessarin/screens/onboarding_v9/engine/onboarding_v9_effects.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "ui/painting/warm_up.h"
 #include "ui/widgets/view.h"
@@ -216,6 +218,32 @@ TEST_F(BootstrapTest, TheWarmUpDrawsTheGreetingWhenTheOnboardingOpensFirst) {
   // The settings tab adds its faces and pictures to the prayers screen's.
   EXPECT_GT(warmed[2].styles.size(), warmed[1].styles.size());
   EXPECT_GT(warmed[2].images.size(), warmed[1].images.size());
+}
+
+// A start that resumes the onboarding at a later page warms that page's pictures and faces too;
+// a page named for another screen, or none, adds nothing.
+TEST_F(BootstrapTest, TheWarmUpAddsTheOnboardingPageItResumesAt) {
+  std::vector<ui::FrameWarmUp> warmed;
+  ui::setFrameWarmer([&warmed](const ui::FrameWarmUp& w) { warmed.push_back(w); });
+  const ui::ViewConfiguration view{};
+  warmUpFirstScreen(&view, std::string("en"), FirstScreen::onboarding);
+  prefs->setString(OnboardingV9Effects::kLastStepKey, "mosqueRadarTry").onComplete([](auto&) {});
+  warmUpFirstScreen(&view, std::string("en"), FirstScreen::onboarding);
+  warmUpFirstScreen(&view, std::string("en"), FirstScreen::onboarding, std::string("updatePrompt"));
+  warmUpFirstScreen(&view, std::string("en"), FirstScreen::qibla, std::string("updatePrompt"));
+  warmUpFirstScreen(&view, std::string("en"), FirstScreen::qibla);
+  ui::setFrameWarmer(nullptr);
+  ASSERT_EQ(warmed.size(), 5u);
+  auto has = [](const ui::FrameWarmUp& w, const std::string& key) {
+    return std::find(w.images.begin(), w.images.end(), key) != w.images.end();
+  };
+  EXPECT_FALSE(has(warmed[0], "assets/tree_two.png"));
+  EXPECT_TRUE(has(warmed[1], "assets/tree_two.png"));  // the try-out's mock of the prayers screen
+  EXPECT_EQ(warmed[1].styles.size(), warmed[0].styles.size());
+  EXPECT_EQ(warmed[2].images, warmed[0].images);
+  EXPECT_TRUE(has(warmed[3], "assets/location_gps.svg"));
+  EXPECT_GT(warmed[3].texts.size(), warmed[4].texts.size());  // its faces
+  EXPECT_FALSE(has(warmed[4], "assets/location_gps.svg"));
 }
 
 }  // namespace

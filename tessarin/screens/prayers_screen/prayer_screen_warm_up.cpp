@@ -59,15 +59,16 @@ struct Face {
   double size;
 };
 
-void addFaces(ui::FrameWarmUp& w, const Face* faces, size_t n) {
+ui::TextStyle faceStyle(const Face& f) {
   const double scale = Dimensions::designHeight() / Dimensions::kReferenceHeight;
-  for (size_t i = 0; i < n; ++i) {
-    const Face& f = faces[i];
-    ui::TextStyle style{.fontSize = f.size == std::floor(f.size) ? f.size : f.size * scale,
-                        .fontWeight = ui::FontWeight(f.weight)};
-    if (*f.family) style.fontFamily = std::string(f.family);
-    w.styles.push_back(std::move(style));
-  }
+  ui::TextStyle style{.fontSize = f.size == std::floor(f.size) ? f.size : f.size * scale,
+                      .fontWeight = ui::FontWeight(f.weight)};
+  if (*f.family) style.fontFamily = std::string(f.family);
+  return style;
+}
+
+void addFaces(ui::FrameWarmUp& w, const Face* faces, size_t n) {
+  for (size_t i = 0; i < n; ++i) w.styles.push_back(faceStyle(faces[i]));
 }
 
 // The faces each screen's first frame lays out beyond the prayers screen's. Only those: a face
@@ -128,10 +129,46 @@ ui::FrameWarmUp ownWarmUp(ui::Size screen, double devicePixelRatio, std::string_
   return w;
 }
 
-}  // namespace
+// A later page or a prompt a start can open on, with what its first frame draws beyond its
+// screen's warm-up: the faces and the pictures measured there.
+struct PageWarmUp {
+  FirstScreen screen;
+  std::string_view name;
+  std::vector<Face> faces;
+  std::vector<std::string> images;
+};
 
-ui::FrameWarmUp firstScreenWarmUp(FirstScreen first, ui::Size screen, double devicePixelRatio,
-                                  std::string_view languageCode) {
+const std::vector<PageWarmUp>& pageWarmUps() {
+  static const std::vector<PageWarmUp> pages = {
+      // The onboarding's team page: its heading and body.
+      // (Its photos are decoded as they come into view, not by its first frame.)
+      {FirstScreen::onboarding,
+       "whyZandrel",
+       {{"", 500, 64.0}, {"", 400, 16.0}, {"Noto Sans", 400, 16.0}, {"", 400, 21.759765625}},
+       {}},
+      // The mosque radar's try-out: a mock of the prayers screen.
+      {FirstScreen::onboarding,
+       "mosqueRadarTry",
+       {},
+       {"assets/tree_two.png", "assets/left_arrow.svg", "assets/right_arrow.svg", "assets/notification_bell.svg"}},
+      // The v4 flow's motivational notifications, before and after.
+      {FirstScreen::onboarding,
+       "v4Motivation",
+       {{"", 600, 16.0}, {"Noto Sans", 600, 15.0}, {"Noto Sans", 400, 15.0}},
+       {"assets/crescent_logo.png"}},
+      // The Qibla tab's prompt to update the place.
+      {FirstScreen::qibla,
+       "updatePrompt",
+       {{"", 400, 18.0009765625}, {"", 600, 16.0}, {"", 400, 12.0}},
+       {"assets/location_gps.svg", "assets/Location_.png"}},
+      // The tracker as it was (a remote switch keeps it).
+      {FirstScreen::tracker, "old", {{"", 700, 12.0}, {"", 500, 18.0009765625}}, {"assets/New_feature_icon.png"}},
+  };
+  return pages;
+}
+
+ui::FrameWarmUp screenWarmUp(FirstScreen first, ui::Size screen, double devicePixelRatio,
+                             std::string_view languageCode) {
   if (first == FirstScreen::onboarding) {
     ui::FrameWarmUp w = ownWarmUp(screen, devicePixelRatio, languageCode, kOnboardingFaces, std::size(kOnboardingFaces));
     w.images = {"assets/tracker_navbar_unselected.svg", "assets/settings_navbar_unselected.png",
@@ -179,6 +216,22 @@ ui::FrameWarmUp firstScreenWarmUp(FirstScreen first, ui::Size screen, double dev
     case FirstScreen::qibla:
     case FirstScreen::onboarding:
       break;
+  }
+  return w;
+}
+
+}  // namespace
+
+ui::FrameWarmUp firstScreenWarmUp(FirstScreen first, ui::Size screen, double devicePixelRatio,
+                                  std::string_view languageCode, std::string_view page) {
+  ui::FrameWarmUp w = screenWarmUp(first, screen, devicePixelRatio, languageCode);
+  if (page.empty()) return w;
+  for (const PageWarmUp& p : pageWarmUps()) {
+    if (p.screen != first || p.name != page) continue;
+    // Its faces matched and opened over a few letters: shaping the whole sample in them costs the
+    // start more than the page's own few texts cost its frame.
+    for (const Face& f : p.faces) w.texts.push_back({faceStyle(f), "Aa"});
+    w.images.insert(w.images.end(), p.images.begin(), p.images.end());
   }
   return w;
 }

@@ -307,8 +307,9 @@ TEST(Pictures, TheSamePictureOverFreshReusedAndPreparedMemoryAndAfterAWarmUp) {
                .pictureSize = {421, 644},
                .styles = {TextStyle{.fontSize = 17.0, .fontWeight = FontWeight::w500}},
                .sample = "0123456789: Fajr",
-               .texts = {{TextStyle{.fontSize = 26.0, .fontWeight = FontWeight::w600}, "Salaam 👋🏼"}},
-               .images = {"test/disc.svg", "test/missing.svg"}});
+               .texts = {{TextStyle{.fontSize = 26.0, .fontWeight = FontWeight::w600}, "Salaam 👋🏼"}, {TextStyle{}, ""}},
+               .images = {"test/disc.svg", "test/missing.svg"},
+               .imagesAt = {{"test/disc.svg", {12, 12}}, {"test/missing.svg", {12, 12}}}});
   o.view.size = {421, 644};
   const RasterImage prepared = renderToImage(view(), o);
   const RasterImage after = renderToImage(view(), o);
