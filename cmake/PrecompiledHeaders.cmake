@@ -65,14 +65,17 @@ set(ZANDREL_PCH_NEEDS_ui ui)
 set(ZANDREL_PCH_NEEDS_runtime runtime)
 set(ZANDREL_PCH_NEEDS_core core)
 
-# The target that owns the precompiled header of `level`, for tests with `test` set; made on
-# first use.
-function(_zandrel_pch_target level test out_var)
+# The target that owns the precompiled header of `level`, for tests with `test` set, for the
+# optimised targets (ZANDREL_OPTIMISED_TARGETS) with `optimised` set; made on first use.
+function(_zandrel_pch_target level test optimised out_var)
   set(name zandrel_pch_${level})
   set(headers "${PROJECT_SOURCE_DIR}/cmake/precompiled/${level}.h")
   if(test)
     string(APPEND name _test)
     list(APPEND headers <gtest/gtest.h>)
+  endif()
+  if(optimised)
+    string(APPEND name _optimised)
   endif()
   set(${out_var} ${name} PARENT_SCOPE)
   if(TARGET ${name})
@@ -90,6 +93,9 @@ function(_zandrel_pch_target level test out_var)
     target_link_libraries(${name} PRIVATE GTest::gtest)
   endif()
   target_precompile_headers(${name} PRIVATE ${headers})
+  if(optimised)
+    target_compile_options(${name} PRIVATE ${ZANDREL_OPTIMISE_FLAGS})
+  endif()
   # Never through the cache: see above.
   set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "")
   if(NOT ZANDREL_PCH_CODEGEN)
@@ -99,8 +105,11 @@ function(_zandrel_pch_target level test out_var)
   set(pch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch")
   set(code "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/${name}_code.o")
   separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_DEBUG}")
+  # The headers' code at the optimised targets' level in every header's object: it is the
+  # standard library's and the kit's small functions every file calls (see cmake/Zandrel.cmake).
   add_custom_command(OUTPUT "${code}"
-    COMMAND ${CMAKE_CXX_COMPILER} ${flags} ${ZANDREL_INSTRUMENT_FLAGS} -ffunction-sections -fdata-sections
+    COMMAND ${CMAKE_CXX_COMPILER} ${flags} ${ZANDREL_INSTRUMENT_FLAGS} ${ZANDREL_OPTIMISE_FLAGS}
+            -ffunction-sections -fdata-sections
             -c "${pch}" -o "${code}"
     DEPENDS "${pch}"
     COMMENT "Compiling the code of the precompiled header ${name}"
@@ -118,7 +127,7 @@ endfunction()
 # The archives of the headers' code, as --exclude-libs names them.
 set(_zandrel_pch_code_archives "")
 foreach(level ${ZANDREL_PCH_LEVELS})
-  foreach(suffix "" _test)
+  foreach(suffix "" _test _optimised _test_optimised)
     string(APPEND _zandrel_pch_code_archives "libzandrel_pch_${level}${suffix}_code.a:")
   endforeach()
 endforeach()
@@ -168,7 +177,8 @@ function(zandrel_precompile_headers)
     if("GTest::gtest" IN_LIST closure)
       set(test ON)
     endif()
-    _zandrel_pch_target(${level} ${test} pch)
+    get_target_property(optimised ${t} ZANDREL_OPTIMISED)
+    _zandrel_pch_target(${level} ${test} "${optimised}" pch)
     target_precompile_headers(${t} REUSE_FROM ${pch})
     if(ZANDREL_PCH_CODEGEN)
       target_link_libraries(${t} PUBLIC ${pch}_code)

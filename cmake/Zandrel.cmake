@@ -60,6 +60,25 @@ if(ZANDREL_FUZZ)
 endif()
 add_compile_options(${ZANDREL_INSTRUMENT_FLAGS})
 
+# The sanitizer build compiles at -O0, except the code the drawing tests spend their time in,
+# which is compiled at -O1 under the same instrumentation and checks: the view kit and its raster
+# backend (layout, painting, text, semantics, the widget tree) and the shared headers' code
+# (cmake/PrecompiledHeaders.cmake: the standard library's strings, smart pointers and containers
+# every file calls). At -O0 each of their small functions was a call with its own frame on
+# AddressSanitizer's fake stack. Measured side by side (the same load): the every-view checks of
+# en and de, the v9 en walk and the walk tests 390 -> 233 CPU-s (the headers' code alone 327);
+# host_tests, host_simulation_tests and host_readme_examples 490 -> 360. It costs 362 CPU-s more
+# to compile cold (the headers' code 43 -> 213, ui 58 -> 222, ui_raster 37 -> 60): at -O1 a
+# library's compile takes about four times as long, and the others' code was little of those
+# entries' samples (perf: the screens under 1 %, platform 1.5 % of a walk's, 8.6 % of a polar
+# simulation's).
+set(ZANDREL_OPTIMISED_TARGETS ui ui_raster)
+set(ZANDREL_SANITIZE_OPTIMISE -O1 CACHE STRING "Their level in the sanitizer build (empty: -O0 like the rest)")
+set(ZANDREL_OPTIMISE_FLAGS "")
+if(ZANDREL_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(ZANDREL_OPTIMISE_FLAGS ${ZANDREL_SANITIZE_OPTIMISE})
+endif()
+
 # The instrumented and debug builds link with lld where it is installed: their test programs are
 # hundreds of megabytes, which the default linker took a third of the build to write. The
 # release build keeps the system's linker, which its start-up figures were measured with.
@@ -98,6 +117,11 @@ function(zandrel_library name)
   zandrel_apply_options(${name})
   _zandrel_batch(${name} "${ZANDREL_LIBRARY_BATCH}" ${ARG_ALONE})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(ZANDREL_OPTIMISE_FLAGS AND name IN_LIST ZANDREL_OPTIMISED_TARGETS)
+    target_compile_options(${name} PRIVATE ${ZANDREL_OPTIMISE_FLAGS})
+    # Its precompiled header is compiled the same (a header and its users share -O).
+    set_target_properties(${name} PROPERTIES ZANDREL_OPTIMISED ON)
+  endif()
 endfunction()
 
 # zandrel_extension_program(name [STANDALONE] SOURCES ... DEPS ...): a program the system starts
