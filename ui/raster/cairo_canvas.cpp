@@ -293,6 +293,8 @@ struct CairoCanvas::Impl {
     size_t clips = 0;                   // how many clips were in force when it was pushed
     cairo_t* parent = nullptr;          // a layer: the context it is composited onto
     cairo_surface_t* group = nullptr;   // a layer: its surface
+    std::shared_ptr<pixels::LayerInPlace> inPlace;  // a layer drawn in the picture's own pixels
+    size_t compositeClips = 0;                      // a layer: the clips its composite is drawn under
   };
   std::vector<Entry> stack{Entry{}};
   std::set<std::string> missing;
@@ -439,7 +441,10 @@ void CairoCanvas::save() {
 }
 
 void CairoCanvas::saveLayer(std::optional<Rect> bounds, const Paint& paint) {
-  impl_->settle();  // the layer is composited onto what lies below it
+  // The layer is composited onto what lies below it: settled first (below, for a layer in the
+  // picture's own pixels).
+  const bool inPlace = pixels::on(pixels::Shortcut::layerInPlace) && impl_->onPicture();
+  if (!inPlace) impl_->settle();
   cairo_t* cr = impl_->cr;
   Impl::Entry e;
   e.clips = impl_->clips.size();
@@ -458,8 +463,27 @@ void CairoCanvas::saveLayer(std::optional<Rect> bounds, const Paint& paint) {
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
   const int gx = int(std::floor(x1)), gy = int(std::floor(y1));
   const int gw = std::max(1, int(std::ceil(x2)) - gx), gh = std::max(1, int(std::ceil(y2)) - gy);
-  cairo_surface_t* group = pixels::takeLayerSurface(gw, gh);
+  // A layer as large as a phone frame's, drawn in fresh memory, costs its first frame a page
+  // fault every 4 KB (2 MB pages are zeroed whole): on the picture itself it takes the
+  // picture's own pixels.
+  // Still to be cleared to one pixel, the picture is that pixel under the layer, and the rest of
+  // it is set now.
+  cairo_surface_t* group = nullptr;
+  constexpr size_t kInPlaceFrom = size_t(1) << 20;
+  if (inPlace && size_t(gw) * size_t(gh) * 4 >= kInPlaceFrom) {
+    auto layer = std::make_shared<pixels::LayerInPlace>();
+    const bool pending = impl_->clear.pending;
+    if (!pending) impl_->settle();
+    if (layer->begin(impl_->surface, gx, gy, gw, gh, pending ? std::optional(impl_->clear.pixel) : std::nullopt)) {
+      if (pending) impl_->clear.settle(impl_->target, impl_->surface, pixels::PixelBox{gx, gy, gx + gw, gy + gh});
+      group = cairo_surface_reference(layer->surface());
+      e.inPlace = std::move(layer);
+    }
+  }
+  if (inPlace) impl_->settle();
+  if (!group) group = pixels::takeLayerSurface(gw, gh);
   cairo_surface_set_device_offset(group, -gx, -gy);
+  e.compositeClips = impl_->clips.size();
   cairo_t* sub = cairo_create(group);
   cairo_set_tolerance(sub, cairo_get_tolerance(cr));
   cairo_set_antialias(sub, cairo_get_antialias(cr));
@@ -492,32 +516,66 @@ void CairoCanvas::restore() {
     impl_->cr = e.parent;
   }
   cairo_t* cr = impl_->cr;
-  impl_->dropClips(e.clips);
   if (e.layer) {
     cairo_surface_flush(e.group);
     cairo_pattern_t* group = cairo_pattern_create_for_surface(e.group);
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     cairo_pattern_set_matrix(group, &m);
-    if (!e.hidden && e.filter && !e.filter->isPerPixel() && e.filter->blendMode == BlendMode::srcIn) {
-      // A tint: the filter's colour wherever the layer has alpha.
-      const Color c = e.filter->color;
-      cairo_set_source_rgba(cr, c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0, c.opacity() * e.alpha);
-      cairo_set_operator(cr, e.op);
-      cairo_mask(cr, group);
-    } else if (!e.hidden) {
-      if (e.filter && e.filter->isPerPixel()) {
-        cairo_surface_t* surface = nullptr;
-        if (cairo_pattern_get_surface(group, &surface) == CAIRO_STATUS_SUCCESS) pixels::filterPixels(surface, *e.filter);
+    const bool tint = e.filter && !e.filter->isPerPixel() && e.filter->blendMode == BlendMode::srcIn;
+    if (!e.hidden && !tint && e.filter && e.filter->isPerPixel()) pixels::filterPixels(e.group, *e.filter);
+    auto composite = [&](cairo_t* onto) {
+      if (tint) {
+        // A tint: the filter's colour wherever the layer has alpha.
+        const Color c = e.filter->color;
+        cairo_set_source_rgba(onto, c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0, c.opacity() * e.alpha);
+        cairo_set_operator(onto, e.op);
+        cairo_mask(onto, group);
+      } else {
+        cairo_set_source(onto, group);
+        cairo_set_operator(onto, e.op);
+        cairo_paint_with_alpha(onto, e.alpha);
       }
-      cairo_set_source(cr, group);
-      cairo_set_operator(cr, e.op);
-      cairo_paint_with_alpha(cr, e.alpha);
+    };
+    if (e.inPlace) {
+      // Onto what lay under it, clipped and transformed as the picture's context is; plainly
+      // composited where only clip rectangles lie and they leave the pixels whole.
+      const size_t clips = std::min(e.compositeClips, impl_->clips.size());
+      std::optional<pixels::PixelBox> over;
+      if (e.op == CAIRO_OPERATOR_OVER && e.alpha == 1 && !e.filter &&
+          std::all_of(impl_->clips.begin(), impl_->clips.begin() + std::ptrdiff_t(clips),
+                      [](const pixels::Clip& c) { return c.rectangle; })) {
+        double x1 = -1e9, y1 = -1e9, x2 = 1e9, y2 = 1e9;
+        for (size_t i = 0; i < clips; ++i) {
+          const auto& b = impl_->clips[i].bounds;
+          x1 = std::max(x1, b[0]), y1 = std::max(y1, b[1]), x2 = std::min(x2, b[2]), y2 = std::min(y2, b[3]);
+        }
+        double ox = 0, oy = 0;
+        cairo_surface_get_device_offset(impl_->surface, &ox, &oy);
+        over = pixels::PixelBox{int(std::ceil(x1 + ox)), int(std::ceil(y1 + oy)), int(std::floor(x2 + ox)),
+                                int(std::floor(y2 + oy))};
+      }
+      e.inPlace->end(
+          [&](cairo_t* band) {
+            cairo_set_tolerance(band, cairo_get_tolerance(cr));
+            cairo_set_antialias(band, cairo_get_antialias(cr));
+            for (size_t i = 0; i < clips; ++i) pixels::applyClip(band, impl_->clips[i]);
+            cairo_set_fill_rule(band, cairo_get_fill_rule(cr));
+            cairo_set_matrix(band, &m);
+            composite(band);
+          },
+          over);
+    } else if (!e.hidden) {
+      composite(cr);
     }
     cairo_pattern_destroy(group);
   }
+  impl_->dropClips(e.clips);
   cairo_restore(cr);
-  if (e.layer) pixels::giveLayerSurface(e.group);
+  if (e.layer) {
+    if (e.inPlace) cairo_surface_destroy(e.group);
+    else pixels::giveLayerSurface(e.group);
+  }
 }
 
 void CairoCanvas::coverBegins(const std::vector<Rect>& rects) {

@@ -8,11 +8,13 @@
 
 #include "ui/raster/pixels/layer_pool.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "ui/raster/pixels/row_kernels.h"
 #include "ui/raster/pixels/shortcuts.h"
 #include "ui/raster/raster_image.h"
 
@@ -119,6 +121,130 @@ LayerSurfacePool& layerSurfacePool() {
 cairo_surface_t* takeLayerSurface(int w, int h) {
   if (!on(Shortcut::layerPool)) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   return layerSurfacePool().take(w, h);
+}
+
+namespace {
+thread_local size_t layersInPlace = 0;
+}  // namespace
+
+size_t LayerInPlace::drawn() { return layersInPlace; }
+
+bool LayerInPlace::begin(cairo_surface_t* picture, int x, int y, int w, int h, std::optional<uint32_t> under) {
+  if (cairo_surface_get_type(picture) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32 || w <= 0 || h <= 0 || x < 0 || y < 0 ||
+      x + w > cairo_image_surface_get_width(picture) || y + h > cairo_image_surface_get_height(picture)) {
+    return false;
+  }
+  cairo_surface_flush(picture);
+  unsigned char* data = cairo_image_surface_get_data(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  if (!data) return false;
+  // What lies there: mostly a screen's background, a row of one colour (or a few).
+  const size_t most = size_t(w) * size_t(h) / 8;
+  colour_.assign(size_t(h), 0);
+  copied_.assign(size_t(h), false);
+  kept_.clear();
+  if (under) std::fill(colour_.begin(), colour_.end(), *under);
+  for (int r = 0; r < h && !under; ++r) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + ptrdiff_t(y + r) * stride) + x;
+    // Each pixel the one after it: all alike.
+    if (std::memcmp(row, row + 1, size_t(w - 1) * 4) == 0) {
+      colour_[size_t(r)] = row[0];
+      continue;
+    }
+    if (kept_.size() + size_t(w) > most) return false;
+    colour_[size_t(r)] = uint32_t(kept_.size());
+    copied_[size_t(r)] = true;
+    kept_.insert(kept_.end(), row, row + w);
+  }
+  layer_ = cairo_image_surface_create_for_data(data + ptrdiff_t(y) * stride + ptrdiff_t(x) * 4, CAIRO_FORMAT_ARGB32, w,
+                                               h, stride);
+  if (cairo_surface_status(layer_) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(layer_);
+    layer_ = nullptr;
+    return false;
+  }
+  // Cleared by Cairo, which then knows it clear (as a fresh layer's surface).
+  cairo_t* c = cairo_create(layer_);
+  cairo_set_operator(c, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(c);
+  cairo_destroy(c);
+  picture_ = cairo_surface_reference(picture);
+  x_ = x, y_ = y, w_ = w, h_ = h;
+  ++layersInPlace;
+  return true;
+}
+
+LayerInPlace::~LayerInPlace() {
+  if (layer_) cairo_surface_destroy(layer_);
+  if (picture_) cairo_surface_destroy(picture_);
+}
+
+void LayerInPlace::compositeBox(const PixelBox& box, const std::function<void(cairo_t* band)>& composite) {
+  const int bw = box.x2 - box.x1, bh = box.y2 - box.y1;
+  if (bw <= 0 || bh <= 0) return;
+  unsigned char* data = cairo_image_surface_get_data(picture_);
+  const int stride = cairo_image_surface_get_stride(picture_);
+  // A band's pixels stay in the processor's cache between the copy, the composite and the write back.
+  const int rows = std::clamp(int((size_t(128) << 10) / (size_t(bw) * 4)), 1, bh);
+  thread_local std::vector<uint32_t> band;
+  band.resize(size_t(bw) * size_t(rows));
+  for (int y0 = box.y1; y0 < box.y2; y0 += rows) {
+    const int n = std::min(rows, box.y2 - y0);
+    for (int i = 0; i < n; ++i) {
+      const size_t r = size_t(y0 + i - y_);
+      uint32_t* to = band.data() + size_t(i) * size_t(bw);
+      if (copied_[r]) std::memcpy(to, kept_.data() + colour_[r] + size_t(box.x1 - x_), size_t(bw) * 4);
+      else std::fill_n(to, size_t(bw), colour_[r]);
+    }
+    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(band.data()),
+                                                             CAIRO_FORMAT_ARGB32, bw, n, bw * 4);
+    cairo_surface_set_device_offset(s, -box.x1, -y0);
+    cairo_t* c = cairo_create(s);
+    composite(c);
+    cairo_destroy(c);
+    cairo_surface_flush(s);
+    cairo_surface_destroy(s);
+    for (int i = 0; i < n; ++i) {
+      std::memcpy(data + ptrdiff_t(y0 + i) * stride + ptrdiff_t(box.x1) * 4, band.data() + size_t(i) * size_t(bw),
+                  size_t(bw) * 4);
+    }
+  }
+}
+
+// Source over as pixman composites it: each channel the layer's plus what lay there times the
+// layer's transparency (rounded as pixman rounds a product of two bytes), saturated.
+void LayerInPlace::overBox(const PixelBox& box) {
+  unsigned char* data = cairo_image_surface_get_data(picture_);
+  const int stride = cairo_image_surface_get_stride(picture_);
+  for (int y = box.y1; y < box.y2; ++y) {
+    auto* px = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride) + box.x1;
+    const size_t r = size_t(y - y_);
+    if (copied_[r]) overRow(px, kept_.data() + colour_[r] + size_t(box.x1 - x_), size_t(box.x2 - box.x1));
+    else overPlainRow(px, colour_[r], size_t(box.x2 - box.x1));
+  }
+}
+
+void LayerInPlace::end(const std::function<void(cairo_t* band)>& composite, std::optional<PixelBox> over) {
+  if (!layer_) return;
+  cairo_surface_flush(layer_);
+  const PixelBox all{x_, y_, x_ + w_, y_ + h_};
+  PixelBox in{};
+  if (over) {
+    in = {std::max(over->x1, all.x1), std::max(over->y1, all.y1), std::min(over->x2, all.x2), std::min(over->y2, all.y2)};
+  }
+  if (in.x1 >= in.x2 || in.y1 >= in.y2) {
+    compositeBox(all, composite);
+  } else {
+    compositeBox({all.x1, all.y1, all.x2, in.y1}, composite);
+    compositeBox({all.x1, in.y2, all.x2, all.y2}, composite);
+    compositeBox({all.x1, in.y1, in.x1, in.y2}, composite);
+    compositeBox({in.x2, in.y1, all.x2, in.y2}, composite);
+    overBox(in);
+  }
+  cairo_surface_mark_dirty(picture_);
+  cairo_surface_destroy(layer_);
+  layer_ = nullptr;
 }
 
 void giveLayerSurface(cairo_surface_t* s) {

@@ -52,6 +52,27 @@ ZANDREL_WIDE_LOOPS void addToRowSum(uint16_t* sum, const unsigned char* in, size
 
 namespace {
 
+inline uint32_t overPixel(uint32_t s, uint32_t d) {
+  const uint32_t ia = 255 - (s >> 24);
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t t = ((d >> shift) & 0xFF) * ia + 0x80;
+    out |= std::min(((s >> shift) & 0xFF) + (((t >> 8) + t) >> 8), 255u) << shift;
+  }
+  return out;
+}
+
+// `d` of one colour when `plain`. (s = 0 gives d, an opaque s stays: the same arithmetic.)
+void overRowScalar(uint32_t* s, const uint32_t* d, size_t n, bool plain) {
+  for (size_t i = 0; i < n; ++i) {
+    if (s[i] < 0xFF000000u) s[i] = overPixel(s[i], plain ? d[0] : d[i]);
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // A row of `d` under a plain colour (premultiplied) through coverage `mask`, srcOver: each
 // channel s·m + d·(255 − sa·m), each product rounded as pixman does (x·y + 128, then the high
 // byte added, then shifted). Where the mask is 0 it leaves d as it was.
@@ -101,6 +122,27 @@ __attribute__((target("avx2"))) void overSolidRowWide(uint32_t* d, const unsigne
   }
   overSolidRowScalar(d + i, mask + i, n - i, src);
 }
+
+// Four pixels' channels in 16 bits: s + d·(255 − the alpha of s).
+__attribute__((target("avx2"))) inline __m256i layerOverWide(__m256i s, __m256i d) {
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  return _mm256_add_epi16(s, mulWide(d, _mm256_sub_epi16(_mm256_set1_epi16(0xFF), a)));
+}
+// Eight of the layer's pixels at a time; a run of opaque ones is passed over.
+__attribute__((target("avx2"))) void overRowWide(uint32_t* s, const uint32_t* d, size_t n, bool plain) {
+  const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i one = _mm256_set1_epi32(int(d[0]));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(px, alpha), alpha)) == -1) continue;
+    const __m256i under = plain ? one : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i lo = layerOverWide(_mm256_unpacklo_epi8(px, zero), _mm256_unpacklo_epi8(under, zero));
+    const __m256i hi = layerOverWide(_mm256_unpackhi_epi8(px, zero), _mm256_unpackhi_epi8(under, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + i), _mm256_packus_epi16(lo, hi));
+  }
+  overRowScalar(s + i, plain ? d : d + i, n - i, plain);
+}
 #endif
 
 }  // namespace
@@ -111,6 +153,22 @@ void overSolidRow(uint32_t* d, const unsigned char* mask, size_t n, uint32_t src
   if (wide && on(Shortcut::wideRows)) return overSolidRowWide(d, mask, n, src);
 #endif
   overSolidRowScalar(d, mask, n, src);
+}
+
+void overRow(uint32_t* s, const uint32_t* d, size_t n) {
+#if ZANDREL_WIDE_ROWS
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide && on(Shortcut::wideRows)) return overRowWide(s, d, n, false);
+#endif
+  overRowScalar(s, d, n, false);
+}
+
+void overPlainRow(uint32_t* s, uint32_t d, size_t n) {
+#if ZANDREL_WIDE_ROWS
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide && on(Shortcut::wideRows)) return overRowWide(s, &d, n, true);
+#endif
+  overRowScalar(s, &d, n, true);
 }
 
 }  // namespace ui::raster::pixels

@@ -23,6 +23,10 @@ void addToRowSum(uint16_t* sum, const unsigned char* in, size_t n);
 // A row of `d` (premultiplied ARGB) under the plain premultiplied colour `src` through coverage
 // `mask`, srcOver, each product rounded as pixman rounds it.
 void overSolidRow(uint32_t* d, const unsigned char* mask, size_t n, uint32_t src);
+// A layer's row `s` (premultiplied ARGB) composited srcOver onto what lay under it, `d` (or one
+// colour), in place: s + d·(255 − sa), each product rounded as pixman rounds it, saturated.
+void overRow(uint32_t* s, const uint32_t* d, size_t n);
+void overPlainRow(uint32_t* s, uint32_t d, size_t n);
 
 
 // Rows of a larger picture, each row y the mix of two widened rows of a smaller one (tapOf(y):

@@ -18,6 +18,7 @@ enum class Shortcut {
   backdropScale,   // a backdrop's blurred copy brought back up by rows (blur.cpp)
   layerPool,       // layer surfaces kept between pictures (layer_pool.cpp)
   coveredShadow,   // a shadow's kept mask left out where the box then covers it (masks.cpp)
+  layerInPlace,    // a large layer on the picture drawn in the picture's own pixels (layer_pool.cpp)
 };
 
 bool on(Shortcut s);

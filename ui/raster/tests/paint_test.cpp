@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "ui/painting/decoration.h"
 #include "ui/raster/cairo_canvas.h"
+#include "ui/raster/pixels/layer_pool.h"
 #include "ui/raster/pixels/shortcuts.h"
 #include "ui/raster/raster_internal.h"
 #include "ui/raster/renderer.h"
@@ -267,6 +269,143 @@ TEST(CairoCanvas, ALargeLayerStartsClearWhateverMemoryItTakes) {
     EXPECT_EQ(img.pixel(layerWidth - 1, kH - 1), kNavy);
     EXPECT_TRUE(near(img.pixel(50, 50), Color(0xFF800C1F)));
   }
+}
+
+// A large layer on the picture is drawn in the picture's own pixels, what lay under it kept
+// aside by rows: it must give the pixels of a layer of its own, over a lattice of boxes between
+// pixels and at the picture's edges, scales, clips around it, what lies under it (plain, one
+// colour a row, rows of their own, too many of those, a clear still pending), the layer's paint
+// (plain, faded, a tint, a per-pixel filter, a blend) and what is drawn in it (a translucent frame, a rounded clip, a
+// backdrop blur, a layer inside, a fade mask).
+TEST(CairoCanvas, ALargeLayerDrawnInThePicturesOwnPixelsGivesTheLayersPixels) {
+  constexpr double kSide = 240, kDpr = 3;
+  // `pending`: a picture over undefined memory (magenta) whose whole fill is still to be set.
+  enum class Under { plain, rows, someRows, everyRow, nothing, pending };
+  enum class Kind { masked, plain, faded, tint, filter, blend };
+  enum class Around { none, rect, rounded };
+  struct Case {
+    Rect box;
+    double scale;
+    Under under;
+    Kind kind;
+    Around around;
+  };
+  auto scene = [](const Case& k) {
+    return [k](Canvas& c) {
+      switch (k.under) {
+        case Under::plain:
+        case Under::pending: c.drawRect(Rect::fromLTWH(0, 0, kSide, kSide), Paint::fill(kNavy)); break;
+        case Under::rows: {
+          Paint p;
+          p.shader = Shader::linear({0, 0}, {0, kSide}, {kNavy, Color(0xFF3050A0)});
+          c.drawRect(Rect::fromLTWH(0, 0, kSide, kSide), p);
+          break;
+        }
+        case Under::someRows:
+        case Under::everyRow:
+          c.drawRect(Rect::fromLTWH(0, 0, kSide, kSide), Paint::fill(kNavy));
+          for (double x = 1.3; x < kSide; x += 9.1) {
+            const double h = k.under == Under::someRows ? 6.2 : kSide;
+            c.drawRect(Rect::fromLTWH(x, 40.4, 3.3, h), Paint::fill(Color(0xC0FF8F6E)));
+          }
+          break;
+        case Under::nothing: break;
+      }
+      c.save();
+      if (k.around == Around::rect) c.clipRect(Rect::fromLTRB(2.2, 5.5, 203.3, 231.9));
+      if (k.around == Around::rounded) c.clipRRect(RRect::fromRectAndRadius(Rect::fromLTWH(1, 2, 236, 235), Radius::circular(41)));
+      c.scale(k.scale, k.scale);
+      Paint layer;
+      if (k.kind == Kind::faded) layer = Paint::fill(Color(0xFF000000).withOpacity(0.6));
+      if (k.kind == Kind::tint) layer.colorFilter = ColorFilter::mode(kCoral.withOpacity(0.8), BlendMode::srcIn);
+      if (k.kind == Kind::filter) layer.colorFilter = ColorFilter::colorMatrix({0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0});
+      if (k.kind == Kind::blend) layer.blendMode = BlendMode::multiply;
+      const Rect& b = k.box;
+      c.saveLayer(b, layer);
+      // A phone's frame: translucent, its screen under a rounded clip, a blurred bar at its foot.
+      const auto top = [](Rect r, double radius) {
+        return RRect::fromRectAndCorners(r, BorderRadius::vertical(Radius::circular(radius), Radius::circular(0)));
+      };
+      c.drawRRect(top(b, 30), Paint::fill(Color(0x73C6CDD8)));
+      c.save();
+      c.clipRRect(top(b.deflate(4.3), 24));
+      Paint sky;
+      sky.shader = Shader::linear({0, b.top}, {0, b.bottom}, {Color(0xFFCFE3F5), Color(0xFFF7FBFE)});
+      c.drawRect(b, sky);
+      c.drawCircle({b.left + 60.3, b.top + 50.7}, 33.1, Paint::fill(kHalf));
+      c.drawLine({b.left, b.top + 90.2}, {b.right, b.top + 70.9}, Paint::stroke(kBlue, 2.3));
+      c.saveLayer(Rect::fromLTWH(b.left + 20.5, b.top + 110.1, 60, 30), Paint::fill(Color(0xFF000000).withOpacity(0.5)));
+      c.drawRect(Rect::fromLTWH(b.left + 10, b.top + 100, 80, 60), Paint::fill(kRed));
+      c.restore();
+      const RRect bar = RRect::fromRectAndRadius(Rect::fromLTRB(b.left, b.bottom - 30.7, b.right, b.bottom), Radius::circular(0));
+      c.blurBackdrop(bar, 6);
+      c.drawRect(bar.rect, Paint::fill(Color(0x40FFFFFF)));
+      c.restore();
+      if (k.kind == Kind::masked) {
+        Paint mask;
+        mask.shader = Shader::linear({0, b.top}, {0, b.bottom}, {Color(0xFFFFFFFF), Color(0xFFFFFFFF), Color(0x80FFFFFF), Color(0x00FFFFFF)},
+                                     {0, 0.9, 0.95, 1});
+        mask.blendMode = BlendMode::dstIn;
+        c.drawRect(b, mask);
+      }
+      c.restore();
+      c.restore();
+      c.drawCircle({120, 236}, 20, Paint::fill(kHalf));  // after it, across its foot
+    };
+  };
+  std::vector<Case> cases;
+  const Rect boxes[] = {Rect::fromLTWH(0, 0, 230, 232.6),        Rect::fromLTWH(4.37, 1.71, 221.05, 228.3),
+                        Rect::fromLTWH(9.9, 13.3, 215.4, 226.7),  Rect::fromLTWH(3.5, 0.5, 236.5, 239.5),
+                        Rect::fromLTWH(7.77, 2.5, 224.1, 222.22), Rect::fromLTWH(-6.1, 4.4, 240, 220)};
+  for (int i = 0; i < 48; ++i) {
+    // A plain layer half the time (masked or not), as a shader mask's is.
+    const Kind kind = i % 2 ? Kind(i / 2 % 2) : Kind(2 + (i / 2 + i / 6) % 4);
+    cases.push_back({boxes[i % 6], i % 4 == 3 ? 0.8 : 1.0, Under((i + i / 6) % 6), kind, Around((i / 2) % 3)});
+  }
+  auto draw = [](const Case& k, const std::function<void(Canvas&)>& f) {
+    RasterImage img(int(kSide * kDpr), int(kSide * kDpr));
+    if (k.under == Under::pending) img.pixels.fill(0xFFFF00FF);
+    CairoCanvas c(img, kDpr, k.under == Under::pending);
+    f(c);
+    c.flush();
+    return img;
+  };
+  size_t inPlace = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE("case " + std::to_string(i));
+    // Against a layer of its own fresh from Cairo, as a first frame's is (Cairo knows it clear
+    // and draws its first shapes without blending them; a pooled one it does not).
+    pixels::set(pixels::Shortcut::layerPool, false);
+    pixels::set(pixels::Shortcut::layerInPlace, false);
+    const size_t before = pixels::LayerInPlace::drawn();
+    const RasterImage own = draw(k, scene(k));
+    EXPECT_EQ(pixels::LayerInPlace::drawn(), before);
+    pixels::set(pixels::Shortcut::layerInPlace, true);
+    // Its composite's rows eight pixels at a time, and one at a time.
+    pixels::set(pixels::Shortcut::wideRows, i % 3 != 0);
+    const RasterImage inPicture = draw(k, scene(k));
+    pixels::set(pixels::Shortcut::wideRows, true);
+    pixels::set(pixels::Shortcut::layerPool, true);
+    const bool drawnInPlace = pixels::LayerInPlace::drawn() > before;
+    inPlace += drawnInPlace;
+    // Not when the picture holds too much under it to keep aside.
+    if (k.under == Under::everyRow) EXPECT_FALSE(drawnInPlace);
+    else if (k.box.left >= 0) EXPECT_TRUE(drawnInPlace);
+    size_t differ = 0;
+    std::string where;
+    for (size_t p = 0; p < own.pixels.size(); ++p) {
+      if (own.pixels[p] == inPicture.pixels[p]) continue;
+      if (differ++ < 4) {
+        char line[96];
+        std::snprintf(line, sizeof line, " (%zu, %zu) %08x not %08x", p % size_t(own.width), p / size_t(own.width),
+                      inPicture.pixels[p], own.pixels[p]);
+        where += line;
+      }
+    }
+    EXPECT_EQ(differ, 0u) << where;
+  }
+  EXPECT_GE(inPlace, 33u);
 }
 
 TEST(CairoCanvas, ALayersColourFilterActsOnTheWholeLayer) {
