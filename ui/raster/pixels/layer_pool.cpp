@@ -5,6 +5,10 @@
 // give or take 0.8 M, but without it mosque-radar-try's process took 7,040 page faults against
 // 4,885 and its cold frame 30.4 processor ms against 21.7, tracker.old's 6,030 faults against
 // 4,070 and 18.7 ms against 15.8 (docs/benchmarks.md "The raster's own pixel work").
+// A large layer opened on the picture takes neither (LayerInPlace): its first frame's page faults
+// fell from about 290 to 58 on mosque-radar-try and its frame from 74.4 M instructions to 71.8,
+// tracker.old's from 37.3 M to 35.9, and their processes peak 4.8 and 5.6 MB lower
+// (docs/benchmarks.md "A large layer in the picture's own pixels").
 
 #include "ui/raster/pixels/layer_pool.h"
 

@@ -128,19 +128,39 @@ __attribute__((target("avx2"))) inline __m256i layerOverWide(__m256i s, __m256i 
   const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
   return _mm256_add_epi16(s, mulWide(d, _mm256_sub_epi16(_mm256_set1_epi16(0xFF), a)));
 }
-// Eight of the layer's pixels at a time; a run of opaque ones is passed over.
-__attribute__((target("avx2"))) void overRowWide(uint32_t* s, const uint32_t* d, size_t n, bool plain) {
+// Eight of the layer's pixels: eight opaque ones are passed over, eight clear ones take what lay
+// there.
+__attribute__((target("avx2"))) inline void overEightWide(uint32_t* s, const uint32_t* d, bool plain, __m256i one) {
   const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(px, alpha), alpha)) == -1) return;
+  const __m256i under = plain ? one : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+  if (_mm256_testz_si256(px, px)) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s), under);
+    return;
+  }
+  const __m256i lo = layerOverWide(_mm256_unpacklo_epi8(px, zero), _mm256_unpacklo_epi8(under, zero));
+  const __m256i hi = layerOverWide(_mm256_unpackhi_epi8(px, zero), _mm256_unpackhi_epi8(under, zero));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(s), _mm256_packus_epi16(lo, hi));
+}
+// Sixteen at a time where a layer is mostly clear (a list's gaps), eight where not.
+__attribute__((target("avx2"))) void overRowWide(uint32_t* s, const uint32_t* d, size_t n, bool plain) {
   const __m256i one = _mm256_set1_epi32(int(d[0]));
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(px, alpha), alpha)) == -1) continue;
-    const __m256i under = plain ? one : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-    const __m256i lo = layerOverWide(_mm256_unpacklo_epi8(px, zero), _mm256_unpacklo_epi8(under, zero));
-    const __m256i hi = layerOverWide(_mm256_unpackhi_epi8(px, zero), _mm256_unpackhi_epi8(under, zero));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + i), _mm256_packus_epi16(lo, hi));
+  for (; i + 16 <= n; i += 16) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+    if (_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_or_si256(a, b))) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + i),
+                          plain ? one : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + i + 8),
+                          plain ? one : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i + 8)));
+      continue;
+    }
+    overEightWide(s + i, plain ? d : d + i, plain, one);
+    overEightWide(s + i + 8, plain ? d : d + i + 8, plain, one);
   }
+  for (; i + 8 <= n; i += 8) overEightWide(s + i, plain ? d : d + i, plain, one);
   overRowScalar(s + i, plain ? d : d + i, n - i, plain);
 }
 #endif
