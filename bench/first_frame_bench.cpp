@@ -120,7 +120,8 @@ void processStart(benchmark::State& state, const char* name) {
   const std::vector<std::string> args{"render", name, "--advance", "0", "-o", picture};
   bench::dropFromPageCache(ZANDREL_HOST_PROGRAM);
   long peak = -1;
-  for (int i = 0; i < (bench::once() ? 1 : 3); ++i) {
+  // Under --once the one timed run is the memory run too: one start, not two.
+  for (int i = 0; i < (bench::once() ? 0 : 3); ++i) {
     long rss = -1;
     double cpuMs = 0;
     if (!bench::runProgram(ZANDREL_HOST_PROGRAM, args, cpuMs, &rss)) {
@@ -131,11 +132,13 @@ void processStart(benchmark::State& state, const char* name) {
   }
   double cpu = 0, frame = 0;
   for (auto _ : state) {
-    const bench::ProcessStart start = bench::processStart(ZANDREL_HOST_PROGRAM, args);
+    long rss = -1;
+    const bench::ProcessStart start = bench::processStart(ZANDREL_HOST_PROGRAM, args, bench::once() ? &rss : nullptr);
     if (start.ms < 0) {
       state.SkipWithError("the program failed or drew nothing");
       break;
     }
+    peak = std::max(peak, rss);
     state.SetIterationTime(start.ms / 1e3);
     cpu += start.cpuMs, frame += start.frameMs;
   }

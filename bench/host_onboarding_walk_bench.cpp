@@ -32,7 +32,9 @@ int pagesOf(const std::vector<std::string>& args) {
 
 void walkFlow(benchmark::State& state, const char* flow, const char* path) {
   const std::vector<std::string> args = {"onboarding", "walk", flow, "--path", path};
-  const int pages = pagesOf(args);
+  // Under ZANDREL_BENCH_ONCE nothing is timed: the one iteration's walk counts the pages, one
+  // walk instead of two.
+  int pages = bench::once() ? -1 : pagesOf(args);
   if (pages == 0) {
     state.SkipWithError("the walk did not reach the tabs");
     return;
@@ -41,7 +43,12 @@ void walkFlow(benchmark::State& state, const char* flow, const char* path) {
   for (auto _ : state) {
     double cpuMs = 0;
     const auto start = std::chrono::steady_clock::now();
-    if (!bench::runProgram(ZANDREL_HOST_PROGRAM, args, cpuMs)) {
+    if (bench::once()) {
+      if ((pages = pagesOf(args)) == 0) {
+        state.SkipWithError("the walk did not reach the tabs");
+        break;
+      }
+    } else if (!bench::runProgram(ZANDREL_HOST_PROGRAM, args, cpuMs)) {
       state.SkipWithError("the walk failed");
       break;
     }

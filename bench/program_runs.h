@@ -100,12 +100,14 @@ inline bool runProgram(const char* program, std::vector<std::string> args, doubl
 }
 
 // Runs the program once per iteration (`between` untimed after each run, and after each of the
-// memory runs before them).
+// memory runs before them; under ZANDREL_BENCH_ONCE the iteration's run is the memory run).
 inline void runProcesses(benchmark::State& state, const char* program, const std::vector<std::string>& args,
                          void (*between)()) {
   dropFromPageCache(program);
   long peak = -1;
-  for (int i = 0; i < (once() ? 1 : 3); ++i) {
+  // Under ZANDREL_BENCH_ONCE the one iteration is the memory run too (nothing is timed): one
+  // start of the program, not two.
+  for (int i = 0; i < (once() ? 0 : 3); ++i) {
     long rss = -1;
     double cpuMs = 0;
     if (!runProgram(program, args, cpuMs, &rss)) {
@@ -118,10 +120,12 @@ inline void runProcesses(benchmark::State& state, const char* program, const std
   double cpu = 0;
   for (auto _ : state) {
     double cpuMs = 0;
-    if (!runProgram(program, args, cpuMs)) {
+    long rss = -1;
+    if (!runProgram(program, args, cpuMs, once() ? &rss : nullptr)) {
       state.SkipWithError("the program failed");
       break;
     }
+    peak = std::max(peak, rss);
     cpu += cpuMs;
     if (between) {
       state.PauseTiming();
@@ -178,7 +182,8 @@ inline double firstFrameMs(const char* program, const std::vector<std::string>& 
 struct ProcessStart {
   double ms = -1, cpuMs = -1, frameMs = -1;
 };
-inline ProcessStart processStart(const char* program, const std::vector<std::string>& args) {
+// With `rss`, the run is also the memory run (runProgram's `rss`).
+inline ProcessStart processStart(const char* program, const std::vector<std::string>& args, long* rss = nullptr) {
   static const std::string times =
       (std::filesystem::temp_directory_path() / ("program-bench-start-" + std::to_string(getpid()))).string();
   std::remove(times.c_str());
@@ -186,7 +191,7 @@ inline ProcessStart processStart(const char* program, const std::vector<std::str
   double cpuMs = 0;
   timespec spawned{};
   clock_gettime(CLOCK_MONOTONIC, &spawned);  // the clock the program's steady_clock reads
-  if (!runProgram(program, args, cpuMs, nullptr, {"ZANDREL_FRAME_TIMES=" + times})) return start;
+  if (!runProgram(program, args, cpuMs, rss, {"ZANDREL_FRAME_TIMES=" + times})) return start;
   double frame = -1, frameCpu = -1, paintedAt = -1, processCpu = -1;
   if (FILE* f = std::fopen(times.c_str(), "r")) {
     if (std::fscanf(f, "%lf %lf %lf %lf", &frame, &frameCpu, &paintedAt, &processCpu) == 4) {
