@@ -33,7 +33,11 @@ void RenderSemanticsAnnotations::describeSemanticsConfiguration(SemanticsConfigu
   c.isSemanticBoundary = container;
   c.explicitChildNodes = explicitChildNodes;
   const auto& p = props;
-  if (p.label) c.label = *p.label;
+  if (p.label) {
+    c.label = *p.label;
+  } else if (p.lazyLabel) {
+    c.label = p.lazyLabel();
+  }
   if (p.value) c.value = *p.value;
   if (p.hint) c.hint = *p.hint;
   if (p.tooltip) c.tooltip = *p.tooltip;

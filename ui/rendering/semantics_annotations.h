@@ -14,6 +14,9 @@ namespace ui {
 // The properties a Semantics widget annotates its subtree with.
 struct SemanticsProperties {
   std::optional<std::string> label{}, value{}, hint{}, tooltip{}, identifier{}, increasedValue{}, decreasedValue{};
+  // The label made only when the semantics are read (`label` wins): for a text that costs more to
+  // format than a frame should spend, on a view drawn far more often than it is read.
+  std::function<std::string()> lazyLabel{};
   std::optional<bool> button{}, header{}, textField{}, readOnly{}, focused{}, focusable{}, image{}, link{}, liveRegion{},
       hidden{}, obscured{}, slider{}, scopesRoute{}, namesRoute{}, inMutuallyExclusiveGroup{};
   std::optional<bool> selected{}, enabled{}, checked{}, toggled{};

@@ -119,6 +119,35 @@ TEST(Semantics, ExcludedHiddenAndOffstagePartsAreNotRead) {
   EXPECT_TRUE(t.any(find::text("behind").includingOffstage()));
 }
 
+// A label that costs to format is made when the semantics are read, each time, never by the
+// build or the paint; a plain label set beside it wins.
+TEST(Semantics, ALazyLabelIsMadeOnlyWhenTheSemanticsAreRead) {
+  WidgetTester t;
+  int made = 0;
+  auto view = [&](std::string day) {
+    return ltr(Column({.children = {
+                           Semantics({.lazyLabel = [&made, day] { ++made; return day; }, .button = true,
+                                      .excludeSemantics = true, .child = Text("18")}),
+                           Semantics({.label = "plain", .lazyLabel = [&made] { ++made; return std::string("lazy"); },
+                                      .child = SizedBox({.width = 10, .height = 10})}),
+                       }}));
+  };
+  t.pumpWidget(view("Wednesday, February 18"));
+  t.paint();
+  EXPECT_EQ(made, 0);
+  SemanticsNode tree = t.semantics();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(labelsOf(tree), (std::vector<std::string>{"Wednesday, February 18", "plain"})) << tree.dump();
+  const SemanticsNode* day = tree.findByLabel("Wednesday, February 18");
+  ASSERT_NE(day, nullptr);
+  EXPECT_TRUE(day->flags.isButton);
+  EXPECT_EQ(day->textDirection, std::optional<TextDirection>(TextDirection::ltr));
+  // A rebuild brings its own label.
+  t.pumpWidget(view("Thursday, February 19"));
+  EXPECT_TRUE(t.any(find::bySemanticsLabel("Thursday, February 19")));
+  EXPECT_FALSE(t.any(find::bySemanticsLabel("Wednesday, February 18")));
+}
+
 TEST(Semantics, SelectionLiveRegionHeaderAndValueShowInTheDump) {
   WidgetTester t;
   t.pumpWidget(

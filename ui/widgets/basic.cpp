@@ -353,6 +353,7 @@ Semantics::Semantics(Args a)
       explicitChildNodes(a.explicitChildNodes), excludeSemantics(a.excludeSemantics) {
   SemanticsProperties& p = properties;
   p.label = std::move(a.label);
+  p.lazyLabel = std::move(a.lazyLabel);
   p.value = std::move(a.value);
   p.hint = std::move(a.hint);
   p.tooltip = std::move(a.tooltip);
@@ -393,13 +394,14 @@ Semantics::Semantics(Args a)
 
 std::unique_ptr<RenderObject> Semantics::createRenderObject(BuildContext& c) const {
   SemanticsProperties p = properties;
-  if (!p.textDirection && (p.label || p.value || p.hint)) p.textDirection = Directionality::maybeOf(c);
+  if (!p.textDirection && (p.label || p.lazyLabel || p.value || p.hint)) p.textDirection = Directionality::maybeOf(c);
   return std::make_unique<RenderSemanticsAnnotations>(p, container, explicitChildNodes, excludeSemantics);
 }
 void Semantics::updateRenderObject(BuildContext& c, RenderObject& ro) const {
   auto& r = as<RenderSemanticsAnnotations>(ro);
   r.props = properties;
-  if (!r.props.textDirection && (r.props.label || r.props.value || r.props.hint)) r.props.textDirection = Directionality::maybeOf(c);
+  if (!r.props.textDirection && (r.props.label || r.props.lazyLabel || r.props.value || r.props.hint))
+    r.props.textDirection = Directionality::maybeOf(c);
   r.container = container;
   r.explicitChildNodes = explicitChildNodes;
   r.excludeSemantics = excludeSemantics;

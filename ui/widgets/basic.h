@@ -577,6 +577,8 @@ class Semantics : public SingleChildRenderObjectWidget {
  public:
   struct Args {
     std::optional<std::string> label{}, value{}, hint{};
+    // Made when the semantics are read, not while the frame is built (`label` wins).
+    std::function<std::string()> lazyLabel{};
     std::optional<bool> button{}, selected{}, enabled{}, header{}, liveRegion{}, hidden{}, toggled{}, checked{},
         textField{}, focused{}, image{}, link{}, readOnly{}, obscured{}, slider{}, scopesRoute{}, namesRoute{},
         inMutuallyExclusiveGroup{}, focusable{};

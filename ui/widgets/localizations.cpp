@@ -227,11 +227,23 @@ std::optional<Locale> Localizations::maybeLocaleOf(BuildContext& context) {
   return s ? std::optional<Locale>(s->locale) : std::nullopt;
 }
 
-void* Localizations::resourceOf(BuildContext& context, std::type_index type) {
+namespace {
+const std::shared_ptr<void>* heldResourceOf(BuildContext& context, std::type_index type) {
   auto* s = context.dependOnInheritedWidgetOfExactType<LocalizationsScope>();
   if (!s || !s->resources) return nullptr;
   auto it = s->resources->find(type);
-  return it == s->resources->end() ? nullptr : it->second.get();
+  return it == s->resources->end() ? nullptr : &it->second;
+}
+}  // namespace
+
+void* Localizations::resourceOf(BuildContext& context, std::type_index type) {
+  const auto* held = heldResourceOf(context, type);
+  return held ? held->get() : nullptr;
+}
+
+std::shared_ptr<void> Localizations::sharedResourceOf(BuildContext& context, std::type_index type) {
+  const auto* held = heldResourceOf(context, type);
+  return held ? *held : nullptr;
 }
 
 }  // namespace ui

@@ -108,9 +108,15 @@ class Localizations : public StatefulWidget {
   static T* of(BuildContext& context) {
     return static_cast<T*>(resourceOf(context, typeid(T)));
   }
+  // The same, held: for what reads it after the build (a label made when the semantics are read).
+  template <class T>
+  static std::shared_ptr<T> sharedOf(BuildContext& context) {
+    return std::static_pointer_cast<T>(sharedResourceOf(context, typeid(T)));
+  }
   static Locale localeOf(BuildContext& context);
   static std::optional<Locale> maybeLocaleOf(BuildContext& context);
   static void* resourceOf(BuildContext& context, std::type_index type);
+  static std::shared_ptr<void> sharedResourceOf(BuildContext& context, std::type_index type);
 };
 
 }  // namespace ui
