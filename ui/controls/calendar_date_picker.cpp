@@ -366,7 +366,10 @@ class CalendarDatePickerState final : public State<CalendarDatePicker> {
 
 WidgetPtr CalendarCellButton(CalendarCellButtonArgs a) {
   std::function<void()> tap = a.enabled ? std::move(a.onTap) : std::function<void()>{};
-  return Semantics({.label = std::move(a.label),
+  std::optional<std::string> label;
+  if (!a.lazyLabel) label = std::move(a.label);
+  return Semantics({.label = std::move(label),
+                    .lazyLabel = std::move(a.lazyLabel),
                     .button = true,
                     .selected = a.selected,
                     .enabled = a.enabled && bool(tap),  // a cell nothing answers is announced as disabled

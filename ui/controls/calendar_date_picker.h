@@ -32,6 +32,8 @@ enum class CalendarDatePickerMode { day, year };
 // for screen readers (its inner nodes excluded). Not enabled: dimmed, taps ignored.
 struct CalendarCellButtonArgs {
   std::string label;
+  // Made when the semantics are read, in place of `label` (a full date costs a formatting).
+  std::function<std::string()> lazyLabel{};
   std::optional<bool> selected{};
   bool enabled = true;
   double disabledOpacity = 0.38;

@@ -51,7 +51,8 @@ bool sameDay(const core::DateTime& a, const core::DateTime& b) {
   return x.year() == y.year() && x.month() == y.month() && x.day() == y.day();
 }
 
-ui::WidgetPtr dayCell(ui::BuildContext& context, const CalendarMonthGrid::Args& a, int n) {
+ui::WidgetPtr dayCell(ui::BuildContext& context, const CalendarMonthGrid::Args& a,
+                      const std::shared_ptr<const AppLocalizations>& texts, int n) {
   const core::DateTime first = calendarMonthFirstDay(a.calendarSystem, a.year, a.month, a.hijriOffset);
   const core::DateTime date = addCalendarDays(first, n - 1);
   const bool selected = sameDay(date, a.selectedDate), today = sameDay(date, a.today);
@@ -67,7 +68,9 @@ ui::WidgetPtr dayCell(ui::BuildContext& context, const CalendarMonthGrid::Args& 
                             .fontSize = rp(15),
                             .fontWeight = selected || today ? ui::FontWeight::w600 : ui::FontWeight::w400,
                             .fontFamily = "Poppins"};
-  const ui::Color dot = !hasEvents ? ui::Color(0x00000000) : today ? kAccent : kWhite;
+  // A day without events keeps the dot's place, with nothing to paint in it.
+  std::optional<ui::Color> dot;
+  if (hasEvents) dot = today ? kAccent : kWhite;
 
   ui::WidgetPtr column = ui::Column(
       {.children = {ui::Container({.alignment = ui::Alignment::center(),
@@ -84,8 +87,12 @@ ui::WidgetPtr dayCell(ui::BuildContext& context, const CalendarMonthGrid::Args& 
 
   std::function<void()> tap;
   if (a.onDaySelected) tap = [cb = a.onDaySelected, date] { cb(date); };
+  // The full date is formatted when a screen reader reads the cell, not in every frame that builds it.
+  std::function<std::string()> label = [texts, system = a.calendarSystem, date, offset = a.hijriOffset, today, hasEvents] {
+    return calendarDayCellSemanticsLabel(*texts, system, date, offset, today, hasEvents);
+  };
   return ui::CalendarCellButton(
-      {.label = calendarDayCellSemanticsLabel(context, a.calendarSystem, date, a.hijriOffset, today, hasEvents),
+      {.lazyLabel = std::move(label),
        .selected = selected,
        .enabled = enabled,
        .disabledOpacity = kDisabledOpacity,
@@ -160,8 +167,12 @@ double calendarWeekdayLabelWidth(ui::BuildContext& context, bool last) {
 
 std::string calendarDayCellSemanticsLabel(ui::BuildContext& context, CalendarSystem system, const core::DateTime& date,
                                           int64_t hijriOffset, bool today, bool hasEvents) {
-  const AppLocalizations& l = calendarTexts(context);
-  std::string label = localizeCalendarDigits(context, fullDateFormat(l.localeName).format(date));
+  return calendarDayCellSemanticsLabel(calendarTexts(context), system, date, hijriOffset, today, hasEvents);
+}
+
+std::string calendarDayCellSemanticsLabel(const AppLocalizations& l, CalendarSystem system, const core::DateTime& date,
+                                          int64_t hijriOffset, bool today, bool hasEvents) {
+  std::string label = localizeCalendarDigitsForLanguage(l.localeName, fullDateFormat(l.localeName).format(date));
   if (system == CalendarSystem::hijri) label = hijriDateText(l, date, hijriOffset, true) + "; " + label;
   if (today) label += ", " + l.calendarTodayQualifier();
   if (hasEvents) label += ", " + l.calendarHasEventsQualifier();
@@ -184,6 +195,9 @@ ui::WidgetPtr CalendarMonthGrid::build(ui::BuildContext& context) const {
   const int firstWeekday = calendarFirstWeekdayIndex(context);
   const int days = calendarDaysInMonth(args.calendarSystem, args.year, args.month);
   const int leading = calendarLeadingCells(args.calendarSystem, args.year, args.month, firstWeekday, args.hijriOffset);
+  // Held by the cells' labels, which are made after the build.
+  const std::shared_ptr<const AppLocalizations> texts = ui::Localizations::sharedOf<const AppLocalizations>(context);
+  if (!texts) (void)calendarTexts(context);  // none above: its error
   ui::WidgetList rows;
   rows.push_back(ui::SizedBox(
       {.height = calendarDayCircleSize(),
@@ -198,7 +212,7 @@ ui::WidgetPtr CalendarMonthGrid::build(ui::BuildContext& context) const {
     ui::WidgetList cells;
     for (int c = 0; c < 7; ++c) {
       const int n = r * 7 + c - leading + 1;
-      cells.push_back(n < 1 || n > days ? ui::WidgetPtr(ui::Spacer()) : ui::WidgetPtr(ui::Expanded({.child = dayCell(context, args, n)})));
+      cells.push_back(n < 1 || n > days ? ui::WidgetPtr(ui::Spacer()) : ui::WidgetPtr(ui::Expanded({.child = dayCell(context, args, texts, n)})));
     }
     rows.push_back(ui::SizedBox({.height = calendarRowHeight(), .child = ui::Row({.children = std::move(cells)})}));
   }

@@ -14,6 +14,7 @@
 
 namespace tessarin {
 
+class AppLocalizations;
 class IslamicEventsService;
 
 enum class CalendarSystem { gregorian, hijri };
@@ -57,6 +58,9 @@ double calendarWeekdayLabelWidth(ui::BuildContext& context, bool last);
 // The full date a cell is read as: the Gregorian date, or the Hijri date "; " the Gregorian one,
 // then ", today" and ", has events" where they hold.
 std::string calendarDayCellSemanticsLabel(ui::BuildContext& context, CalendarSystem system,
+                                          const core::DateTime& date, int64_t hijriOffset, bool today,
+                                          bool hasEvents);
+std::string calendarDayCellSemanticsLabel(const AppLocalizations& texts, CalendarSystem system,
                                           const core::DateTime& date, int64_t hijriOffset, bool today,
                                           bool hasEvents);
 

@@ -10,6 +10,7 @@
 #include "tessarin/components/calendar/calendar_month_scroller.h"
 #include "tessarin/components/calendar/calendar_period_picker.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
+#include "tessarin/l10n/arabic_digits.h"
 #include "tessarin/services/islamic_events/islamic_events_service.h"
 #include "ui/controls/app.h"
 #include "ui/controls/controls.h"
@@ -130,6 +131,29 @@ TEST_F(GridTest, CellsTheirLooksAndTheirLabels) {
   t.tapAt(cell.topLeft() + ui::Offset(2, 2));
   ASSERT_EQ(taps.size(), 1u);
   EXPECT_EQ(taps[0], DateTime::local(2026, 2, 20));
+}
+
+// A cell's label (formatted when the semantics are read) in the view's language, and for Arabic
+// in the digits the device writes.
+TEST_F(GridTest, ACellReadsItsFullDateInTheViewsLanguage) {
+  struct Case {
+    const char* lang;
+    ArabicDigits digits;
+    std::string today, early;
+  } cases[] = {
+      {"en", ArabicDigits::western, "Wednesday, February 18, 2026, today, has events", "Monday, February 9, 2026"},
+      {"de", ArabicDigits::arabicIndic, "Mittwoch, 18. Februar 2026, heute, mit Ereignissen", "Montag, 9. Februar 2026"},
+      {"ar", ArabicDigits::western, "الأربعاء، 18 فبراير 2026, اليوم, فيه مناسبات", "الاثنين، 9 فبراير 2026"},
+      {"ar", ArabicDigits::arabicIndic, "الأربعاء، ١٨ فبراير ٢٠٢٦, اليوم, فيه مناسبات", "الاثنين، ٩ فبراير ٢٠٢٦"},
+  };
+  for (const auto& c : cases) {
+    ArabicDigitSetting::apply(c.digits);
+    t.pumpWidget(app(ui::SizedBox({.width = 350, .child = CalendarMonthGrid(args(CalendarSystem::gregorian, 2026, 2))}), c.lang));
+    auto tree = t.semantics();
+    EXPECT_NE(nodeLabelled(tree, c.today), nullptr) << c.lang << "\n" << tree.dump();
+    EXPECT_NE(nodeLabelled(tree, c.early), nullptr) << c.lang;
+  }
+  ArabicDigitSetting::apply(ArabicDigits::western);
 }
 
 TEST_F(GridTest, AHijriCellReadsBothDates) {
