@@ -118,6 +118,24 @@ TEST(Scrolling, ALazyListBuildsOnlyWhatIsInView) {
   EXPECT_DOUBLE_EQ(controller.position().maxScrollExtent(), 1000 * 100 - 852);
 }
 
+// The rows of the cache extent are built and read (a screen reader reaches them) but not
+// painted: wholly outside the list's clip, nothing of them would show. A row partly in view is.
+TEST(Scrolling, ALazyListPaintsOnlyTheRowsItsClipShows) {
+  WidgetTester t;
+  ScrollController controller(250);
+  t.pumpWidget(ltr(ListView({.controller = &controller,
+                             .itemExtent = 100.0,
+                             .itemBuilder = [](BuildContext&, int i) -> WidgetPtr { return Text("item " + std::to_string(i)); },
+                             .itemCount = 50,
+                             .cacheExtent = 250})));
+  EXPECT_TRUE(t.any(find::text("item 0")));
+  EXPECT_TRUE(t.any(find::text("item 12")));
+  EXPECT_TRUE(t.any(find::bySemanticsLabel("item 0")));
+  std::vector<std::string> painted;
+  for (int i = 2; i <= 11; ++i) painted.push_back("item " + std::to_string(i));
+  EXPECT_EQ(t.paint().texts(), painted);
+}
+
 // An endless horizontal centred list (a looping carousel): only the items in view are built,
 // far out either way, and item 0 starts at the leading edge, mirrored right to left.
 TEST(Scrolling, AnEndlessHorizontalCentredListBuildsWhatIsInViewBothWays) {

@@ -261,8 +261,14 @@ class RenderLazyViewport final : public RenderObject {
       context.canvas.save();
       context.canvas.clipRect(Rect::fromOffsetSize(offset, size()));
     }
+    // A child in the cache extent alone, wholly outside the clip, is not painted (a point of
+    // margin: a clip's edge between device pixels lets a pixel beside it through).
+    const Rect shown = Rect::fromOffsetSize({}, size()).inflate(1);
     for (auto& [i, c] : children_) {
-      if (c.child->hasSize()) context.paintChild(*c.child, offset + c.child->parentData().offset);
+      if (!c.child->hasSize()) continue;
+      const Offset at = c.child->parentData().offset;
+      if (clip && !shown.overlaps(Rect::fromOffsetSize(at, c.child->size()))) continue;
+      context.paintChild(*c.child, offset + at);
     }
     if (clip) context.canvas.restore();
   }
