@@ -11,7 +11,10 @@
 #include <openssl/x509v3.h>
 
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -81,6 +84,53 @@ Cert newCert(EVP_PKEY* key, const std::string& commonName, X509* issuer, EVP_PKE
   return cert;
 }
 
+// The keys and certificates this process made or read, by their PEM, the last few of each: a
+// start reads back what it has just made (the authority, then the server's certificate) or just
+// checked, and reading a key back is the dearest step of it (OpenSSL sets up its decoders anew
+// for each). Held to the process's end: OpenSSL may have cleaned up before a static's
+// destructor would run.
+template <class T, int (*upRef)(T*), void (*unRef)(T*)>
+class Kept {
+ public:
+  // A new reference to the one read from `pem`, or null.
+  T* find(const std::string& pem) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [text, object] : kept_) {
+      if (text == pem) {
+        upRef(object);
+        return object;
+      }
+    }
+    return nullptr;
+  }
+  void keep(std::string pem, T* object) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& kept : kept_) {
+      if (kept.first == pem) return;
+    }
+    upRef(object);
+    if (kept_.size() == kLimit) {
+      unRef(kept_.front().second);
+      kept_.erase(kept_.begin());
+    }
+    kept_.emplace_back(std::move(pem), object);
+  }
+
+ private:
+  static constexpr size_t kLimit = 4;
+  std::mutex mutex_;
+  std::vector<std::pair<std::string, T*>> kept_;
+};
+
+Kept<X509, X509_up_ref, X509_free>& keptCerts() {
+  static auto* kept = new Kept<X509, X509_up_ref, X509_free>;
+  return *kept;
+}
+Kept<EVP_PKEY, EVP_PKEY_up_ref, EVP_PKEY_free>& keptKeys() {
+  static auto* kept = new Kept<EVP_PKEY, EVP_PKEY_up_ref, EVP_PKEY_free>;
+  return *kept;
+}
+
 std::string pemOf(BIO* bio) {
   char* data = nullptr;
   long len = BIO_get_mem_data(bio, &data);
@@ -90,26 +140,34 @@ std::string pemOf(BIO* bio) {
 std::string pemOf(X509* cert) {
   Bio bio(BIO_new(BIO_s_mem()));
   PEM_write_bio_X509(bio.get(), cert);
-  return pemOf(bio.get());
+  std::string pem = pemOf(bio.get());
+  keptCerts().keep(pem, cert);
+  return pem;
 }
 
 std::string pemOf(EVP_PKEY* key) {
   Bio bio(BIO_new(BIO_s_mem()));
   PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr);
-  return pemOf(bio.get());
+  std::string pem = pemOf(bio.get());
+  keptKeys().keep(pem, key);
+  return pem;
 }
 
 Cert certFromPem(const std::string& pem) {
+  if (X509* kept = keptCerts().find(pem)) return Cert(kept);
   Bio bio(BIO_new_mem_buf(pem.data(), int(pem.size())));
   Cert cert(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
   check(cert != nullptr, "certificate PEM");
+  keptCerts().keep(pem, cert.get());
   return cert;
 }
 
 Key keyFromPem(const std::string& pem) {
+  if (EVP_PKEY* kept = keptKeys().find(pem)) return Key(kept);
   Bio bio(BIO_new_mem_buf(pem.data(), int(pem.size())));
   Key key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
   check(key != nullptr, "key PEM");
+  keptKeys().keep(pem, key.get());
   return key;
 }
 

@@ -2,7 +2,8 @@
 // Certificates for services on this machine's loopback (OpenSSL): a certificate authority and
 // server certificates for "localhost" and 127.0.0.1 signed by it, all as PEM. A client trusts
 // such a server when it is given the authority's certificate (CurlHttpClient's extraCaPem).
-// Keys are P-256; nothing here touches the disk. The servers are cpp-httplib's.
+// Keys are P-256; nothing here touches the disk. The servers are cpp-httplib's. The last few keys
+// and certificates made or read are kept by their PEM, so that reading one back decodes nothing.
 
 #include <memory>
 #include <string>
