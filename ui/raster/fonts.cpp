@@ -450,7 +450,9 @@ PangoContext* pangoContext(TextDirection direction) {
   return direction == TextDirection::rtl ? fonts().rtl : fonts().ltr;
 }
 
-std::string familyList(const std::vector<std::string>& requested) {
+namespace {
+
+std::string familyListOf(const std::vector<std::string>& requested) {
   std::string out;
   std::vector<std::string> named;
   auto add = [&](const std::string& f) {
@@ -469,6 +471,25 @@ std::string familyList(const std::vector<std::string>& requested) {
   // from how the fonts were found (the prepared folder's caches, or the system's files scanned):
   // the tour's back arrow was drawn from the symbols face's two-em line in one, cut in its box.
   for (const char* family : kOptionalFallbackFamilies) add(family);
+  return out;
+}
+
+}  // namespace
+
+std::string familyList(const std::vector<std::string>& requested) {
+  // Asked for every text run's face, mostly for the same one or two families: the last few
+  // answers are kept (it was 3 % of a calendar frame).
+  struct Answer {
+    std::vector<std::string> requested;
+    std::string list;
+  };
+  thread_local std::vector<Answer> kept;
+  for (const Answer& a : kept) {
+    if (a.requested == requested) return a.list;
+  }
+  std::string out = familyListOf(requested);
+  if (kept.size() == 4) kept.erase(kept.begin());
+  kept.push_back({requested, out});
   return out;
 }
 
