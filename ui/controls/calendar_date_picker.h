@@ -31,7 +31,7 @@ enum class CalendarDatePickerMode { day, year };
 // A calendar's day, month or year cell: the whole box is the tap target and one button node
 // for screen readers (its inner nodes excluded). Not enabled: dimmed, taps ignored.
 struct CalendarCellButtonArgs {
-  std::string label;
+  std::string label{};
   // Made when the semantics are read, in place of `label` (a full date costs a formatting).
   std::function<std::string()> lazyLabel{};
   std::optional<bool> selected{};

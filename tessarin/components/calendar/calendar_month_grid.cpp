@@ -46,18 +46,35 @@ const platform::DateFormat& fullDateFormat(const std::string& locale) {
   return *it->second;
 }
 
-bool sameDay(const core::DateTime& a, const core::DateTime& b) {
-  core::DateTime x = a.toLocal(), y = b.toLocal();
-  return x.year() == y.year() && x.month() == y.month() && x.day() == y.day();
-}
+// A local calendar day, to compare days by.
+struct LocalDay {
+  int64_t year = 0, month = 0, day = 0;
+  explicit LocalDay(const core::DateTime& d) {
+    const core::DateTime x = d.toLocal();
+    year = x.year(), month = x.month(), day = x.day();
+  }
+  bool operator==(const LocalDay&) const = default;
+};
 
-ui::WidgetPtr dayCell(ui::BuildContext& context, const CalendarMonthGrid::Args& a,
+// What every cell of a month compares its day with, worked out once for the month.
+struct MonthDays {
+  core::DateTime first, firstMidnight, lastMidnight;
+  LocalDay selected, today;
+  explicit MonthDays(const CalendarMonthGrid::Args& a)
+      : first(calendarMonthFirstDay(a.calendarSystem, a.year, a.month, a.hijriOffset)),
+        firstMidnight(localMidnightOf(a.firstDate.toLocal())),
+        lastMidnight(localMidnightOf(a.lastDate.toLocal())),
+        selected(a.selectedDate),
+        today(a.today) {}
+};
+
+ui::WidgetPtr dayCell(ui::BuildContext& context, const CalendarMonthGrid::Args& a, const MonthDays& m,
                       const std::shared_ptr<const AppLocalizations>& texts, int n) {
-  const core::DateTime first = calendarMonthFirstDay(a.calendarSystem, a.year, a.month, a.hijriOffset);
-  const core::DateTime date = addCalendarDays(first, n - 1);
-  const bool selected = sameDay(date, a.selectedDate), today = sameDay(date, a.today);
+  const core::DateTime date = addCalendarDays(m.first, n - 1);
+  const LocalDay local(date);
+  const bool selected = local == m.selected, today = local == m.today;
   const core::DateTime day = localMidnightOf(date);
-  const bool enabled = !(day < localMidnightOf(a.firstDate.toLocal())) && !(localMidnightOf(a.lastDate.toLocal()) < day);
+  const bool enabled = !(day < m.firstMidnight) && !(m.lastMidnight < day);
   const bool hasEvents = a.eventsService && a.eventsService->hasEventOn(date, a.hijriOffset);
 
   const double circle = calendarDayCircleSize();
@@ -198,6 +215,7 @@ ui::WidgetPtr CalendarMonthGrid::build(ui::BuildContext& context) const {
   // Held by the cells' labels, which are made after the build.
   const std::shared_ptr<const AppLocalizations> texts = ui::Localizations::sharedOf<const AppLocalizations>(context);
   if (!texts) (void)calendarTexts(context);  // none above: its error
+  const MonthDays monthDays(args);
   ui::WidgetList rows;
   rows.push_back(ui::SizedBox(
       {.height = calendarDayCircleSize(),
@@ -212,7 +230,7 @@ ui::WidgetPtr CalendarMonthGrid::build(ui::BuildContext& context) const {
     ui::WidgetList cells;
     for (int c = 0; c < 7; ++c) {
       const int n = r * 7 + c - leading + 1;
-      cells.push_back(n < 1 || n > days ? ui::WidgetPtr(ui::Spacer()) : ui::WidgetPtr(ui::Expanded({.child = dayCell(context, args, texts, n)})));
+      cells.push_back(n < 1 || n > days ? ui::WidgetPtr(ui::Spacer()) : ui::WidgetPtr(ui::Expanded({.child = dayCell(context, args, monthDays, texts, n)})));
     }
     rows.push_back(ui::SizedBox({.height = calendarRowHeight(), .child = ui::Row({.children = std::move(cells)})}));
   }
