@@ -102,6 +102,14 @@ function(_zandrel_pch_target level test optimised out_var)
     return()
   endif()
   target_compile_options(${name} PRIVATE -fpch-codegen)
+  # A header without GoogleTest takes its code from the test copy of its level, when the build
+  # has tests: that copy holds the same inline functions (the same symbols, compiled the same,
+  # every one at the optimised level) and GoogleTest's besides, which a program that calls none
+  # of them drops with the rest (--gc-sections). One code object a level instead of two or three.
+  if(NOT test AND TARGET GTest::gtest)
+    _zandrel_pch_target(${level} ON OFF donor)
+    return()
+  endif()
   set(pch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch")
   set(code "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/${name}_code.o")
   separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_DEBUG}")
@@ -119,9 +127,14 @@ function(_zandrel_pch_target level test optimised out_var)
   set_target_properties(${name}_code PROPERTIES LINKER_LANGUAGE CXX)
   # The code calls into the layer's libraries (cycles between static libraries are allowed).
   target_link_libraries(${name}_code PUBLIC ${ZANDREL_PCH_NEEDS_${level}})
-  if(test)
-    target_link_libraries(${name}_code PUBLIC GTest::gtest)
+endfunction()
+
+# The library that holds the code of the header `pch` (_zandrel_pch_target's name).
+function(_zandrel_pch_code pch out_var)
+  if(NOT pch MATCHES "_test" AND TARGET GTest::gtest)
+    string(REGEX REPLACE "^(zandrel_pch_[a-z]+).*$" "\\1_test" pch "${pch}")
   endif()
+  set(${out_var} ${pch}_code PARENT_SCOPE)
 endfunction()
 
 # The archives of the headers' code, as --exclude-libs names them.
@@ -145,6 +158,11 @@ function(zandrel_precompile_headers)
     # The data tools are optimised and uninstrumented: their flags fit no shared header.
     get_target_property(options ${t} COMPILE_OPTIONS)
     if(options AND "-fno-sanitize=all" IN_LIST options)
+      continue()
+    endif()
+    # A target that asks for none (its own -O, which a header must share).
+    get_target_property(no_pch ${t} DISABLE_PRECOMPILE_HEADERS)
+    if(no_pch)
       continue()
     endif()
     # A math flag of its own (the prayer-time library's -fno-math-errno) must match the header's.
@@ -181,7 +199,12 @@ function(zandrel_precompile_headers)
     _zandrel_pch_target(${level} ${test} "${optimised}" pch)
     target_precompile_headers(${t} REUSE_FROM ${pch})
     if(ZANDREL_PCH_CODEGEN)
-      target_link_libraries(${t} PUBLIC ${pch}_code)
+      _zandrel_pch_code(${pch} code)
+      target_link_libraries(${t} PUBLIC ${code})
+      if(test)
+        # After the code, which calls it (a program without tests calls none of it).
+        target_link_libraries(${t} PUBLIC GTest::gtest)
+      endif()
       # The code holds every inline function of the headers, some of which call what no library
       # defines (GoogleTest's char8_t printers, libstdc++'s internals); a program keeps only the
       # functions it calls.
