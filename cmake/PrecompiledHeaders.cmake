@@ -102,12 +102,12 @@ function(_zandrel_pch_target level test optimised out_var)
     return()
   endif()
   target_compile_options(${name} PRIVATE -fpch-codegen)
-  # A header without GoogleTest takes its code from the test copy of its level, when the build
-  # has tests: that copy holds the same inline functions (the same symbols, compiled the same,
-  # every one at the optimised level) and GoogleTest's besides, which a program that calls none
-  # of them drops with the rest (--gc-sections). One code object a level instead of two or three.
-  if(NOT test AND TARGET GTest::gtest)
-    _zandrel_pch_target(${level} ON OFF donor)
+  # A header without GoogleTest takes its code from the test copy of its level when a test uses
+  # that copy (_zandrel_test_levels, zandrel_precompile_headers): it holds the same inline
+  # functions (the same symbols, compiled the same, every one at the optimised level) and
+  # GoogleTest's besides, which a program that calls none of them drops with the rest
+  # (--gc-sections). One code object a level instead of two or three.
+  if(NOT test AND level IN_LIST _zandrel_test_levels)
     return()
   endif()
   set(pch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch")
@@ -129,14 +129,6 @@ function(_zandrel_pch_target level test optimised out_var)
   target_link_libraries(${name}_code PUBLIC ${ZANDREL_PCH_NEEDS_${level}})
 endfunction()
 
-# The library that holds the code of the header `pch` (_zandrel_pch_target's name).
-function(_zandrel_pch_code pch out_var)
-  if(NOT pch MATCHES "_test" AND TARGET GTest::gtest)
-    string(REGEX REPLACE "^(zandrel_pch_[a-z]+).*$" "\\1_test" pch "${pch}")
-  endif()
-  set(${out_var} ${pch}_code PARENT_SCOPE)
-endfunction()
-
 # The archives of the headers' code, as --exclude-libs names them.
 set(_zandrel_pch_code_archives "")
 foreach(level ${ZANDREL_PCH_LEVELS})
@@ -150,6 +142,10 @@ function(zandrel_precompile_headers)
     return()
   endif()
   _zandrel_all_targets("${PROJECT_SOURCE_DIR}" targets)
+  # Each target's level first, then the headers: the test copy of a level a test uses also
+  # holds the code of that level's other copies (_zandrel_pch_target).
+  set(users "")
+  set(_zandrel_test_levels "")
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" OR t MATCHES "^zandrel_pch_")
@@ -194,12 +190,24 @@ function(zandrel_precompile_headers)
     set(test OFF)
     if("GTest::gtest" IN_LIST closure)
       set(test ON)
+      list(APPEND _zandrel_test_levels ${level})
     endif()
+    list(APPEND users "${t}:${level}:${test}")
+  endforeach()
+  foreach(user ${users})
+    string(REPLACE ":" ";" user "${user}")
+    list(GET user 0 t)
+    list(GET user 1 level)
+    list(GET user 2 test)
+    get_target_property(type ${t} TYPE)
     get_target_property(optimised ${t} ZANDREL_OPTIMISED)
     _zandrel_pch_target(${level} ${test} "${optimised}" pch)
     target_precompile_headers(${t} REUSE_FROM ${pch})
     if(ZANDREL_PCH_CODEGEN)
-      _zandrel_pch_code(${pch} code)
+      set(code ${pch}_code)
+      if(NOT test AND level IN_LIST _zandrel_test_levels)
+        set(code zandrel_pch_${level}_test_code)
+      endif()
       target_link_libraries(${t} PUBLIC ${code})
       if(test)
         # After the code, which calls it (a program without tests calls none of it).
