@@ -40,7 +40,6 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/onboarding_v9/engine/onboarding_v9_effects.h"
-#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_try_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_warm_up.h"
 #include "ui/widgets/binding.h"
@@ -259,11 +258,6 @@ void warmUpFirstScreen(const ui::ViewConfiguration* view, std::optional<std::str
     // The onboarding's first page greets with a colour emoji, a picture decoded at its size.
     if (auto l10n = lookupAppLocalizations(*languageCode)) {
       warmUp.texts.push_back({OnboardingSalaamPageV9::greetingStyle(), l10n->assalamualaykum()});
-      // The radar's try-out opens on its heading: its large glyphs. (The longer line under it
-      // costs the warm-up more to lay out than its glyphs save the frame.)
-      if (page == "mosqueRadarTry") {
-        warmUp.texts.push_back({OnboardingMosqueRadarTryPageV9::titleStyle(), l10n->onboardingV9MosqueRadarTryTitle(), true});
-      }
     }
   }
   try {

@@ -20,9 +20,6 @@ struct FrameWarmUp {
   struct Text {
     TextStyle style;
     std::string text;
-    // Every glyph drawn (a wide text then drawn again shifted along the scratch picture), not
-    // only those falling on it: a text the frame shows whole.
-    bool whole = false;
   };
   double devicePixelRatio = 1;
   Size pictureSize{};               // the frame's size in points: its picture memory made ready

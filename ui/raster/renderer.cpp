@@ -86,30 +86,16 @@ void warmFrame(const FrameWarmUp& w) {
   {
     RasterImage scratch(256, 256);
     CairoCanvas canvas(scratch, dpr, false);
-    auto draw = [&](const std::string& text, const TextStyle& style, bool whole) {
+    auto draw = [&](const std::string& text, const TextStyle& style) {
       TextPainter painter(std::make_shared<TextSpan>(text, style));
       painter.layout(0, 4096);
-      if (!whole) {
-        painter.paint(canvas, {});
-        return;
-      }
-      // Cairo rasterises a run's glyphs when the run meets the picture and the glyph lies within
-      // ten font sizes of it, and composites those on it: a whole text is drawn through one pixel
-      // in the middle of each line, five font sizes further along each time, so that each glyph is
-      // rasterised and hardly composited.
-      const double size = std::max(style.fontSize.value_or(14), 1.0);
-      canvas.save();
-      canvas.clipRect(Rect::fromLTWH(0, 0, 1 / dpr, 1 / dpr));
-      for (double y = size / 2; y == size / 2 || y < painter.height(); y += size) {
-        for (double x = 0; x == 0 || x < painter.width(); x += size * 5) painter.paint(canvas, Offset(-x, -y));
-      }
-      canvas.restore();
+      painter.paint(canvas, {});
     };
     for (const TextStyle& style : w.styles) {
       if (w.sample.empty()) break;
-      draw(w.sample, style, false);
+      draw(w.sample, style);
     }
-    for (const auto& t : w.texts) draw(t.text, t.style, t.whole);
+    for (const auto& t : w.texts) draw(t.text, t.style);
     for (const std::string& key : w.images) {
       const DecodedImage* image = decodedImage(key);
       if (!image || image->size.isEmpty()) continue;

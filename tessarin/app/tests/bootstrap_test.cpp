@@ -18,7 +18,6 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/onboarding_v9/engine/onboarding_v9_effects.h"
-#include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_try_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
 #include "ui/painting/warm_up.h"
 #include "ui/widgets/view.h"
@@ -241,19 +240,6 @@ TEST_F(BootstrapTest, TheWarmUpAddsTheOnboardingPageItResumesAt) {
   EXPECT_FALSE(has(warmed[0], "assets/tree_two.png"));
   EXPECT_TRUE(has(warmed[1], "assets/tree_two.png"));  // the try-out's mock of the prayers screen
   EXPECT_EQ(warmed[1].styles.size(), warmed[0].styles.size());
-  // Its heading, drawn whole in its own style; no other page's start has it.
-  const auto l10n = lookupAppLocalizations("en");
-  auto whole = [](const ui::FrameWarmUp& w) {
-    std::vector<std::pair<std::string, ui::TextStyle>> texts;
-    for (const auto& t : w.texts) {
-      if (t.whole) texts.emplace_back(t.text, t.style);
-    }
-    return texts;
-  };
-  const std::vector<std::pair<std::string, ui::TextStyle>> tryOut = {
-      {l10n->onboardingV9MosqueRadarTryTitle(), OnboardingMosqueRadarTryPageV9::titleStyle()}};
-  EXPECT_EQ(whole(warmed[1]), tryOut);
-  for (size_t i : {0, 2, 3, 4}) EXPECT_TRUE(whole(warmed[i]).empty()) << i;
   EXPECT_EQ(warmed[2].images, warmed[0].images);
   EXPECT_TRUE(has(warmed[3], "assets/location_gps.svg"));
   EXPECT_GT(warmed[3].texts.size(), warmed[4].texts.size());  // its faces

@@ -307,10 +307,7 @@ TEST(Pictures, TheSamePictureOverFreshReusedAndPreparedMemoryAndAfterAWarmUp) {
                .pictureSize = {421, 644},
                .styles = {TextStyle{.fontSize = 17.0, .fontWeight = FontWeight::w500}},
                .sample = "0123456789: Fajr",
-               .texts = {{TextStyle{.fontSize = 26.0, .fontWeight = FontWeight::w600}, "Salaam 👋🏼"},
-                         {TextStyle{}, ""},
-                         // Wider and taller than the warm-up's scratch picture, drawn whole.
-                         {TextStyle{.fontSize = 26.0, .fontWeight = FontWeight::w600}, "Fajr 05:12 Dhuhr 12:31 Asr\nMaghrib\nIsha", true}},
+               .texts = {{TextStyle{.fontSize = 26.0, .fontWeight = FontWeight::w600}, "Salaam 👋🏼"}, {TextStyle{}, ""}},
                .images = {"test/disc.svg", "test/missing.svg"},
                .imagesAt = {{"test/disc.svg", {12, 12}}, {"test/missing.svg", {12, 12}}}});
   o.view.size = {421, 644};

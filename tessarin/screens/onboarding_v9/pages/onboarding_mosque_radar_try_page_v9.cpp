@@ -323,9 +323,13 @@ ui::WidgetPtr OnboardingMosqueRadarTryPageV9State::build(ui::BuildContext& conte
     return phoneArea(c, box.maxWidth, box.maxHeight);
   });
   ui::WidgetList column = {
-      ui::Text(l10n.onboardingV9MosqueRadarTryTitle(), {.style = Page::titleStyle()}),
+      ui::Text(l10n.onboardingV9MosqueRadarTryTitle(),
+               {.style = ui::TextStyle{.color = ui::Colors::white, .fontSize = Dimensions::fontSize26(),
+                                       .fontWeight = ui::FontWeight::w600, .height = 1.2, .fontFamily = kOnboardingV9Font}}),
       ui::SizedBox({.height = u(10)}),
-      ui::Text(l10n.onboardingV9MosqueRadarTryBody(), {.style = Page::bodyStyle()}),
+      ui::Text(l10n.onboardingV9MosqueRadarTryBody(),
+               {.style = ui::TextStyle{.color = ui::Colors::white.withAlpha(0xB8), .fontSize = u(17.6),
+                                       .fontWeight = ui::FontWeight::w500, .height = 1.45, .fontFamily = kOnboardingV9Font}}),
       ui::SizedBox({.height = u(18)}),
       ui::Expanded({.child = area}),
       OnboardingButtonV9({.label = l10n.onboardingNext(), .onTap = [this] {
@@ -341,16 +345,6 @@ ui::WidgetPtr OnboardingMosqueRadarTryPageV9State::build(ui::BuildContext& conte
                               .child = ui::Padding({.padding = ui::EdgeInsets::only(u(24), u(8), u(24), 0),
                                                     .child = ui::Column({.children = std::move(column),
                                                                          .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
-}
-
-ui::TextStyle OnboardingMosqueRadarTryPageV9::titleStyle() {
-  return ui::TextStyle{.color = ui::Colors::white, .fontSize = Dimensions::fontSize26(),
-                       .fontWeight = ui::FontWeight::w600, .height = 1.2, .fontFamily = kOnboardingV9Font};
-}
-
-ui::TextStyle OnboardingMosqueRadarTryPageV9::bodyStyle() {
-  return ui::TextStyle{.color = ui::Colors::white.withAlpha(0xB8), .fontSize = u(17.6),
-                       .fontWeight = ui::FontWeight::w500, .height = 1.45, .fontFamily = kOnboardingV9Font};
 }
 
 std::unique_ptr<ui::StateBase> OnboardingMosqueRadarTryPageV9::createState() const {

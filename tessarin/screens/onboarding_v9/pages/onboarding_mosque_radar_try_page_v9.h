@@ -13,7 +13,6 @@
 #include "core/date_time.h"
 #include "runtime/timer.h"
 #include "tessarin/services/masjid/masjid_records.h"
-#include "ui/painting/text_style.h"
 #include "ui/widgets/framework.h"
 #include "ui/widgets/scroll_position.h"
 
@@ -34,9 +33,6 @@ class OnboardingMosqueRadarTryPageV9 : public ui::StatefulWidget {
   static constexpr core::Duration kSearchTimeout = core::Duration::seconds(10);
   static constexpr core::Duration kHintDelay = core::Duration::milliseconds(900);
   static constexpr double kNudge = 36;
-  // The heading (the start draws its glyphs ahead) and the line under it.
-  static ui::TextStyle titleStyle();
-  static ui::TextStyle bodyStyle();
   std::unique_ptr<ui::StateBase> createState() const override;
 };
 
