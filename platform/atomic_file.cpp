@@ -115,17 +115,36 @@ FileLock::FileLock(const std::filesystem::path& file, int timeoutMs) {
     fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) fail("Cannot open lock", lockPath);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK && errno != EINTR) {
-        int err = errno;
-        ::close(fd_);
-        fail("Cannot lock", lockPath, err);
+    // Polls `attempt` until it holds: 0, or ETIMEDOUT at the deadline, or why it cannot.
+    auto poll = [&](const std::function<bool()>& attempt) {
+      while (!attempt()) {
+        if (errno != EWOULDBLOCK && errno != EAGAIN && errno != EACCES && errno != EINTR) return errno;
+        if (std::chrono::steady_clock::now() > deadline) return ETIMEDOUT;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
-      if (std::chrono::steady_clock::now() > deadline) {
-        ::close(fd_);
-        fail("Timed out waiting for the lock of", file, ETIMEDOUT);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return 0;
+    };
+    // A waiter holds the turn (a record lock on the lock file's first byte, which the kernel
+    // keeps apart from the file's flock) until it has the lock: a process that lets the lock go
+    // and asks again at once (a run of writes) then waits its turn, instead of taking the lock
+    // back before a poll of the waiter's can land. Where no turn can be had the lock still
+    // excludes.
+    auto turn = [&](short type) {
+      struct flock range {};
+      range.l_type = type;
+      range.l_whence = SEEK_SET;
+      range.l_start = 0;
+      range.l_len = 1;
+      return ::fcntl(fd_, F_OFD_SETLK, &range) == 0;
+    };
+    int err = poll([&] { return turn(F_WRLCK); });
+    const bool turnTaken = err == 0;
+    if (err != ETIMEDOUT) err = poll([&] { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; });
+    if (turnTaken) turn(F_UNLCK);
+    if (err != 0) {
+      ::close(fd_);
+      if (err == ETIMEDOUT) fail("Timed out waiting for the lock of", file, ETIMEDOUT);
+      fail("Cannot lock", lockPath, err);
     }
   } catch (const std::system_error& e) {
     noteFailedWrite(file, e.code().message());

@@ -3,7 +3,9 @@
 // files): the one way they are locked, replaced and set aside.
 //
 // - A change is a read-modify-write under FileLock, an exclusive advisory lock on "<file>.lock"
-//   (released by the kernel if the holder dies), so two processes lose neither's change.
+//   (released by the kernel if the holder dies), so two processes lose neither's change. Waiters
+//   take it in turn (a record lock on its first byte), so a run of writes cannot shut another
+//   writer out.
 // - writeFileAtomically puts the new content in a temporary file of its own beside the file,
 //   flushes it, renames it over the file and flushes the directory: a crash or a power cut at any
 //   point leaves the old or the new content, never a torn file, and once it returns the new

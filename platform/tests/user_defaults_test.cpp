@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/errors.h"
 #include "core/json.h"
 #include "platform/app_group_items.h"
+#include "platform/atomic_file.h"
 #include "platform/defaults_file.h"
 #include "platform/paths.h"
 #include "platform/user_defaults.h"
@@ -297,6 +303,45 @@ TEST_F(UserDefaultsTest, TwoProcessesWritingDifferentKeysLoseNone) {
     EXPECT_EQ(all.count("child." + std::to_string(i)), 1u) << i;
   }
   EXPECT_EQ(suite->getInt("child.149"), 149);  // the parent's handle sees the child's keys
+}
+
+// A writer waiting for a file's lock has it before the holder, letting it go, can take it back:
+// a run of changes cannot shut another writer out until the run ends (which a lock polled by
+// the waiter alone allowed: the holder took it back before the waiter's next poll).
+TEST_F(UserDefaultsTest, AWaitingWriterHasTheLockBeforeItsHolderTakesItBack) {
+  const auto file = dataDir() / "turns.json";
+  std::optional<FileLock> held(std::in_place, file);
+  std::atomic<bool> waiterHadIt{false};
+  std::thread waiter([&] {
+    try {
+      FileLock lock(file, 60'000);
+      waiterHadIt = true;
+    } catch (const std::system_error&) {
+    }
+  });
+  // Once the waiter holds its turn (another open of the lock file cannot lock its first byte)...
+  auto turnTaken = [lockFile = file.string() + ".lock"] {
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_len = 1;
+    const bool taken = ::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+    ::close(fd);
+    return taken;
+  };
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool waiting = false;
+  while (!(waiting = turnTaken()) && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+  EXPECT_TRUE(waiting) << "the waiter never took its turn";
+  // ...the holder lets the lock go and asks again at once: the waiter has had it first.
+  held.reset();
+  {
+    FileLock again(file);
+    EXPECT_TRUE(waiterHadIt);
+  }
+  waiter.join();
 }
 
 // A locked update reads the key as the file holds it, whoever wrote it last, and an edit that
