@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
 #include "ui/raster/pixels/fills.h"
 #include "ui/raster/pixels/shortcuts.h"
@@ -27,11 +28,14 @@ void PendingClear::settle(RasterImage& target, cairo_surface_t* surface, std::op
   const size_t w = size_t(target.width);
   uint32_t* px = target.pixels.data();
   const uint32_t value = pixel;
+  // A pixel of four bytes is a wide character here: the C library's fill of those is its
+  // widest stores, where a loop's are half as wide.
+  static_assert(sizeof(wchar_t) == sizeof(uint32_t));
   auto set = [value](uint32_t* at, size_t n) {
     if (value == 0) {
       std::memset(at, 0, n * sizeof(uint32_t));
     } else {
-      std::fill_n(at, n, value);
+      std::wmemset(reinterpret_cast<wchar_t*>(at), wchar_t(value), n);
     }
   };
   if (!kept) {

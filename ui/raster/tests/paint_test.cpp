@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 
 #include "ui/painting/decoration.h"
 #include "ui/raster/cairo_canvas.h"
+#include "ui/raster/pixels/blur.h"
 #include "ui/raster/pixels/layer_pool.h"
 #include "ui/raster/pixels/shortcuts.h"
 #include "ui/raster/raster_internal.h"
@@ -491,6 +493,60 @@ TEST(CairoCanvas, ABackdropBlurFollowsWhatLiesUnderItFrameAfterFrame) {
   auto green = frame(Color(0xFF00C000));
   EXPECT_NE(green.pixel(45, 10), first.pixel(45, 10)) << "a new backdrop is blurred anew";
   EXPECT_EQ(frame(kNavy).pixel(45, 10), first.pixel(45, 10));
+}
+
+// The box passes with AVX2 (each window summed whole in 16-bit lanes along the rows, 16-bit
+// column sums down them) must give the running sums' bytes a pixel at a time: masks and ARGB
+// copies narrower than a window, as wide as one, and wide, one row high and tall, at blurs whose
+// windows take every path (narrow, past 16-bit sums, past the whole-window sums). A backdrop's
+// copy at full resolution repeats the picture's edge pixels past its edges.
+TEST(CairoCanvas, BoxBlursGiveTheSameBytesEveryWayAndABackdropsCopyRepeatsItsEdges) {
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+  for (cairo_format_t format : {CAIRO_FORMAT_A8, CAIRO_FORMAT_ARGB32}) {
+    for (int w : {1, 3, 17, 40, 131}) {
+      for (int h : {1, 6, 45}) {
+        for (double sigma : {0.5, 1.2, 2.5, 3.9, 7.0, 14.0, 30.0, 80.0}) {
+          cairo_surface_t* a = cairo_image_surface_create(format, w, h);
+          cairo_surface_t* b = cairo_image_surface_create(format, w, h);
+          const int stride = cairo_image_surface_get_stride(a);
+          unsigned char* pa = cairo_image_surface_get_data(a);
+          for (int i = 0; i < stride * h; ++i) pa[i] = (unsigned char)(i % 7 == 0 ? 255 : next());
+          std::memcpy(cairo_image_surface_get_data(b), pa, size_t(stride) * size_t(h));
+          cairo_surface_mark_dirty(b);
+          pixels::blurSurface(a, sigma);
+          pixels::set(pixels::Shortcut::wideRows, false);
+          pixels::blurSurface(b, sigma);
+          pixels::set(pixels::Shortcut::wideRows, true);
+          const unsigned char* pb = cairo_image_surface_get_data(b);
+          const int rowBytes = format == CAIRO_FORMAT_A8 ? w : w * 4;
+          size_t differ = 0;
+          for (int y = 0; y < h; ++y) differ += std::memcmp(pa + y * stride, pb + y * stride, size_t(rowBytes)) != 0;
+          EXPECT_EQ(differ, 0u) << (format == CAIRO_FORMAT_A8 ? "A8 " : "ARGB ") << w << "x" << h << " sigma " << sigma;
+          cairo_surface_destroy(a);
+          cairo_surface_destroy(b);
+        }
+      }
+    }
+  }
+  // The copy at full resolution: boxes inside the picture, across each edge and wholly past one.
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 12);
+  auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(picture));
+  for (int i = 0; i < 20 * 12; ++i) px[i] = uint32_t(next()) << 24 | uint32_t(next()) << 8 | uint32_t(i);
+  cairo_surface_mark_dirty(picture);
+  for (const auto& [left, top, w, h] : std::vector<std::array<int, 4>>{
+           {2, 3, 10, 5}, {-4, -2, 9, 6}, {15, 8, 9, 7}, {-3, 4, 27, 2}, {25, 0, 4, 3}, {-9, -9, 5, 5}, {0, 0, 20, 12}}) {
+    std::vector<uint32_t> out(size_t(w) * size_t(h));
+    pixels::downscaleBackdrop(picture, left, top, 1, w, h, out.data());
+    size_t differ = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        differ += out[size_t(y * w + x)] != px[std::clamp(top + y, 0, 11) * 20 + std::clamp(left + x, 0, 19)];
+      }
+    }
+    EXPECT_EQ(differ, 0u) << "the copy at " << left << "," << top << " " << w << "x" << h;
+  }
+  cairo_surface_destroy(picture);
 }
 
 // A blurred rectangle's small blur is scaled up by the canvas itself (pixels/masks.cpp: a band
