@@ -29,13 +29,15 @@ void PendingClear::settle(RasterImage& target, cairo_surface_t* surface, std::op
   uint32_t* px = target.pixels.data();
   const uint32_t value = pixel;
   // A pixel of four bytes is a wide character here: the C library's fill of those is its
-  // widest stores, where a loop's are half as wide.
+  // widest stores, where a loop's are half as wide (a short run stays a loop: the call costs more).
   static_assert(sizeof(wchar_t) == sizeof(uint32_t));
   auto set = [value](uint32_t* at, size_t n) {
     if (value == 0) {
       std::memset(at, 0, n * sizeof(uint32_t));
-    } else {
+    } else if (n >= 256) {
       std::wmemset(reinterpret_cast<wchar_t*>(at), wchar_t(value), n);
+    } else {
+      std::fill_n(at, n, value);
     }
   };
   if (!kept) {
