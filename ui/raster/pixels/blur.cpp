@@ -4,7 +4,10 @@
 // brought back up over the pane by rows of weights that repeat every f pixels, where Cairo's
 // general scaled path works a pixel at a time. The blurs are the drawing itself; the rows that
 // bring the copy back up take always-location from 47.5 M instructions (Cairo's scaled copy) to
-// 42.1 (cold frames in M instructions, docs/benchmarks.md "The raster's own pixel work").
+// 42.1 (cold frames in M instructions, docs/benchmarks.md "The raster's own pixel work"). With AVX2
+// a narrow window's passes sum in 16-bit lanes, each byte's window whole along the rows and a row
+// of sums down the columns: mosque-radar-try's pill blur took 8.4 M instructions with running sums
+// a pixel at a time, 2.6 with these (docs/benchmarks.md "The pill's blur and the picture's clear").
 
 #include "ui/raster/pixels/blur.h"
 
