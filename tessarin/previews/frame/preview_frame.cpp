@@ -11,6 +11,7 @@
 #include "tessarin/l10n/formatting_locale.h"
 #include "tessarin/l10n/localizations_delegate.h"
 #include "tessarin/screens/onboarding_kit/onboarding_services.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/utils/script_typography.h"
 #include "ui/controls/app.h"
 #include "ui/widgets/basic.h"
@@ -100,6 +101,15 @@ ui::WidgetPtr previewApp(ui::WidgetPtr home, const PreviewAppOptions& options) {
 
 void usePreviewStore() {
   if (!platform::SharedPrefs::isInitialized()) platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+}
+
+platform::SharedPreferences& freshPreviewStore() {
+  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
+  return platform::SharedPrefs::instance();
+}
+
+ui::WidgetPtr onV9Navy(ui::WidgetPtr child) {
+  return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(child)})});
 }
 
 PreviewLanguage readPreviewOptions(const std::vector<std::string>& args, const PreviewOptionReader& own) {

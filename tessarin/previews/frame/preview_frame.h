@@ -13,6 +13,10 @@
 #include "ui/raster/renderer.h"
 #include "ui/widgets/framework.h"
 
+namespace platform {
+class SharedPreferences;
+}
+
 namespace tessarin {
 
 struct OnboardingServices;
@@ -42,6 +46,12 @@ const OnboardingServices& previewOnboardingServices();
 
 // A preference store in memory when none is set (a view drawn without a data directory).
 void usePreviewStore();
+
+// A new, empty preference store in memory, whatever was set: a state set up from nothing.
+platform::SharedPreferences& freshPreviewStore();
+
+// A v9 page as the stage shows it below its chrome: navy, inside the phone's safe area.
+ui::WidgetPtr onV9Navy(ui::WidgetPtr child);
 
 // The phone's one clock for a view drawn at a place: its zone is $TZ (the host's --tz), else the
 // place's. Sets the device's zone and answers its name.

@@ -59,10 +59,6 @@ NearbyOptions parseNearby(const std::vector<std::string>& args) {
   return o;
 }
 
-PreviewAppOptions appOptions(const PreviewLanguage& l) {
-  return {.lang = l.lang.empty() ? std::nullopt : std::optional(l.lang), .rtl = l.rtl};
-}
-
 // A nearby session of the view's own over the fixture's manager, brought to the asked state: the
 // search answered at once (no three-second floor) and, when found, already revealed.
 class NearbySessionHolder : public ui::StatefulWidget {
@@ -148,7 +144,7 @@ ui::WidgetPtr nearbyView(const NearbyOptions& o) {
                                            });
                                          });
                                        }})})}),
-      appOptions(o.language));
+      previewAppOptions(o.language));
 }
 
 // The picker over a dimmed page, the session's results from the local directory.
@@ -161,7 +157,7 @@ ui::WidgetPtr sheetView(const PreviewLanguage& language) {
                           return ui::Align({.alignment = ui::Alignment::bottomCenter(), .child = NearbyMosquesBottomSheet(true)});
                         });
                       }})}),
-      appOptions(language));
+      previewAppOptions(language));
 }
 
 struct RadarOptions {
@@ -206,7 +202,7 @@ ui::WidgetPtr radarView(const RadarOptions& o) {
          .height = 160.0});
   }
   return previewApp(ui::ColoredBox({.color = o.navy ? ui::Color(0xFFFFFFFF) : kNight, .child = ui::Center({.child = radar})}),
-                    appOptions(o.language));
+                    previewAppOptions(o.language));
 }
 
 }  // namespace

@@ -55,10 +55,6 @@ class V8PreviewEffects final : public onboarding_route::SilentEffects<onboarding
   }
 };
 
-PreviewAppOptions appOptions(const PreviewLanguage& l) {
-  return {.lang = l.lang.empty() ? std::nullopt : std::optional<std::string>(l.lang), .rtl = l.rtl};
-}
-
 // "K=V" into the view's store: true/false a bool, an integer an int, else the text.
 void storePref(const std::string& entry) {
   const auto eq = entry.find('=');
@@ -106,7 +102,7 @@ ui::raster::RenderableView legacyView(std::string name, std::string description,
         PrayersViewOptions{.lang = lang.lang.empty() ? std::string("en") : lang.lang, .rtl = lang.rtl});
     ui::WidgetPtr home = ui::Builder([fixture, screen, page](ui::BuildContext&) { return screen(page); });
     home = ui::ChangeNotifierProvider<NotificationManager>::value(fixture->notifications, home);
-    return ui::ChangeNotifierProvider<PrayerTimeManager>::value(fixture->prayers, previewApp(home, appOptions(lang)));
+    return ui::ChangeNotifierProvider<PrayerTimeManager>::value(fixture->prayers, previewApp(home, previewAppOptions(lang)));
   };
   v.build = [b = v.buildWithOptions] { return b({}); };
   onPhone(v.defaults);
@@ -146,7 +142,7 @@ void registerOnboardingFlowViews(ui::raster::RenderRegistry& registry) {
     OnboardingV3FlowOptions flow;
     flow.watchPaired = [watch]() -> runtime::Future<bool> { co_return watch; };
     flow.startEarlyNotifications = [] { return std::optional<runtime::Future<void>>(); };
-    return previewApp(OnboardingV3Coordinator({.flow = flow, .startAt = step}), appOptions(lang));
+    return previewApp(OnboardingV3Coordinator({.flow = flow, .startAt = step}), previewAppOptions(lang));
   };
   v3.build = [b = v3.buildWithOptions] { return b({}); };
   onPhone(v3.defaults);

@@ -36,10 +36,6 @@ namespace {
 using Prefs = platform::SharedPreferences;
 using States = std::map<std::string, std::function<void(Prefs&)>>;
 
-PreviewAppOptions appOptions(const PreviewLanguage& l) {
-  return {.lang = l.lang.empty() ? std::nullopt : std::optional<std::string>(l.lang), .rtl = l.rtl};
-}
-
 // "K=V": true/false a bool, a number a double, else the text.
 void storePref(Prefs& prefs, const std::string& entry) {
   const auto eq = entry.find('=');
@@ -76,7 +72,7 @@ struct PageView {
   std::function<ui::WidgetPtr(const std::vector<std::string>& flags)> build;
 };
 
-void add(ui::raster::RenderRegistry& registry, PageView p) {
+void addPageView(ui::raster::RenderRegistry& registry, PageView p) {
   std::string names, others;
   for (const auto& [n, _] : p.states) {
     names += (names.empty() ? "" : "|") + n;
@@ -116,7 +112,7 @@ void add(ui::raster::RenderRegistry& registry, PageView p) {
     auto& store = platform::SharedPrefs::instance();
     if (!p.states.empty()) p.states.at(state)(store);
     for (const auto& e : prefs) storePref(store, e);
-    return previewApp(page(p.build(flags)), appOptions(lang));
+    return previewApp(page(p.build(flags)), previewAppOptions(lang));
   };
   v.build = [run] { return run({}); };
   v.buildWithOptions = run;
@@ -183,13 +179,13 @@ MockNotification kindNamed(const std::string& option, const std::string& name) {
 }  // namespace
 
 void registerOnboardingV3Views(ui::raster::RenderRegistry& registry) {
-  add(registry, {.name = "onboarding-v3.salaam",
+  addPageView(registry, {.name = "onboarding-v3.salaam",
                  .description = "the v3 greeting",
                  .build = simply([] { return OnboardingSalaamPage([] {}); })});
-  add(registry, {.name = "onboarding-v3.rating",
+  addPageView(registry, {.name = "onboarding-v3.rating",
                  .description = "the v3 social-proof page",
                  .build = simply([] { return OnboardingRatingPage([] {}); })});
-  add(registry, {.name = "onboarding-v3.section-start",
+  addPageView(registry, {.name = "onboarding-v3.section-start",
                  .description = "the v3 section opener (the goals section's texts)",
                  .build = simply([] {
                    return OnboardingSectionStartPage(
@@ -199,16 +195,16 @@ void registerOnboardingV3Views(ui::raster::RenderRegistry& registry) {
                         .note = [](const AppLocalizations& l) { return l.onboardingAnonymousAnswers(); },
                         .buttonLabel = [](const AppLocalizations& l) { return l.onboardingBismillah(); }});
                  })});
-  add(registry, {.name = "onboarding-v3.prayer-section",
+  addPageView(registry, {.name = "onboarding-v3.prayer-section",
                  .description = "the v3 prayer section opener",
                  .build = simply([] { return OnboardingPrayerSectionStart([] {}); })});
-  add(registry, {.name = "onboarding-v3.dua-section",
+  addPageView(registry, {.name = "onboarding-v3.dua-section",
                  .description = "the v3 dua section opener",
                  .build = simply([] { return OnboardingDuaSectionStart([] {}); })});
-  add(registry, {.name = "onboarding-v3.fajr-section",
+  addPageView(registry, {.name = "onboarding-v3.fajr-section",
                  .description = "the v3 Fajr section opener",
                  .build = simply([] { return OnboardingFajrSectionStart([] {}); })});
-  add(registry, {.name = "onboarding-v3.feature",
+  addPageView(registry, {.name = "onboarding-v3.feature",
                  .description = "the feature page with a picture, or --animated with an animation",
                  .flags = {"--animated"},
                  .build = [](const std::vector<std::string>& f) {
@@ -221,10 +217,10 @@ void registerOnboardingV3Views(ui::raster::RenderRegistry& registry) {
                                               : "assets/onboarding/privacy_graphic.webp",
                         .repeat = animated});
                  }});
-  add(registry, {.name = "onboarding-v3.priority",
+  addPageView(registry, {.name = "onboarding-v3.priority",
                  .description = "the v3 priority page",
                  .build = simply([] { return OnboardingPriorityPage([] {}); })});
-  add(registry, {.name = "onboarding-v3.reframe",
+  addPageView(registry, {.name = "onboarding-v3.reframe",
                  .description = "the v3 reframe-salah page with its two sample cards",
                  .build = simply([] { return OnboardingReframeSalah([] {}); })});
 
@@ -235,7 +231,7 @@ void registerOnboardingV3Views(ui::raster::RenderRegistry& registry) {
       if (*city) set(p, "cityName", std::string(city));
     };
   };
-  add(registry, {.name = "onboarding-v3.location",
+  addPageView(registry, {.name = "onboarding-v3.location",
                  .description = "the v3 location page",
                  .states = {{"ask", nothing},
                             {"found", located("Birmingham")},
@@ -243,22 +239,22 @@ void registerOnboardingV3Views(ui::raster::RenderRegistry& registry) {
                             {"coordinates", located("")}},
                  .firstState = "ask",
                  .build = simply([] { return OnboardingPageLocationV3([] {}); })});
-  add(registry, {.name = "onboarding-v3.always-location",
+  addPageView(registry, {.name = "onboarding-v3.always-location",
                  .description = "the v3 always-location page before its answer",
                  .build = simply([] { return OnboardingPageAlwaysLocationV3([] {}); })});
-  add(registry, {.name = "onboarding-v3.notifications",
+  addPageView(registry, {.name = "onboarding-v3.notifications",
                  .description = "the v3 notification permission page",
                  .states = {{"ask", nothing},
                             {"granted", [](Prefs& p) { set(p, "hasNotificationsPermission", true); }}},
                  .firstState = "ask",
                  .build = simply([] { return OnboardingPageNotificationsV3([] {}); })});
-  add(registry, {.name = "onboarding-v3.pick-reminder",
+  addPageView(registry, {.name = "onboarding-v3.pick-reminder",
                  .description = "the v3 reminder lead-time picker",
                  .states = {{"none", nothing},
                             {"chosen", [](Prefs& p) { set(p, "minsOption1", std::string("20 mins")); }}},
                  .firstState = "none",
                  .build = simply([] { return OnboardingPickReminder([] {}); })});
-  add(registry, {.name = "onboarding-v3.pick-notification",
+  addPageView(registry, {.name = "onboarding-v3.pick-notification",
                  .description = "the v3 notification message picker",
                  .states = {{"none", nothing},
                             {"chosen",
@@ -267,13 +263,13 @@ void registerOnboardingV3Views(ui::raster::RenderRegistry& registry) {
                              }}},
                  .firstState = "none",
                  .build = simply([] { return OnboardingPickNotification([] {}); })});
-  add(registry,
+  addPageView(registry,
       {.name = "onboarding-v3.madhab",
        .description = "the v3 madhab page",
        .states = {{"earlier", nothing}, {"later", [](Prefs& p) { set(p, "earlierAsrTime", false); }}},
        .firstState = "earlier",
        .build = simply([] { return OnboardingPageMadhabV3([] {}); })});
-  add(registry, {.name = "onboarding-v3.final",
+  addPageView(registry, {.name = "onboarding-v3.final",
                  .description = "the shared final page with a stored location; --unlocated without one, "
                                 "--foldable in the fixed-reference mode",
                  .flags = {"--unlocated", "--foldable"},
@@ -288,13 +284,13 @@ void registerOnboardingV3Views(ui::raster::RenderRegistry& registry) {
                    }
                    return OnboardingPageFinalV3();
                  }});
-  add(registry,
+  addPageView(registry,
       {.name = "onboarding-v2.madhab",
        .description = "the legacy v2 madhab page",
        .states = {{"earlier", nothing}, {"later", [](Prefs& p) { set(p, "earlierAsrTime", false); }}},
        .firstState = "earlier",
        .build = simply([] { return OnboardingPageMadhabV2([] {}, [] {}); })});
-  add(registry, {.name = "onboarding-v1.madhab",
+  addPageView(registry, {.name = "onboarding-v1.madhab",
                  .description = "the legacy v1 madhab page",
                  .build = simply([] { return OnBoardingMadhabPage(); })});
 
@@ -307,7 +303,7 @@ void registerOnboardingV3Views(ui::raster::RenderRegistry& registry) {
     v.optionsUsage = "      --rtl  --lang CODE\n";
     auto run = [](const std::vector<std::string>& args) {
       auto lang = readPreviewOptions(args);
-      return previewApp(page(ui::Builder([](ui::BuildContext& c) { return controls(c); })), appOptions(lang));
+      return previewApp(page(ui::Builder([](ui::BuildContext& c) { return controls(c); })), previewAppOptions(lang));
     };
     v.build = [run] { return run({}); };
     v.buildWithOptions = run;
@@ -347,7 +343,7 @@ void registerOnboardingV3Views(ui::raster::RenderRegistry& registry) {
                                                  .child = MockNotificationCard({.notification = kind,
                                                                                 .secondNotification = second,
                                                                                 .layout = layout})})})),
-          appOptions(lang));
+          previewAppOptions(lang));
     };
     v.build = [run] { return run({}); };
     v.buildWithOptions = run;

@@ -25,14 +25,14 @@ namespace {
 using Store = platform::SharedPreferences;
 using Setter = std::function<void(Store&)>;
 
-struct Options {
+struct MotionOptions {
   bool reducedMotion = false;
 };
 
 // One view per page: its states by name (the first the default), each filling the view's own
 // store before the page is built, on the page navy inside the safe area; `motion` adds
 // --reduced-motion.
-void add(ui::raster::RenderRegistry& registry, std::string name, std::string description,
+void addNotificationPage(ui::raster::RenderRegistry& registry, std::string name, std::string description,
          std::vector<std::pair<std::string, Setter>> states, std::function<ui::WidgetPtr()> build,
          core::Duration advance = core::Duration::milliseconds(100), bool motion = false) {
   std::string names;
@@ -80,24 +80,24 @@ Setter text(std::string key, std::string value) {
 }  // namespace
 
 void registerOnboardingV4NotificationViews(ui::raster::RenderRegistry& registry) {
-  add(registry, "onboarding-v5.reminder", "the v5 heads-up reminder page: nothing stored (no extra reminders), 20 minutes on",
+  addNotificationPage(registry, "onboarding-v5.reminder", "the v5 heads-up reminder page: nothing stored (no extra reminders), 20 minutes on",
       {{"none", none}, {"20", [](Store& p) {
           runtime::unawaited(p.setBool("prayerReminderOn1", true), "preview store");
           runtime::unawaited(p.setString("minsOption1", "20 mins"), "preview store");
         }}},
       [] { return OnboardingPrayerReminderPageV5([] {}); });
-  add(registry, "onboarding-v5.motivation",
+  addNotificationPage(registry, "onboarding-v5.motivation",
       "the v5 before/after page mid-loop: the purpose title (no answer), the Jannah one",
       {{"purpose", none}, {"jannah", text(fullStorageKey(OnboardingQuestionKey::motivationQuestion), "Dreams of Jannah")}},
       [] { return OnboardingMotivationalNotificationsPageV5([] {}); }, core::Duration::milliseconds(2500));
-  add(registry, "onboarding-v5.pick-notification",
+  addNotificationPage(registry, "onboarding-v5.pick-notification",
       "the v5 notification wording picker: nothing chosen, \"Randomise\" stored",
       {{"none", none}, {"randomise", text("notif_message", OnboardingPickNotificationPageV5::kRandomise)}},
       [] { return OnboardingPickNotificationPageV5([] {}); });
   // By default past the two rows' run, its title changed (the titles cross-fade for half a
   // second before), and mid-run for every row (--at-ms N for another moment); without Screen
   // Time here, "all" has the eight rows that do not need it.
-  add(
+  addNotificationPage(
       registry, "onboarding-v5.getting-setup",
       "the v5 getting-set-up page at a moment of its run (--at-ms N, default 3500): the two rows of nothing "
       "set up, "

@@ -29,7 +29,7 @@ void store(OnboardingQuestionKey key, const char* value) {
 
 // A page in the v4 look, or with `withFlow` also its v5 one (--flow v5); `prepare` fills the
 // view's own store for the flow before the page is built.
-void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, bool withFlow, Build build,
+void addStoryView(ui::raster::RenderRegistry& registry, std::string name, std::string description, bool withFlow, Build build,
          core::Duration advance = core::Duration::milliseconds(100), std::function<void(OnboardingPageFlow)> prepare = {}) {
   std::string usage = withFlow ? "      --flow v4|v5  --rtl  --lang CODE\n" : "      --rtl  --lang CODE  (the host's --at-ms N)\n";
   addPhoneView(
@@ -53,33 +53,33 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
 }  // namespace
 
 void registerOnboardingV4StoryViews(ui::raster::RenderRegistry& registry) {
-  add(registry, "onboarding-v4.salaam",
+  addStoryView(registry, "onboarding-v4.salaam",
       "the v4 salaam page: the timelapse, the greeting revealed from 88 % of it (default: 4 s, the final state; --at-ms N"
       " picks the moment)",
       false, [](OnboardingPageFlow) { return OnboardingSalaamPageV4({.onNext = [] {}}); }, core::Duration::seconds(4));
-  add(registry, "onboarding-v4.rating", "the v4 reviews page (--flow v5: the newer user count)", true,
+  addStoryView(registry, "onboarding-v4.rating", "the v4 reviews page (--flow v5: the newer user count)", true,
       [](OnboardingPageFlow flow) { return OnboardingRatingPageV4({.onNext = [] {}, .flow = flow}); });
-  add(registry, "onboarding-v4.goals-start", "the v4 goals section's opening", false,
+  addStoryView(registry, "onboarding-v4.goals-start", "the v4 goals section's opening", false,
       [](OnboardingPageFlow) { return OnboardingGoalsStartPageV4({.onNext = [] {}}); });
-  add(registry, "onboarding-v4.purpose", "the v4 verse on life's purpose, its emphasis in full white", false,
+  addStoryView(registry, "onboarding-v4.purpose", "the v4 verse on life's purpose, its emphasis in full white", false,
       [](OnboardingPageFlow) { return OnboardingPurposePageV4({.onNext = [] {}}); });
-  add(registry, "onboarding-v4.prayer-verse", "the v4 prayer verse opening the prayer section (--flow v5: with its caption)", true,
+  addStoryView(registry, "onboarding-v4.prayer-verse", "the v4 prayer verse opening the prayer section (--flow v5: with its caption)", true,
       [](OnboardingPageFlow flow) { return OnboardingPrayerVersePageV4({.onNext = [] {}, .flow = flow}); });
-  add(
+  addStoryView(
       registry, "onboarding-v4.testimonials",
       "the v4 testimonials under the brand title (--flow v5: the eyebrow of a user who feels sad when not praying)", true,
       [](OnboardingPageFlow flow) { return OnboardingTestimonialsPageV4({.onNext = [] {}, .flow = flow}); },
       core::Duration::milliseconds(100), [](OnboardingPageFlow flow) {
         if (flow == OnboardingPageFlow::v5) store(OnboardingQuestionKey::notPrayingFeelingQuestion, "Sad|||Other");
       });
-  add(
+  addStoryView(
       registry, "onboarding-v4.allah-priority",
       "the v4 call to make Allah the first priority (--flow v5: a consistent routine's texts over the animation, at its end)",
       true, [](OnboardingPageFlow flow) { return OnboardingAllahPriorityPageV4({.onNext = [] {}, .flow = flow}); },
       core::Duration::seconds(3), [](OnboardingPageFlow flow) {
         if (flow == OnboardingPageFlow::v5) store(OnboardingQuestionKey::prayerRoutineQuestion, "I pray 5x a day on time, every day");
       });
-  add(registry, "onboarding-v4.global-users",
+  addStoryView(registry, "onboarding-v4.global-users",
       "the v4 global users page as the current step, its counter looping (default: at rest, the first loop's end with every"
       " pin down and the count at its top; --at-ms N picks the moment)",
       false, [](OnboardingPageFlow) { return OnboardingGlobalUsersPageV4({.onNext = [] {}, .isActive = true}); });

@@ -26,11 +26,11 @@ namespace {
 using Store = platform::SharedPreferences;
 using Setter = std::function<void(Store&)>;
 
-void none(Store&) {}
+void noAnswer(Store&) {}
 
 // A view of a v5 page: its states by name (the first the default), each filling the view's own
 // store before the page is built over the v5 answer store, on the page navy inside the safe area.
-void add(ui::raster::RenderRegistry& registry, std::string name, std::string description,
+void addV5Page(ui::raster::RenderRegistry& registry, std::string name, std::string description,
          std::vector<std::pair<std::string, Setter>> states, std::function<ui::WidgetPtr()> build,
          core::Duration advance = core::Duration::milliseconds(100)) {
   std::string names;
@@ -68,29 +68,29 @@ Setter place(std::string city, double lat, double lng) {
 }  // namespace
 
 void registerOnboardingV5OptionViews(ui::raster::RenderRegistry& registry) {
-  add(registry, "onboarding-v5.location",
+  addV5Page(registry, "onboarding-v5.location",
       "the v5 location page: searching (nothing or the default stored), granted (a real location stored)",
-      {{"ask", none},
+      {{"ask", noAnswer},
        {"default", place(OnboardingLocationPageV4::kDefaultCityName, OnboardingLocationPageV4::kDefaultLatitude,
                          OnboardingLocationPageV4::kDefaultLongitude)},
        {"granted", place("Paris", 48.8566, 2.3522)}},
       [] { return OnboardingLocationPageV5([] {}); }, core::Duration::milliseconds(600));
-  add(registry, "onboarding-v5.madhab", "the v5 madhab page (no scroll view, the Kaaba 260 wide)", {{"earlier", none}},
+  addV5Page(registry, "onboarding-v5.madhab", "the v5 madhab page (no scroll view, the Kaaba 260 wide)", {{"earlier", noAnswer}},
       [] { return OnboardingMadhabPageV5([] {}); });
-  add(registry, "onboarding-v5.notifications", "the v5 notifications page with its animation", {{"ask", none}},
+  addV5Page(registry, "onboarding-v5.notifications", "the v5 notifications page with its animation", {{"ask", noAnswer}},
       [] { return OnboardingNotificationsPageV5([] {}); }, core::Duration::milliseconds(600));
   // The hook mid-way by default (--at-ms: 0-456 in, 1,368-1,748 out, the title 1,482-1,900).
-  add(registry, "onboarding-v5.orvessa-intro", "the v5 Orvessa intro, its hook line mid-way (--at-ms N, default 900)",
-      {{"hook", none}}, [] { return OnboardingOrvessaIntroPageV5([] {}); }, core::Duration::milliseconds(900));
+  addV5Page(registry, "onboarding-v5.orvessa-intro", "the v5 Orvessa intro, its hook line mid-way (--at-ms N, default 900)",
+      {{"hook", noAnswer}}, [] { return OnboardingOrvessaIntroPageV5([] {}); }, core::Duration::milliseconds(900));
   // The hook mid-way by default; the button from 3,150 ms.
-  add(registry, "onboarding-v5.fajr-demo", "the v5 Smart Fajr Alarm story, its hook line mid-way (--at-ms N, default 900)",
-      {{"hook", none}}, [] { return OnboardingFajrSmartAlarmDemoPageV5({.onNext = [] {}, .isActive = true}); },
+  addV5Page(registry, "onboarding-v5.fajr-demo", "the v5 Smart Fajr Alarm story, its hook line mid-way (--at-ms N, default 900)",
+      {{"hook", noAnswer}}, [] { return OnboardingFajrSmartAlarmDemoPageV5({.onNext = [] {}, .isActive = true}); },
       core::Duration::milliseconds(900));
-  add(registry, "onboarding-v5.fajr-question", "the v5 Fajr question with the smart-alarm treatment (“Turn on”)",
-      {{"treatment", none}},
+  addV5Page(registry, "onboarding-v5.fajr-question", "the v5 Fajr question with the smart-alarm treatment (“Turn on”)",
+      {{"treatment", noAnswer}},
       [] { return OnboardingFajrEasierQuestionPageV5({.onNext = [] {}, .smartAlarmTreatment = true}); });
-  add(registry, "onboarding-v5.fajr-benefits", "the v5 Fajr benefits page with the quick scale (290 high)",
-      {{"scale", none}}, [] { return OnboardingFajrBenefitsPageV5({.onNext = [] {}, .smartAlarmTreatment = true}); },
+  addV5Page(registry, "onboarding-v5.fajr-benefits", "the v5 Fajr benefits page with the quick scale (290 high)",
+      {{"scale", noAnswer}}, [] { return OnboardingFajrBenefitsPageV5({.onNext = [] {}, .smartAlarmTreatment = true}); },
       core::Duration::seconds(2));
 }
 

@@ -26,12 +26,6 @@ ui::WidgetPtr overPage(ui::WidgetPtr sheet) {
                                                   .child = ui::SafeArea({.bottom = false, .child = std::move(sheet)})})});
 }
 
-// The answers in a store of the view's own, so that drawing writes nothing of the user's.
-platform::SharedPreferences& freshStore() {
-  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-  return platform::SharedPrefs::instance();
-}
-
 }  // namespace
 
 void addOrvessaSetupSheetView(ui::raster::RenderRegistry& registry, const std::string& name, OrvessaSetupStepLookV9 look) {
@@ -79,7 +73,7 @@ void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
         });
         // Busy is the permission step's state.
         if (!step) step = busy ? Step::permission : Step::preview;
-        auto& prefs = freshStore();
+        auto& prefs = freshPreviewStore();
         runtime::unawaited(prefs.setStringList(kOnboardingAthanUpsellPrayersKey, {"fajr", "maghrib", "isha"}), "preview store");
         return previewApp(overPage(OnboardingFullAthanSetupSheetV9(
                               {.alarmAvailable = true, .step = *step, .showPlaying = playing, .showBusy = busy})),

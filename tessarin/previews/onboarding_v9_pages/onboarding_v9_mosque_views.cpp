@@ -26,18 +26,9 @@
 namespace tessarin {
 namespace {
 
-PreviewAppOptions appOptions(const PreviewLanguage& l) {
-  return {.lang = l.lang.empty() ? std::nullopt : std::optional<std::string>(l.lang), .rtl = l.rtl};
-}
-
-// A navy page inside the phone's safe area, as the stage shows it below its chrome.
-ui::WidgetPtr page(ui::WidgetPtr child) {
-  return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(child)})});
-}
-
 ui::WidgetPtr introView(const std::vector<std::string>& args) {
-  return previewApp(page(OnboardingMosqueIntroPageV9({.next = [] {}, .later = [] {}, .isSettled = true})),
-                    appOptions(readPreviewOptions(args)));
+  return previewApp(onV9Navy(OnboardingMosqueIntroPageV9({.next = [] {}, .later = [] {}, .isSettled = true})),
+                    previewAppOptions(readPreviewOptions(args)));
 }
 
 // The mosque page at London over the local directory, edge to edge (no safe area of its own).
@@ -52,7 +43,7 @@ ui::WidgetPtr mosqueView(const std::vector<std::string>& args) {
                                     .child = MasjidViewFixture({.builder = [query](ui::BuildContext&, int64_t) -> ui::WidgetPtr {
                                       return OnboardingMosquePageV9({.next = [] {}, .isSettled = true, .initialQuery = query});
                                     }})}),
-                    appOptions(lang));
+                    previewAppOptions(lang));
 }
 
 // The preview of a London mosque of the local directory over a dimmed page.
@@ -69,7 +60,7 @@ ui::WidgetPtr previewView(const std::vector<std::string>& args) {
                                                              .client = ui::maybeRead<MasjidTimesClient>(c),
                                                              .userPosition = std::pair{51.5074, -0.1278}})});
                                     }})}),
-                    appOptions(lang));
+                    previewAppOptions(lang));
 }
 
 // The mock mosque screen of a London mosque, at its 402 × 800 size, centred on navy.
@@ -95,11 +86,11 @@ ui::WidgetPtr timesView(const std::vector<std::string>& args) {
                                                                                       .client = ui::maybeRead<MasjidTimesClient>(c),
                                                                                       .theme = theme})})});
                                     }})}),
-                    appOptions(lang));
+                    previewAppOptions(lang));
 }
 
 ui::WidgetPtr radarView(const std::vector<std::string>& args) {
-  return previewApp(page(OnboardingMosqueRadarPageV9([] {}, true)), appOptions(readPreviewOptions(args)));
+  return previewApp(onV9Navy(OnboardingMosqueRadarPageV9([] {}, true)), previewAppOptions(readPreviewOptions(args)));
 }
 
 // The radar to try at London over the local directory: the prayer screen with its glow and hint,
@@ -111,10 +102,10 @@ ui::WidgetPtr tryView(const std::vector<std::string>& args) {
     opened = true;
     return true;
   });
-  return previewApp(page(MasjidViewFixture({.builder = [opened](ui::BuildContext&, int64_t) -> ui::WidgetPtr {
+  return previewApp(onV9Navy(MasjidViewFixture({.builder = [opened](ui::BuildContext&, int64_t) -> ui::WidgetPtr {
                       return OnboardingMosqueRadarTryPageV9({.onNext = [] {}, .onBack = [] {}, .isSettled = true, .startOpened = opened});
                     }})),
-                    appOptions(lang));
+                    previewAppOptions(lang));
 }
 
 ui::WidgetPtr questionView(const std::vector<std::string>& args) {
@@ -134,8 +125,8 @@ ui::WidgetPtr questionView(const std::vector<std::string>& args) {
   auto answers = std::make_shared<OnboardingProviderV3>(
       "v9", previewOnboardingServices(), [](AnalyticsEvent, std::shared_ptr<const AnalyticsProperties>) {});
   return previewApp(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
-                        answers, page(OnboardingMosqueRadarQuestionPageV9([] {}, true))),
-                    appOptions(lang));
+                        answers, onV9Navy(OnboardingMosqueRadarQuestionPageV9([] {}, true))),
+                    previewAppOptions(lang));
 }
 
 }  // namespace

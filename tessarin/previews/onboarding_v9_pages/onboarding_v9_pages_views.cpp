@@ -27,24 +27,8 @@ namespace tessarin {
 
 namespace {
 
-// The page's answers in a store of the view's own, so that drawing a state writes nothing of
-// the user's.
-platform::SharedPreferences& freshStore() {
-  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-  return platform::SharedPrefs::instance();
-}
-
-// A navy page inside the phone's safe area, as the stage shows it below its chrome.
-ui::WidgetPtr page(ui::WidgetPtr child) {
-  return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(child)})});
-}
-
-PreviewAppOptions appOptions(const PreviewLanguage& l) {
-  return {.lang = l.lang.empty() ? std::nullopt : std::optional<std::string>(l.lang), .rtl = l.rtl};
-}
-
 // One view per page: its states by name, each setting up the store before the page is built.
-void add(ui::raster::RenderRegistry& registry, std::string name, std::string description,
+void addV9Page(ui::raster::RenderRegistry& registry, std::string name, std::string description,
          std::map<std::string, std::function<void(platform::SharedPreferences&)>> states, std::string firstState,
          std::function<ui::WidgetPtr()> build, core::Duration advance = {}) {
   std::string names;
@@ -61,8 +45,8 @@ void add(ui::raster::RenderRegistry& registry, std::string name, std::string des
       if (!states.contains(state)) throw core::ArgumentError("--state wants " + names);
       return true;
     });
-    states.at(state)(freshStore());
-    return previewApp(page(build()), appOptions(lang));
+    states.at(state)(freshPreviewStore());
+    return previewApp(onV9Navy(build()), previewAppOptions(lang));
   };
   v.build = [run] { return run({}); };
   v.buildWithOptions = run;
@@ -118,7 +102,7 @@ void set(platform::SharedPreferences& prefs, const std::string& key, bool value)
 }  // namespace
 
 void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
-  add(registry, "onboarding-v9.notification-permission", "the v9 notification permission page",
+  addV9Page(registry, "onboarding-v9.notification-permission", "the v9 notification permission page",
       {{"ask", [](platform::SharedPreferences&) {}},
        {"granted",
         [](platform::SharedPreferences& p) {
@@ -141,7 +125,7 @@ void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
       runtime::unawaited(p.setString(kOnboardingV9ReminderTypeKey, type), "preview store");
     };
   };
-  add(registry, "onboarding-v9.reminder-type",
+  addV9Page(registry, "onboarding-v9.reminder-type",
       "the v9 reminder-type page with a type chosen, or the notification's preview playing under its banner",
       {{"notification", chosen("notification")},
        {"partial-athan", chosen("partialAthan")},
@@ -162,7 +146,7 @@ void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
       runtime::unawaited(p.setDouble("longitude", lng), "preview store");
     };
   };
-  add(registry, "onboarding-v9.location", "the v9 location page: before sharing, found (London) or the default's off state",
+  addV9Page(registry, "onboarding-v9.location", "the v9 location page: before sharing, found (London) or the default's off state",
       {{"find", [](platform::SharedPreferences&) {}},
        {"found", storedAt("London", "United Kingdom", 51.509865, -0.118092)},
        {"off", storedAt(kOnboardingV9DefaultCityName, kOnboardingV9DefaultCountryName, kOnboardingV9DefaultLatitude,
@@ -173,18 +157,18 @@ void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
         return OnboardingLocationPageV9([] {});
       });
 
-  add(registry, "onboarding-v9.madhab", "the v9 madhab page, its day curve zoomed onto the afternoon (--at-ms 0 before the entrance)",
+  addV9Page(registry, "onboarding-v9.madhab", "the v9 madhab page, its day curve zoomed onto the afternoon (--at-ms 0 before the entrance)",
       {{"earlier", [](platform::SharedPreferences&) {}},
        {"later", [](platform::SharedPreferences& p) {
           runtime::unawaited(p.setString(kOnboardingV4MadhabKey, "Later Asr Time - Hanafi"), "preview store");
         }}},
       "earlier", [] { return withLondonManager(OnboardingMadhabPageV9([] {}, true)); }, core::Duration::milliseconds(2400));
 
-  add(registry, "onboarding-v9.joining-loader", "the v9 joining loader, its animation half way (--at-ms N picks the moment)",
+  addV9Page(registry, "onboarding-v9.joining-loader", "the v9 joining loader, its animation half way (--at-ms N picks the moment)",
       {{"loading", [](platform::SharedPreferences&) {}}}, "loading",
       [] { return withLondonManager(OnboardingJoiningLoaderPageV9([] {}, [] {}, true)); }, core::Duration::milliseconds(2100));
 
-  add(registry, "onboarding-v9.always-location", "the v9 always-location page with its mock upgrade alert",
+  addV9Page(registry, "onboarding-v9.always-location", "the v9 always-location page with its mock upgrade alert",
       {{"ask", [](platform::SharedPreferences&) {}}}, "ask", [] { return OnboardingAlwaysLocationPageV9([] {}); });
 }
 

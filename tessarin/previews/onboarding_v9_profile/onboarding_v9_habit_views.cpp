@@ -37,13 +37,7 @@ ui::WidgetPtr onStage(ui::WidgetPtr page) {
       answers, ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(page)})}));
 }
 
-// A fresh store in memory, so that a drawing writes nothing of the user's.
-platform::SharedPreferences& freshStore() {
-  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-  return platform::SharedPrefs::instance();
-}
-
-void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage, int advanceMs,
+void addHabitView(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage, int advanceMs,
          std::function<ui::WidgetPtr(const std::vector<std::string>&)> build) {
   addPhoneView(registry, std::move(name), std::move(description), std::move(usage), std::move(build),
                core::Duration::milliseconds(advanceMs));
@@ -63,7 +57,7 @@ std::shared_ptr<PrayerTimeManager> sampleManager() {
 }  // namespace
 
 void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
-  add(registry, "onboarding-v9.gender", "the v9 gender page, nothing chosen or a card chosen (--chosen sister|brother)",
+  addHabitView(registry, "onboarding-v9.gender", "the v9 gender page, nothing chosen or a card chosen (--chosen sister|brother)",
       "      --chosen sister|brother  --rtl  --lang CODE\n", 1600, [](const std::vector<std::string>& args) {
         std::optional<std::string> chosen;
         auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
@@ -74,27 +68,27 @@ void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
           else throw core::ArgumentError("--chosen wants sister or brother");
           return true;
         });
-        auto& prefs = freshStore();
+        auto& prefs = freshPreviewStore();
         if (chosen) runtime::unawaited(prefs.setString("onboarding_question_gender", *chosen), "view");
         return previewApp(onStage(OnboardingGenderPageV9([] {}, true)), previewAppOptions(lang));
       });
-  add(registry, "onboarding-v9.habit-outcome", "the v9 prayer-habit outcome page, its graph played to the end",
+  addHabitView(registry, "onboarding-v9.habit-outcome", "the v9 prayer-habit outcome page, its graph played to the end",
       "      --rtl  --lang CODE  (the host's --at-ms N)\n", 3200, [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
         return previewApp(onStage(OnboardingPrayerHabitOutcomePageV9([] {}, true, true)), previewAppOptions(lang));
       });
-  add(registry, "onboarding-v9.nav-bar", "the v9 nav-bar demo on the initial choice (Prayer, Qibla, Tracker, Settings)",
+  addHabitView(registry, "onboarding-v9.nav-bar", "the v9 nav-bar demo on the initial choice (Prayer, Qibla, Tracker, Settings)",
       "      --rtl  --lang CODE\n", 800, [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
-        freshStore();
+        freshPreviewStore();
         return previewApp(onStage(OnboardingNavBarPageV9([] {}, true)), previewAppOptions(lang));
       });
-  add(registry, "onboarding-v9.streak", "the v9 streak demo at its end state (the host's --at-ms N picks a moment of the motes' flight)",
+  addHabitView(registry, "onboarding-v9.streak", "the v9 streak demo at its end state (the host's --at-ms N picks a moment of the motes' flight)",
       "      --rtl  --lang CODE  (the host's --at-ms N)\n", 6500, [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
         return previewApp(onStage(OnboardingStreakPageV9([] {}, true)), previewAppOptions(lang));
       });
-  add(registry, "onboarding-v9.tracker",
+  addHabitView(registry, "onboarding-v9.tracker",
       "the v9 tracker demo on the demo window (Asr): --female adds the period switch, --logged P,… logs prayers "
       "(fajr, dhuhr, asr, maghrib, isha), --period turns the switch on",
       "      --female  --period  --logged asr|fajr,dhuhr,asr,maghrib,isha (or any list)  --rtl  --lang CODE\n", 1800, [](const std::vector<std::string>& args) {
@@ -116,14 +110,14 @@ void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
           }
           return true;
         });
-        freshStore();
+        freshPreviewStore();
         onboarding_v9::setTrackerPreviewMarks(logged, period);
         return previewApp(onStage(OnboardingTrackerPageV9([] {}, true, female)), previewAppOptions(lang));
       });
-  add(registry, "onboarding-v9.widget", "the v9 widget demo: London's sample day in the widget mock at the render time",
+  addHabitView(registry, "onboarding-v9.widget", "the v9 widget demo: London's sample day in the widget mock at the render time",
       "      --rtl  --lang CODE  (the host's --at TIME, --at-ms N)\n", 1000, [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
-        freshStore();
+        freshPreviewStore();
         OnboardingPrayerDayV9::resetForTesting();
         return previewApp(ui::ChangeNotifierProvider<PrayerTimeManager>::value(sampleManager(), onStage(OnboardingWidgetPageV9([] {}, true))),
                           previewAppOptions(lang));

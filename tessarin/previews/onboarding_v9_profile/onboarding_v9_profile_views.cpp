@@ -36,14 +36,8 @@ ui::WidgetPtr onNavy(ui::WidgetPtr page) {
   return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(page)})});
 }
 
-// The view's own store, so that drawing a state writes nothing of the user's.
-platform::SharedPreferences& freshStore() {
-  platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-  return platform::SharedPrefs::instance();
-}
-
 // `build` reads its own options through the reader it is handed, then builds the page.
-void add(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
+void addProfileView(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
          std::function<ui::WidgetPtr(const std::function<void(OptionReader)>&)> build) {
   ui::raster::RenderableView v;
   v.name = std::move(name);
@@ -75,7 +69,7 @@ std::optional<onboarding_v9::Routine> routineNamed(const std::string& name) {
 }  // namespace
 
 void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
-  add(registry, "onboarding-v9.reveal",
+  addProfileView(registry, "onboarding-v9.reveal",
       "the v9 prayer-times reveal over London's sample day (--mosques N: that many added mosques, their pages and dots)",
       "      --mosques 0|1|3", [](const auto& read) {
         int mosques = 0;
@@ -86,7 +80,7 @@ void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
           mosques = v[0] - '0';
           return true;
         });
-        freshStore();
+        freshPreviewStore();
         std::vector<MasjidSummary> added;
         const char* names[] = {"East London Mosque", "Masjid Al-Noor", "Central Jamia Masjid"};
         for (int i = 0; i < mosques; ++i) {
@@ -103,21 +97,21 @@ void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
         runtime::unawaited(platform::SharedPrefs::instance().setBool(OnboardingPrayerTimesRevealPageV9::kCoachShownKey, true), "view");
         return OnboardingPrayerTimesRevealPageV9({.isSettled = true});
       });
-  add(registry, "onboarding-v9.rating", "the v9 rating page (the reviews in the device region's order)", "", [](const auto& read) {
+  addProfileView(registry, "onboarding-v9.rating", "the v9 rating page (the reviews in the device region's order)", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
-    freshStore();
+    freshPreviewStore();
     return OnboardingRatingPageV9([] {});
   });
-  add(registry, "onboarding-v9.more-than", "the v9 more-than-a-prayer-app page with its turning feature wheel", "", [](const auto& read) {
+  addProfileView(registry, "onboarding-v9.more-than", "the v9 more-than-a-prayer-app page with its turning feature wheel", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     return OnboardingMoreThanPrayerAppPageV9([] {}, true);
   });
-  add(registry, "onboarding-v9.date-of-birth", "the v9 date-of-birth question, nothing stored (1 January 2000)", "", [](const auto& read) {
+  addProfileView(registry, "onboarding-v9.date-of-birth", "the v9 date-of-birth question, nothing stored (1 January 2000)", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
-    freshStore();
+    freshPreviewStore();
     return OnboardingDateOfBirthPageV9([] {});
   });
-  add(registry, "onboarding-v9.hijri-age", "the v9 Hijri age for a stored date of birth (--born yyyy-MM-dd, default 1990-06-01)",
+  addProfileView(registry, "onboarding-v9.hijri-age", "the v9 Hijri age for a stored date of birth (--born yyyy-MM-dd, default 1990-06-01)",
       "      --born yyyy-MM-dd", [](const auto& read) {
         std::string born = "1990-06-01";
         read([&](const std::string& o, const std::function<std::string()>& value) {
@@ -125,24 +119,24 @@ void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
           born = value();
           return true;
         });
-        auto& prefs = freshStore();
+        auto& prefs = freshPreviewStore();
         runtime::unawaited(prefs.setString(OnboardingDateOfBirthPageV9::kDateKey, born), "view");
         if (!savedDateOfBirthV9(platform::SharedPrefs::instance())) throw core::ArgumentError("--born wants a date as yyyy-MM-dd");
         return OnboardingHijriAgeRevealPageV9([] {}, true);
       });
-  add(registry, "onboarding-v9.where-heard", "the v9 where-did-you-hear question", "", [](const auto& read) {
+  addProfileView(registry, "onboarding-v9.where-heard", "the v9 where-did-you-hear question", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
-    freshStore();
+    freshPreviewStore();
     return OnboardingChoiceQuestionV9({.questionKey = OnboardingQuestionKey::whereHearAboutUs,
                                        .title = [](const AppLocalizations& l) { return l.onboardingDiscoveryQuestion(); },
                                        .options = onboarding_v9::whereHearAboutUsOptions()});
   });
-  add(registry, "onboarding-v9.routine", "the v9 prayer-routine question", "", [](const auto& read) {
+  addProfileView(registry, "onboarding-v9.routine", "the v9 prayer-routine question", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
-    freshStore();
+    freshPreviewStore();
     return OnboardingPrayerRoutinePageV9([] {}, true);
   });
-  add(registry, "onboarding-v9.routine-reply",
+  addProfileView(registry, "onboarding-v9.routine-reply",
       "the v9 prayer-routine reply for a stored routine (default late)",
       "      --routine onTime|late|mostDays|occasionally|starting", [](const auto& read) {
         std::optional<onboarding_v9::Routine> routine;
@@ -152,7 +146,7 @@ void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
           if (!routine) throw core::ArgumentError("--routine wants onTime|late|mostDays|occasionally|starting");
           return true;
         });
-        auto& prefs = freshStore();
+        auto& prefs = freshPreviewStore();
         if (routine)
           runtime::unawaited(prefs.setString("onboarding_question_prayer_routine", onboarding_v9::routineAnswer(*routine)), "view");
         return OnboardingPrayerRoutineReplyPageV9([] {}, true);

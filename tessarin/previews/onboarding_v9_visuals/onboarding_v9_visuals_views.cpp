@@ -20,11 +20,6 @@ namespace tessarin {
 
 namespace {
 
-// A navy page inside the phone's safe area.
-ui::WidgetPtr page(ui::WidgetPtr child) {
-  return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(child)})});
-}
-
 // Every glyph in declaration order, six to a row, each drawn on as the page lands.
 ui::WidgetPtr glyphGrid() {
   ui::WidgetList icons;
@@ -37,7 +32,7 @@ ui::WidgetPtr glyphGrid() {
          .child = ui::Center({.child = ZandrelIconV9({.glyph = g, .size = 36, .color = colour,
                                                       .entrance = ZandrelIconEntranceV9::onLanding})})}));
   }
-  return page(ui::Padding({.padding = ui::EdgeInsets::symmetric(0, 24),
+  return onV9Navy(ui::Padding({.padding = ui::EdgeInsets::symmetric(0, 24),
                            .child = ui::Center({.child = ui::SizedBox({.width = 6 * 56, .child = ui::Wrap({.children = icons})})})}));
 }
 
@@ -109,13 +104,13 @@ std::unique_ptr<ui::StateBase> RevealPreview::createState() const { return std::
 
 ui::WidgetPtr prayerScreen(double minute, WeatherCondition weather, bool reveal, bool use24h) {
   const TimelapseFrame frame = frameFor(onboardingV9LondonDay(core::DateTime::now()), minute, weather);
-  if (reveal) return page(RevealPreview(frame, use24h));
-  return page(phone(OnboardingPrayerScreenV9({.frame = frame, .screenSize = {366, 800}, .navBarBottomInset = 10.0}), {366, 800}));
+  if (reveal) return onV9Navy(RevealPreview(frame, use24h));
+  return onV9Navy(phone(OnboardingPrayerScreenV9({.frame = frame, .screenSize = {366, 800}, .navBarBottomInset = 10.0}), {366, 800}));
 }
 
 // The timelapse held at one sweep value, the weather still clear.
 ui::WidgetPtr timelapse(double sweep) {
-  return page(ui::Padding({.padding = ui::EdgeInsets::all(12),
+  return onV9Navy(ui::Padding({.padding = ui::EdgeInsets::all(12),
                            .child = OnboardingPrayerTimelapseV9({.sweep = std::make_shared<ui::AlwaysStoppedAnimation<double>>(sweep),
                                                                  .weather = std::make_shared<ui::AlwaysStoppedAnimation<double>>(0.0)})}));
 }
@@ -142,7 +137,7 @@ class GlobePreviewState final : public ui::State<GlobePreview> {
     std::optional<std::string> place;
     if (widget().route)
       if (auto near = platform::Gazetteer::nearest(widget().route->lat, widget().route->lng)) place = std::string(near->name);
-    return page(ui::Column(
+    return onV9Navy(ui::Column(
         {.children = {ui::SizedBox({.height = onboardingV9Size(400),
                                     .child = OnboardingMakkahGlobeV9({.idle = idle_,
                                                                       .moment = std::make_shared<ui::AlwaysStoppedAnimation<double>>(widget().moment),
@@ -160,7 +155,7 @@ std::unique_ptr<ui::StateBase> GlobePreview::createState() const { return std::m
 
 // The tab page's phone at the foot of a navy page.
 ui::WidgetPtr navBarPhone(const OnboardingTabBarChoiceV9& choice) {
-  return page(ui::Align({.alignment = ui::Alignment::bottomCenter(),
+  return onV9Navy(ui::Align({.alignment = ui::Alignment::bottomCenter(),
                          .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 0),
                                                .child = OnboardingNavBarPhoneV9(choice, core::Duration::milliseconds(360))})}));
 }

@@ -17,12 +17,6 @@
 namespace tessarin {
 namespace {
 
-PreviewAppOptions appOptions(const PreviewLanguage& language) {
-  PreviewAppOptions options{.rtl = language.rtl};
-  if (!language.lang.empty()) options.lang = language.lang;
-  return options;
-}
-
 // The language options and --night.
 PreviewLanguage readNight(const std::vector<std::string>& args, bool& night) {
   return readPreviewOptions(args, [&night](const std::string& option, const auto&) {
@@ -36,7 +30,7 @@ ui::WidgetPtr splashView(const std::vector<std::string>& args) {
   bool night = false;
   PreviewLanguage language = readNight(args, night);
   usePreviewStore();
-  return previewApp(PostOnboardingSplashScreen({.isNight = night}), appOptions(language));
+  return previewApp(PostOnboardingSplashScreen({.isNight = night}), previewAppOptions(language));
 }
 
 ui::WidgetPtr tourView(const std::vector<std::string>& args) {
@@ -69,7 +63,7 @@ ui::WidgetPtr tourView(const std::vector<std::string>& args) {
                                                              .child = ui::Align({.alignment = ui::Alignment::bottomCenter(),
                                                                                  .child = PremiumPostOnboardingSheet(
                                                                                      {.pages = pages, .entrySource = "debug", .initialPage = index})})})}),
-                    appOptions(language));
+                    previewAppOptions(language));
 }
 
 ui::WidgetPtr bannerView(const std::vector<std::string>& args) {
@@ -79,7 +73,7 @@ ui::WidgetPtr bannerView(const std::vector<std::string>& args) {
   return previewApp(ui::ColoredBox({.color = night ? ZandrelColor::sheetNavy : ui::Color(0xFFDCEBF7),
                                     .child = ui::Padding({.padding = ui::EdgeInsets::all(20),
                                                           .child = ui::Center({.child = PremiumSetupBanner({.isNight = night, .onTap = [] {}, .onDismiss = [] {}})})})}),
-                    appOptions(language));
+                    previewAppOptions(language));
 }
 
 }  // namespace
