@@ -25,7 +25,7 @@ namespace tessarin {
 
 namespace {
 
-ui::TextStyle poppins(double size, ui::Color color, ui::FontWeight weight = ui::FontWeight::w500) {
+ui::TextStyle whatsNewPoppins(double size, ui::Color color, ui::FontWeight weight = ui::FontWeight::w500) {
   return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .fontFamily = "Poppins"};
 }
 
@@ -52,7 +52,7 @@ ui::WidgetPtr FastingTrackerWhatsNewInfoModal::build(ui::BuildContext& context) 
   ui::BuildContext* c = &context;
 
   auto closeControl = fastingSheetCloseControl(context, Dimensions::dynamicSizeOf(30));
-  ui::TextStyle title = poppins(Dimensions::fontSize28(), ui::Color(0xFFFFFFFF));
+  ui::TextStyle title = whatsNewPoppins(Dimensions::fontSize28(), ui::Color(0xFFFFFFFF));
   ui::TextStyle underlined = title;
   underlined.decoration = ui::TextDecoration::underline;
   underlined.decorationColor = ui::Color(0xFFFFFFFF);
@@ -81,9 +81,9 @@ ui::WidgetPtr FastingTrackerWhatsNewInfoModal::build(ui::BuildContext& context) 
                     ui::SizedBox({.width = Dimensions::dynamicSizeOf(12)}),
                     ui::Expanded({.child = ui::Column(
                                       {.children = {ui::Text(l10n.fastingMissedLabel(),
-                                                             {.style = poppins(Dimensions::fontSize14(), ui::Color(0xFFFFFFFF))}),
+                                                             {.style = whatsNewPoppins(Dimensions::fontSize14(), ui::Color(0xFFFFFFFF))}),
                                                     ui::Text(fastingHijriDateText(l10n, core::DateTime::now()),
-                                                             {.style = poppins(Dimensions::fontSize12(), ui::Color(0x80FFFFFF),
+                                                             {.style = whatsNewPoppins(Dimensions::fontSize12(), ui::Color(0x80FFFFFF),
                                                                                ui::FontWeight::w400)})},
                                        .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
                     missedPrayerOption(fastingOptionLabel(l10n, "Health"), fastingReasonIcon("Health"))}});
@@ -104,24 +104,24 @@ ui::WidgetPtr FastingTrackerWhatsNewInfoModal::build(ui::BuildContext& context) 
             .child = ui::Container(
                 {.padding = ui::EdgeInsets::symmetric(0, Dimensions::dynamicSizeOf(14)),
                  .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(14)},
-                 .child = ui::Center({.child = ui::Text(action, {.style = poppins(Dimensions::fontSize15(), ZandrelColor::navy,
+                 .child = ui::Center({.child = ui::Text(action, {.style = whatsNewPoppins(Dimensions::fontSize15(), ZandrelColor::navy,
                                                                                   ui::FontWeight::w600)})})})})});
   ui::WidgetList content{
       ui::Align({.alignment = ui::AlignmentDirectional::centerEnd(), .child = closeControl}),
       ui::Text(localeUpperCase(l10n.tracker(), language),
-               {.style = poppins(Dimensions::fontSize10(), ZandrelColor::peach)}),
+               {.style = whatsNewPoppins(Dimensions::fontSize10(), ZandrelColor::peach)}),
       ui::SizedBox({.height = 6}),
       ui::Text::rich(ui::textSpan("", title, std::move(spans))),
       ui::SizedBox({.height = Dimensions::dynamicSizeOf(8)}),
-      ui::Text(l10n.fastingWhatsNewDescription(), {.style = poppins(Dimensions::fontSize14(), ui::Color(0x80FFFFFF),
+      ui::Text(l10n.fastingWhatsNewDescription(), {.style = whatsNewPoppins(Dimensions::fontSize14(), ui::Color(0x80FFFFFF),
                                                                     ui::FontWeight::w400)}),
       ui::SizedBox({.height = Dimensions::dynamicSizeOf(20)}),
-      navyCard({ui::Text(l10n.fastingWhatsNewReasonHelp(), {.style = poppins(Dimensions::fontSize13(), ui::Color(0xFFFFFFFF))}),
+      navyCard({ui::Text(l10n.fastingWhatsNewReasonHelp(), {.style = whatsNewPoppins(Dimensions::fontSize13(), ui::Color(0xFFFFFFFF))}),
                 ui::SizedBox({.height = Dimensions::dynamicSizeOf(12)}),
                 chips({{"Travel", false}, {"Health", true}, {"Other", false}}), ui::SizedBox({.height = gap}),
                 chips({{"Menstruation", false}, {"Pregnancy", false}})}),
       ui::SizedBox({.height = Dimensions::dynamicSizeOf(12)}),
-      navyCard({ui::Text(l10n.fastingWhatsNewMakeUpHelp(), {.style = poppins(Dimensions::fontSize13(), ui::Color(0xFFFFFFFF))}),
+      navyCard({ui::Text(l10n.fastingWhatsNewMakeUpHelp(), {.style = whatsNewPoppins(Dimensions::fontSize13(), ui::Color(0xFFFFFFFF))}),
                 ui::SizedBox({.height = Dimensions::dynamicSizeOf(12)}), sampleRow}),
       ui::SizedBox({.height = Dimensions::dynamicSizeOf(24)}),
       button,

@@ -19,7 +19,7 @@
 namespace tessarin {
 namespace {
 
-ui::TextStyle poppins(double size, ui::Color color, ui::FontWeight weight) {
+ui::TextStyle guidePoppins(double size, ui::Color color, ui::FontWeight weight) {
   return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .fontFamily = "Poppins"};
 }
 
@@ -84,8 +84,8 @@ class TrackerGuideSheetState final : public ui::State<TrackerGuideSheet> {
 
   ui::WidgetPtr page(const AppLocalizations& l10n, const TrackerGuidePage& p, int index, int count) {
     double side = Dimensions::dynamicSizeOf(24);
-    ui::TextStyle heading = poppins(Dimensions::fontSize20(), ui::Color(0xFFFFFFFF), ui::FontWeight::w600);
-    ui::TextStyle text = poppins(Dimensions::fontSize14(), ui::Color(0x80FFFFFF), ui::FontWeight::w400);
+    ui::TextStyle heading = guidePoppins(Dimensions::fontSize20(), ui::Color(0xFFFFFFFF), ui::FontWeight::w600);
+    ui::TextStyle text = guidePoppins(Dimensions::fontSize14(), ui::Color(0x80FFFFFF), ui::FontWeight::w400);
     ui::WidgetList body;
     if (index == 0) {
       body = {ui::Text(p.heading, {.style = heading, .textAlign = ui::TextAlign::center}),
@@ -113,7 +113,7 @@ class TrackerGuideSheetState final : public ui::State<TrackerGuideSheet> {
     auto box = ui::Container(
         {.padding = ui::EdgeInsets::symmetric(0, Dimensions::dynamicSizeOf(14)),
          .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(14)},
-         .child = ui::Center({.child = ui::Text(label, {.style = poppins(Dimensions::fontSize15(), ZandrelColor::navy,
+         .child = ui::Center({.child = ui::Text(label, {.style = guidePoppins(Dimensions::fontSize15(), ZandrelColor::navy,
                                                                          ui::FontWeight::w600)})})});
     return ui::GestureDetector({.onTap = [this] { ui::Navigator::pop(context()); },
                                 .child = ui::Semantics({.label = label, .button = true, .excludeSemantics = true, .child = box})});

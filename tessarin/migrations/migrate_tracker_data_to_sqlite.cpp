@@ -30,7 +30,7 @@ constexpr int64_t kWhiteDaysKind = 1;
 constexpr int64_t kShawwalKind = 2;
 constexpr int64_t kCompletedStatus = 1;
 
-void log(const std::string& message) {
+void logMigration(const std::string& message) {
   platform::log(platform::LogLevel::debug, "TrackerMigration", message);
 }
 
@@ -58,7 +58,7 @@ void rethrowIfBusy(const std::exception_ptr& error) {
 void skipItem(const std::exception_ptr& failure, const std::string& line, const char* operation,
               core::Json context) {
   rethrowIfBusy(failure);
-  log(line + describeError(failure));
+  logMigration(line + describeError(failure));
   report(failure, operation, std::move(context));
 }
 
@@ -77,7 +77,7 @@ std::optional<int64_t> hijriToGregorianDayKey(int64_t year, int64_t month, int64
   } catch (...) {
     auto error = std::current_exception();
     std::string date = std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(day);
-    log("Failed to convert Hijri date " + date + ": " + describeError(error));
+    logMigration("Failed to convert Hijri date " + date + ": " + describeError(error));
     core::Json context = core::Json::object();
     context["hijri_year"] = year;
     context["hijri_month"] = month;
@@ -139,7 +139,7 @@ void collectSunnahDates(const std::vector<std::string>& entries,
   }
 }
 
-runtime::Future<void> require(runtime::Future<bool> write, const std::string& key) {
+runtime::Future<void> requireWritten(runtime::Future<bool> write, const std::string& key) {
   bool ok = co_await write;
   if (!ok) throw std::runtime_error("could not write " + key);
 }
@@ -210,7 +210,7 @@ runtime::Future<void> MigrateTrackerDataToSqlite::up() const {
   // A value that is not a text fails the run here.
   std::optional<std::string> checkpoint =
       platform::strictValue<std::string>(prefs, TrackerSqliteMigrationState::kCheckpointKey);
-  log("Migration checkpoint: " + checkpoint.value_or("null"));
+  logMigration("Migration checkpoint: " + checkpoint.value_or("null"));
   using StepFn = runtime::Future<int64_t> (*)(Prefs&, TrackerDatabaseAccess&);
   static const StepFn stepFns[] = {migratePrayerHabits,   migrateMissedFasts,  migrateShawwalFasts,
                                    migrateWhiteDaysFasts, migrateMenstruation, migrateTrackerStats};
@@ -232,70 +232,70 @@ runtime::Future<void> MigrateTrackerDataToSqlite::up() const {
     checked.push_back(domain);
     auto validating = validateMigration(prefs, *db, checked);
     bool ok = co_await validating;
-    log(std::string(step.label) + (ok ? " validation passed" : " validation mismatch (non-fatal)"));
-    auto writing = require(prefs.setString(TrackerSqliteMigrationState::kCheckpointKey, step.checkpoint),
+    logMigration(std::string(step.label) + (ok ? " validation passed" : " validation mismatch (non-fatal)"));
+    auto writing = requireWritten(prefs.setString(TrackerSqliteMigrationState::kCheckpointKey, step.checkpoint),
                            TrackerSqliteMigrationState::kCheckpointKey);
     co_await writing;
   }
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
                 .count();
-  log("Records migrated: " + countMapText(counts));
-  log("Migration copy finished in " + std::to_string(ms) +
+  logMigration("Records migrated: " + countMapText(counts));
+  logMigration("Migration copy finished in " + std::to_string(ms) +
       "ms; content validation is deferred until after first frame");
 }
 
 runtime::Future<int64_t> MigrateTrackerDataToSqlite::migratePrayerHabits(Prefs& prefs,
                                                                          TrackerDatabaseAccess& db) {
   auto keys = keysWithPrefix(prefs, "habit,");
-  log("=== Starting Prayer Habits Migration ===");
-  log("Found " + std::to_string(keys.size()) + " habit keys in LocalStore");
+  logMigration("=== Starting Prayer Habits Migration ===");
+  logMigration("Found " + std::to_string(keys.size()) + " habit keys in LocalStore");
   int64_t count = 0;
   for (const auto& key : keys) {
-    log("Processing key: " + key);
+    logMigration("Processing key: " + key);
     auto parts = splitAt(key, ',');
     if (parts.size() != 5) {
-      log("  ❌ SKIP: Invalid format (expected 5 parts, got " + std::to_string(parts.size()) + ")");
+      logMigration("  ❌ SKIP: Invalid format (expected 5 parts, got " + std::to_string(parts.size()) + ")");
       continue;
     }
     int64_t y, m, d;
     bool oy = parseInt64(parts[1], y), om = parseInt64(parts[2], m), od = parseInt64(parts[3], d);
     if (!oy || !om || !od) {
       auto t = [](bool ok, int64_t v) { return ok ? std::to_string(v) : std::string("null"); };
-      log("  ❌ SKIP: Invalid date components (year=" + t(oy, y) + ", month=" + t(om, m) +
+      logMigration("  ❌ SKIP: Invalid date components (year=" + t(oy, y) + ", month=" + t(om, m) +
           ", day=" + t(od, d) + ")");
       continue;
     }
-    log("  ✓ Parsed date: " + std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d));
+    logMigration("  ✓ Parsed date: " + std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d));
     auto prayer = parseTrackerPrayerName(parts[4]);
     if (!prayer) {
-      log("  ❌ SKIP: Invalid prayer name: \"" + parts[4] + "\"");
+      logMigration("  ❌ SKIP: Invalid prayer name: \"" + parts[4] + "\"");
       continue;
     }
-    log("  ✓ Parsed prayer: " + toString(prayerNameFromInt(*prayer)));
+    logMigration("  ✓ Parsed prayer: " + toString(prayerNameFromInt(*prayer)));
     std::exception_ptr failure;
     try {
       int64_t status = platform::strictValue<int64_t>(prefs, key).value_or(0);
-      log("  ✓ Status: " + std::to_string(status));
+      logMigration("  ✓ Status: " + std::to_string(status));
       auto writing = db.upsertPrayerHabit(y * 10000 + m * 100 + d, *prayer, status, toInt(PrayerSource::ui));
       co_await writing;
       ++count;
-      log("  ✅ SUCCESS: Migrated to SQLite (total: " + std::to_string(count) + ")");
+      logMigration("  ✅ SUCCESS: Migrated to SQLite (total: " + std::to_string(count) + ")");
     } catch (...) {
       failure = std::current_exception();
     }
     if (failure) {
       rethrowIfBusy(failure);
-      log("  ❌ FAILED: " + describeError(failure));
-      log("Failed to migrate prayer habit key: " + key + " - " + describeError(failure));
+      logMigration("  ❌ FAILED: " + describeError(failure));
+      logMigration("Failed to migrate prayer habit key: " + key + " - " + describeError(failure));
       core::Json context = core::Json::object();
       context["key"] = key;
       context["domain"] = "prayer_habits";
       report(failure, "migrate_prayer_habit", std::move(context));
     }
   }
-  log("=== Prayer Habits Migration Complete ===");
-  log("Successfully migrated: " + std::to_string(count));
-  log("Failed: " + std::to_string(int64_t(keys.size()) - count));
+  logMigration("=== Prayer Habits Migration Complete ===");
+  logMigration("Successfully migrated: " + std::to_string(count));
+  logMigration("Failed: " + std::to_string(int64_t(keys.size()) - count));
   co_return count;
 }
 
@@ -358,7 +358,7 @@ runtime::Future<int64_t> MigrateTrackerDataToSqlite::migrateWhiteDaysFasts(Prefs
       entries = listOrEmpty(prefs, key);
     } catch (...) {
       auto error = std::current_exception();
-      log("Failed to process white days key: " + key + " - " + describeError(error));
+      logMigration("Failed to process white days key: " + key + " - " + describeError(error));
       core::Json context = core::Json::object();
       context["key"] = key;
       context["domain"] = "white_days_fasts";
@@ -397,7 +397,7 @@ runtime::Future<int64_t> MigrateTrackerDataToSqlite::migrateMenstruation(Prefs& 
       ++parsed;
       if (seen.insert(*entry).second) selected.push_back(*entry);
     }
-    log("Added " + std::to_string(parsed) + " manually selected prayers");
+    logMigration("Added " + std::to_string(parsed) + " manually selected prayers");
   }
   std::string deselectedText = prefs.getString("deselectedMenstruationPrayers").value_or("");
   if (!deselectedText.empty()) {
@@ -408,7 +408,7 @@ runtime::Future<int64_t> MigrateTrackerDataToSqlite::migrateMenstruation(Prefs& 
     }
     size_t before = selected.size();
     std::erase_if(selected, [&](const TrackerSlot& e) { return deselected.count(e) > 0; });
-    log("Removed " + std::to_string(before - selected.size()) + " deselected prayers");
+    logMigration("Removed " + std::to_string(before - selected.size()) + " deselected prayers");
   }
   int64_t count = 0;
   for (const auto& e : selected) {
@@ -418,7 +418,7 @@ runtime::Future<int64_t> MigrateTrackerDataToSqlite::migrateMenstruation(Prefs& 
       co_await writing;
       std::string key = habitKey(e.dayKey / 10000, (e.dayKey % 10000) / 100, e.dayKey % 100,
                                  toKeyString(prayerNameFromInt(e.prayerIndex)));
-      auto backfill = require(prefs.setInt(key, kStatusExcused), key);
+      auto backfill = requireWritten(prefs.setInt(key, kStatusExcused), key);
       co_await backfill;
       ++count;
     } catch (...) {
@@ -426,7 +426,7 @@ runtime::Future<int64_t> MigrateTrackerDataToSqlite::migrateMenstruation(Prefs& 
     }
     if (failure) {
       rethrowIfBusy(failure);
-      log("Failed to migrate excused prayer: " + std::to_string(e.dayKey) + "/" +
+      logMigration("Failed to migrate excused prayer: " + std::to_string(e.dayKey) + "/" +
           std::to_string(e.prayerIndex) + " - " + describeError(failure));
       core::Json context = core::Json::object();
       context["day_key"] = e.dayKey;
@@ -435,7 +435,7 @@ runtime::Future<int64_t> MigrateTrackerDataToSqlite::migrateMenstruation(Prefs& 
       report(failure, "migrate_excused_prayer", std::move(context));
     }
   }
-  log("Migrated " + std::to_string(count) +
+  logMigration("Migrated " + std::to_string(count) +
       " excused prayers for menstruation (including LocalStore backfill)");
   co_return count;
 }
@@ -455,7 +455,7 @@ runtime::Future<int64_t> MigrateTrackerDataToSqlite::migrateTrackerStats(Prefs& 
     }
     if (failure) {
       rethrowIfBusy(failure);
-      log("Skipped tracker-stat key \"" + key + "\": " + describeError(failure));
+      logMigration("Skipped tracker-stat key \"" + key + "\": " + describeError(failure));
     }
   };
   std::vector<std::string> badges, modals;
@@ -477,7 +477,7 @@ runtime::Future<int64_t> MigrateTrackerDataToSqlite::migrateTrackerStats(Prefs& 
     }
     if (failure) {
       rethrowIfBusy(failure);
-      log("Skipped tracker-stat key \"feedbackPrayerDayStreak\": " + describeError(failure));
+      logMigration("Skipped tracker-stat key \"feedbackPrayerDayStreak\": " + describeError(failure));
     }
   }
   if (prefs.containsKey("feedbackModalShown"))
@@ -488,7 +488,7 @@ runtime::Future<int64_t> MigrateTrackerDataToSqlite::migrateTrackerStats(Prefs& 
 
 runtime::Future<bool> MigrateTrackerDataToSqlite::validateMigration(Prefs& prefs, TrackerDatabaseAccess& db,
                                                                     std::vector<std::string> domains) {
-  log("Starting migration validation for domains: " + listText(domains) + "...");
+  logMigration("Starting migration validation for domains: " + listText(domains) + "...");
   try {
     auto wants = [&](const char* d) { return std::find(domains.begin(), domains.end(), d) != domains.end(); };
     CountMap expected, actual;
@@ -561,7 +561,7 @@ runtime::Future<bool> MigrateTrackerDataToSqlite::validateMigration(Prefs& prefs
     if (!lines.empty()) {
       std::string message;
       for (size_t i = 0; i < lines.size(); ++i) message += (i ? "\n" : "") + lines[i];
-      log("Migration validation mismatch (non-fatal):\n" + message);
+      logMigration("Migration validation mismatch (non-fatal):\n" + message);
       core::Json context = core::Json::object();
       context["expected_counts"] = countsJson(expected);
       context["actual_counts"] = countsJson(actual);
@@ -570,12 +570,12 @@ runtime::Future<bool> MigrateTrackerDataToSqlite::validateMigration(Prefs& prefs
              "validate_migration", std::move(context));
       co_return false;
     }
-    log("Migration validation passed successfully");
-    log("Validated counts: " + countMapText(actual));
+    logMigration("Migration validation passed successfully");
+    logMigration("Validated counts: " + countMapText(actual));
     co_return true;
   } catch (...) {
     auto error = std::current_exception();
-    log("Unexpected error during validation (non-fatal): " + describeError(error));
+    logMigration("Unexpected error during validation (non-fatal): " + describeError(error));
     report(error, "validate_migration_unexpected", core::Json::object());
   }
   co_return false;

@@ -15,9 +15,9 @@
 namespace tessarin {
 namespace {
 
-platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
+platform::SharedPreferences& handlerPrefs() { return platform::SharedPrefs::instance(); }
 
-runtime::Future<void> require(runtime::Future<bool> write, std::string what) {
+runtime::Future<void> requireStored(runtime::Future<bool> write, std::string what) {
   bool ok = co_await write;
   if (!ok) throw std::runtime_error("Failed to " + what);
 }
@@ -31,43 +31,43 @@ TrackerMigrationHooks defaultHooks() {
 
 // An int stored as exactly 0; an absent key or another value is not.
 bool storedZero(const char* key) {
-  auto v = prefs().get(key);
+  auto v = handlerPrefs().get(key);
   return v && std::holds_alternative<int64_t>(*v) && std::get<int64_t>(*v) == 0;
 }
 
 bool storedFalse(const char* key) {
-  auto v = prefs().get(key);
+  auto v = handlerPrefs().get(key);
   return v && std::holds_alternative<bool>(*v) && !std::get<bool>(*v);
 }
 
 runtime::Future<void> moveAccidentalCustomToAutomatic() {
   using M = MigrateMalaysiaAccidentalCustomToAutomatic;
-  auto preset = prefs().get("paramInt");
+  auto preset = handlerPrefs().get("paramInt");
   if (!preset || !std::holds_alternative<int64_t>(*preset) || std::get<int64_t>(*preset) != M::kMalaysiaPreset) {
     co_return;
   }
   // Decided before the marker key is removed below.
-  bool restoreAdjustments = storedFalse("autoAdjustmentSet") && !prefs().containsKey(M::kCustomMarkerKey);
+  bool restoreAdjustments = storedFalse("autoAdjustmentSet") && !handlerPrefs().containsKey(M::kCustomMarkerKey);
   for (const char* key : {"fajrAdjustment", "sunriseAdjustment", "dhuhrAdjustment", "asrAdjustment",
                           "maghribAdjustment", "ishaAdjustment"}) {
     restoreAdjustments = restoreAdjustments && storedZero(key);
   }
   if (storedFalse("autoAngleSet")) {
-    auto removing = require(prefs().remove(M::kCustomMarkerKey), "remove customAdjustmentsOnCorrectedPreset");
+    auto removing = requireStored(handlerPrefs().remove(M::kCustomMarkerKey), "remove customAdjustmentsOnCorrectedPreset");
     co_await removing;
-    auto fajr = prefs().get("fajrAngle"), isha = prefs().get("ishaAngle");
+    auto fajr = handlerPrefs().get("fajrAngle"), isha = handlerPrefs().get("ishaAngle");
     auto angle = [](const std::optional<platform::PrefValue>& v) -> std::optional<double> {
       if (v && std::holds_alternative<double>(*v)) return std::get<double>(*v);
       return std::nullopt;
     };
     auto f = angle(fajr), i = angle(isha);
     if (f && i && *i == 18.0 && (*f == 20.0 || *f == 9.0)) {
-      auto writing = require(prefs().setBool("autoAngleSet", true), "write autoAngleSet");
+      auto writing = requireStored(handlerPrefs().setBool("autoAngleSet", true), "write autoAngleSet");
       co_await writing;
     }
   }
   if (restoreAdjustments) {
-    auto writing = require(prefs().setBool("autoAdjustmentSet", true), "write autoAdjustmentSet");
+    auto writing = requireStored(handlerPrefs().setBool("autoAdjustmentSet", true), "write autoAdjustmentSet");
     co_await writing;
   }
 }
@@ -82,11 +82,11 @@ TrackerMigrationHooks& TrackerMigrationHooks::current() {
 void TrackerMigrationHooks::reset() { current() = defaultHooks(); }
 
 runtime::Future<void> MigrateMalaysiaAccidentalCustomToAutomatic::run() {
-  if (prefs().getBool(kDoneKey).value_or(false)) co_return;
+  if (handlerPrefs().getBool(kDoneKey).value_or(false)) co_return;
   // A failed move leaves the flag unset, so the step runs again at the next start.
   auto moving = moveAccidentalCustomToAutomatic();
   co_await moving;
-  auto marking = require(prefs().setBool(kDoneKey, true), "write malaysiaAccidentalCustomToAutomaticDone");
+  auto marking = requireStored(handlerPrefs().setBool(kDoneKey, true), "write malaysiaAccidentalCustomToAutomaticDone");
   co_await marking;
 }
 
@@ -116,10 +116,10 @@ runtime::Future<void> MigrationHandler::init() {
   goose::Goose goose(
       migrations_,
       [](int64_t count) -> runtime::Future<void> {
-        auto writing = require(prefs().setInt(kMigrationStateKey, count), "write migration_state");
+        auto writing = requireStored(handlerPrefs().setInt(kMigrationStateKey, count), "write migration_state");
         co_await writing;
       },
-      [] { return runtime::Future<std::optional<int64_t>>::value(prefs().getInt(kMigrationStateKey)); });
+      [] { return runtime::Future<std::optional<int64_t>>::value(handlerPrefs().getInt(kMigrationStateKey)); });
 
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::exception_ptr error;
@@ -153,12 +153,12 @@ runtime::Future<void> MigrationHandler::reportMalaysiaStepFailure() {
 }
 
 runtime::Future<void> MigrationHandler::resetTrackerMigrationSentinels(platform::SharedPreferences& preferences) {
-  auto removing = require(preferences.remove(kMigrationCheckpointKey), "remove migration_checkpoint");
+  auto removing = requireStored(preferences.remove(kMigrationCheckpointKey), "remove migration_checkpoint");
   co_await removing;
   auto resetting = TrackerMigrationHooks::current().resetMigrationState(preferences);
   co_await resetting;
   int64_t stored = preferences.getInt(kMigrationStateKey).value_or(0);
-  auto writing = require(preferences.setInt(kMigrationStateKey, std::min(stored, trackerMigrationRerunState)),
+  auto writing = requireStored(preferences.setInt(kMigrationStateKey, std::min(stored, trackerMigrationRerunState)),
                          "write migration_state");
   co_await writing;
 }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int64_t kMaxSpanDays = kMaxMenstruationSpanDays;
 
-void log(const std::string& message) {
+void logSqliteMigration(const std::string& message) {
   platform::log(platform::LogLevel::debug, "MenstruationBackfill", message);
 }
 
@@ -84,7 +84,7 @@ void addPeriod(SlotList& slots, const PrayerIdentifier& start, const core::DateT
                int64_t endCount) {
   int64_t span = calendarDaysUntil(start.date, endDate);
   if (span < 0 || span > kMaxSpanDays) {
-    log("Skipped period spanning " + std::to_string(span) + " days (corrupt/phantom guard)");
+    logSqliteMigration("Skipped period spanning " + std::to_string(span) + " days (corrupt/phantom guard)");
     return;
   }
   for (const auto& slot : expandMenstruationPeriodSlots(start.date, start.prayerName, endDate, endCount)) {
@@ -92,7 +92,7 @@ void addPeriod(SlotList& slots, const PrayerIdentifier& start, const core::DateT
   }
 }
 
-runtime::Future<void> require(runtime::Future<bool> write, std::string key) {
+runtime::Future<void> requireKept(runtime::Future<bool> write, std::string key) {
   if (!co_await write) throw std::runtime_error("could not write " + key);
 }
 
@@ -129,7 +129,7 @@ runtime::Future<void> MigrateMenstruationExcusedBackfill::up() const {
       auto filling = fillPeriodsTable(prefs);
       co_await filling;
     } catch (...) {
-      log("Skipped periods-table population (non-fatal): " + describeError(std::current_exception()));
+      logSqliteMigration("Skipped periods-table population (non-fatal): " + describeError(std::current_exception()));
     }
     auto slots = deriveExcusedSlots();
     if (slots.empty()) co_return;
@@ -142,7 +142,7 @@ runtime::Future<void> MigrateMenstruationExcusedBackfill::up() const {
       if (stored && std::get<int64_t>(*stored) != 0) continue;  // the user's own status stays
       std::exception_ptr failure;
       try {
-        auto writing = require(prefs.setInt(key, kStatusExcused), key);
+        auto writing = requireKept(prefs.setInt(key, kStatusExcused), key);
         co_await writing;
         auto excusing = sql.setPrayerExcusedForMenstruation(slot.date, slot.prayerName);
         co_await excusing;
@@ -151,14 +151,14 @@ runtime::Future<void> MigrateMenstruationExcusedBackfill::up() const {
         failure = std::current_exception();
       }
       if (failure) {
-        log("Skipped backfill slot " + slot.date.toString() + "/" + toString(slot.prayerName) + ": " +
+        logSqliteMigration("Skipped backfill slot " + slot.date.toString() + "/" + toString(slot.prayerName) + ": " +
             describeError(failure));
       }
     }
-    log("Backfilled " + std::to_string(count) + " excused prayer statuses (" + std::to_string(slots.size()) +
+    logSqliteMigration("Backfilled " + std::to_string(count) + " excused prayer statuses (" + std::to_string(slots.size()) +
         " candidates)");
   } catch (...) {
-    log("Menstruation backfill failed (non-fatal): " + describeError(std::current_exception()));
+    logSqliteMigration("Menstruation backfill failed (non-fatal): " + describeError(std::current_exception()));
   }
 }
 

@@ -26,7 +26,7 @@ namespace tessarin {
 namespace {
 
 constexpr const char* kCategory = "🗄️ [TRACKER_MIGRATION]";
-constexpr int64_t kWhiteKind = 1, kShawwalKind = 2;
+constexpr int64_t kWhiteRowKind = 1, kShawwalRowKind = 2;
 
 std::string habitKey(int64_t dayKey, int64_t prayer) {
   return SharedPrefsTrackerRepository::buildMenstruationEntry(dayKey, prayer);
@@ -68,10 +68,10 @@ TrackerStoreRecovery::Restored TrackerStoreRecovery::restoredEntries(const Track
   std::vector<std::string> shawwal;
   std::map<std::string, std::vector<std::string>> white;
   for (const auto& row : db.sunnahFasts) {
-    if (row.kind != kWhiteKind && row.kind != kShawwalKind) continue;  // the preference store has no other kind
+    if (row.kind != kWhiteRowKind && row.kind != kShawwalRowKind) continue;  // the preference store has no other kind
     SunnahFastingDay day{row.id, std::to_string(row.hijriMonth), std::to_string(row.hijriDay), std::to_string(row.hijriYear),
-                         row.kind == kShawwalKind ? "Shawwal" : "White"};
-    if (row.kind == kShawwalKind) {
+                         row.kind == kShawwalRowKind ? "Shawwal" : "White"};
+    if (row.kind == kShawwalRowKind) {
       shawwal.push_back(day.toJson().dump());
     } else {
       white[SharedPrefsTrackerRepository::buildWhiteDaysKey(row.hijriYear, row.hijriMonth)].push_back(day.toJson().dump());

@@ -14,7 +14,7 @@ namespace tessarin {
 
 namespace {
 
-constexpr const char* kCategory = "🗄️ [TRACKER_MIGRATION]";
+constexpr const char* kRepositoryCategory = "🗄️ [TRACKER_MIGRATION]";
 constexpr int64_t kWhiteDaysKind = 1;
 constexpr int64_t kShawwalKind = 2;
 constexpr int64_t kCompleted = 1;
@@ -47,7 +47,7 @@ std::optional<int64_t> madeUpDayKeyFor(const FastingDay& fast) {
   return std::nullopt;
 }
 
-int64_t intOrZero(const std::string& text) {
+int64_t parsedOrZero(const std::string& text) {
   int64_t n;
   return parseInt64(text, n) ? n : 0;
 }
@@ -95,7 +95,7 @@ runtime::Future<void> SqliteTrackerRepository::setPrayerStatus(core::DateTime da
   if (!isValidPrayerStatus(status)) {
     ZandrelLogger::error("Refused prayer status " + std::to_string(status) + " for " + habitKey(date, prayer) +
                              ": a status is 0 to 3",
-                         kCategory);
+                         kRepositoryCategory);
     co_return;
   }
   auto writing = db->upsertPrayerHabit(DayKeyHelper::fromDate(date), toInt(prayer), status, toInt(source));
@@ -238,7 +238,7 @@ runtime::Future<void> SqliteTrackerRepository::updateMissedFastingDay(FastingDay
     if (!row) {
       ZandrelLogger::error("Entry not found for date " + fast.date.toString() + " (missedDayKey=" + std::to_string(key) +
                                ")",
-                           kCategory);
+                           kRepositoryCategory);
       co_return;
     }
     id = row->id;
@@ -281,7 +281,7 @@ runtime::Future<std::vector<SunnahFastingDay>> SqliteTrackerRepository::getWhite
 
 runtime::Future<std::string> SqliteTrackerRepository::addSunnahFastingDay(SunnahFastingDay day) {
   auto db = this->db();
-  int64_t d = intOrZero(day.day), m = intOrZero(day.month), y = intOrZero(day.year);
+  int64_t d = parsedOrZero(day.day), m = parsedOrZero(day.month), y = parsedOrZero(day.year);
   auto key = hijriToGregorianDayKey(y, m, d);
   if (!key) {
     throw std::runtime_error("Invalid Hijri date: " + std::to_string(y) + "/" + std::to_string(m) + "/" +
@@ -298,7 +298,7 @@ runtime::Future<void> SqliteTrackerRepository::removeSunnahFastingDay(SunnahFast
     co_await removing;
     co_return;
   }
-  int64_t d = intOrZero(day.day), m = intOrZero(day.month), y = intOrZero(day.year);
+  int64_t d = parsedOrZero(day.day), m = parsedOrZero(day.month), y = parsedOrZero(day.year);
   int64_t kind = kindOf(day);
   auto reading = db->getSunnahFastsByHijriDate(m, y);
   auto rows = co_await reading;

@@ -8,8 +8,6 @@
 namespace tessarin {
 namespace {
 
-constexpr ui::Color kWhite{0xFFFFFFFF};
-
 // The frame both cards share; the margins are fixed points, not design sizes.
 ui::WidgetPtr frame(ui::Color border, double radius, ui::EdgeInsetsGeometry padding, ui::WidgetPtr child) {
   return ui::Container({.padding = padding,
@@ -27,7 +25,7 @@ namespace notification_settings {
 
 ui::WidgetPtr CalculationMethodOption::build(ui::BuildContext&) const {
   bool large = Device::get().isLargeScreen;
-  ui::Color tint = args.isSelected ? ZandrelColor::peach : kWhite;
+  ui::Color tint = args.isSelected ? ZandrelColor::peach : ui::Colors::white;
   ui::WidgetPtr icon;
   if (args.iconAsset) {
     icon = ui::SizedBox({.width = 24, .height = 24,
@@ -62,10 +60,10 @@ namespace prayer_settings {
 
 ui::WidgetPtr CalculationMethodOption::build(ui::BuildContext&) const {
   ui::TextStyle title = ZandrelTextStyle::bodyLarge();
-  title.color = args.isSelected ? ZandrelColor::peach : kWhite;
+  title.color = args.isSelected ? ZandrelColor::peach : ui::Colors::white;
   ui::WidgetList lines{ui::Text(args.title, {.style = title})};
   if (args.subtitle) {
-    ui::Color c = args.isDimmed ? ui::Color(0xFF616161) : kWhite;
+    ui::Color c = args.isDimmed ? ui::Color(0xFF616161) : ui::Colors::white;
     lines.push_back(ui::SizedBox({.height = 1}));
     lines.push_back(ui::Text(*args.subtitle, {.style = ui::TextStyle{.color = c.withOpacity(0.32), .fontSize = 11.5}}));
   }

@@ -25,7 +25,7 @@
 namespace tessarin {
 namespace {
 
-double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
+double frameScaled(double v) { return Dimensions::dynamicSizeOf(v); }
 constexpr ui::Color kWhite{0xFFFFFFFF};
 
 // The rounded close cross of the back button.
@@ -68,27 +68,27 @@ ui::WidgetPtr BottomSheetWidget::build(ui::BuildContext& context) const {
   ui::WidgetList column;
   if (args.navigationTitle) {
     column.push_back(ui::Text(*args.navigationTitle,
-                              {.style = ui::TextStyle{.color = ZandrelColor::peach, .fontSize = scaled(10),
+                              {.style = ui::TextStyle{.color = ZandrelColor::peach, .fontSize = frameScaled(10),
                                                       .fontWeight = ui::FontWeight::w500, .height = 1.2,
                                                       .fontFamily = "Poppins"},
                                .textAlign = textAlign}));
-    column.push_back(ui::SizedBox({.height = scaled(6)}));
+    column.push_back(ui::SizedBox({.height = frameScaled(6)}));
   }
   ui::WidgetPtr title = ui::Semantics(
       {.header = true,
-       .child = ui::Text(args.title, {.style = ui::TextStyle{.color = kWhite, .fontSize = scaled(24),
+       .child = ui::Text(args.title, {.style = ui::TextStyle{.color = kWhite, .fontSize = frameScaled(24),
                                                              .fontWeight = ui::FontWeight::w500, .height = 1.2,
                                                              .fontFamily = "Poppins"},
                                       .textAlign = textAlign})});
   if (args.titleTrailing) {
-    column.push_back(ui::Row({.children = {ui::Flexible({.child = title}), ui::SizedBox({.width = scaled(8)}),
+    column.push_back(ui::Row({.children = {ui::Flexible({.child = title}), ui::SizedBox({.width = frameScaled(8)}),
                                            args.titleTrailing},
                               .mainAxisAlignment = center ? ui::MainAxisAlignment::center : ui::MainAxisAlignment::start}));
   } else {
     column.push_back(title);
   }
   if (!args.description.empty()) {
-    column.push_back(ui::SizedBox({.height = scaled(8)}));
+    column.push_back(ui::SizedBox({.height = frameScaled(8)}));
     column.push_back(ui::Text(args.description, {.style = ui::TextStyle{.color = kWhite.withOpacity(0.36),
                                                                         .fontSize = Dimensions::fontSize14()},
                                                  .textAlign = textAlign}));
@@ -98,7 +98,7 @@ ui::WidgetPtr BottomSheetWidget::build(ui::BuildContext& context) const {
                                                               .crossAxisAlignment = align})})};
   if (args.onBack) {
     std::string label = args.backSemanticsLabel ? *args.backSemanticsLabel : l10n ? l10n->back() : "back";
-    headerRow.push_back(ui::SizedBox({.width = scaled(12)}));
+    headerRow.push_back(ui::SizedBox({.width = frameScaled(12)}));
     headerRow.push_back(ui::Semantics(
         {.label = label,
          .button = true,
@@ -113,18 +113,18 @@ ui::WidgetPtr BottomSheetWidget::build(ui::BuildContext& context) const {
                                             {.alignment = ui::Alignment::center(),
                                              .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                                                              .shape = ui::BoxShape::circle},
-                                             .width = scaled(32),
-                                             .height = scaled(32),
-                                             .child = backGlyph(args.backIcon, scaled(15))})})})})}));
+                                             .width = frameScaled(32),
+                                             .height = frameScaled(32),
+                                             .child = backGlyph(args.backIcon, frameScaled(15))})})})})}));
   }
   ui::WidgetPtr header = ui::Padding(
-      {.padding = ui::EdgeInsetsDirectional{scaled(30), scaled(27), scaled(30),
-                                            scaled(args.description.empty() ? 8 : 20)}
+      {.padding = ui::EdgeInsetsDirectional{frameScaled(30), frameScaled(27), frameScaled(30),
+                                            frameScaled(args.description.empty() ? 8 : 20)}
                       .resolve(ui::Directionality::of(context)),
        .child = ui::Row({.children = std::move(headerRow),
                          .crossAxisAlignment = center ? ui::CrossAxisAlignment::center : ui::CrossAxisAlignment::start})});
 
-  double a = scaled(24);
+  double a = frameScaled(24);
   if (!args.footer) a = std::max(a, media.padding.bottom);
   ui::WidgetPtr body = args.body;
   ui::WidgetPtr scrolling;
@@ -146,7 +146,7 @@ ui::WidgetPtr BottomSheetWidget::build(ui::BuildContext& context) const {
   }
   ui::WidgetList parts{ui::Expanded({.child = scrolling})};
   if (args.footer)
-    parts.push_back(ui::Padding({.padding = ui::EdgeInsets::only(0, 0, 0, scaled(12) + media.padding.bottom),
+    parts.push_back(ui::Padding({.padding = ui::EdgeInsets::only(0, 0, 0, frameScaled(12) + media.padding.bottom),
                                  .child = args.footer}));
   return ui::AnimatedPadding(
       {.padding = ui::EdgeInsets::only(0, 0, 0, K),
@@ -157,7 +157,7 @@ ui::WidgetPtr BottomSheetWidget::build(ui::BuildContext& context) const {
             .height = height,
             .child = ui::DecoratedBox(
                 {.decoration = {.color = ZandrelColor::sheetNavy,
-                                .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(scaled(15)), {})},
+                                .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(frameScaled(15)), {})},
                  .child = ui::Padding({.padding = ui::EdgeInsets::only(media.padding.left, 0, media.padding.right, 0),
                                        .child = ui::Column({.children = std::move(parts)})})})})});
 }
@@ -380,17 +380,17 @@ class WarningBannerState : public ui::State<WarningBanner> {
     const auto& a = widget().args;
     ui::Color ink = ZandrelColor::sheetNavy;
     ui::WidgetPtr card = ui::Container(
-        {.padding = ui::EdgeInsets::symmetric(scaled(14), scaled(10)),
-         .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(scaled(10))},
+        {.padding = ui::EdgeInsets::symmetric(frameScaled(14), frameScaled(10)),
+         .decoration = ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(frameScaled(10))},
          .child = ui::Column(
              {.children = {ui::Row({.children = {ImageAssetWidget({.assetName = "warning_symbol_blue.png",
-                                                                   .height = scaled(13), .width = scaled(14.4)}),
-                                                 ui::SizedBox({.width = scaled(8)}),
+                                                                   .height = frameScaled(13), .width = frameScaled(14.4)}),
+                                                 ui::SizedBox({.width = frameScaled(8)}),
                                                  ui::Expanded({.child = SmallTextWidget(
                                                                    {.color = ink, .text = a.title,
                                                                     .fontSize = Dimensions::fontSize13(),
                                                                     .fontWeight = ui::FontWeight::w600})})}}),
-                           ui::SizedBox({.height = scaled(5)}),
+                           ui::SizedBox({.height = frameScaled(5)}),
                            ui::Text(a.helpText, {.style = ui::TextStyle{.color = ink, .fontSize = Dimensions::fontSize13(),
                                                                          .fontWeight = ui::FontWeight::w500}})},
               .crossAxisAlignment = ui::CrossAxisAlignment::start})});
@@ -406,9 +406,9 @@ class WarningBannerState : public ui::State<WarningBanner> {
                                    .child = ui::GestureDetector(
                                        {.onTap = [this] { runtime::unawaited(dismiss(), "dismissing a warning"); },
                                         .child = ImageAssetWidget({.assetName = "Close_symbol.png",
-                                                                   .height = scaled(20), .width = scaled(20)})})})}));
+                                                                   .height = frameScaled(20), .width = frameScaled(20)})})})}));
     }
-    return ui::Padding({.padding = ui::EdgeInsets::only(scaled(24), 20, scaled(24), 0),
+    return ui::Padding({.padding = ui::EdgeInsets::only(frameScaled(24), 20, frameScaled(24), 0),
                         .child = ui::Stack({.children = std::move(layers)})});
   }
 };

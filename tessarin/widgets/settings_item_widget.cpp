@@ -16,7 +16,7 @@
 namespace tessarin {
 namespace {
 
-double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
+double itemScaled(double v) { return Dimensions::dynamicSizeOf(v); }
 
 }  // namespace
 
@@ -38,11 +38,11 @@ ui::WidgetPtr SettingsItemWidget::build(ui::BuildContext& context) const {
     if (!a.imageName) throw core::ArgumentError("a settings row with an image needs imageName", "imageName");
     leading = a.isSvg ? ui::WidgetPtr(SVGImage({.assetName = *a.imageName,
                                                 .color = ui::Color(0xFFFFFFFF),
-                                                .height = scaled(18),
-                                                .width = scaled(15)}))
+                                                .height = itemScaled(18),
+                                                .width = itemScaled(15)}))
                       : ui::WidgetPtr(ImageAssetWidget({.assetName = *a.imageName,
-                                                        .height = scaled(18),
-                                                        .width = scaled(15),
+                                                        .height = itemScaled(18),
+                                                        .width = itemScaled(15),
                                                         .color = ui::Color(0xFFFFFFFF)}));
   } else {
     if (!a.icon) throw core::ArgumentError("a settings row without an image needs icon", "icon");
@@ -53,8 +53,8 @@ ui::WidgetPtr SettingsItemWidget::build(ui::BuildContext& context) const {
   }
   // Centred on the title's first line however many lines it wraps to.
   leading = ui::SizedBox({.height = titleLineHeight(context), .child = ui::Center({.child = leading})});
-  ui::WidgetList row{ui::Flexible({.child = ui::Row({.children = {ui::SizedBox({.width = scaled(16)}), leading,
-                                                                  ui::SizedBox({.width = scaled(12)}),
+  ui::WidgetList row{ui::Flexible({.child = ui::Row({.children = {ui::SizedBox({.width = itemScaled(16)}), leading,
+                                                                  ui::SizedBox({.width = itemScaled(12)}),
                                                                   ui::Flexible({.child = MediumTextWidget({.text = a.title})})},
                                                      .crossAxisAlignment = ui::CrossAxisAlignment::start})})};
   if (a.tags && !a.tags->empty()) {
@@ -62,8 +62,8 @@ ui::WidgetPtr SettingsItemWidget::build(ui::BuildContext& context) const {
                                .child = SettingsTagBadges(*a.tags)}));
   }
   auto inside = ui::Container(
-      {.padding = ui::EdgeInsets::symmetric(0, scaled(10)),
-       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(scaled(10))},
+      {.padding = ui::EdgeInsets::symmetric(0, itemScaled(10)),
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(itemScaled(10))},
        .child = ui::Row({.children = std::move(row), .mainAxisAlignment = ui::MainAxisAlignment::spaceBetween})});
   return ui::Semantics({.label = a.title,
                         .button = true,
@@ -81,7 +81,7 @@ ui::WidgetPtr SettingsButton::build(ui::BuildContext& context) const {
   decoration.borderRadius = ui::BorderRadius::circular(5);
   ui::Color text = args.outlined ? ZandrelColor::coral : ZandrelColor::navy;
   return ui::Padding(
-      {.padding = rtl ? ui::EdgeInsets::only(0, 0, scaled(16), 0) : ui::EdgeInsets::only(scaled(16), 0, 0, 0),
+      {.padding = rtl ? ui::EdgeInsets::only(0, 0, itemScaled(16), 0) : ui::EdgeInsets::only(itemScaled(16), 0, 0, 0),
        .child = ui::Semantics(
            {.label = args.label,
             .button = true,
@@ -92,8 +92,8 @@ ui::WidgetPtr SettingsButton::build(ui::BuildContext& context) const {
                  .behavior = ui::HitTestBehavior::opaque,
                  .child = ui::Container({.alignment = ui::Alignment::center(),
                                          .decoration = decoration,
-                                         .width = scaled(96),
-                                         .height = scaled(31),
+                                         .width = itemScaled(96),
+                                         .height = itemScaled(31),
                                          .child = ui::Text(args.label, {.style = ui::TextStyle{.color = text,
                                                                                                .fontSize = Dimensions::fontSize13(),
                                                                                                .fontWeight = ui::FontWeight::w600,

@@ -19,8 +19,7 @@
 namespace tessarin {
 namespace {
 
-double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
-constexpr ui::Color kWhite{0xFFFFFFFF};
+double sharedScaled(double v) { return Dimensions::dynamicSizeOf(v); }
 
 }  // namespace
 
@@ -42,13 +41,13 @@ ui::WidgetPtr SmallTextWidget::build(ui::BuildContext&) const {
 }
 
 ui::WidgetPtr ParagraphTextWidget::build(ui::BuildContext&) const {
-  return ui::Padding({.padding = ui::EdgeInsets::only(0, 0, scaled(40), 0),
+  return ui::Padding({.padding = ui::EdgeInsets::only(0, 0, sharedScaled(40), 0),
                       .child = ui::Text(text, {.style = ui::TextStyle{.color = color,
                                                                       .fontSize = Dimensions::designHeight() / 71}})});
 }
 
 ui::WidgetPtr IconWidget::build(ui::BuildContext&) const {
-  return ui::Icon(icon, {.size = Dimensions::iconSize16(), .color = kWhite});
+  return ui::Icon(icon, {.size = Dimensions::iconSize16(), .color = ui::Colors::white});
 }
 
 ui::WidgetPtr ImageAssetWidget::build(ui::BuildContext&) const {
@@ -66,16 +65,16 @@ ui::WidgetPtr LabsTag::build(ui::BuildContext& context) const {
   return ui::DecoratedBox(
       {.decoration = {.color = ZandrelColor::peach.withOpacity(0.10), .borderRadius = ui::BorderRadius::circular(17)},
        .child = ui::Padding(
-           {.padding = ui::EdgeInsets::symmetric(scaled(8), scaled(4)),
+           {.padding = ui::EdgeInsets::symmetric(sharedScaled(8), sharedScaled(4)),
             .child = ui::Row({.children = {ui::Text(l10n ? l10n->labsBadge() : "labsBadge",
                                                     {.style = ui::TextStyle{.color = ZandrelColor::peach,
                                                                             .fontSize = Dimensions::fontSize9(),
                                                                             .fontWeight = ui::FontWeight::w500,
                                                                             .fontFamily = "Poppins"}}),
-                                           ui::SizedBox({.width = scaled(2)}),
+                                           ui::SizedBox({.width = sharedScaled(2)}),
                                            ui::ExcludeSemantics({.child = ImageAssetWidget({.assetName = "settings/labs_icon.png",
-                                                                                  .height = scaled(8),
-                                                                                  .width = scaled(8)})})},
+                                                                                  .height = sharedScaled(8),
+                                                                                  .width = sharedScaled(8)})})},
                               .mainAxisSize = ui::MainAxisSize::min})})});
 }
 
@@ -89,13 +88,13 @@ ui::WidgetPtr ZandrelModalButton::build(ui::BuildContext&) const {
             .child = ui::Container(
                 {.alignment = ui::Alignment::center(),
                  .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
-                                                 .borderRadius = ui::BorderRadius::circular(scaled(10))},
-                 .width = scaled(349),
-                 .height = scaled(51),
+                                                 .borderRadius = ui::BorderRadius::circular(sharedScaled(10))},
+                 .width = sharedScaled(349),
+                 .height = sharedScaled(51),
                  // One centred line: a label longer than the button shrinks rather than wrapping
                  // out of it.
                  .child = ui::Padding(
-                     {.padding = ui::EdgeInsets::symmetric(scaled(12), 0),
+                     {.padding = ui::EdgeInsets::symmetric(sharedScaled(12), 0),
                       .child = ui::FittedBox(
                           {.fit = ui::BoxFit::scaleDown,
                            .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::navy,
@@ -106,7 +105,7 @@ ui::WidgetPtr ZandrelModalButton::build(ui::BuildContext&) const {
 }
 
 ui::Color ZandrelPill::fillFor(bool isNight, bool fajrTheme) {
-  return isNight && !fajrTheme ? kWhite.withOpacity(0.04) : ZandrelColor::sheetNavy.withOpacity(0.04);
+  return isNight && !fajrTheme ? ui::Colors::white.withOpacity(0.04) : ZandrelColor::sheetNavy.withOpacity(0.04);
 }
 
 ui::WidgetPtr ZandrelPill::build(ui::BuildContext& context) const {
@@ -137,9 +136,9 @@ ui::WidgetPtr ZandrelPill::build(ui::BuildContext& context) const {
 }
 
 ZandrelPillToggle::SegmentLook ZandrelPillToggle::lookOf(bool enabled, bool selected) {
-  ui::Color dim = kWhite.withOpacity(0.35);
+  ui::Color dim = ui::Colors::white.withOpacity(0.35);
   if (enabled && selected) return {ZandrelColor::peach.withOpacity(0.10), ZandrelColor::coral, ZandrelColor::peach};
-  if (!enabled && selected) return {kWhite.withOpacity(0.08), kWhite.withOpacity(0.15), dim};
+  if (!enabled && selected) return {ui::Colors::white.withOpacity(0.08), ui::Colors::white.withOpacity(0.15), dim};
   return {std::nullopt, std::nullopt, dim};
 }
 
@@ -164,16 +163,16 @@ ui::WidgetPtr ZandrelPillToggle::build(ui::BuildContext&) const {
               .child = ui::DecoratedBox(
                   {.decoration = d,
                    .child = ui::Padding(
-                       {.padding = ui::EdgeInsets::symmetric(scaled(12), scaled(6)),
+                       {.padding = ui::EdgeInsets::symmetric(sharedScaled(12), sharedScaled(6)),
                         .child = ui::Text(args.options[i],
-                                          {.style = ui::TextStyle{.color = look.text, .fontSize = scaled(12),
+                                          {.style = ui::TextStyle{.color = look.text, .fontSize = sharedScaled(12),
                                                                   .fontWeight = ui::FontWeight::w500,
                                                                   .fontFamily = "Poppins"},
                                            .textAlign = ui::TextAlign::center})})})})});
     segments.push_back(args.expand ? ui::WidgetPtr(ui::Expanded({.child = segment})) : segment);
   }
   return ui::DecoratedBox(
-      {.decoration = {.border = ui::Border::all(kWhite.withOpacity(args.enabled ? 0.20 : 0.10), 1.0),
+      {.decoration = {.border = ui::Border::all(ui::Colors::white.withOpacity(args.enabled ? 0.20 : 0.10), 1.0),
                       .borderRadius = ui::BorderRadius::circular(999)},
        .child = ui::Padding({.padding = ui::EdgeInsets::all(2),
                              .child = ui::Row({.children = std::move(segments),
@@ -207,16 +206,16 @@ ui::WidgetPtr SheetOption::build(ui::BuildContext&) const {
 
 ui::WidgetPtr SmallContainer::build(ui::BuildContext&) const {
   return ui::Padding(
-      {.padding = ui::EdgeInsets::symmetric(scaled(24), 0),
+      {.padding = ui::EdgeInsets::symmetric(sharedScaled(24), 0),
        .child = ui::GestureDetector(
            {.onTap = onTap,
             .behavior = ui::HitTestBehavior::opaque,
             .child = ui::Container({.decoration = AppTheme().navyCardDecoration,
-                                    .constraints = ui::BoxConstraints(0, ui::kInfinity, scaled(46), ui::kInfinity),
+                                    .constraints = ui::BoxConstraints(0, ui::kInfinity, sharedScaled(46), ui::kInfinity),
                                     .child = child})})});
 }
 
-ui::WidgetPtr SizedBoxHeight20::build(ui::BuildContext&) const { return ui::SizedBox({.height = scaled(20)}); }
+ui::WidgetPtr SizedBoxHeight20::build(ui::BuildContext&) const { return ui::SizedBox({.height = sharedScaled(20)}); }
 
 double widestWordWidth(ui::BuildContext& c, const std::string& text, const ui::TextStyle& style) {
   const auto direction = ui::Directionality::of(c);

@@ -19,11 +19,11 @@
 namespace tessarin {
 namespace {
 
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
+double duahSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
-constexpr ui::Color kPanel = ZandrelColor::navy;
+constexpr ui::Color kDuahPanel = ZandrelColor::navy;
 constexpr ui::Color kCard = ZandrelColor::sheetNavy;
-constexpr ui::Color kGreyBlue{0xFF8DA2BD};
+constexpr ui::Color kDuahGreyBlue{0xFF8DA2BD};
 
 double safeHeight(ui::BuildContext& context) {
   const auto& mq = ui::MediaQuery::of(context);
@@ -31,9 +31,9 @@ double safeHeight(ui::BuildContext& context) {
 }
 
 ui::WidgetPtr panel(double height, ui::WidgetPtr child) {
-  const double r = rp(15);
+  const double r = duahSize(15);
   return ui::Container(
-      {.decoration = ui::BoxDecoration{.color = kPanel,
+      {.decoration = ui::BoxDecoration{.color = kDuahPanel,
                                        .borderRadius = ui::BorderRadius::only(ui::Radius::circular(r),
                                                                               ui::Radius::circular(r))},
        .width = ui::kInfinity,
@@ -74,16 +74,16 @@ class DuahListState : public ui::State<DuahListModal> {
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     ui::WidgetList rows{
-        ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(30), rp(24)),
+        ui::Padding({.padding = ui::EdgeInsets::symmetric(duahSize(30), duahSize(24)),
                      .child = ui::Text(l10n.ramadanDuasTitle(),
                                        {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
-                                                               .fontSize = rp(25),
+                                                               .fontSize = duahSize(25),
                                                                .fontWeight = ui::FontWeight::w600,
                                                                .fontFamily = "Poppins"}})})};
     ui::BuildContext* c = &context;
     for (const auto& d : duas) {
       rows.push_back(
-          ui::Padding({.padding = ui::EdgeInsets::only(rp(27), 0, rp(27), rp(16)),
+          ui::Padding({.padding = ui::EdgeInsets::only(duahSize(27), 0, duahSize(27), duahSize(16)),
                        .child = DuahListItemWidget([this, c, d] { showDuahDetailsModal(*c, d); }, d.title)}));
     }
     return ScreenshotScope(
@@ -105,37 +105,37 @@ class DuahDetailsState : public ui::State<DuahDetailsModal> {
     const auto& l10n = *AppLocalizations::of(context);
     const Duah& d = widget().duah;
     ui::WidgetPtr header = ui::Padding(
-        {.padding = ui::EdgeInsets::only(rp(40), rp(40), rp(20), 0),
+        {.padding = ui::EdgeInsets::only(duahSize(40), duahSize(40), duahSize(20), 0),
          .child = ui::Column(
              {.children = {ui::Text(asciiUpper(l10n.ramadanDuasTitle()),
                                     {.style = ui::TextStyle{.color = ZandrelColor::peach,
-                                                            .fontSize = rp(10),
+                                                            .fontSize = duahSize(10),
                                                             .fontFamily = "Poppins"}}),
-                           ui::SizedBox({.height = rp(3)}),
+                           ui::SizedBox({.height = duahSize(3)}),
                            ui::Text(d.title, {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
-                                                                     .fontSize = rp(22),
+                                                                     .fontSize = duahSize(22),
                                                                      .fontWeight = ui::FontWeight::w500,
                                                                      .fontFamily = "Poppins"},
                                               .directionFromText = true})},
               .crossAxisAlignment = ui::CrossAxisAlignment::start})});
     ui::WidgetPtr pager = ui::SizedBox(
-        {.height = rp(DuahDetailsModal::carouselDesignHeight(d.title)),
+        {.height = duahSize(DuahDetailsModal::carouselDesignHeight(d.title)),
          .child = ui::PageView({.controller = controller.get(),
                                 .onPageChanged = [this](int p) { setState([&] { currentPage = p; }); },
-                                .children = {duaContainerWidget(d.arabic, true, rp(20)),
-                                             duaContainerWidget(d.transliteration, false, rp(16)),
-                                             duaContainerWidget(d.meaning, false, rp(16))}})});
+                                .children = {duaContainerWidget(d.arabic, true, duahSize(20)),
+                                             duaContainerWidget(d.transliteration, false, duahSize(16)),
+                                             duaContainerWidget(d.meaning, false, duahSize(16))}})});
     ui::WidgetPtr content = ui::SingleChildScrollView(
-        {.padding = ui::EdgeInsets::only(0, 0, 0, rp(10)),
-         .child = ui::Column({.children = {header, ui::SizedBox({.height = rp(20)}), pager,
-                                           ui::SizedBox({.height = rp(10)}), carouselDotWidget(currentPage)},
+        {.padding = ui::EdgeInsets::only(0, 0, 0, duahSize(10)),
+         .child = ui::Column({.children = {header, ui::SizedBox({.height = duahSize(20)}), pager,
+                                           ui::SizedBox({.height = duahSize(10)}), carouselDotWidget(currentPage)},
                               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
     ui::WidgetPtr source = ui::Positioned(
-        {.left = rp(40),
-         .bottom = rp(50),
+        {.left = duahSize(40),
+         .bottom = duahSize(50),
          .child = ui::Text(
              d.source.value_or(""),
-             {.style = ui::TextStyle{.color = kGreyBlue, .fontSize = rp(12), .fontFamily = "Poppins"},
+             {.style = ui::TextStyle{.color = kDuahGreyBlue, .fontSize = duahSize(12), .fontFamily = "Poppins"},
               .directionFromText = true})});
     // The insets are on the physical sides in either direction; the header reads from the
     // language's start, as the list does.
@@ -154,11 +154,11 @@ double DuahDetailsModal::carouselDesignHeight(const std::string& title) {
 
 ui::WidgetPtr duaContainerWidget(const std::string& text, bool arabic, double fontSize) {
   return ui::Container(
-      {.decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(rp(10))},
-       .margin = ui::EdgeInsets::symmetric(rp(24), 0),
+      {.decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(duahSize(10))},
+       .margin = ui::EdgeInsets::symmetric(duahSize(24), 0),
        .child = ui::Center(
            {.child = ui::SingleChildScrollView(
-                {.padding = ui::EdgeInsets::all(rp(14)),
+                {.padding = ui::EdgeInsets::all(duahSize(14)),
                  .child = ui::Text(
                      text,
                      {.style = ui::TextStyle{.color = ZandrelColor::coral,
@@ -176,9 +176,9 @@ ui::WidgetPtr carouselDotWidget(int currentPage) {
         {.decoration =
              ui::BoxDecoration{.color = i == currentPage ? ui::Color(0xFFFFFFFF) : ui::Color(0x80FFFFFF),
                                .shape = ui::BoxShape::circle},
-         .width = rp(5),
-         .height = rp(5),
-         .margin = ui::EdgeInsets::all(rp(4))}));
+         .width = duahSize(5),
+         .height = duahSize(5),
+         .margin = ui::EdgeInsets::all(duahSize(4))}));
   }
   return ui::Row({.children = std::move(dots), .mainAxisAlignment = ui::MainAxisAlignment::center});
 }
@@ -188,16 +188,16 @@ ui::WidgetPtr DuahListItemWidget::build(ui::BuildContext&) const {
   return labelledTapTarget(
       title, tap,
       ui::Container(
-          {.padding = ui::EdgeInsets::symmetric(rp(16), rp(14)),
+          {.padding = ui::EdgeInsets::symmetric(duahSize(16), duahSize(14)),
            .decoration =
-               ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(rp(12))},
+               ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(duahSize(12))},
            .child = ui::Row(
                {.children = {
-                    ImageAssetWidget({.assetName = "duah_icon.png", .height = rp(24)}),
-                    ui::SizedBox({.width = rp(14)}),
+                    ImageAssetWidget({.assetName = "duah_icon.png", .height = duahSize(24)}),
+                    ui::SizedBox({.width = duahSize(14)}),
                     ui::Expanded({.child = ui::Text(
                                       title, {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
-                                                                     .fontSize = rp(15),
+                                                                     .fontSize = duahSize(15),
                                                                      .fontWeight = ui::FontWeight::w500,
                                                                      .fontFamily = "Poppins"},
                                               .directionFromText = true,

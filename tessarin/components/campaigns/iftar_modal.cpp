@@ -27,10 +27,10 @@
 namespace tessarin {
 namespace {
 
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
+double iftarSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
-constexpr ui::Color kPanel = ZandrelColor::navy;
-constexpr ui::Color kGreyBlue{0xFF8DA2BD};
+constexpr ui::Color kIftarPanel = ZandrelColor::navy;
+constexpr ui::Color kIftarGreyBlue{0xFF8DA2BD};
 
 class IftarModalState : public ui::State<IftarModal> {
  public:
@@ -107,16 +107,16 @@ class IftarModalState : public ui::State<IftarModal> {
 
   ui::WidgetPtr subHeading(const std::string& text) {
     return ui::Padding(
-        {.padding = ui::EdgeInsetsDirectional::only(rp(45), 0, rp(20), 0),
+        {.padding = ui::EdgeInsetsDirectional::only(iftarSize(45), 0, iftarSize(20), 0),
          .child = ui::Text(text, {.style = ui::TextStyle{
-                                      .color = kGreyBlue, .fontSize = rp(10), .fontFamily = "Poppins"}})});
+                                      .color = kIftarGreyBlue, .fontSize = iftarSize(10), .fontFamily = "Poppins"}})});
   }
 
   ui::WidgetPtr carousel(const Duah& d, int index) {
     ui::PageController* controller =
         index == 0 ? firstDuaPageController.get() : secondDuaPageController.get();
     return ui::SizedBox(
-        {.height = rp(120),
+        {.height = iftarSize(120),
          .child = ui::PageView({.controller = controller,
                                 .onPageChanged =
                                     [this, index](int p) {
@@ -126,9 +126,9 @@ class IftarModalState : public ui::State<IftarModal> {
                                                              core::Json{{"duah_index", index}, {"page", p}}),
                                                          "dua swiped");
                                     },
-                                .children = {duaContainerWidget(d.arabic, true, rp(20)),
-                                             duaContainerWidget(d.transliteration, false, rp(16)),
-                                             duaContainerWidget(d.meaning, false, rp(16))}})});
+                                .children = {duaContainerWidget(d.arabic, true, iftarSize(20)),
+                                             duaContainerWidget(d.transliteration, false, iftarSize(16)),
+                                             duaContainerWidget(d.meaning, false, iftarSize(16))}})});
   }
 
   std::vector<Duah> duas(const AppLocalizations& l10n) {
@@ -153,15 +153,15 @@ class IftarModalState : public ui::State<IftarModal> {
              {.onTap = tap,
               .behavior = ui::HitTestBehavior::opaque,
               .child = ui::Container(
-                  {.padding = ui::EdgeInsets::symmetric(rp(10), rp(6)),
+                  {.padding = ui::EdgeInsets::symmetric(iftarSize(10), iftarSize(6)),
                    .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
                                                    .borderRadius = ui::BorderRadius::circular(5)},
                    .child = ui::Row(
-                       {.children = {ImageAssetWidget({.assetName = "athan_icon.png", .height = rp(20)}),
+                       {.children = {ImageAssetWidget({.assetName = "athan_icon.png", .height = iftarSize(20)}),
                                      ui::SizedBox({.width = 10}),
                                      ui::Text(label,
                                               {.style = ui::TextStyle{.color = ZandrelColor::navy,
-                                                                      .fontSize = rp(12),
+                                                                      .fontSize = iftarSize(12),
                                                                       .fontWeight = ui::FontWeight::w600,
                                                                       .fontFamily = "Poppins"}})},
                         .mainAxisSize = ui::MainAxisSize::min})})})});
@@ -174,12 +174,12 @@ class IftarModalState : public ui::State<IftarModal> {
         ui::Text(
             localeUpperCase(hijriMonthName(l10n, 9), l10n.localeName),
             {.style =
-                 ui::TextStyle{.color = ZandrelColor::peach, .fontSize = rp(10), .fontFamily = "Poppins"}}),
-        ui::SizedBox({.height = rp(3)}),
+                 ui::TextStyle{.color = ZandrelColor::peach, .fontSize = iftarSize(10), .fontFamily = "Poppins"}}),
+        ui::SizedBox({.height = iftarSize(3)}),
         ui::Row({.children = {ui::Expanded({.child = ui::Text(
                                                 l10n.iftarTitle(),
                                                 {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
-                                                                        .fontSize = rp(30),
+                                                                        .fontSize = iftarSize(30),
                                                                         .fontWeight = ui::FontWeight::w500,
                                                                         .fontFamily = "Poppins"}})}),
                               athanButton(l10n)}})};
@@ -187,11 +187,11 @@ class IftarModalState : public ui::State<IftarModal> {
       header.push_back(ui::Semantics(
           {.liveRegion = true,
            .child = ui::Text(l10n.iftarFullMirvexError(),
-                             {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF), .fontSize = rp(12)}})}));
+                             {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF), .fontSize = iftarSize(12)}})}));
     }
     ui::BuildContext* c = &context;
     ui::WidgetList column{
-        ui::Padding({.padding = ui::EdgeInsetsDirectional::only(rp(40), 20, 20, 0),
+        ui::Padding({.padding = ui::EdgeInsetsDirectional::only(iftarSize(40), 20, 20, 0),
                      .child = ui::Column({.children = std::move(header),
                                           .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
         ui::SizedBox({.height = 20}),
@@ -209,7 +209,7 @@ class IftarModalState : public ui::State<IftarModal> {
         ui::SizedBox({.height = 20}),
         subHeading(l10n.ramadanTrackHeading()),
         ui::SizedBox({.height = 10}),
-        ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(24), 0),
+        ui::Padding({.padding = ui::EdgeInsets::symmetric(iftarSize(24), 0),
                      .child = SettingsItemWidget({.onTap = [this, c] { fastingTrackerRedirect(*c); },
                                                   .useImageAsset = true,
                                                   .imageName = "Fasting_icon.png",
@@ -218,23 +218,23 @@ class IftarModalState : public ui::State<IftarModal> {
         subHeading(l10n.ramadanDonationHeading()),
         ui::SizedBox({.height = 10}),
         ui::Padding(
-            {.padding = ui::EdgeInsets::symmetric(rp(24), 0), .child = RamadanBannerGroup("iftar_modal")}),
+            {.padding = ui::EdgeInsets::symmetric(iftarSize(24), 0), .child = RamadanBannerGroup("iftar_modal")}),
         ui::SizedBox({.height = 30})};
     const auto& mq = ui::MediaQuery::of(context);
-    const double r = rp(15);
+    const double r = iftarSize(15);
     return ScreenshotScope(
         {.labels = {{"screen", "ramadan"},
                     {"sheet", "iftar"},
                     {"page_index", std::to_string(firstDuaPage)},
                     {"second_page_index", std::to_string(secondDuaPage)}},
          .child = ui::Container(
-             {.decoration = ui::BoxDecoration{.color = kPanel,
+             {.decoration = ui::BoxDecoration{.color = kIftarPanel,
                                               .borderRadius = ui::BorderRadius::only(
                                                   ui::Radius::circular(r), ui::Radius::circular(r))},
               .width = ui::kInfinity,
               .height = 0.9 * (mq.size.height - mq.padding.top - mq.padding.bottom),
               .child = ui::SingleChildScrollView(
-                  {.padding = ui::EdgeInsets::only(0, 0, 0, rp(10)),
+                  {.padding = ui::EdgeInsets::only(0, 0, 0, iftarSize(10)),
                    .child = ui::Column({.children = std::move(column),
                                         .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})})});
   }

@@ -29,7 +29,7 @@
 namespace tessarin {
 namespace {
 
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
+double bannerSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 bool boolField(const core::Json& j, const char* key) {
   auto it = j.find(key);
@@ -69,7 +69,7 @@ core::Json eventProperties(const PartnerBannerConfig& banner, int index) {
                     {"banner_json", banner.toJsonText()}};
 }
 
-void track(AnalyticsEvent event, core::Json properties) {
+void trackBanner(AnalyticsEvent event, core::Json properties) {
   runtime::unawaited(AnalyticsService::instance().trackWithMap(event, std::move(properties)), "banner event");
 }
 
@@ -185,7 +185,7 @@ ui::WidgetPtr PartnerBanner::build(ui::BuildContext& context) const {
 
   ui::WidgetPtr icon;
   const std::string& path = style.iconPath;
-  const double side = rp(44);
+  const double side = bannerSize(44);
   auto endsWith = [&](std::string_view suffix) {
     return path.size() >= suffix.size() &&
            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -203,24 +203,24 @@ ui::WidgetPtr PartnerBanner::build(ui::BuildContext& context) const {
   };
   ui::WidgetPtr column = ui::Column(
       {.children = {ui::Text(shown.title,
-                             {.style = poppins(rp(16), ui::FontWeight::w600, ui::Color(0xFFFFFFFF)),
+                             {.style = poppins(bannerSize(16), ui::FontWeight::w600, ui::Color(0xFFFFFFFF)),
                               .directionFromText = true,
                               .overflow = ui::TextOverflow::ellipsis,
                               .maxLines = 2}),
-                    ui::SizedBox({.height = rp(4)}),
-                    ui::Text(shown.bodyText, {.style = poppins(rp(13), ui::FontWeight::w400, style.bodyColor),
+                    ui::SizedBox({.height = bannerSize(4)}),
+                    ui::Text(shown.bodyText, {.style = poppins(bannerSize(13), ui::FontWeight::w400, style.bodyColor),
                                               .directionFromText = true,
                                               .overflow = ui::TextOverflow::ellipsis,
                                               .maxLines = 3}),
-                    ui::SizedBox({.height = rp(8)}),
+                    ui::SizedBox({.height = bannerSize(8)}),
                     ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                                .child = ui::Container(
-                                   {.padding = ui::EdgeInsets::symmetric(rp(8), rp(3)),
+                                   {.padding = ui::EdgeInsets::symmetric(bannerSize(8), bannerSize(3)),
                                     .decoration =
                                         ui::BoxDecoration{.color = style.tagBackgroundColor,
-                                                          .borderRadius = ui::BorderRadius::circular(rp(6))},
+                                                          .borderRadius = ui::BorderRadius::circular(bannerSize(6))},
                                     .child = ui::Text(shown.tagText, {.style = poppins(
-                                                                          rp(11),
+                                                                          bannerSize(11),
                                                                           ui::FontWeight::w500, ui::Color(0xFFA9BFB2)),
                                                                       .directionFromText = true,
                                                                       .overflow = ui::TextOverflow::ellipsis,
@@ -229,17 +229,17 @@ ui::WidgetPtr PartnerBanner::build(ui::BuildContext& context) const {
        .crossAxisAlignment = ui::CrossAxisAlignment::start});
   ui::WidgetPtr card = ui::Container(
       {.padding =
-           ui::EdgeInsetsDirectional::only(rp(16), rp(16), config.isDismissable ? rp(36) : rp(16), rp(16)),
+           ui::EdgeInsetsDirectional::only(bannerSize(16), bannerSize(16), config.isDismissable ? bannerSize(36) : bannerSize(16), bannerSize(16)),
        .decoration = ui::BoxDecoration{.color = ui::Color(0xFF29603E),
-                                       .borderRadius = ui::BorderRadius::circular(rp(14))},
+                                       .borderRadius = ui::BorderRadius::circular(bannerSize(14))},
        .width = ui::kInfinity,
-       .child = ui::Row({.children = {icon, ui::SizedBox({.width = rp(12)}), ui::Expanded({.child = column})},
+       .child = ui::Row({.children = {icon, ui::SizedBox({.width = bannerSize(12)}), ui::Expanded({.child = column})},
                          .crossAxisAlignment = ui::CrossAxisAlignment::start})});
 
   const PartnerBannerConfig base = config;
   const int index = bannerIndex;
   auto onTap = [base, index] {
-    track(AnalyticsEvent::partnerBannerClicked, eventProperties(base, index));
+    trackBanner(AnalyticsEvent::partnerBannerClicked, eventProperties(base, index));
     runtime::unawaited(AnalyticsService::instance().flush(), "banner flush");
     if (base.url.empty()) return;
     runtime::unawaited(
@@ -339,7 +339,7 @@ class PartnerBannersState : public ui::State<PartnerBanners> {
       if (auto size = c->size()) setState([&] { measuredHeight = size->height; });
     });
     for (size_t i = 0; i < banners.size(); ++i)
-      track(AnalyticsEvent::partnerBannerViewed, eventProperties(banners[i], int(i)));
+      trackBanner(AnalyticsEvent::partnerBannerViewed, eventProperties(banners[i], int(i)));
     runtime::unawaited(AnalyticsService::instance().flush(), "banner flush");
   }
 
@@ -349,7 +349,7 @@ class PartnerBannersState : public ui::State<PartnerBanners> {
         std::find_if(banners.begin(), banners.end(), [&](const auto& b) { return b.partnerName == name; });
     const PartnerBannerConfig banner = it == banners.end() ? PartnerBannerConfig::empty() : *it;
     if (!banner.partnerName.empty()) {
-      track(AnalyticsEvent::partnerBannerDismissed, eventProperties(banner, int(it - banners.begin())));
+      trackBanner(AnalyticsEvent::partnerBannerDismissed, eventProperties(banner, int(it - banners.begin())));
       runtime::unawaited(AnalyticsService::instance().flush(), "banner flush");
     }
     co_await service->dismissBanner(name);
@@ -393,7 +393,7 @@ class PartnerBannersState : public ui::State<PartnerBanners> {
                                {.controller = pageController.get(),
                                 .onPageChanged = [this](int page) { setState([&] { currentIndex = page; }); },
                                 .children = std::move(pages)})}),
-                      ui::SizedBox({.height = rp(8)}), CarouselDots(int(banners.size()), currentIndex)},
+                      ui::SizedBox({.height = bannerSize(8)}), CarouselDots(int(banners.size()), currentIndex)},
          .mainAxisSize = ui::MainAxisSize::min});
   }
 };
@@ -432,7 +432,7 @@ class RemoteConfigBannerState : public ui::State<RemoteConfigBanner> {
   void trackViewedOnce() {
     if (viewTracked) return;
     viewTracked = true;
-    track(AnalyticsEvent::remoteConfigBannerViewed, properties());
+    trackBanner(AnalyticsEvent::remoteConfigBannerViewed, properties());
   }
 
   runtime::Future<void> openUrl() {
@@ -448,7 +448,7 @@ class RemoteConfigBannerState : public ui::State<RemoteConfigBanner> {
 
   runtime::Future<void> dismiss() {
     auto alive = lifetime();
-    track(AnalyticsEvent::remoteConfigBannerDismissed, properties());
+    trackBanner(AnalyticsEvent::remoteConfigBannerDismissed, properties());
     co_await service->dismissBanner();
     if (alive.expired() || !mounted()) co_return;
     setState([&] { banner = BannerConfig::hidden(); });
@@ -464,23 +464,23 @@ class RemoteConfigBannerState : public ui::State<RemoteConfigBanner> {
     };
     ui::WidgetPtr card = ui::Container(
         {.padding =
-             ui::EdgeInsetsDirectional::only(rp(16), rp(14), banner->isDismissable ? rp(36) : rp(16), rp(14)),
+             ui::EdgeInsetsDirectional::only(bannerSize(16), bannerSize(14), banner->isDismissable ? bannerSize(36) : bannerSize(16), bannerSize(14)),
          .decoration = ui::BoxDecoration{.color = ZandrelColor::peach,
-                                         .borderRadius = ui::BorderRadius::circular(rp(14))},
+                                         .borderRadius = ui::BorderRadius::circular(bannerSize(14))},
          .width = ui::kInfinity,
          .child = ui::Column(
              {.children =
                   {ui::Row(
-                       {.children = {ui::Image("assets/warning_symbol_blue.png", {.height = rp(20)}),
-                                     ui::SizedBox({.width = rp(10)}),
+                       {.children = {ui::Image("assets/warning_symbol_blue.png", {.height = bannerSize(20)}),
+                                     ui::SizedBox({.width = bannerSize(10)}),
                                      ui::Expanded({.child = ui::Text(
                                                        shown.title,
-                                                       {.style = style(rp(15), ui::FontWeight::w600,
+                                                       {.style = style(bannerSize(15), ui::FontWeight::w600,
                                                                        ZandrelColor::sheetNavy),
                                                         .directionFromText = true})})}}),
-                   ui::SizedBox({.height = rp(6)}),
+                   ui::SizedBox({.height = bannerSize(6)}),
                    ui::Text(shown.bodyText,
-                            {.style = style(rp(13), ui::FontWeight::w400, ui::Color(0xCC062447)),
+                            {.style = style(bannerSize(13), ui::FontWeight::w400, ui::Color(0xCC062447)),
                              .directionFromText = true})},
               .mainAxisSize = ui::MainAxisSize::min,
               .crossAxisAlignment = ui::CrossAxisAlignment::start})});

@@ -24,7 +24,7 @@
 namespace tessarin {
 namespace {
 
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
+double ramadanBannerSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 const platform::RemoteConfigClient* remote() { return platform::Vendors::remoteConfigIfStarted(); }
 bool remoteBool(const std::string& key) { return remote() ? remote()->getBool(key) : false; }
@@ -63,30 +63,30 @@ class RamadanPartnerBannerState : public ui::State<RamadanPartnerBanner> {
           .color = colour, .fontSize = size, .fontWeight = w, .height = 1.2, .fontFamily = "Poppins"};
     };
     ui::WidgetPtr upper = ui::Padding(
-        {.padding = ui::EdgeInsets::only(rp(18), rp(18), decoration ? rp(90) : rp(18), 0),
+        {.padding = ui::EdgeInsets::only(ramadanBannerSize(18), ramadanBannerSize(18), decoration ? ramadanBannerSize(90) : ramadanBannerSize(18), 0),
          .child = ui::Column(
              {.children = {ui::Align(
                                {.alignment = ui::AlignmentDirectional::centerStart(),
-                                .child = ui::Image(c.logoAsset, {.height = rp(c.logoHeight.value_or(12))})}),
-                           ui::SizedBox({.height = rp(18)}),
+                                .child = ui::Image(c.logoAsset, {.height = ramadanBannerSize(c.logoHeight.value_or(12))})}),
+                           ui::SizedBox({.height = ramadanBannerSize(18)}),
                            ui::Text(heading,
-                                    {.style = poppins(rp(20), ui::FontWeight::w600, ui::Color(0xFFFFFFFF)),
+                                    {.style = poppins(ramadanBannerSize(20), ui::FontWeight::w600, ui::Color(0xFFFFFFFF)),
                                      .directionFromText = true})},
               .mainAxisSize = ui::MainAxisSize::min,
               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
     ui::WidgetPtr column = ui::Column(
-        {.children = {upper, ui::SizedBox({.height = rp(8)}),
-                      ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(18), 0),
-                                   .child = ui::Text(body, {.style = poppins(rp(14), ui::FontWeight::w500,
+        {.children = {upper, ui::SizedBox({.height = ramadanBannerSize(8)}),
+                      ui::Padding({.padding = ui::EdgeInsets::symmetric(ramadanBannerSize(18), 0),
+                                   .child = ui::Text(body, {.style = poppins(ramadanBannerSize(14), ui::FontWeight::w500,
                                                                              ui::Color(0xFF9FB3C8)),
                                                             .directionFromText = true})}),
-                      ui::SizedBox({.height = rp(16)}),
+                      ui::SizedBox({.height = ramadanBannerSize(16)}),
                       ui::Container(
                           {.alignment = ui::Alignment::center(),
-                           .padding = ui::EdgeInsets::symmetric(rp(12), rp(12)),
+                           .padding = ui::EdgeInsets::symmetric(ramadanBannerSize(12), ramadanBannerSize(12)),
                            .color = ZandrelColor::coral,
                            .width = ui::kInfinity,
-                           .child = ui::Text(cta, {.style = poppins(rp(15), ui::FontWeight::w600, kMtnNavy),
+                           .child = ui::Text(cta, {.style = poppins(ramadanBannerSize(15), ui::FontWeight::w600, kMtnNavy),
                                                    .textAlign = ui::TextAlign::center,
                                                    .directionFromText = true})})},
          .mainAxisSize = ui::MainAxisSize::min,
@@ -96,10 +96,10 @@ class RamadanPartnerBannerState : public ui::State<RamadanPartnerBanner> {
       // On the top-right corner in either direction, over the 90 the heading leaves on its right
       // (mirrored, it covered the start of an Arabic screen's heading).
       layers.push_back(ui::Positioned(
-          {.top = rp(c.decorationTop),
-           .right = rp(12),
+          {.top = ramadanBannerSize(c.decorationTop),
+           .right = ramadanBannerSize(12),
            .child = ui::ExcludeSemantics(
-               {.child = ui::Image(c.decorationAsset, {.height = rp(c.decorationHeight.value_or(70))})})}));
+               {.child = ui::Image(c.decorationAsset, {.height = ramadanBannerSize(c.decorationHeight.value_or(70))})})}));
     }
     auto onTap = [this, url, large] {
       track(widget().config.tappedEvent);
@@ -112,7 +112,7 @@ class RamadanPartnerBannerState : public ui::State<RamadanPartnerBanner> {
              {.onTap = onTap,
               .behavior = ui::HitTestBehavior::opaque,
               .child = ui::ClipRRect(
-                  {.borderRadius = ui::BorderRadius::circular(rp(15)),
+                  {.borderRadius = ui::BorderRadius::circular(ramadanBannerSize(15)),
                    .child = ui::ColoredBox({.color = ZandrelColor::sheetNavy,
                                             .child = ui::Stack({.children = std::move(layers)})})})})});
   }

@@ -35,10 +35,10 @@
 namespace tessarin {
 namespace {
 
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
+double welcomeSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 constexpr ui::Color kWhite{0xFFFFFFFF};
-constexpr ui::Color kCard{0xFF0B2F57};
+constexpr ui::Color kWelcomeCard{0xFF0B2F57};
 
 std::string replaceFirst(std::string text, const std::string& what, const std::string& with) {
   if (what.empty()) return text;
@@ -107,7 +107,7 @@ class WelcomeNewCountryState : public ui::State<WelcomeNewCountryModal> {
   ui::WidgetPtr title(const AppLocalizations& l10n, const std::string& name, bool article) {
     const std::string prefix =
         WelcomeNewCountryModal::titlePrefix(l10n.welcomeToNewCountry(name), name, article);
-    const ui::TextStyle style = poppins(rp(24), ui::FontWeight::w600, kWhite);
+    const ui::TextStyle style = poppins(welcomeSize(24), ui::FontWeight::w600, kWhite);
     std::vector<ui::InlineSpanPtr> spans{ui::textSpan(prefix, style), ui::textSpan(name, style)};
     if (auto code = displayCode()) {
       spans.push_back(ui::textSpan(" ", style));
@@ -116,7 +116,7 @@ class WelcomeNewCountryState : public ui::State<WelcomeNewCountryModal> {
       if (client) {
         spans.push_back(ui::widgetSpan(
             ui::Padding({.padding = ui::EdgeInsets::only(4, 0, 0, 0),
-                         .child = ui::CachedNetworkImage({.url = *url, .width = rp(32), .height = rp(24), .client = *client})}),
+                         .child = ui::CachedNetworkImage({.url = *url, .width = welcomeSize(32), .height = welcomeSize(24), .client = *client})}),
             ui::PlaceholderAlignment::middle));
       }
     }
@@ -141,47 +141,47 @@ class WelcomeNewCountryState : public ui::State<WelcomeNewCountryModal> {
          },
          .label = l10n.autopilotBadge()});
     return ui::Container(
-        {.padding = ui::EdgeInsetsDirectional::only(rp(16), rp(10), rp(12), rp(10)),
-         .decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(rp(12))},
-         .height = rp(67),
+        {.padding = ui::EdgeInsetsDirectional::only(welcomeSize(16), welcomeSize(10), welcomeSize(12), welcomeSize(10)),
+         .decoration = ui::BoxDecoration{.color = kWelcomeCard, .borderRadius = ui::BorderRadius::circular(welcomeSize(12))},
+         .height = welcomeSize(67),
          .child = ui::Row(
              {.children = {
                   ui::Expanded(
                       {.child = ui::Column(
                            {.children = {ui::Text(localeUpperCase(l10n.calculationMethod(), l10n.localeName),
                                                   {.style = ui::TextStyle{.color = kWhite.withOpacity(0.5),
-                                                                          .fontSize = rp(10),
+                                                                          .fontSize = welcomeSize(10),
                                                                           .letterSpacing = 1,
                                                                           .fontFamily = "Poppins"},
                                                    .overflow = ui::TextOverflow::ellipsis,
                                                    .maxLines = 1}),
-                                         ui::SizedBox({.height = rp(4)}),
+                                         ui::SizedBox({.height = welcomeSize(4)}),
                                          ui::Text(method,
-                                                  {.style = poppins(rp(14), ui::FontWeight::w500, kWhite),
+                                                  {.style = poppins(welcomeSize(14), ui::FontWeight::w500, kWhite),
                                                    .overflow = ui::TextOverflow::ellipsis,
                                                    .maxLines = 1})},
                             .mainAxisAlignment = ui::MainAxisAlignment::center,
                             .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
                   ui::Column({.children = {ui::Text(l10n.autopilotBadge(),
-                                                    {.style = poppins(rp(9), ui::FontWeight::w600,
+                                                    {.style = poppins(welcomeSize(9), ui::FontWeight::w600,
                                                                       ZandrelColor::peach)}),
-                                           ui::SizedBox({.height = rp(4)}), toggle},
+                                           ui::SizedBox({.height = welcomeSize(4)}), toggle},
                               .mainAxisAlignment = ui::MainAxisAlignment::center})}})});
   }
 
   ui::WidgetPtr madhabCard(const AppLocalizations& l10n, PrayerTimeManager* m) {
     const bool shafi = !m || m->madhab() == mirvex::Madhab::shafi;
     return ui::Container(
-        {.padding = ui::EdgeInsets::symmetric(rp(16), rp(12)),
-         .decoration = ui::BoxDecoration{.color = kCard, .borderRadius = ui::BorderRadius::circular(rp(12))},
-         .constraints = ui::BoxConstraints{0, ui::kInfinity, rp(67), ui::kInfinity},
+        {.padding = ui::EdgeInsets::symmetric(welcomeSize(16), welcomeSize(12)),
+         .decoration = ui::BoxDecoration{.color = kWelcomeCard, .borderRadius = ui::BorderRadius::circular(welcomeSize(12))},
+         .constraints = ui::BoxConstraints{0, ui::kInfinity, welcomeSize(67), ui::kInfinity},
          .child = ui::Row(
              {.children = {
                   ui::Expanded({.child = ui::Text(l10n.madhabAsrTime(),
-                                                  {.style = poppins(rp(14), ui::FontWeight::w500, kWhite)})}),
-                  ui::SizedBox({.width = rp(8)}),
+                                                  {.style = poppins(welcomeSize(14), ui::FontWeight::w500, kWhite)})}),
+                  ui::SizedBox({.width = welcomeSize(8)}),
                   ui::Text(shafi ? l10n.earlierAsr() : l10n.laterAsr(),
-                           {.style = poppins(rp(14), ui::FontWeight::w500, kWhite.withOpacity(0.6))})}})});
+                           {.style = poppins(welcomeSize(14), ui::FontWeight::w500, kWhite.withOpacity(0.6))})}})});
   }
 
   ui::WidgetPtr enableButton(ui::BuildContext& context, const AppLocalizations& l10n) {
@@ -192,11 +192,11 @@ class WelcomeNewCountryState : public ui::State<WelcomeNewCountryModal> {
         ui::Container(
             {.alignment = ui::Alignment::center(),
              .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
-                                             .borderRadius = ui::BorderRadius::circular(rp(12))},
+                                             .borderRadius = ui::BorderRadius::circular(welcomeSize(12))},
              .width = ui::kInfinity,
-             .height = rp(56),
+             .height = welcomeSize(56),
              .child = ui::Text(l10n.enableAutopilot(),
-                               {.style = poppins(rp(17), ui::FontWeight::w600, ZandrelColor::navy)})}));
+                               {.style = poppins(welcomeSize(17), ui::FontWeight::w600, ZandrelColor::navy)})}));
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -210,14 +210,14 @@ class WelcomeNewCountryState : public ui::State<WelcomeNewCountryModal> {
     if (article) description = replaceFirst(description, name, "the " + name);
     ui::WidgetList column{
         title(l10n, name, article),
-        ui::SizedBox({.height = rp(12)}),
-        ui::Text(description, {.style = poppins(rp(14), ui::FontWeight::w400, kWhite.withOpacity(0.5))}),
-        ui::SizedBox({.height = rp(20)}),
+        ui::SizedBox({.height = welcomeSize(12)}),
+        ui::Text(description, {.style = poppins(welcomeSize(14), ui::FontWeight::w400, kWhite.withOpacity(0.5))}),
+        ui::SizedBox({.height = welcomeSize(20)}),
         methodCard(l10n, m),
-        ui::SizedBox({.height = rp(12)}),
+        ui::SizedBox({.height = welcomeSize(12)}),
         madhabCard(l10n, m)};
     if (!autoPilot) {
-      column.push_back(ui::SizedBox({.height = rp(24)}));
+      column.push_back(ui::SizedBox({.height = welcomeSize(24)}));
       column.push_back(enableButton(context, l10n));
     }
     const auto& mq = ui::MediaQuery::of(context);
@@ -228,11 +228,11 @@ class WelcomeNewCountryState : public ui::State<WelcomeNewCountryModal> {
          .child = ui::Container(
              {.decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
                                               .borderRadius = ui::BorderRadius::vertical(
-                                                  ui::Radius::circular(rp(15)), ui::Radius())},
+                                                  ui::Radius::circular(welcomeSize(15)), ui::Radius())},
               .width = ui::kInfinity,
               .height = height,
               .child = ui::SingleChildScrollView(
-                  {.padding = ui::EdgeInsets::only(rp(24), rp(28), rp(24), rp(24)),
+                  {.padding = ui::EdgeInsets::only(welcomeSize(24), welcomeSize(28), welcomeSize(24), welcomeSize(24)),
                    .child = ui::Column({.children = std::move(column),
                                         .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})})});
   }

@@ -32,7 +32,7 @@
 namespace tessarin {
 namespace {
 
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
+double whatsNewSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 using Text = std::string (AppLocalizations::*)() const;
 
@@ -174,45 +174,45 @@ class WhatsNewModalState : public ui::State<WhatsNewModal> {
 
   ui::WidgetPtr updateBanner(ui::WidgetPtr column, bool large) {
     return ui::Container(
-        {.padding = ui::EdgeInsets::only(large ? 23 : rp(16), rp(12), large ? 23 : rp(16), rp(15)),
+        {.padding = ui::EdgeInsets::only(large ? 23 : whatsNewSize(16), whatsNewSize(12), large ? 23 : whatsNewSize(16), whatsNewSize(15)),
          .decoration =
-             ui::BoxDecoration{.color = kCardFill, .borderRadius = ui::BorderRadius::circular(rp(10))},
+             ui::BoxDecoration{.color = kCardFill, .borderRadius = ui::BorderRadius::circular(whatsNewSize(10))},
          .width = ui::kInfinity,
-         .margin = ui::EdgeInsets::symmetric(rp(25), 0),
+         .margin = ui::EdgeInsets::symmetric(whatsNewSize(25), 0),
          .child = std::move(column)});
   }
   ui::WidgetPtr updateSubHeading(const std::string& text, bool large) {
     return ui::Expanded({.child = ui::Text(text, {.style = ui::TextStyle{.color = kAccent,
-                                                                         .fontSize = large ? 19 : rp(16),
+                                                                         .fontSize = large ? 19 : whatsNewSize(16),
                                                                          .fontWeight = ui::FontWeight::w600,
                                                                          .fontFamily = "Poppins"}})});
   }
   ui::WidgetPtr updateMessage(const std::string& text) {
     return ui::Text(text, {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF).withOpacity(0.45),
-                                                  .fontSize = rp(12),
+                                                  .fontSize = whatsNewSize(12),
                                                   .fontFamily = "Poppins"}});
   }
   ui::WidgetPtr missedPrayerOption(const std::string& label, const std::string& image) {
     return ui::Padding(
-        {.padding = ui::EdgeInsetsDirectional::only(0, 0, rp(15), 0),
+        {.padding = ui::EdgeInsetsDirectional::only(0, 0, whatsNewSize(15), 0),
          .child = ui::Container(
-             {.padding = ui::EdgeInsets::symmetric(rp(10), 0),
+             {.padding = ui::EdgeInsets::symmetric(whatsNewSize(10), 0),
               .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                               .border = ui::Border::all(ZandrelColor::coral, 1),
-                                              .borderRadius = ui::BorderRadius::circular(rp(8))},
-              .height = rp(30 + 10 / 1.4),
+                                              .borderRadius = ui::BorderRadius::circular(whatsNewSize(8))},
+              .height = whatsNewSize(30 + 10 / 1.4),
               .child = ui::Row(
                   {.children = {ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::coral,
-                                                                        .fontSize = rp(12),
+                                                                        .fontSize = whatsNewSize(12),
                                                                         .fontFamily = "Poppins"}}),
-                                ui::SizedBox({.width = rp(6)}),
+                                ui::SizedBox({.width = whatsNewSize(6)}),
                                 ImageAssetWidget(
-                                    {.assetName = image, .height = rp(14), .color = ZandrelColor::coral})},
+                                    {.assetName = image, .height = whatsNewSize(14), .color = ZandrelColor::coral})},
                    .mainAxisSize = ui::MainAxisSize::min})})});
   }
 
   ui::WidgetPtr icon(const Entry& e) {
-    const double s = rp(15);
+    const double s = whatsNewSize(15);
     switch (e.icon) {
       case Icon::asset:
         return ImageAssetWidget({.assetName = e.asset, .height = s, .width = s});
@@ -231,31 +231,31 @@ class WhatsNewModalState : public ui::State<WhatsNewModal> {
 
   ui::WidgetPtr button(const std::string& label, bool bold, std::function<void()> onTap) {
     return ui::Padding(
-        {.padding = ui::EdgeInsets::only(0, rp(10), 0, 0),
+        {.padding = ui::EdgeInsets::only(0, whatsNewSize(10), 0, 0),
          .child = labelledTapTarget(
              label, onTap,
              ui::Container(
                  {.alignment = ui::Alignment::center(),
                   .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
-                                                  .borderRadius = ui::BorderRadius::circular(rp(8))},
+                                                  .borderRadius = ui::BorderRadius::circular(whatsNewSize(8))},
                   .width = 310,
-                  .height = rp(30),
+                  .height = whatsNewSize(30),
                   .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::navy,
-                                                                   .fontSize = rp(12),
+                                                                   .fontSize = whatsNewSize(12),
                                                                    .fontWeight = bold ? ui::FontWeight::w700
                                                                                       : ui::FontWeight::w600,
                                                                    .fontFamily = "Poppins"}})}))});
   }
 
   ui::WidgetPtr entry(const Entry& e, const AppLocalizations& l10n, bool large, PrayerTimeManager* m) {
-    ui::WidgetList row{icon(e), ui::SizedBox({.width = rp(10)}),
+    ui::WidgetList row{icon(e), ui::SizedBox({.width = whatsNewSize(10)}),
                        updateSubHeading(e.title ? (l10n.*e.title)() : "Apple Watch", large)};
     if (e.control == Control::autoDetect && m && !m->autoMethodChange()) {
-      row.push_back(ui::SizedBox({.width = rp(45)}));
+      row.push_back(ui::SizedBox({.width = whatsNewSize(45)}));
       row.push_back(ZandrelSwitch(
           {.value = m->autoMethodChange(), .onChanged = [m](bool v) { m->setAutoMethodChange(v); }}));
     }
-    ui::WidgetList column{ui::Row({.children = std::move(row)}), ui::SizedBox({.height = rp(5)}),
+    ui::WidgetList column{ui::Row({.children = std::move(row)}), ui::SizedBox({.height = whatsNewSize(5)}),
                           updateMessage((l10n.*e.body)())};
     switch (e.control) {
       case Control::setMessage:
@@ -274,12 +274,12 @@ class WhatsNewModalState : public ui::State<WhatsNewModal> {
         }));
         break;
       case Control::reasons:
-        column.push_back(ui::SizedBox({.height = rp(8)}));
+        column.push_back(ui::SizedBox({.height = whatsNewSize(8)}));
         column.push_back(
             ui::Row({.children = {missedPrayerOption(l10n.fastingReasonTravel(), "plane.png"),
                                   missedPrayerOption(l10n.fastingReasonHealth(), "health-care.png"),
                                   missedPrayerOption(l10n.fastingReasonOther(), "cloud.png")}}));
-        column.push_back(ui::SizedBox({.height = rp(5)}));
+        column.push_back(ui::SizedBox({.height = whatsNewSize(5)}));
         column.push_back(
             ui::Row({.children = {missedPrayerOption(l10n.fastingReasonMenstruation(), "menstrual-cycle.png"),
                                   missedPrayerOption(l10n.fastingReasonPregnancy(), "feeding-bottle.png")}}));
@@ -303,37 +303,37 @@ class WhatsNewModalState : public ui::State<WhatsNewModal> {
       return ui::TextStyle{.color = c, .fontSize = size, .fontWeight = w, .fontFamily = "Poppins"};
     };
     ui::WidgetList column{
-        ui::SizedBox({.height = rp(24)}),
-        ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(25), 0),
+        ui::SizedBox({.height = whatsNewSize(24)}),
+        ui::Padding({.padding = ui::EdgeInsets::symmetric(whatsNewSize(25), 0),
                      .child = ui::Text("v" + v,
-                                       {.style = text(large ? 15 : rp(13), ui::FontWeight::w500, kAccent)})}),
-        ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(25), 0),
+                                       {.style = text(large ? 15 : whatsNewSize(13), ui::FontWeight::w500, kAccent)})}),
+        ui::Padding({.padding = ui::EdgeInsets::symmetric(whatsNewSize(25), 0),
                      .child = ui::Text(
                          l10n.whatsNew(),
-                         {.style = text(large ? 30 : rp(28), ui::FontWeight::w600, ui::Color(0xFFFFFFFF))})}),
-        ui::SizedBox({.height = rp(8)}),
-        ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(25), 0),
+                         {.style = text(large ? 30 : whatsNewSize(28), ui::FontWeight::w600, ui::Color(0xFFFFFFFF))})}),
+        ui::SizedBox({.height = whatsNewSize(8)}),
+        ui::Padding({.padding = ui::EdgeInsets::symmetric(whatsNewSize(25), 0),
                      .child = ui::Text(
                          l10n.atZandrelWereConstantly() + " v" + v + ":",
-                         {.style = text(large ? 17 : rp(14), ui::FontWeight::w400, ui::Color(0x99FFFFFF))})}),
-        ui::SizedBox({.height = rp(16)}),
+                         {.style = text(large ? 17 : whatsNewSize(14), ui::FontWeight::w400, ui::Color(0x99FFFFFF))})}),
+        ui::SizedBox({.height = whatsNewSize(16)}),
         ui::Center({.child = ui::ExcludeSemantics(
                         {.child = ui::Image("assets/whatsnew.png", {.height = 0.3 * safe})})}),
     };
     if (FeatureFlagManager::isEnabled(FeatureFlag::widgetIssueWarningBanner)) {
-      column.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(25), 0),
+      column.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(whatsNewSize(25), 0),
                                     .child = WarningBanner({.helpText = l10n.settingsWidgetHelpBody(),
                                                             .title = l10n.settingsWidgetHelpTitle()})}));
     }
-    column.push_back(ui::SizedBox({.height = rp(30)}));
+    column.push_back(ui::SizedBox({.height = whatsNewSize(30)}));
     if (showAnalyticsWarning) {
-      column.push_back(ui::SizedBox({.height = rp(10)}));
+      column.push_back(ui::SizedBox({.height = whatsNewSize(10)}));
       column.push_back(
-          ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(25), 0),
+          ui::Padding({.padding = ui::EdgeInsets::symmetric(whatsNewSize(25), 0),
                        .child = WarningBanner({.helpText = l10n.whatsNewAnalyticsWarningBody(),
                                                .title = l10n.whatsNewAnalyticsWarningTitle()})}));
     }
-    column.push_back(ui::SizedBox({.height = rp(20)}));
+    column.push_back(ui::SizedBox({.height = whatsNewSize(20)}));
     const auto& all = entries();
     for (size_t i = 0; i < all.size(); ++i) {
       const Entry& e = all[i];
@@ -341,23 +341,23 @@ class WhatsNewModalState : public ui::State<WhatsNewModal> {
       if (newSection) {
         if (i)
           column.push_back(
-              ui::SizedBox({.height = std::string_view(e.version) == "v2.2.11" ? rp(25) : rp(60)}));
+              ui::SizedBox({.height = std::string_view(e.version) == "v2.2.11" ? whatsNewSize(25) : whatsNewSize(60)}));
         column.push_back(ui::Padding(
-            {.padding = ui::EdgeInsets::symmetric(rp(25), 0),
+            {.padding = ui::EdgeInsets::symmetric(whatsNewSize(25), 0),
              .child =
                  ui::Text(e.version,
-                          {.style = text(large ? 15 : rp(std::string_view(e.version) == "v2.2.13" ? 10 : 11),
+                          {.style = text(large ? 15 : whatsNewSize(std::string_view(e.version) == "v2.2.13" ? 10 : 11),
                                          ui::FontWeight::w600, kAccent)})}));
-        column.push_back(ui::SizedBox({.height = rp(10)}));
+        column.push_back(ui::SizedBox({.height = whatsNewSize(10)}));
       } else {
         // v2.2.13's four entries with controls follow the others after 75.
-        column.push_back(ui::SizedBox({.height = i == 40 ? rp(75) : rp(15)}));
+        column.push_back(ui::SizedBox({.height = i == 40 ? whatsNewSize(75) : whatsNewSize(15)}));
       }
       column.push_back(entry(e, l10n, large, m));
     }
-    column.push_back(ui::SizedBox({.height = rp(25)}));
+    column.push_back(ui::SizedBox({.height = whatsNewSize(25)}));
     const int rowCount = int(column.size());
-    const double r = rp(15);
+    const double r = whatsNewSize(15);
     return ScreenshotScope(
         {.labels = {{"sheet", "whats_new"}},
          .child = ui::Container(

@@ -15,9 +15,8 @@ namespace tessarin {
 namespace {
 
 using namespace report_colors;
-const ui::Color kWhite{0xFFFFFFFF};
 
-ui::Color white(double opacity) { return kWhite.withOpacity(opacity); }
+ui::Color white(double opacity) { return ui::Colors::white.withOpacity(opacity); }
 
 ui::BoxDecoration box(ui::Color fill, double radius, std::optional<ui::Color> border = std::nullopt,
                       double borderWidth = 1) {
@@ -124,7 +123,7 @@ ui::WidgetPtr ReportChip(ReportChipArgs a) {
 }
 
 ui::WidgetPtr ReportPrimaryButton(ReportPrimaryButtonArgs a) {
-  ui::Color ink = a.quiet ? kWhite : ZandrelColor::navy;
+  ui::Color ink = a.quiet ? ui::Colors::white : ZandrelColor::navy;
   ui::WidgetPtr face = ui::Container(
       {.padding = ui::EdgeInsets::symmetric(16, 12),
        .decoration = a.quiet ? box(white(0.10), 10, white(0.10)) : box(ZandrelColor::coral, 10),
@@ -181,7 +180,7 @@ ui::WidgetPtr ReportLinkButton(std::string label, std::function<void()> onTap, u
 
 ui::WidgetPtr ReportReceiptCard(ReportReceiptCardArgs a) {
   ui::WidgetList row{MasjidReportMark(a.stance, true), ui::SizedBox({.width = 10}),
-                     ui::Expanded({.child = ui::Text(a.text, {.style = reportStyle(13.5, kWhite)})})};
+                     ui::Expanded({.child = ui::Text(a.text, {.style = reportStyle(13.5, ui::Colors::white)})})};
   if (a.actionLabel && a.onAction) {
     row.push_back(ui::SizedBox({.width = 8}));
     row.push_back(ReportLinkButton(*a.actionLabel, a.onAction, ui::Key("masjidReportReceiptChange")));
@@ -201,7 +200,7 @@ ui::WidgetPtr ReportOptionRow(ReportOptionRowArgs a) {
                                       .width = 32,
                                       .height = 32,
                                       .child = glyph(a.icon, 18, hi ? ZandrelColor::navy : white(0.7))});
-  ui::WidgetList texts{ui::Text(a.title, {.style = reportStyle(14.5, kWhite)})};
+  ui::WidgetList texts{ui::Text(a.title, {.style = reportStyle(14.5, ui::Colors::white)})};
   if (a.subtitle) texts.push_back(ui::Text(*a.subtitle, {.style = reportStyle(12, white(0.5))}));
   ui::WidgetList row{well, ui::SizedBox({.width = 12}),
                      ui::Expanded({.child = ui::Column({.children = std::move(texts),
@@ -231,7 +230,7 @@ ui::WidgetPtr ReportTextField(ReportTextFieldArgs a) {
                                        .fillColor = ZandrelColor::navy,
                                        .borderRadius = ui::BorderRadius::circular(12),
                                        .borderColor = white(0.14)},
-                        .style = reportStyle(14.5, kWhite, ui::FontWeight::w400),
+                        .style = reportStyle(14.5, ui::Colors::white, ui::FontWeight::w400),
                         .keyboardType = a.maxLines == 1 ? ui::TextInputType::text : ui::TextInputType::multiline,
                         .maxLines = a.maxLines,
                         .inputFormatters = {std::make_shared<CodePointLimit>()},
@@ -249,7 +248,7 @@ ui::WidgetPtr MasjidReportMark(ReportStance stance, bool onDark) {
        .decoration = ui::BoxDecoration{.color = fill, .shape = ui::BoxShape::circle},
        .width = size,
        .height = size,
-       .child = dispute ? ui::WidgetPtr{} : pillGlyph(PillGlyph::check, 10, onDark ? ZandrelColor::navy : kWhite)});
+       .child = dispute ? ui::WidgetPtr{} : pillGlyph(PillGlyph::check, 10, onDark ? ZandrelColor::navy : ui::Colors::white)});
   ui::WidgetPtr pop = ui::Builder([dot](ui::BuildContext& context) -> ui::WidgetPtr {
     return ui::TweenAnimationBuilder<double>({.tween = ui::Tween<double>(reportReducesMotion(context) ? 1.0 : 0.0, 1.0),
                                               .duration = reportMotion(context, 240),

@@ -25,14 +25,12 @@
 namespace tessarin {
 namespace {
 
-const ui::Color kWhite{0xFFFFFFFF};
-
 ui::WidgetPtr tile(const ReportTileSpec& t, double width, double textScale) {
   double circle = MasjidReportGridView::circle(textScale);
   ui::WidgetPtr well = ui::Container(
       {.alignment = ui::Alignment::center(),
-       .decoration = ui::BoxDecoration{.gradient = ui::RadialGradient{.colors = {kWhite.withOpacity(0.14), kWhite.withOpacity(0.03)}},
-                                       .border = ui::Border::all(kWhite.withOpacity(0.08), 1),
+       .decoration = ui::BoxDecoration{.gradient = ui::RadialGradient{.colors = {ui::Colors::white.withOpacity(0.14), ui::Colors::white.withOpacity(0.03)}},
+                                       .border = ui::Border::all(ui::Colors::white.withOpacity(0.08), 1),
                                        .shape = ui::BoxShape::circle},
        .width = circle,
        .height = circle,
@@ -42,11 +40,11 @@ ui::WidgetPtr tile(const ReportTileSpec& t, double width, double textScale) {
       {.width = width,
        .child = ui::Column({.children = {well, ui::SizedBox({.height = 8}),
                                          // Long languages shrink a little rather than lose words.
-                                         ui::MinimumScaleFactor(0.7, ui::Text(t.title, {.style = reportStyle(13, kWhite, ui::FontWeight::w600),
+                                         ui::MinimumScaleFactor(0.7, ui::Text(t.title, {.style = reportStyle(13, ui::Colors::white, ui::FontWeight::w600),
                                                                                         .textAlign = ui::TextAlign::center,
                                                                                         .overflow = ui::TextOverflow::ellipsis,
                                                                                         .maxLines = 2})),
-                                         ui::MinimumScaleFactor(0.7, ui::Text(t.subLine, {.style = reportStyle(11, kWhite.withOpacity(0.5)),
+                                         ui::MinimumScaleFactor(0.7, ui::Text(t.subLine, {.style = reportStyle(11, ui::Colors::white.withOpacity(0.5)),
                                                                                           .textAlign = ui::TextAlign::center,
                                                                                           .overflow = ui::TextOverflow::ellipsis,
                                                                                           .maxLines = 2}))},
@@ -83,7 +81,7 @@ ui::WidgetPtr answersCard(ui::BuildContext& context, const AppLocalizations& l10
     const auto& a = answers[i];
     ui::WidgetList line{ui::Padding({.padding = ui::EdgeInsets::only(0, 3, 0, 0), .child = MasjidReportMark(a.stance, true)}),
                         ui::SizedBox({.width = 10}),
-                        ui::Expanded({.child = ui::Text(a.text, {.style = reportStyle(13.5, kWhite)})})};
+                        ui::Expanded({.child = ui::Text(a.text, {.style = reportStyle(13.5, ui::Colors::white)})})};
     if (a.onChange)
       line.push_back(ReportLinkButton(l10n.settingsPrivacyChange(), a.onChange, ui::Key("masjidReportAnswerChange" + std::to_string(i))));
     rows.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(0, 4),
@@ -96,12 +94,12 @@ ui::WidgetPtr answersCard(ui::BuildContext& context, const AppLocalizations& l10
        .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(14)},
        .child = ui::Column(
            {.children = {ui::Text(l10n.masjidReportYourAnswers(),
-                                  {.style = reportStyle(12, kWhite.withOpacity(0.5), ui::FontWeight::w600)}),
+                                  {.style = reportStyle(12, ui::Colors::white.withOpacity(0.5), ui::FontWeight::w600)}),
                          ui::SizedBox({.height = 6}),
                          ui::ConstrainedBox({.constraints = ui::BoxConstraints{.maxHeight = maxHeight},
                                              .child = ui::SingleChildScrollView({.child = ui::Column({.children = std::move(rows)})})}),
                          ui::SizedBox({.height = 6}),
-                         ui::Text(l10n.masjidReportOnlyThisPhone(), {.style = reportStyle(11, kWhite.withOpacity(0.36))})},
+                         ui::Text(l10n.masjidReportOnlyThisPhone(), {.style = reportStyle(11, ui::Colors::white.withOpacity(0.36))})},
             .mainAxisSize = ui::MainAxisSize::min,
             .crossAxisAlignment = ui::CrossAxisAlignment::start})});
   return ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 0, 24, 16),
@@ -129,7 +127,7 @@ ui::WidgetPtr MasjidReportGridView::build(ui::BuildContext& context) const {
   body.push_back(tileGrid(context, args.tiles));
   body.push_back(ui::SizedBox({.height = 22}));
   body.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 0),
-                              .child = ui::Text(l10n.masjidReportGridFoot(), {.style = reportStyle(12, kWhite.withOpacity(0.5)),
+                              .child = ui::Text(l10n.masjidReportGridFoot(), {.style = reportStyle(12, ui::Colors::white.withOpacity(0.5)),
                                                                              .textAlign = ui::TextAlign::center})}));
   std::string problem = l10n.masjidReportAppProblem();
   ui::WidgetPtr link = ui::GestureDetector(
@@ -239,10 +237,10 @@ class NoteViewState final : public ui::State<MasjidReportNoteView> {
                                                .key = ui::Key("masjidReportNoteField")})}),
         ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 6, 24, 0),
                      .child = ui::Align({.alignment = ui::AlignmentDirectional::centerEnd(),
-                                         .child = ui::Text(counter, {.style = reportStyle(11, kWhite.withOpacity(0.4)),
+                                         .child = ui::Text(counter, {.style = reportStyle(11, ui::Colors::white.withOpacity(0.4)),
                                                                      .key = ui::Key("masjidReportNoteCounter")})})}),
         ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 10, 24, 0),
-                     .child = ui::Text(l10n.masjidReportNotesPrivate(), {.style = reportStyle(12, kWhite.withOpacity(0.5))})})};
+                     .child = ui::Text(l10n.masjidReportNotesPrivate(), {.style = reportStyle(12, ui::Colors::white.withOpacity(0.5))})})};
     auto send = [this, trimmed] { widget().args.onSend(trimmed); };
     return framed(context, a.text, a.displayName, l10n.masjidReportNoteTitle(), l10n.masjidReportNoteSub(),
                   MasjidReportNoteView::kHeightRatio, std::move(body), a.onBack,
@@ -268,7 +266,7 @@ class AccessViewState final : public ui::State<MasjidReportAccessView> {
     };
     auto line = [](std::string text, const char* key) {
       return ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 10, 24, 0),
-                          .child = ui::Text(std::move(text), {.style = reportStyle(13, kWhite.withOpacity(0.6)), .key = ui::Key(key)})});
+                          .child = ui::Text(std::move(text), {.style = reportStyle(13, ui::Colors::white.withOpacity(0.6)), .key = ui::Key(key)})});
     };
     ui::WidgetList body{ReportLabel(context, {.text = l10n.masjidReportWhenThere(), .top = 4}),
                         chips({ReportChip({.label = l10n.masjidReportJustNow(),
@@ -361,7 +359,7 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
                 {Facility::stepFree, "facility_step_free", l10n.masjidReportFacStepFree(), l10n.masjidReportFacStepFreeQ(), "StepFree"}};
     for (size_t i = 0; i < std::size(rows); ++i) {
       const auto& r = rows[i];
-      if (i > 0) body.push_back(ui::Container({.color = kWhite.withOpacity(0.08), .height = 1, .margin = ui::EdgeInsets::symmetric(24, 12)}));
+      if (i > 0) body.push_back(ui::Container({.color = ui::Colors::white.withOpacity(0.08), .height = 1, .margin = ui::EdgeInsets::symmetric(24, 12)}));
       auto it = answers_.find(r.f);
       const Answer* answer = it == answers_.end() ? nullptr : &it->second;
       auto chip = [&](std::string label, std::optional<AmenityPresence> presence, std::string key) {
@@ -387,8 +385,8 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
       } else {
         chips = {chip(l10n.onboardingYes(), AmenityPresence::yes, k + "Yes"), chip(l10n.onboardingNo(), AmenityPresence::no, k + "No")};
       }
-      ui::WidgetList col{ui::Text(r.name, {.style = reportStyle(14.5, kWhite, ui::FontWeight::w600)}),
-                         ui::Text(r.question, {.style = reportStyle(12.5, kWhite.withOpacity(0.6))}), ui::SizedBox({.height = 8}),
+      ui::WidgetList col{ui::Text(r.name, {.style = reportStyle(14.5, ui::Colors::white, ui::FontWeight::w600)}),
+                         ui::Text(r.question, {.style = reportStyle(12.5, ui::Colors::white.withOpacity(0.6))}), ui::SizedBox({.height = 8}),
                          ui::Wrap({.children = std::move(chips), .spacing = 8, .runSpacing = 8})};
       if (answer) col.push_back(sentLine(l10n, r.f, *answer, k));
       body.push_back(ui::Padding(
@@ -401,7 +399,7 @@ class FacilitiesViewState final : public ui::State<MasjidReportFacilitiesView> {
                              .crossAxisAlignment = ui::CrossAxisAlignment::start})}));
     }
     body.push_back(ui::Padding({.padding = ui::EdgeInsets::fromLTRB(24, 18, 24, 0),
-                                .child = ui::Text(l10n.masjidReportNeverAskWho(), {.style = reportStyle(12, kWhite.withOpacity(0.5))})}));
+                                .child = ui::Text(l10n.masjidReportNeverAskWho(), {.style = reportStyle(12, ui::Colors::white.withOpacity(0.5))})}));
     return framed(context, a.text, a.displayName, l10n.masjidReportFacilitiesTitle(reportTitleName(a.displayName)),
                   l10n.masjidReportFacilitiesSub(), MasjidReportFacilitiesView::kHeightRatio, std::move(body), a.onBack,
                   ReportFooterButton({.label = l10n.masjidReportDone(), .onTap = a.onClose, .key = ui::Key("masjidReportDone")}));
@@ -588,7 +586,7 @@ ui::WidgetPtr ReportMiniMap(ui::BuildContext& context, const std::string& addres
                              .child = ui::Container({.padding = ui::EdgeInsets::symmetric(10, 5),
                                                      .decoration = ui::BoxDecoration{.color = ZandrelColor::navy.withOpacity(0.9),
                                                                                      .borderRadius = ui::BorderRadius::circular(12)},
-                                                     .child = ui::Text(address, {.style = reportStyle(12, kWhite),
+                                                     .child = ui::Text(address, {.style = reportStyle(12, ui::Colors::white),
                                                                                  .directionFromText = true,
                                                                                  .overflow = ui::TextOverflow::ellipsis,
                                                                                  .maxLines = 1,

@@ -29,7 +29,6 @@ namespace tessarin {
 namespace {
 
 using namespace report_colors;
-const ui::Color kWhite{0xFFFFFFFF};
 constexpr int kHoldMs = 5000;
 
 class StarState final : public ui::State<MasjidReportStar> {
@@ -64,7 +63,7 @@ class StarState final : public ui::State<MasjidReportStar> {
   bool started_ = false;
 };
 
-core::DateTime dayDate(const std::string& day) {
+core::DateTime thanksDayDate(const std::string& day) {
   auto days = parseReportIsoDay(day).value_or(0);
   return core::DateTime::fromMillisecondsSinceEpoch(days * 86'400'000, true);
 }
@@ -99,7 +98,7 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
       ui::WidgetList head{ui::Center({.child = MasjidReportStar(t.body->stance() == ReportStance::confirm, ui::Key("masjidReportStar"))}),
                          ui::SizedBox({.height = 8}),
                          ui::Semantics({.header = true,
-                                        .child = ui::Text(l10n.masjidReportThanks(), {.style = reportStyle(25, kWhite, ui::FontWeight::w600),
+                                        .child = ui::Text(l10n.masjidReportThanks(), {.style = reportStyle(25, ui::Colors::white, ui::FontWeight::w600),
                                                                                       .textAlign = ui::TextAlign::center})})};
       for (auto& w : head) col.push_back(std::move(w));
       if (!arabic)
@@ -108,16 +107,16 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
                                                    .textDirection = ui::TextDirection::rtl}));
       col.push_back(ui::SizedBox({.height = 10}));
       col.push_back(ui::Center({.child = ui::ConstrainedBox({.constraints = ui::BoxConstraints{.maxWidth = 300},
-                                                             .child = ui::Text(t.headline, {.style = reportStyle(14.5, kWhite),
+                                                             .child = ui::Text(t.headline, {.style = reportStyle(14.5, ui::Colors::white),
                                                                                             .textAlign = ui::TextAlign::center,
                                                                                             .key = ui::Key("masjidReportHeadline")})})}));
       col.push_back(ui::SizedBox({.height = 12}));
       col.push_back(ui::Center({.child = holdLine(context, l10n)}));
       if (t.attached)
-        col.push_back(ui::Text(*t.attached, {.style = reportStyle(12.5, kWhite.withOpacity(0.5)), .textAlign = ui::TextAlign::center}));
+        col.push_back(ui::Text(*t.attached, {.style = reportStyle(12.5, ui::Colors::white.withOpacity(0.5)), .textAlign = ui::TextAlign::center}));
       col.push_back(ui::SizedBox({.height = 8}));
       col.push_back(ui::Center({.child = ui::ConstrainedBox({.constraints = ui::BoxConstraints{.maxWidth = 320},
-                                                             .child = ui::Text(t.subLine, {.style = reportStyle(13, kWhite.withOpacity(0.5)),
+                                                             .child = ui::Text(t.subLine, {.style = reportStyle(13, ui::Colors::white.withOpacity(0.5)),
                                                                                            .textAlign = ui::TextAlign::center})})}));
       for (auto& w : followUps(context, l10n)) col.push_back(std::move(w));
       col.push_back(ui::SizedBox({.height = 16}));
@@ -148,9 +147,9 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
         {.padding = ui::EdgeInsets::all(14),
          .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(14)},
          .margin = ui::EdgeInsets::only(0, 8, 0, 8),
-         .child = ui::Column({.children = {ui::Text(l10n.masjidReportHelpTitle(), {.style = reportStyle(14, kWhite, ui::FontWeight::w600)}),
+         .child = ui::Column({.children = {ui::Text(l10n.masjidReportHelpTitle(), {.style = reportStyle(14, ui::Colors::white, ui::FontWeight::w600)}),
                                            ui::SizedBox({.height = 4}),
-                                           ui::Text(text, {.style = reportStyle(13.5, kWhite.withOpacity(0.8)),
+                                           ui::Text(text, {.style = reportStyle(13.5, ui::Colors::white.withOpacity(0.8)),
                                                            .key = ui::Key("masjidReportHelp")}),
                                            ui::SizedBox({.height = 10}),
                                            ReportChip({.label = l10n.qibla(),
@@ -194,7 +193,7 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
                         .key = ui::Key("masjidReportSent")});
         break;
       case Hold::undone:
-        line = ui::Text(l10n.masjidReportUndone(), {.style = reportStyle(14, kWhite.withOpacity(0.5)),
+        line = ui::Text(l10n.masjidReportUndone(), {.style = reportStyle(14, ui::Colors::white.withOpacity(0.5)),
                                                     .textAlign = ui::TextAlign::center,
                                                     .key = ui::Key("masjidReportUndone")});
         break;
@@ -239,7 +238,7 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
                                                                                   .key = ui::Key("masjidReportAddressField")})}),
                                           ui::SizedBox({.width = 8}), add}}));
       out.push_back(ui::Padding({.padding = ui::EdgeInsets::only(0, 6, 0, 0),
-                                 .child = ui::Text(l10n.masjidReportTeamOnly(), {.style = reportStyle(12, kWhite.withOpacity(0.5))})}));
+                                 .child = ui::Text(l10n.masjidReportTeamOnly(), {.style = reportStyle(12, ui::Colors::white.withOpacity(0.5))})}));
       if (added_)
         out.push_back(ui::Semantics({.liveRegion = true,
                                      .child = ui::Text(l10n.masjidReportAdded(), {.style = reportStyle(12.5, green),
@@ -334,7 +333,7 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
   runtime::Future<void> pickReopening() {
     if (!mounted()) co_return;
     ZandrelHaptics::light(context());
-    core::DateTime first = dayDate(widget().args.thanks->day);
+    core::DateTime first = thanksDayDate(widget().args.thanks->day);
     core::DateTime last = core::DateTime::utc(first.year(), first.month(), first.day() + 365);
     core::DateTime initial = reopening_.value_or(first);
     std::any picked = co_await ui::showDialog(
@@ -349,8 +348,8 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
                                                    .lastDate = last,
                                                    .currentDate = first,
                                                    .onDateChanged = [&c](core::DateTime d) { ui::Navigator::pop(c, d); },
-                                                   .style = {.foreground = kWhite,
-                                                             .weekdayForeground = kWhite.withOpacity(0.6),
+                                                   .style = {.foreground = ui::Colors::white,
+                                                             .weekdayForeground = ui::Colors::white.withOpacity(0.6),
                                                              .selectedBackground = ZandrelColor::coral,
                                                              .selectedForeground = ZandrelColor::navy,
                                                              .todayForeground = ZandrelColor::coral,

@@ -24,8 +24,7 @@ namespace {
 using Chip = MasjidReportTimeView::Chip;
 using Mode = MasjidReportTimeView::Mode;
 using namespace report_colors;
-const ui::Color kWhite{0xFFFFFFFF};
-constexpr double kChip = 56, kEndChip = 96, kGap = 6, kInset = 24;
+constexpr double kChip = 56, kEndChip = 96, kChipGap = 6, kInset = 24;
 
 std::optional<int> minutesOf(const std::optional<std::string>& t) {
   if (!t || !isReportClockTime(*t)) return std::nullopt;
@@ -40,7 +39,7 @@ std::string clockText(int minutes) {
   return buf;
 }
 
-std::string stringAt(const core::Json& j, const char* key) {
+std::string claimString(const core::Json& j, const char* key) {
   if (!j.is_object()) return {};
   auto it = j.find(key);
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -133,7 +132,7 @@ class TimeViewState final : public ui::State<MasjidReportTimeView> {
          .backSemanticsLabel = back ? l10n.back() : l10n.campaignClose(),
          .footer = ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 8),
                                 .child = ui::Text(l10n.masjidReportCloseHint(t.label),
-                                                  {.style = reportStyle(12.5, kWhite.withOpacity(0.5)),
+                                                  {.style = reportStyle(12.5, ui::Colors::white.withOpacity(0.5)),
                                                    .textAlign = ui::TextAlign::center})}),
          .bodyFillsRemaining = true});
   }
@@ -200,7 +199,7 @@ class TimeViewState final : public ui::State<MasjidReportTimeView> {
       out.push_back(strip(context, chips));
     }
     if (listed) {
-      std::string change = stringAt(claim(), "change");
+      std::string change = claimString(claim(), "change");
       out.push_back(ui::SizedBox({.height = 16}));
       out.push_back(ui::Padding(
           {.padding = ui::EdgeInsets::symmetric(24, 0),
@@ -230,7 +229,7 @@ class TimeViewState final : public ui::State<MasjidReportTimeView> {
         {.padding = ui::EdgeInsets::fromLTRB(24, 18, 24, 0),
          .child = ui::Column(
              {.children = {ui::Text(l10n.masjidReportEarlierOrLater(a.text.time(*a.target.iqamah)),
-                                    {.style = reportStyle(14, kWhite)}),
+                                    {.style = reportStyle(14, ui::Colors::white)}),
                            ui::SizedBox({.height = 10}),
                            ui::Wrap({.children = {ReportChip({.label = l10n.masjidReportItWasEarlier(),
                                                               .onTap = [this] { send(TimeClaim::earlier()); },
@@ -258,7 +257,7 @@ class TimeViewState final : public ui::State<MasjidReportTimeView> {
     bool listed = a.target.iqamah.has_value();
     ui::WidgetList row{ui::SizedBox({.width = kInset})};
     for (size_t i = 0; i < chips.size(); ++i) {
-      if (i > 0) row.push_back(ui::SizedBox({.width = kGap}));
+      if (i > 0) row.push_back(ui::SizedBox({.width = kChipGap}));
       row.push_back(chipView(l10n, chips[i], listed));
     }
     row.push_back(ui::SizedBox({.width = kInset}));
@@ -267,7 +266,7 @@ class TimeViewState final : public ui::State<MasjidReportTimeView> {
                                            ui::Row({.children = std::move(row), .crossAxisAlignment = ui::CrossAxisAlignment::end}),
                                            78, ui::Key(key));
     ui::WidgetList caption;
-    auto faint = reportStyle(11, kWhite.withOpacity(0.4));
+    auto faint = reportStyle(11, ui::Colors::white.withOpacity(0.4));
     if (listed) {
       bool rtl = ui::Directionality::of(context()) == ui::TextDirection::rtl;
       caption = {ui::Text(std::string(rtl ? "→ " : "← ") + l10n.masjidReportEarlier(), {.style = faint}), ui::Spacer(),
@@ -288,7 +287,7 @@ class TimeViewState final : public ui::State<MasjidReportTimeView> {
     };
     bool end = c.kind == Chip::Kind::hourEarlier || c.kind == Chip::Kind::hourLater;
     std::string semantics, badge, main, sub;
-    ui::Color ink = kWhite;
+    ui::Color ink = ui::Colors::white;
     if (end) {
       main = c.kind == Chip::Kind::hourEarlier ? l10n.masjidReportHourEarlier() : l10n.masjidReportHourLater();
       semantics = main;
@@ -300,7 +299,7 @@ class TimeViewState final : public ui::State<MasjidReportTimeView> {
       main = shown(c.time);
       badge = l10n.masjidAthanHeading();
       semantics = a.text.time(c.time);
-      ink = kWhite.withOpacity(0.7);
+      ink = ui::Colors::white.withOpacity(0.7);
     } else {
       main = shown(c.time);
       int n = std::abs(c.offset);
@@ -321,17 +320,17 @@ class TimeViewState final : public ui::State<MasjidReportTimeView> {
       deco.border = ui::Border::all(ZandrelColor::peach, 2);
     } else if (c.kind == Chip::Kind::listed) {
       deco.color = ui::Color(0xFF1A3358);
-      deco.border = ui::Border::all(kWhite, 2);
+      deco.border = ui::Border::all(ui::Colors::white, 2);
     } else if (muted) {
-      deco.border = ui::Border::all(kWhite.withOpacity(0.4), 1);
+      deco.border = ui::Border::all(ui::Colors::white.withOpacity(0.4), 1);
     } else {
-      deco.color = kWhite.withOpacity(0.04);
-      deco.border = ui::Border::all(kWhite.withOpacity(0.10), 1);
+      deco.color = ui::Colors::white.withOpacity(0.04);
+      deco.border = ui::Border::all(ui::Colors::white.withOpacity(0.10), 1);
     }
     ui::WidgetList lines{ui::Text(main, {.style = reportStyle(end ? 11.5 : 14, ink, ui::FontWeight::w600),
                                          .textAlign = ui::TextAlign::center,
                                          .maxLines = end ? 3 : 1})};
-    if (!sub.empty()) lines.push_back(ui::Text(sub, {.style = reportStyle(10, kWhite.withOpacity(0.5))}));
+    if (!sub.empty()) lines.push_back(ui::Text(sub, {.style = reportStyle(10, ui::Colors::white.withOpacity(0.5))}));
     ui::WidgetPtr face = ui::Container(
         {.alignment = ui::Alignment::center(),
          .padding = ui::EdgeInsets::symmetric(4, 2),
@@ -345,7 +344,7 @@ class TimeViewState final : public ui::State<MasjidReportTimeView> {
         {.height = 18,
          .child = badge.empty() ? ui::WidgetPtr(ui::SizedBox({}))
                                 : ui::Align({.alignment = ui::Alignment::bottomCenter(),
-                                             .child = ui::Text(badge, {.style = reportStyle(9, kWhite.withOpacity(0.7), ui::FontWeight::w700)})})});
+                                             .child = ui::Text(badge, {.style = reportStyle(9, ui::Colors::white.withOpacity(0.7), ui::FontWeight::w700)})})});
     std::function<void()> tap;
     if (!c.inert) {
       auto claim = MasjidReportTimeView::claimFor(c, listed, mode_);
@@ -377,12 +376,12 @@ class TimeViewState final : public ui::State<MasjidReportTimeView> {
       bool on = s.target.fact() == a.target.fact() && s.dhuhrToo == a.dhuhrToo;
       if (on) selected = int(i);
       std::string time = s.target.iqamah ? a.text.time(*s.target.iqamah) : l10n.masjidReportNoTime();
-      ui::Color ink = on ? ZandrelColor::peach : kWhite;
+      ui::Color ink = on ? ZandrelColor::peach : ui::Colors::white;
       ui::WidgetPtr face = ui::Container(
           {.alignment = ui::Alignment::center(),
            .padding = ui::EdgeInsets::symmetric(6, 4),
-           .decoration = ui::BoxDecoration{.color = on ? ZandrelColor::peach.withOpacity(0.10) : kWhite.withOpacity(0.05),
-                                           .border = ui::Border::all(on ? ZandrelColor::peach : kWhite.withOpacity(0.10), on ? 1.5 : 1),
+           .decoration = ui::BoxDecoration{.color = on ? ZandrelColor::peach.withOpacity(0.10) : ui::Colors::white.withOpacity(0.05),
+                                           .border = ui::Border::all(on ? ZandrelColor::peach : ui::Colors::white.withOpacity(0.10), on ? 1.5 : 1),
                                            .borderRadius = ui::BorderRadius::circular(12)},
            .width = 76,
            .height = 54,
@@ -431,8 +430,8 @@ std::unique_ptr<ui::StateBase> MasjidReportTimeView::createState() const { retur
 std::vector<Chip> MasjidReportTimeView::strip(const std::optional<std::string>& listed,
                                               const std::optional<std::string>& athan, Mode mode, const core::Json& claim) {
   std::vector<Chip> out;
-  std::string claimed = stringAt(claim, "time");
-  std::string change = stringAt(claim, "change");
+  std::string claimed = claimString(claim, "time");
+  std::string change = claimString(claim, "change");
   bool approx = claim.is_object() && claim.contains("approx_minutes") && claim["approx_minutes"].is_number();
   if (auto l = minutesOf(listed)) {
     bool two = mode == Mode::two;
@@ -483,10 +482,10 @@ double MasjidReportTimeView::heightRatio(bool hasSlots, bool showsReceiptOnly) {
 double MasjidReportTimeView::stripOffset(const std::vector<Chip>& chips, double viewport) {
   auto k = std::find_if(chips.begin(), chips.end(), [](const Chip& c) { return c.kind == Chip::Kind::listed; });
   if (k == chips.end()) return 0;
-  double start = kInset, total = 2 * kInset + kGap * double(chips.size() - 1);
+  double start = kInset, total = 2 * kInset + kChipGap * double(chips.size() - 1);
   for (auto it = chips.begin(); it != chips.end(); ++it) {
     total += widthOf(*it);
-    if (it < k) start += widthOf(*it) + kGap;
+    if (it < k) start += widthOf(*it) + kChipGap;
   }
   return std::clamp(start + widthOf(*k) / 2 - viewport / 2, 0.0, std::max(0.0, total - viewport));
 }

@@ -28,7 +28,7 @@ namespace tessarin {
 namespace {
 
 
-double u(double v) { return Dimensions::dynamicSizeOf(v); }
+double searchSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 // Characters, not bytes: "é" alone is still too short.
 size_t codePoints(const std::string& s) {
@@ -73,20 +73,20 @@ class MasjidSearchBodyState final : public ui::State<MasjidSearchBody> {
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
-    ui::TextStyle white{.color = ui::Color(0xFFFFFFFF), .fontSize = u(16), .fontFamily = "Poppins"};
+    ui::TextStyle white{.color = ui::Color(0xFFFFFFFF), .fontSize = searchSize(16), .fontFamily = "Poppins"};
     ui::WidgetPtr field = ui::TextField(
         {.controller = controller_.get(),
          .decoration = {.hintText = l10n.masjidSearchHint(),
-                        .hintStyle = ui::TextStyle{.color = ui::Color(0x99FFFFFF), .fontSize = u(16), .fontFamily = "Poppins"},
+                        .hintStyle = ui::TextStyle{.color = ui::Color(0x99FFFFFF), .fontSize = searchSize(16), .fontFamily = "Poppins"},
                         .prefixIcon = ui::ExcludeSemantics({.child = ui::Padding(
-                                                                {.padding = ui::EdgeInsetsDirectional{0, 0, u(8), 0}.resolve(
+                                                                {.padding = ui::EdgeInsetsDirectional{0, 0, searchSize(8), 0}.resolve(
                                                                      ui::Directionality::of(context)),
                                                                  .child = ui::CustomPaint(
                                                                      {.painter = std::make_shared<SearchGlyph>(),
-                                                                      .size = ui::Size(u(20), u(20))})})}),
+                                                                      .size = ui::Size(searchSize(20), searchSize(20))})})}),
                         .filled = true,
                         .fillColor = ui::Color(0x1AFFFFFF),
-                        .borderRadius = ui::BorderRadius::circular(u(12)),
+                        .borderRadius = ui::BorderRadius::circular(searchSize(12)),
                         .borderColor = ui::Color(0x00000000)},
          .style = white,
          .textInputAction = ui::TextInputAction::search,
@@ -94,18 +94,18 @@ class MasjidSearchBodyState final : public ui::State<MasjidSearchBody> {
          .key = ui::Key("masjid_search_field")});
     ui::WidgetList children{field};
     if (showingNearby_ && !loading_ && !failed_ && !mosques_.empty()) {
-      children.push_back(ui::SizedBox({.height = u(18)}));
+      children.push_back(ui::SizedBox({.height = searchSize(18)}));
       children.push_back(ui::Semantics(
           {.header = true,
            .child = ui::Text(l10n.masjidNearbyHeading(),
-                             {.style = ui::TextStyle{.color = ZandrelColor::peach, .fontSize = u(12), .fontWeight = ui::FontWeight::w600,
+                             {.style = ui::TextStyle{.color = ZandrelColor::peach, .fontSize = searchSize(12), .fontWeight = ui::FontWeight::w600,
                                                      .letterSpacing = 1.1, .fontFamily = "Poppins"}})}));
     }
-    children.push_back(ui::SizedBox({.height = u(12)}));
+    children.push_back(ui::SizedBox({.height = searchSize(12)}));
     children.push_back(ui::Expanded({.child = results(l10n)}));
     return ScreenshotScope(
         {.labels = {{"view", "mosque_search"}, {"source_type", showingNearby_ ? "nearby" : "search"}},
-         .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(u(20), 0),
+         .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(searchSize(20), 0),
                                .child = ui::Column({.children = std::move(children),
                                                     .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
   }
@@ -122,9 +122,9 @@ class MasjidSearchBodyState final : public ui::State<MasjidSearchBody> {
     return ui::Semantics(
         {.liveRegion = true,
          .child = ui::Align({.alignment = ui::Alignment::topCenter(),
-                             .child = ui::Padding({.padding = ui::EdgeInsets::only(0, u(24)),
+                             .child = ui::Padding({.padding = ui::EdgeInsets::only(0, searchSize(24)),
                                                    .child = ui::Text(text, {.style = ui::TextStyle{.color = ui::Color(0x99FFFFFF),
-                                                                                                   .fontSize = u(15),
+                                                                                                   .fontSize = searchSize(15),
                                                                                                    .height = 1.4,
                                                                                                    .fontFamily = "Poppins"},
                                                                             .textAlign = ui::TextAlign::center})})})});
@@ -136,7 +136,7 @@ class MasjidSearchBodyState final : public ui::State<MasjidSearchBody> {
       return ui::Semantics({.label = label,
                             .liveRegion = true,
                             .child = ui::Align({.alignment = ui::Alignment::topCenter(),
-                                                .child = ui::Padding({.padding = ui::EdgeInsets::only(0, u(24)),
+                                                .child = ui::Padding({.padding = ui::EdgeInsets::only(0, searchSize(24)),
                                                                       .child = ui::CircularProgressIndicator(
                                                                           {.color = ZandrelColor::coral, .semanticsLabel = label})})})});
     }

@@ -21,7 +21,7 @@ namespace {
 
 constexpr ui::Color kWhite{0xFFFFFFFF};
 
-double u(double v) { return Dimensions::dynamicSizeOf(v); }
+double cardSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 ui::TextStyle poppins(double size, ui::Color color, ui::FontWeight weight = ui::FontWeight::w500,
                       std::optional<double> height = std::nullopt) {
@@ -88,24 +88,24 @@ ui::WidgetPtr MasjidSourceCard::build(ui::BuildContext& context) const {
   std::vector<ui::Color> fill = night ? std::vector<ui::Color>{ui::Color(0xFF0B2C55), ZandrelColor::sheetNavy}
                                       : std::vector<ui::Color>{ui::Color(0xFFFFFFFF), ui::Color(0xFFDCEAF5)};
   for (auto& c : fill) c = c.withOpacity(strength);
-  double radius = args.flat ? 0 : u(14);
-  double art = u(56);
+  double radius = args.flat ? 0 : cardSize(14);
+  double art = cardSize(56);
 
-  ui::WidgetList first{pillGlyph(args.icon == Icon::location ? PillGlyph::location : PillGlyph::mosque, u(16), ink),
-                       ui::SizedBox({.width = u(8)}),
-                       ui::Expanded({.child = ui::Text(args.title, {.style = poppins(u(15), ink, ui::FontWeight::w600),
+  ui::WidgetList first{pillGlyph(args.icon == Icon::location ? PillGlyph::location : PillGlyph::mosque, cardSize(16), ink),
+                       ui::SizedBox({.width = cardSize(8)}),
+                       ui::Expanded({.child = ui::Text(args.title, {.style = poppins(cardSize(15), ink, ui::FontWeight::w600),
                                                                     .directionFromText = true,
                                                                     .overflow = ui::TextOverflow::ellipsis,
                                                                     .maxLines = 1})})};
   if (args.detail) {
-    first.push_back(ui::SizedBox({.width = u(6)}));
-    first.push_back(ui::Text(isolated(*args.detail), {.style = poppins(u(12), secondary), .maxLines = 1}));
+    first.push_back(ui::SizedBox({.width = cardSize(6)}));
+    first.push_back(ui::Text(isolated(*args.detail), {.style = poppins(cardSize(12), secondary), .maxLines = 1}));
   }
   first.push_back(ui::SizedBox({.width = art * 0.5}));  // clear of the corner art
   ui::WidgetPtr content = ui::Padding(
-      {.padding = ui::EdgeInsets::symmetric(u(16), u(14)),
-       .child = ui::Column({.children = {ui::Row({.children = std::move(first)}), ui::SizedBox({.height = u(6)}),
-                                         ui::Text(args.subtitle, {.style = poppins(u(12), secondary, ui::FontWeight::w400, 1.35)})},
+      {.padding = ui::EdgeInsets::symmetric(cardSize(16), cardSize(14)),
+       .child = ui::Column({.children = {ui::Row({.children = std::move(first)}), ui::SizedBox({.height = cardSize(6)}),
+                                         ui::Text(args.subtitle, {.style = poppins(cardSize(12), secondary, ui::FontWeight::w400, 1.35)})},
                             .mainAxisSize = ui::MainAxisSize::min,
                             .crossAxisAlignment = ui::CrossAxisAlignment::start})});
   // The night's moon arcs stand in the top end corner (mirrored right to left).
@@ -126,7 +126,7 @@ ui::WidgetPtr MasjidSourceCard::build(ui::BuildContext& context) const {
                                                                       .colors = fill},
                                        .border = args.selected ? std::optional(ui::Border::all(ZandrelColor::peach, 1.5)) : std::nullopt,
                                        .borderRadius = ui::BorderRadius::circular(radius)},
-       .margin = args.flat ? ui::EdgeInsets{} : ui::EdgeInsets::only(0, 0, 0, u(12)),
+       .margin = args.flat ? ui::EdgeInsets{} : ui::EdgeInsets::only(0, 0, 0, cardSize(12)),
        .clipBehavior = ui::Clip::antiAlias,
        .child = ui::Stack({.children = std::move(layers)})});
 
@@ -160,13 +160,13 @@ ui::WidgetPtr MasjidAddMosqueButton::build(ui::BuildContext& context) const {
   };
   std::string label = l10n.masjidAddMosqueTitle();
   ui::WidgetPtr box = ui::CustomPaint(
-      {.foregroundPainter = std::make_shared<DashedBorderPainter>(ZandrelColor::peach.withOpacity(0.7), u(14)),
+      {.foregroundPainter = std::make_shared<DashedBorderPainter>(ZandrelColor::peach.withOpacity(0.7), cardSize(14)),
        .child = ui::ConstrainedBox(
            {.constraints = ui::BoxConstraints{.minWidth = double(ui::kInfinity), .minHeight = 44},
-            .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(u(16), u(14)),
-                                  .child = ui::Row({.children = {pillGlyph(PillGlyph::add, u(16), ZandrelColor::peach),
-                                                                 ui::SizedBox({.width = u(8)}),
-                                                                 ui::Flexible({.child = ui::Text(label, {.style = poppins(u(14), ZandrelColor::peach, ui::FontWeight::w600)})})},
+            .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(cardSize(16), cardSize(14)),
+                                  .child = ui::Row({.children = {pillGlyph(PillGlyph::add, cardSize(16), ZandrelColor::peach),
+                                                                 ui::SizedBox({.width = cardSize(8)}),
+                                                                 ui::Flexible({.child = ui::Text(label, {.style = poppins(cardSize(14), ZandrelColor::peach, ui::FontWeight::w600)})})},
                                                     .mainAxisAlignment = ui::MainAxisAlignment::center})})})});
   return ui::Semantics({.label = label, .button = true, .onTap = tap, .excludeSemantics = true,
                         .child = ui::GestureDetector({.onTap = tap, .behavior = ui::HitTestBehavior::opaque, .child = box,
@@ -181,12 +181,12 @@ ui::WidgetPtr homePagePill(const std::string& label, bool selected, ui::Color co
   ui::WidgetPtr text = ui::Center(
       {.heightFactor = 1.0,
        .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
-                               .child = ui::Text(label, {.style = poppins(u(12), selected ? ZandrelColor::navy : kWhite), .maxLines = 1})})});
+                               .child = ui::Text(label, {.style = poppins(cardSize(12), selected ? ZandrelColor::navy : kWhite), .maxLines = 1})})});
   return ui::TweenAnimationBuilder<ui::Color>(
       {.tween = ui::ColorTween(fill, fill),
        .duration = MasjidHomePageSetting::kFillDuration,
        .builder = [](ui::BuildContext&, const ui::Color& now, const ui::WidgetPtr& child) -> ui::WidgetPtr {
-         return ui::Container({.padding = ui::EdgeInsets::symmetric(u(8), u(8)),
+         return ui::Container({.padding = ui::EdgeInsets::symmetric(cardSize(8), cardSize(8)),
                                .decoration = ui::BoxDecoration{.color = now, .borderRadius = ui::BorderRadius::circular(999)},
                                .child = child});
        },
@@ -223,7 +223,7 @@ ui::WidgetPtr MasjidHomePageSetting::build(ui::BuildContext& context) const {
       runtime::unawaited(MasjidHomePage::set(v), "masjid home page");
       if (changed) changed();
     };
-    if (!pills.empty()) pills.push_back(ui::SizedBox({.width = u(6)}));
+    if (!pills.empty()) pills.push_back(ui::SizedBox({.width = cardSize(6)}));
     pills.push_back(ui::Expanded(
         {.flex = flexOf(label),
          .child = ui::Semantics(
@@ -234,9 +234,9 @@ ui::WidgetPtr MasjidHomePageSetting::build(ui::BuildContext& context) const {
                    .key = ui::Key(std::string("masjidHomePage_") + std::string(MasjidHomePage::name(value)))})})}));
   }
   return ui::Column({.children = {ui::Text(localeUpperCase(l10n.masjidHomePageTitle(), l10n.localeName),
-                                           {.style = ui::TextStyle{.color = kWhite.withOpacity(0.6), .fontSize = u(11), .fontWeight = ui::FontWeight::w500,
+                                           {.style = ui::TextStyle{.color = kWhite.withOpacity(0.6), .fontSize = cardSize(11), .fontWeight = ui::FontWeight::w500,
                                                                    .letterSpacing = 1.1, .fontFamily = "Poppins"}}),
-                                  ui::SizedBox({.height = u(8)}), ui::Row({.children = std::move(pills)})},
+                                  ui::SizedBox({.height = cardSize(8)}), ui::Row({.children = std::move(pills)})},
                      .crossAxisAlignment = ui::CrossAxisAlignment::start,
                      .key = key});
 }
@@ -298,21 +298,21 @@ ui::WidgetPtr MasjidPageMessage::build(ui::BuildContext&) const {
             .child = ui::Container({.padding = ui::EdgeInsets::symmetric(28, 12),
                                     .decoration = ui::BoxDecoration{.color = args.color,
                                                                     .borderRadius = ui::BorderRadius::circular(999)},
-                                    .child = ui::Text(args.actionLabel, {.style = poppins(u(15), args.isNight ? ZandrelColor::navy : kWhite,
+                                    .child = ui::Text(args.actionLabel, {.style = poppins(cardSize(15), args.isNight ? ZandrelColor::navy : kWhite,
                                                                                           ui::FontWeight::w600),
                                                                          .textAlign = ui::TextAlign::center})}),
             .key = ui::Key(args.actionKey)})});
   return ui::SafeArea({.child = ui::Padding(
-                           {.padding = ui::EdgeInsets::only(u(20), 0, u(20), args.bottomInset),
+                           {.padding = ui::EdgeInsets::only(cardSize(20), 0, cardSize(20), args.bottomInset),
                             .child = ui::Center({.child = ui::Column(
                                                      {.children = {ui::Semantics({.header = true,
-                                                                                  .child = ui::Text(args.title, {.style = poppins(u(16), args.color),
+                                                                                  .child = ui::Text(args.title, {.style = poppins(cardSize(16), args.color),
                                                                                                                  .textAlign = ui::TextAlign::center})}),
-                                                                   ui::SizedBox({.height = u(8)}),
-                                                                   ui::Text(args.body, {.style = poppins(u(15), args.isNight ? ZandrelColor::silver : ui::Color(0xFF8493A4),
+                                                                   ui::SizedBox({.height = cardSize(8)}),
+                                                                   ui::Text(args.body, {.style = poppins(cardSize(15), args.isNight ? ZandrelColor::silver : ui::Color(0xFF8493A4),
                                                                                                          ui::FontWeight::w500, 1.4),
                                                                                         .textAlign = ui::TextAlign::center}),
-                                                                   ui::SizedBox({.height = u(19)}), button},
+                                                                   ui::SizedBox({.height = cardSize(19)}), button},
                                                       .mainAxisSize = ui::MainAxisSize::min})})}),
                        .key = key});
 }

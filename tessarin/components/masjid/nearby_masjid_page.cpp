@@ -33,9 +33,9 @@
 namespace tessarin {
 namespace {
 
-double u(double v) { return Dimensions::dynamicSizeOf(v); }
+double nearbySize(double v) { return Dimensions::dynamicSizeOf(v); }
 
-void track(AnalyticsEvent event, core::Json props) {
+void trackNearby(AnalyticsEvent event, core::Json props) {
   runtime::unawaited(AnalyticsService::instance().trackWithMap(event, std::move(props)), "mosque analytics");
 }
 
@@ -53,10 +53,10 @@ class NearbyMasjidPageState final : public ui::State<NearbyMasjidPage> {
   }
 
  private:
-  double radarSize() const { return u(NearbyMasjidPage::kRadarSize); }
+  double radarSize() const { return nearbySize(NearbyMasjidPage::kRadarSize); }
 
   ui::WidgetPtr centred(ui::WidgetPtr child, const std::string& key) {
-    return ui::Padding({.padding = ui::EdgeInsets::only(u(20), 0, u(20), widget().args.bottomInset),
+    return ui::Padding({.padding = ui::EdgeInsets::only(nearbySize(20), 0, nearbySize(20), widget().args.bottomInset),
                         .child = ui::Center({.child = std::move(child)}),
                         .key = ui::Key(key)});
   }
@@ -187,10 +187,10 @@ class NearbyMasjidPageState final : public ui::State<NearbyMasjidPage> {
       // The timetable scrolls when the page is short; the pills stay whole below it (in the
       // scroll they stood half under the tab bar).
       return ui::Column({.children = {ui::Flexible({.child = ui::SingleChildScrollView(
-                                                        {.padding = ui::EdgeInsets::symmetric(u(20), 0),
+                                                        {.padding = ui::EdgeInsets::symmetric(nearbySize(20), 0),
                                                          .child = list,
                                                          .key = ui::Key("nearby_result_" + m.id)})}),
-                                      ui::Padding({.padding = ui::EdgeInsets::symmetric(u(20), 0), .child = lastRow})},
+                                      ui::Padding({.padding = ui::EdgeInsets::symmetric(nearbySize(20), 0), .child = lastRow})},
                          .mainAxisSize = ui::MainAxisSize::min,
                          .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
     };
@@ -254,7 +254,7 @@ class NearbyMasjidPageState final : public ui::State<NearbyMasjidPage> {
     props["entry_point"] = "nearby_page";
     props["saved_count"] = static_cast<int64_t>(manager_->savedMasjids().size());
     if (km) props["distance_km"] = std::round(*km * 10) / 10;
-    track(AnalyticsEvent::masjidAdded, std::move(props));
+    trackNearby(AnalyticsEvent::masjidAdded, std::move(props));
   }
 
   NearbyMasjidSession* session_ = nullptr;
@@ -285,7 +285,7 @@ ui::WidgetPtr NearbyMosquesBottomSheet::build(ui::BuildContext& context) const {
       std::string line = m.locationLine();
       int index = int(i);
       cards.push_back(ui::Padding(
-          {.padding = ui::EdgeInsets::only(0, 0, 0, u(12)),
+          {.padding = ui::EdgeInsets::only(0, 0, 0, nearbySize(12)),
            .child = MasjidSourceCard(
                {.icon = MasjidSourceCard::Icon::mosque,
                 .title = m.displayName(),
@@ -299,14 +299,14 @@ ui::WidgetPtr NearbyMosquesBottomSheet::build(ui::BuildContext& context) const {
                   props["source"] = "nearby";
                   props["entry_point"] = "nearby_sheet";
                   props["index"] = static_cast<int64_t>(index);
-                  track(AnalyticsEvent::masjidSourceSelected, std::move(props));
+                  trackNearby(AnalyticsEvent::masjidSourceSelected, std::move(props));
                   ui::Navigator::maybePop(context);
                 },
                 .key = ui::Key("nearby_sheet_" + m.id)})}));
     }
   }
   ui::WidgetPtr body = ui::Padding(
-      {.padding = ui::EdgeInsets::symmetric(u(20), 0),
+      {.padding = ui::EdgeInsets::symmetric(nearbySize(20), 0),
        .child = ui::SingleChildScrollView(
            {.child = ui::Column({.children = std::move(cards), .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
   return BottomSheetWidget({.body = body,
@@ -321,7 +321,7 @@ ui::WidgetPtr NearbyMosquesBottomSheet::build(ui::BuildContext& context) const {
 runtime::Future<void> NearbyMosquesBottomSheet::show(ui::BuildContext& context, bool isNight) {
   auto* session = ui::maybeRead<NearbyMasjidSession>(context);
   if (!session) co_return;
-  track(AnalyticsEvent::masjidSelectorViewed,
+  trackNearby(AnalyticsEvent::masjidSelectorViewed,
         core::Json{{"entry_point", "nearby_page"}, {"result_count", static_cast<int64_t>(session->results().size())}});
   auto opening = ui::showModalBottomSheet(
       context, {.builder = [isNight](ui::BuildContext&) { return ui::WidgetPtr(NearbyMosquesBottomSheet(isNight)); },

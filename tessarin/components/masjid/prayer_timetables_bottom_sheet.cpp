@@ -45,9 +45,9 @@ namespace {
 constexpr ui::Color kRemoveRed{0xFFFF3B30};
 constexpr double kHeightRatio = 0.92;
 
-double u(double v) { return Dimensions::dynamicSizeOf(v); }
+double timetableSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
-void track(AnalyticsEvent event, core::Json props) {
+void trackTimetables(AnalyticsEvent event, core::Json props) {
   runtime::unawaited(AnalyticsService::instance().trackWithMap(event, std::move(props)), "mosque analytics");
 }
 
@@ -62,7 +62,7 @@ ui::WidgetPtr reportLink(const std::string& label, std::function<void()> onTap) 
                 {.constraints = ui::BoxConstraints{.minWidth = 44, .minHeight = 44},
                  .child = ui::Center({.heightFactor = 1.0,
                                       .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::peach,
-                                                                                       .fontSize = u(14),
+                                                                                       .fontSize = timetableSize(14),
                                                                                        .fontWeight = ui::FontWeight::w500,
                                                                                        .fontFamily = "Poppins",
                                                                                        .decoration = ui::TextDecoration::underline,
@@ -119,7 +119,7 @@ class PrayerTimetablesBottomSheetState final : public ui::State<PrayerTimetables
          }});
     return ScreenshotScope(
         {.labels = {{"sheet", "prayer_timetables"}, {"view", searching_ ? "mosque_search" : "prayer_sources"}},
-         .child = ui::ClipRRect({.borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(u(15)), {}),
+         .child = ui::ClipRRect({.borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(timetableSize(15)), {}),
                                  .child = switcher,
                                  .key = ui::Key("prayer_timetables_sheet")})});
   }
@@ -212,16 +212,16 @@ class PrayerTimetablesBottomSheetState final : public ui::State<PrayerTimetables
 
     std::optional<std::string> country = prayers ? prayers->countryCode() : std::nullopt;
     ui::WidgetPtr body = ui::Padding(
-        {.padding = ui::EdgeInsets::symmetric(u(20), 0),
+        {.padding = ui::EdgeInsets::symmetric(timetableSize(20), 0),
          .child = ui::Column(
              {.children = {ui::Expanded({.child = ui::SingleChildScrollView(
                                              {.child = ui::Column({.children = std::move(list),
                                                                    .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})}),
-                           ui::SizedBox({.height = u(16)}),
+                           ui::SizedBox({.height = timetableSize(16)}),
                            MasjidHomePageSetting(MasjidHomePage::isNearbyPageOffered(country), [this] {
                              if (mounted()) setState([] {});
                            }),
-                           ui::SizedBox({.height = u(8)}),
+                           ui::SizedBox({.height = timetableSize(8)}),
                            ui::Center({.child = reportLink(l10n.reportAnIssue(), [this] { report(); })})},
               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
     return BottomSheetWidget({.body = body,
@@ -252,12 +252,12 @@ class PrayerTimetablesBottomSheetState final : public ui::State<PrayerTimetables
          .key = ui::Key("prayer_source_" + m.id)});
     ui::WidgetPtr behind = ui::Container(
         {.alignment = ui::AlignmentDirectional::centerEnd(),
-         .padding = ui::EdgeInsetsDirectional{0, 0, u(20), 0}.resolve(ui::Directionality::of(context())),
+         .padding = ui::EdgeInsetsDirectional{0, 0, timetableSize(20), 0}.resolve(ui::Directionality::of(context())),
          .color = kRemoveRed,
-         .child = pillGlyph(PillGlyph::trash, u(22), ui::Color(0xFFFFFFFF))});
+         .child = pillGlyph(PillGlyph::trash, timetableSize(22), ui::Color(0xFFFFFFFF))});
     return ui::Padding(
-        {.padding = ui::EdgeInsets::only(0, 0, 0, u(12)),
-         .child = ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(u(14)),
+        {.padding = ui::EdgeInsets::only(0, 0, 0, timetableSize(12)),
+         .child = ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(timetableSize(14)),
                                  .child = ui::Dismissible({.child = card,
                                                            .background = behind,
                                                            .onDismissed = remove,
@@ -269,7 +269,7 @@ class PrayerTimetablesBottomSheetState final : public ui::State<PrayerTimetables
     core::Json props = mosque ? mosque->analyticsProps() : core::Json::object();
     props["source"] = mosque ? "masjid" : "location";
     props["entry_point"] = "timetables_sheet";
-    track(AnalyticsEvent::masjidSourceSelected, std::move(props));
+    trackTimetables(AnalyticsEvent::masjidSourceSelected, std::move(props));
     close();
   }
 
@@ -277,7 +277,7 @@ class PrayerTimetablesBottomSheetState final : public ui::State<PrayerTimetables
     if (!ownsAccess() || !manager_->removeMasjid(m.id, epoch)) return;
     core::Json props = m.analyticsProps();
     props["saved_count"] = static_cast<int64_t>(manager_->savedMasjids().size());
-    track(AnalyticsEvent::masjidRemoved, std::move(props));
+    trackTimetables(AnalyticsEvent::masjidRemoved, std::move(props));
   }
 
   ui::WidgetPtr searchView(ui::BuildContext& context, const AppLocalizations& l10n) {
@@ -327,7 +327,7 @@ runtime::Future<void> PrayerTimetablesBottomSheet::show(ui::BuildContext& contex
   if (!epoch) co_return;
   core::Json props = core::Json::object();
   props["saved_count"] = static_cast<int64_t>(manager->savedMasjids().size());
-  track(AnalyticsEvent::masjidSelectorViewed, std::move(props));
+  trackTimetables(AnalyticsEvent::masjidSelectorViewed, std::move(props));
   int64_t e = *epoch;
   auto opening = ui::showModalBottomSheet(
       context, {.builder = [e, startInSearch](ui::BuildContext&) {

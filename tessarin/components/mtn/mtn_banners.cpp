@@ -21,9 +21,7 @@
 namespace tessarin {
 namespace {
 
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
-
-constexpr ui::Color kWhite{0xFFFFFFFF};
+double mtnBannerSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 void tapBanner(ui::BuildContext& context, const std::string& id, bool large) {
   if (auto* share = ui::maybeRead<ShareManager>(context)) share->onTapBanner(id);
@@ -41,15 +39,15 @@ ui::WidgetPtr closeButton(ui::BuildContext& context, const std::string& id, std:
   };
   return labelledTapTarget(
       l10n.campaignClose(), close,
-      ui::Padding({.padding = ui::EdgeInsets::all(rp(8)),
+      ui::Padding({.padding = ui::EdgeInsets::all(mtnBannerSize(8)),
                    .child = ui::Container(
                        {.alignment = ui::Alignment::center(),
                         .decoration =
                             ui::BoxDecoration{.color = ui::Color(0xFF000A1C), .shape = ui::BoxShape::circle},
-                        .width = rp(20),
-                        .height = rp(20),
+                        .width = mtnBannerSize(20),
+                        .height = mtnBannerSize(20),
                         .child = ui::Icon(ui::IconData{.codePoint = 0x2715, .fontFamily = "DejaVu Sans"},
-                                          {.size = rp(16), .color = ui::Color(0xFF9E9E9E)})})}));
+                                          {.size = mtnBannerSize(16), .color = ui::Color(0xFF9E9E9E)})})}));
 }
 
 ui::WidgetPtr tappable(ui::WidgetPtr child, std::function<void()> onTap) {
@@ -67,7 +65,7 @@ ui::WidgetPtr MtnBannerAlt::build(ui::BuildContext& context) const {
   const std::string id = "prayer";
 
   ui::TextStyle muted =
-      poppinsStyle(Dimensions::fontSize15(), ui::FontWeight::w400, kWhite.withOpacity(0.38));
+      poppinsStyle(Dimensions::fontSize15(), ui::FontWeight::w400, ui::Colors::white.withOpacity(0.38));
   ui::TextStyle donate = muted;
   donate.color = ZandrelColor::coral;
   std::vector<ui::InlineSpanPtr> spans;
@@ -77,34 +75,34 @@ ui::WidgetPtr MtnBannerAlt::build(ui::BuildContext& context) const {
       ui::Transform({.transform = direction == ui::TextDirection::rtl ? ui::Transform2D::scaling(-1, 1)
                                                                       : ui::Transform2D{},
                      .alignment = ui::Alignment::center(),
-                     .child = ui::Image("assets/Arrow.png", {.width = rp(12), .height = rp(12), .excludeFromSemantics = true})}),
+                     .child = ui::Image("assets/Arrow.png", {.width = mtnBannerSize(12), .height = mtnBannerSize(12), .excludeFromSemantics = true})}),
       ui::PlaceholderAlignment::middle));
   ui::WidgetPtr text = ui::FittedBox(
       {.fit = ui::BoxFit::scaleDown,
        .alignment = ui::AlignmentDirectional::centerStart(),
        .child = ui::Column({.children = {underlinedEmphasisText(l10n.campaignNeverMissEmphasis(),
                                                                 poppinsStyle(Dimensions::fontSize15(),
-                                                                             ui::FontWeight::w600, kWhite)),
+                                                                             ui::FontWeight::w600, ui::Colors::white)),
                                          ui::Text::rich(ui::textSpan("", muted, std::move(spans)))},
                             .mainAxisSize = ui::MainAxisSize::min,
                             .crossAxisAlignment = ui::CrossAxisAlignment::start})});
   ui::WidgetPtr card = ui::ClipRRect(
-      {.borderRadius = ui::BorderRadius::circular(rp(10)),
+      {.borderRadius = ui::BorderRadius::circular(mtnBannerSize(10)),
        .child = ui::SizedBox(
            {.width = ui::kInfinity,
-            .height = rp(90),
+            .height = mtnBannerSize(90),
             .child = ui::Stack(
                 {.children = {ui::Positioned::fill(ui::ColoredBox({.color = kMtnNavy})),
                               ui::Positioned::fill(
                                   ui::Image("assets/Stars_background.svg", {.fit = ui::BoxFit::cover, .excludeFromSemantics = true})),
                               ui::Positioned::directional(
                                   {.textDirection = direction,
-                                   .end = rp(10),
-                                   .bottom = rp(11),
+                                   .end = mtnBannerSize(10),
+                                   .bottom = mtnBannerSize(11),
                                    .child = ImageAssetWidget(
-                                       {.assetName = "mtn_midnight_nobackground.png", .height = rp(7)})}),
+                                       {.assetName = "mtn_midnight_nobackground.png", .height = mtnBannerSize(7)})}),
                               ui::Positioned::fill(ui::Padding(
-                                  {.padding = ui::EdgeInsetsDirectional::only(rp(18), rp(10), rp(48), rp(8)),
+                                  {.padding = ui::EdgeInsetsDirectional::only(mtnBannerSize(18), mtnBannerSize(10), mtnBannerSize(48), mtnBannerSize(8)),
                                    .child = text})),
                               ui::Positioned::directional(
                                   {.textDirection = direction,
@@ -123,20 +121,20 @@ ui::WidgetPtr MtnBannerLaylatulQadr::build(ui::BuildContext& context) const {
   const std::string id = args.placement;
   const bool tracker = id == "tracker", qibla = id == "qibla";
 
-  const double height = rp(tracker ? 100 : 150);
-  const double radius = rp(tracker ? 16 : 15);
-  const double moonTop = rp(tracker ? -20 : -9), moonEnd = rp(tracker ? -9 : -4);
+  const double height = mtnBannerSize(tracker ? 100 : 150);
+  const double radius = mtnBannerSize(tracker ? 16 : 15);
+  const double moonTop = mtnBannerSize(tracker ? -20 : -9), moonEnd = mtnBannerSize(tracker ? -9 : -4);
   const ui::EdgeInsetsDirectional margins =
-      tracker ? ui::EdgeInsetsDirectional::only(rp(24), rp(12), rp(6), 0)
-      : qibla ? ui::EdgeInsetsDirectional::only(rp(14), rp(5), rp(6), rp(5))
-              : ui::EdgeInsetsDirectional::only(rp(14), rp(12), rp(6), 0);
+      tracker ? ui::EdgeInsetsDirectional::only(mtnBannerSize(24), mtnBannerSize(12), mtnBannerSize(6), 0)
+      : qibla ? ui::EdgeInsetsDirectional::only(mtnBannerSize(14), mtnBannerSize(5), mtnBannerSize(6), mtnBannerSize(5))
+              : ui::EdgeInsetsDirectional::only(mtnBannerSize(14), mtnBannerSize(12), mtnBannerSize(6), 0);
 
-  ui::TextStyle headingStyle = poppinsStyle(Dimensions::fontSize20(), ui::FontWeight::w600, kWhite);
+  ui::TextStyle headingStyle = poppinsStyle(Dimensions::fontSize20(), ui::FontWeight::w600, ui::Colors::white);
   ui::WidgetPtr heading = ui::Padding(
-      {.padding = ui::EdgeInsetsDirectional::only(0, 0, args.showCloseButton ? rp(30) : 0, 0),
+      {.padding = ui::EdgeInsetsDirectional::only(0, 0, args.showCloseButton ? mtnBannerSize(30) : 0, 0),
        .child = qibla ? underlinedEmphasisText(l10n.campaignCatchLaylatulQadr(), headingStyle)
                       : ui::WidgetPtr(ui::Text(l10n.neverMissLaylayulQadr(), {.style = headingStyle}))});
-  ui::WidgetPtr logo = ImageAssetWidget({.assetName = "mtn_midnight_nobackground.png", .height = rp(9)});
+  ui::WidgetPtr logo = ImageAssetWidget({.assetName = "mtn_midnight_nobackground.png", .height = mtnBannerSize(9)});
 
   auto donateBox = [&](bool wide) {
     const std::string label = wide ? l10n.campaignAutomateDonations() : l10n.automateYourDonationsButton();
@@ -144,13 +142,13 @@ ui::WidgetPtr MtnBannerLaylatulQadr::build(ui::BuildContext& context) const {
         {.alignment = ui::Alignment::center(),
          .padding = ui::EdgeInsets::symmetric(8, 0),
          .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
-                                         .borderRadius = ui::BorderRadius::circular(rp(5))},
-         .height = rp(32),
+                                         .borderRadius = ui::BorderRadius::circular(mtnBannerSize(5))},
+         .height = mtnBannerSize(32),
          .constraints = wide ? std::optional<ui::BoxConstraints>(
-                                   ui::BoxConstraints{rp(200), ui::kInfinity, rp(32), ui::kInfinity})
+                                   ui::BoxConstraints{mtnBannerSize(200), ui::kInfinity, mtnBannerSize(32), ui::kInfinity})
                              : std::nullopt,
          .child = ui::Text(
-             label, {.style = poppinsStyle(wide ? Dimensions::fontSize13() : rp(12),
+             label, {.style = poppinsStyle(wide ? Dimensions::fontSize13() : mtnBannerSize(12),
                                            wide ? ui::FontWeight::w600 : ui::FontWeight::w500, kMtnNavy),
                      .maxLines = 1})});
   };
@@ -173,10 +171,10 @@ ui::WidgetPtr MtnBannerLaylatulQadr::build(ui::BuildContext& context) const {
         l10n.campaignShare(), share,
         ui::Container(
             {.alignment = ui::Alignment::center(),
-             .padding = ui::EdgeInsets::symmetric(rp(14), 0),
+             .padding = ui::EdgeInsets::symmetric(mtnBannerSize(14), 0),
              .decoration = ui::BoxDecoration{.border = ui::Border::all(ZandrelColor::coral, 1.5),
-                                             .borderRadius = ui::BorderRadius::circular(rp(5))},
-             .height = rp(32),
+                                             .borderRadius = ui::BorderRadius::circular(mtnBannerSize(5))},
+             .height = mtnBannerSize(32),
              .child = ui::Text(l10n.campaignShare(),
                                {.style = poppinsStyle(Dimensions::fontSize13(), ui::FontWeight::w600,
                                                       ZandrelColor::coral)})}));
@@ -186,14 +184,14 @@ ui::WidgetPtr MtnBannerLaylatulQadr::build(ui::BuildContext& context) const {
   if (!tracker) {
     column.push_back(ui::Text(
         l10n.campaignSpreadDonations(),
-        {.style = poppinsStyle(Dimensions::fontSize14(), ui::FontWeight::w500, kWhite.withOpacity(0.45))}));
+        {.style = poppinsStyle(Dimensions::fontSize14(), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.45))}));
   }
   if (tracker) {
-    column.push_back(ui::Row({.children = {donateBox(false), ui::SizedBox({.width = rp(20)}), logo},
+    column.push_back(ui::Row({.children = {donateBox(false), ui::SizedBox({.width = mtnBannerSize(20)}), logo},
                               .mainAxisSize = ui::MainAxisSize::min}));
-    column.push_back(ui::SizedBox({.height = rp(5)}));
+    column.push_back(ui::SizedBox({.height = mtnBannerSize(5)}));
   } else if (qibla) {
-    column.push_back(ui::Row({.children = {logo, ui::SizedBox({.width = rp(5)}), shareButton()},
+    column.push_back(ui::Row({.children = {logo, ui::SizedBox({.width = mtnBannerSize(5)}), shareButton()},
                               .mainAxisAlignment = ui::MainAxisAlignment::spaceEvenly}));
   } else {
     // As wide as its label (at least 200), so the partner logo in the bottom end corner stays clear.
@@ -220,11 +218,11 @@ ui::WidgetPtr MtnBannerLaylatulQadr::build(ui::BuildContext& context) const {
           {.textDirection = direction,
            .top = moonTop,
            .end = moonEnd,
-           .child = ui::ExcludeSemantics({.child = SVGImage({.assetName = "Moon.svg", .height = rp(60)})})}),
+           .child = ui::ExcludeSemantics({.child = SVGImage({.assetName = "Moon.svg", .height = mtnBannerSize(60)})})}),
       ui::Positioned::fill(content)};
   if (!tracker && !qibla) {
     layers.push_back(ui::Positioned::directional(
-        {.textDirection = direction, .end = rp(10), .bottom = rp(10), .child = logo}));
+        {.textDirection = direction, .end = mtnBannerSize(10), .bottom = mtnBannerSize(10), .child = logo}));
   }
   if (args.showCloseButton) {
     layers.push_back(ui::Positioned::directional({.textDirection = direction,

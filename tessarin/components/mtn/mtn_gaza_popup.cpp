@@ -15,7 +15,7 @@
 namespace tessarin {
 namespace {
 
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
+double gazaSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 struct Variant {
   bool gaza;
@@ -37,49 +37,49 @@ ui::WidgetPtr ramadanPopup(ui::BuildContext& context, Variant v) {
       ui::Center({.child = ui::FittedBox(
                       {.fit = ui::BoxFit::scaleDown,
                        .child = ui::SizedBox(
-                           {.width = ui::MediaQuery::sizeOf(context).width - rp(44),
+                           {.width = ui::MediaQuery::sizeOf(context).width - gazaSize(44),
                             .child = ui::Column(
-                                {.children = {coralDonateButton(l10n.campaignAutomateDonations(), rp(50),
+                                {.children = {coralDonateButton(l10n.campaignAutomateDonations(), gazaSize(50),
                                                                 Dimensions::fontSize20(),
                                                                 ui::FontWeight::w600, onDonate),
-                                              ui::SizedBox({.height = rp(20)}),
+                                              ui::SizedBox({.height = gazaSize(20)}),
                                               ui::Text(l10n.campaignZakatPolicy(),
-                                                       {.style = poppinsStyle(rp(12), ui::FontWeight::w500,
+                                                       {.style = poppinsStyle(gazaSize(12), ui::FontWeight::w500,
                                                                               ZandrelColor::coral),
                                                         .textAlign = ui::TextAlign::center})},
                                  .mainAxisSize = ui::MainAxisSize::min})})})});
   // The title, body and heart keep their sizes; the lower area takes what the panel has left
   // and shrinks the button and the policy line on a short screen.
   ui::WidgetPtr heartAndLower = ui::Column(
-      {.children = {ui::SizedBox({.height = rp(180),
+      {.children = {ui::SizedBox({.height = gazaSize(180),
                                   .child = ui::Center({.child = ui::ExcludeSemantics(
                                                            {.child = ui::Image("assets/share_the_app_heart.png",
-                                                                               {.height = rp(180)})})})}),
+                                                                               {.height = gazaSize(180)})})})}),
                     ui::Expanded({.child = lower})}});
   // The sheet reaches the screen's foot: the policy line stays above the home indicator.
   const double foot = ui::MediaQuery::paddingOf(context).bottom;
   ui::WidgetPtr content = ui::Padding(
-      {.padding = ui::EdgeInsetsDirectional::only(rp(22), rp(45), rp(22), foot),
+      {.padding = ui::EdgeInsetsDirectional::only(gazaSize(22), gazaSize(45), gazaSize(22), foot),
        .child = ui::Column(
            {.children = {underlinedEmphasisText(
                              v.gaza ? l10n.campaignGazaTitle() : l10n.campaignRamadanRight(),
                              poppinsStyle(Dimensions::fontSize30() + Dimensions::fontSize10() / 5,
                                           ui::FontWeight::w600, ui::Color(0xFFFFFFFF))),
-                         ui::SizedBox({.height = rp(10)}),
+                         ui::SizedBox({.height = gazaSize(10)}),
                          ui::Text(l10n.campaignGazaBody(),
                                   {.style = poppinsStyle(Dimensions::fontSize20(), ui::FontWeight::w500,
                                                          ui::Color(0x99FFFFFF))}),
-                         ui::SizedBox({.height = rp(30)}), ui::Expanded({.child = heartAndLower})},
+                         ui::SizedBox({.height = gazaSize(30)}), ui::Expanded({.child = heartAndLower})},
             .crossAxisAlignment = ui::CrossAxisAlignment::start})});
   return ScreenshotScope(
       {.labels = {{"sheet", v.gaza ? "mtn_gaza" : "mtn_ramadan_done_right"}},
        // Three quarters of the safe height in a scroll view: in a sheet of less (the campaign
        // sheet keeps the toolkit's 9/16) the button is scrolled to.
        .child = ui::SingleChildScrollView({.child = mtnNightPanel({.height = 0.75 * safeScreenHeight(context),
-                                                                   .moonTop = rp(-30),
-                                                                   .moonEnd = rp(-35),
-                                                                   .logoStart = rp(22),
-                                                                   .logoTop = rp(25),
+                                                                   .moonTop = gazaSize(-30),
+                                                                   .moonEnd = gazaSize(-35),
+                                                                   .logoStart = gazaSize(22),
+                                                                   .logoTop = gazaSize(25),
                                                                    .direction = direction,
                                                                    .child = content})})});
 }

@@ -56,10 +56,9 @@ std::string formatUsd(double wholeDollars) {
 
 namespace {
 
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
+double calculatorSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
-constexpr ui::Color kWhite{0xFFFFFFFF};
-constexpr ui::Color kHalfWhite{0x80FFFFFF};
+constexpr ui::Color kCalculatorHalfWhite{0x80FFFFFF};
 
 class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
  public:
@@ -96,7 +95,7 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
     const bool large = Device::get().isLargeScreen;
     ui::BuildContext* c = &context;
     const std::string tag = "laylatulqadr_popup_calculator_" + std::to_string(MtnUrlHelper::campaignYear());
-    return coralDonateButton(l10n.campaignAutomateDonations(), rp(51), Dimensions::fontSize20(),
+    return coralDonateButton(l10n.campaignAutomateDonations(), calculatorSize(51), Dimensions::fontSize20(),
                              ui::FontWeight::w500, [c, large, tag] {
                                runDonationCallToAction(*c, {MtnLaylatulQadrPopupMain::kCampaign},
                                                        MtnUrlHelper::getMtnUrl(tag), large, false);
@@ -117,13 +116,13 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
                   {.alignment = ui::Alignment::center(),
                    .decoration =
                        ui::BoxDecoration{.border = ui::Border::all(
-                                             on ? ZandrelColor::peach : ui::Color(0xFF9E9E9E), rp(2.5)),
+                                             on ? ZandrelColor::peach : ui::Color(0xFF9E9E9E), calculatorSize(2.5)),
                                          .shape = ui::BoxShape::circle},
                    .width = 23,
                    .height = 23,
                    .child = SVGImage({.assetName = "check_navbar.svg",
-                                      .color = on ? ZandrelColor::peach : kHalfWhite,
-                                      .width = rp(8)})})})});
+                                      .color = on ? ZandrelColor::peach : kCalculatorHalfWhite,
+                                      .width = calculatorSize(8)})})})});
   }
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
@@ -136,9 +135,9 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
 
     const auto amount = donationAmount ? laylatulQadrAmount(*donationAmount) : std::nullopt;
     const ui::TextStyle fieldStyle{
-        .color = ZandrelColor::peach, .fontSize = rp(16.5), .fontWeight = ui::FontWeight::w500};
+        .color = ZandrelColor::peach, .fontSize = calculatorSize(16.5), .fontWeight = ui::FontWeight::w500};
     ui::TextStyle hintStyle = fieldStyle;
-    hintStyle.color = kHalfWhite;
+    hintStyle.color = kCalculatorHalfWhite;
     hintStyle.fontStyle = ui::FontStyle::italic;
     const bool hintShown = (!donationAmount || donationAmount->empty()) && !isEditing;
 
@@ -160,7 +159,7 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
                                                    {.style = hintStyle, .maxLines = 1})})})})})),
              // Named by the line it answers: the "$" and the example beside it are drawn apart.
              ui::Semantics({.label = l10n.campaignSuggestDonation(), .child =
-             ui::TextField({.decoration = {.contentPadding = ui::EdgeInsets::symmetric(0, rp(12))},
+             ui::TextField({.decoration = {.contentPadding = ui::EdgeInsets::symmetric(0, calculatorSize(12))},
                             .style = fieldStyle,
                             .keyboardType = ui::TextInputType::number,
                             .inputFormatters = {ui::FilteringTextInputFormatter::allow("[0-9]")},
@@ -168,55 +167,55 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
                             .onEditingComplete = [this] { setState([this] { isEditing = false; }); },
                             .onTap = [this] { setState([this] { isEditing = true; }); }})})}});
     ui::WidgetPtr field = ui::Container(
-        {.padding = ui::EdgeInsetsDirectional::only(rp(12), 0, rp(8), 0),
+        {.padding = ui::EdgeInsetsDirectional::only(calculatorSize(12), 0, calculatorSize(8), 0),
          .decoration = ui::BoxDecoration{.color = ui::Color(0x0DFFFFFF),
                                          .borderRadius = ui::BorderRadius::circular(10)},
-         .child = ui::Row({.children = {ui::Text("$", {.style = fieldStyle}), ui::SizedBox({.width = rp(4)}),
+         .child = ui::Row({.children = {ui::Text("$", {.style = fieldStyle}), ui::SizedBox({.width = calculatorSize(4)}),
                                         ui::Expanded({.child = input})}})});
 
     // The amount row starts below the moon, which overhangs the top end corner where the field
     // ends: a title on one line (Arabic) would bring the field up against it.
     const NightPanelArgs panel;
-    const double clearOfMoon = panel.moonTop + rp(panel.moonHeight) + rp(8) - rp(43) - rp(20);
+    const double clearOfMoon = panel.moonTop + calculatorSize(panel.moonHeight) + calculatorSize(8) - calculatorSize(43) - calculatorSize(20);
     ui::WidgetList column{
         ui::ConstrainedBox(
             {.constraints = ui::BoxConstraints{0, ui::kInfinity, std::max(0.0, clearOfMoon), ui::kInfinity},
              .child = ui::Padding(
                  {.padding = ui::EdgeInsetsDirectional::only(0, 0, 104, 0),
                   .child = underlinedEmphasisText(l10n.campaignMaximiseBlessings(),
-                                                  poppinsStyle(rp(32), ui::FontWeight::w600, kWhite))})}),
-        ui::SizedBox({.height = rp(20)}),
+                                                  poppinsStyle(calculatorSize(32), ui::FontWeight::w600, ui::Colors::white))})}),
+        ui::SizedBox({.height = calculatorSize(20)}),
         ui::LayoutBuilder([label = l10n.campaignSuggestDonation(), field](
                               ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {
           return ui::Row(
               {.children = {
                    ui::ConstrainedBox(
                        {.constraints =
-                            ui::BoxConstraints{0, std::max(0.0, box.maxWidth - rp(115)), 0, ui::kInfinity},
+                            ui::BoxConstraints{0, std::max(0.0, box.maxWidth - calculatorSize(115)), 0, ui::kInfinity},
                         .child = ui::Text(
-                            label, {.style = poppinsStyle(rp(18), ui::FontWeight::w500, kHalfWhite)})}),
-                   ui::SizedBox({.width = rp(20)}),
+                            label, {.style = poppinsStyle(calculatorSize(18), ui::FontWeight::w500, kCalculatorHalfWhite)})}),
+                   ui::SizedBox({.width = calculatorSize(20)}),
                    ui::Expanded(
-                       {.child = ui::Padding({.padding = ui::EdgeInsetsDirectional::only(0, 0, rp(30), 0),
+                       {.child = ui::Padding({.padding = ui::EdgeInsetsDirectional::only(0, 0, calculatorSize(30), 0),
                                               .child = field})})}});
         })};
     if (country && *country == "United Kingdom") {
-      column.push_back(ui::SizedBox({.height = rp(15)}));
+      column.push_back(ui::SizedBox({.height = calculatorSize(15)}));
       column.push_back(ui::Row(
           {.children = {ui::Flexible({.child = ui::Text(l10n.campaignGiftAidEligible(),
-                                                        {.style = poppinsStyle(rp(18), ui::FontWeight::w500,
-                                                                               kHalfWhite)})}),
-                        ui::SizedBox({.width = rp(12)}), tickBox(l10n.campaignGiftAidEligible())}}));
+                                                        {.style = poppinsStyle(calculatorSize(18), ui::FontWeight::w500,
+                                                                               kCalculatorHalfWhite)})}),
+                        ui::SizedBox({.width = calculatorSize(12)}), tickBox(l10n.campaignGiftAidEligible())}}));
     }
-    column.push_back(ui::SizedBox({.height = rp(20)}));
+    column.push_back(ui::SizedBox({.height = calculatorSize(20)}));
     ui::WidgetPtr result;
     if (!amount) {
       result = ui::Text(
           l10n.campaignRewardPrompt(),
-          {.style = poppinsStyle(rp(16.5), ui::FontWeight::w400, kHalfWhite, ui::FontStyle::italic)});
+          {.style = poppinsStyle(calculatorSize(16.5), ui::FontWeight::w400, kCalculatorHalfWhite, ui::FontStyle::italic)});
     } else {
       ui::TextStyle sentence =
-          poppinsStyle(rp(16.5), ui::FontWeight::w400, ZandrelColor::peach.withOpacity(0.5));
+          poppinsStyle(calculatorSize(16.5), ui::FontWeight::w400, ZandrelColor::peach.withOpacity(0.5));
       ui::TextStyle strong = sentence;
       strong.color = ZandrelColor::peach;
       std::vector<ui::InlineSpanPtr> spans;
@@ -232,11 +231,11 @@ class CalculatorState : public ui::State<MtnLaylatulQadrPopupCalculator> {
                                                        .borderRadius = ui::BorderRadius::circular(10)},
                        .width = ui::kInfinity,
                        .child = result}));
-    column.push_back(ui::SizedBox({.height = rp(25)}));
+    column.push_back(ui::SizedBox({.height = calculatorSize(25)}));
     column.push_back(donateButton(context, l10n));
 
     ui::WidgetPtr content =
-        ui::Padding({.padding = ui::EdgeInsets::only(32, rp(43), 33, 0),
+        ui::Padding({.padding = ui::EdgeInsets::only(32, calculatorSize(43), 33, 0),
                      .child = ui::Column({.children = std::move(column),
                                           .mainAxisSize = ui::MainAxisSize::min,
                                           .crossAxisAlignment = ui::CrossAxisAlignment::start})});

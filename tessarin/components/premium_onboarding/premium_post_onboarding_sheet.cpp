@@ -49,7 +49,7 @@ double u(double v) { return Dimensions::dynamicSizeOf(v); }
 void track(AnalyticsEvent e, core::Json props) {
   runtime::unawaited(AnalyticsService::instance().trackWithMap(e, std::move(props)), "tour analytics");
 }
-std::string nowText() { return core::DateTime::now().toLocal().toIso8601String(); }
+std::string shownAtText() { return core::DateTime::now().toLocal().toIso8601String(); }
 
 struct PageContent {
   std::string eyebrow{}, title{}, action{};
@@ -313,7 +313,7 @@ void PremiumPostOnboardingSheetState::recordDismissed() {
         {{"feature", feature}, {"page_index", pageIndex_}, {"entry_source", widget().args.entrySource}});
   auto& prefs = platform::SharedPrefs::instance();
   runtime::unawaited(prefs.setString(Flow::kOutcomeKey, "dismiss"), "tour outcome");
-  runtime::unawaited(prefs.setString(Flow::kDismissedAtKey, nowText()), "tour dismissal");
+  runtime::unawaited(prefs.setString(Flow::kDismissedAtKey, shownAtText()), "tour dismissal");
 }
 
 void PremiumPostOnboardingSheetState::close() { ui::Navigator::of(context()).maybePop(); }

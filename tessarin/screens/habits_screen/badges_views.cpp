@@ -36,7 +36,7 @@ namespace {
 
 constexpr ui::Color kSheet = ZandrelColor::sheetNavy;
 
-double dp(double v) { return Dimensions::dynamicSizeOf(v); }
+double badgeSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 bool vibrateEnabled(ui::BuildContext& context) {
   auto* manager = ui::maybeRead<PrayerTimeManager>(context);
@@ -97,7 +97,7 @@ ui::WidgetPtr shareRow(const ShareLook& look, const std::string& source, bool la
             {.onTap = [c, action] { action(*c); },
              .child = ui::Container({.alignment = ui::Alignment::center(),
                                      .decoration = ui::BoxDecoration{.color = look.fill,
-                                                                     .borderRadius = ui::BorderRadius::circular(dp(10))},
+                                                                     .borderRadius = ui::BorderRadius::circular(badgeSize(10))},
                                      .width = width,
                                      .height = look.height,
                                      .child = content})});
@@ -117,7 +117,7 @@ ui::WidgetPtr shareRow(const ShareLook& look, const std::string& source, bool la
     };
     // A label longer than the button (French, Spanish, Italian) shrinks to one line.
     ui::WidgetPtr shareLabel = ui::Padding(
-        {.padding = ui::EdgeInsets::symmetric(dp(8), 0),
+        {.padding = ui::EdgeInsets::symmetric(badgeSize(8), 0),
          .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
                                  .child = ui::Text(l10n.shareTheMoment(), {.style = ui::TextStyle{.color = ZandrelColor::navy,
                                                                                                   .fontSize = look.fontSize,
@@ -156,20 +156,20 @@ class BadgesPanelState : public ui::State<BadgesPanel> {
     for (int row = 0; row < 2; ++row) {
       ui::WidgetList cells;
       for (int col = 0; col < 3; ++col) {
-        if (col > 0) cells.push_back(ui::SizedBox({.width = dp(8)}));
+        if (col > 0) cells.push_back(ui::SizedBox({.width = badgeSize(8)}));
         cells.push_back(ui::Expanded({.child = ui::AspectRatio({.child = cell(context, row * 3 + col + 1)})}));
       }
-      if (row > 0) rows.push_back(ui::SizedBox({.height = dp(8)}));
+      if (row > 0) rows.push_back(ui::SizedBox({.height = badgeSize(8)}));
       rows.push_back(ui::Row({.children = std::move(cells)}));
     }
     return ui::Padding(
-        {.padding = ui::EdgeInsets::symmetric(dp(24), 0),
+        {.padding = ui::EdgeInsets::symmetric(badgeSize(24), 0),
          .child = ui::Container(
-             {.padding = ui::EdgeInsets::symmetric(dp(20), dp(9)),
-              .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(dp(16))},
+             {.padding = ui::EdgeInsets::symmetric(badgeSize(20), badgeSize(9)),
+              .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(badgeSize(16))},
               .child = ui::Column({.children = {ui::Text(l10n.badgesHeading(), {.style = ui::TextStyle{.color = ui::Color(0x4DFFFFFF),
                                                                                                       .fontSize = Dimensions::fontSize11()}}),
-                                                ui::SizedBox({.height = dp(15)}), ui::Column({.children = std::move(rows)})},
+                                                ui::SizedBox({.height = badgeSize(15)}), ui::Column({.children = std::move(rows)})},
                                    .crossAxisAlignment = ui::CrossAxisAlignment::start})})});
   }
 
@@ -350,12 +350,12 @@ class BadgeUnlockScreenState : public ui::State<BadgeUnlockScreen> {
         {.opacity = textOpacity_,
          .child = ui::Column(
              {.children = {ui::Text(l10n.alhamdullilah(), {.style = ui::TextStyle{.color = ZandrelColor::peach,
-                                                                                  .fontSize = dp(36),
+                                                                                  .fontSize = badgeSize(36),
                                                                                   .fontWeight = ui::FontWeight::w600},
                                                            .textAlign = ui::TextAlign::center}),
-                           ui::SizedBox({.height = dp(8)}),
+                           ui::SizedBox({.height = badgeSize(8)}),
                            ui::Text(l10n.importantMilestone(), {.style = ui::TextStyle{.color = ui::Color(0x99FFFFFF),
-                                                                                       .fontSize = dp(16),
+                                                                                       .fontSize = badgeSize(16),
                                                                                        .fontWeight = ui::FontWeight::w500},
                                                                 .textAlign = ui::TextAlign::center})},
               .mainAxisSize = ui::MainAxisSize::min})});
@@ -364,7 +364,7 @@ class BadgeUnlockScreenState : public ui::State<BadgeUnlockScreen> {
          .builder = [this, sticker = a.stickerArtPath](ui::BuildContext&, const ui::WidgetPtr&) -> ui::WidgetPtr {
            return ui::Opacity({.opacity = badgeOpacity_->value(),
                                .child = ui::Transform::scale(badgeScale_->value(),
-                                                             ui::Image::asset(sticker, {.height = dp(240),
+                                                             ui::Image::asset(sticker, {.height = badgeSize(240),
                                                                                         .excludeFromSemantics = true}))});
          }});
     ui::WidgetPtr maybeLaterButton = ui::Semantics(
@@ -374,22 +374,22 @@ class BadgeUnlockScreenState : public ui::State<BadgeUnlockScreen> {
          .excludeSemantics = true,
          .child = ui::GestureDetector({.onTap = [this] { maybeLater(); },
                                        .child = ui::Text(l10n.badgeMaybeLater(), {.style = ui::TextStyle{.color = ui::Color(0x99FFFFFF),
-                                                                                                        .fontSize = dp(18),
+                                                                                                        .fontSize = badgeSize(18),
                                                                                                         .fontWeight = ui::FontWeight::w500}})})});
     ui::WidgetPtr buttons = ui::AnimatedBuilder(
         {.listenable = ui::Listenable(buttons_),
          .builder = [this](ui::BuildContext&, const ui::WidgetPtr& child) -> ui::WidgetPtr {
            return ui::Opacity({.opacity = buttonsOpacity_->value(),
-                               .child = ui::Transform({.transform = ui::Transform2D::translation(0, dp(buttonsSlide_->value())),
+                               .child = ui::Transform({.transform = ui::Transform2D::translation(0, badgeSize(buttonsSlide_->value())),
                                                        .child = child})});
          },
          .child = ui::Padding(
-             {.padding = ui::EdgeInsets::symmetric(dp(24), 0),
-              .child = ui::Column({.children = {shareRow({.height = dp(74), .shareWidth = 0, .gap = dp(12), .instagramIcon = dp(40),
-                                                          .fill = ZandrelColor::peach, .fontSize = dp(24)},
+             {.padding = ui::EdgeInsets::symmetric(badgeSize(24), 0),
+              .child = ui::Column({.children = {shareRow({.height = badgeSize(74), .shareWidth = 0, .gap = badgeSize(12), .instagramIcon = badgeSize(40),
+                                                          .fill = ZandrelColor::peach, .fontSize = badgeSize(24)},
                                                          "badge_unlock", true, true, a.squareArtPath, a.stickerArtPath,
                                                          a.milestoneDays),
-                                                ui::SizedBox({.height = dp(28)}), maybeLaterButton, ui::SizedBox({.height = dp(40)})},
+                                                ui::SizedBox({.height = badgeSize(28)}), maybeLaterButton, ui::SizedBox({.height = badgeSize(40)})},
                                    .mainAxisSize = ui::MainAxisSize::min})})});
     return ScreenshotScope(
         {.labels = {{"screen", "tracker"}, {"view", "badge_unlock"}},
@@ -398,7 +398,7 @@ class BadgeUnlockScreenState : public ui::State<BadgeUnlockScreen> {
              {.color = ZandrelColor::navy,
               .child = ui::SafeArea({.child = ui::Column(
                                          {.children = {ui::Expanded({.child = ui::Center({.child = ui::Column(
-                                                                                              {.children = {title, ui::SizedBox({.height = dp(40)}), picture},
+                                                                                              {.children = {title, ui::SizedBox({.height = badgeSize(40)}), picture},
                                                                                                .mainAxisSize = ui::MainAxisSize::min})})}),
                                                        buttons}})})})});
   }
@@ -436,30 +436,30 @@ ui::WidgetPtr detailSheet(ui::BuildContext& context, const BadgeDetailBottomShee
   };
   ui::WidgetPtr body = ui::Container(
       {.decoration = ui::BoxDecoration{.color = kSheet,
-                                       .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(dp(15)), ui::Radius())},
+                                       .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(badgeSize(15)), ui::Radius())},
        .height = safeHeight * 0.7,
        .child = ui::Column(
            {.children = {ui::Expanded({.child = ui::SingleChildScrollView(
                                            {.child = ui::Column(
-                                                {.children = {ui::SizedBox({.height = dp(30)}),
+                                                {.children = {ui::SizedBox({.height = badgeSize(30)}),
                                                               text(l10n.alhamdullilah(), {.color = ui::Color(0xFFFFFFFF),
                                                                                           .fontSize = 2 * Dimensions::fontSize15(),
                                                                                           .fontWeight = ui::FontWeight::w600}),
-                                                              ui::SizedBox({.height = dp(6)}),
+                                                              ui::SizedBox({.height = badgeSize(6)}),
                                                               text(l10n.importantMilestone(), {.color = ui::Color(0x80FFFFFF),
-                                                                                               .fontSize = dp(16),
+                                                                                               .fontSize = badgeSize(16),
                                                                                                .fontWeight = ui::FontWeight::w500}),
-                                                              ui::SizedBox({.height = dp(35)}),
-                                                              ui::Image::asset(a.stickerArtPath, {.height = dp(220),
+                                                              ui::SizedBox({.height = badgeSize(35)}),
+                                                              ui::Image::asset(a.stickerArtPath, {.height = badgeSize(220),
                                                                                                   .fit = ui::BoxFit::cover,
                                                                                                   .excludeFromSemantics = true}),
-                                                              ui::SizedBox({.height = dp(35)})},
+                                                              ui::SizedBox({.height = badgeSize(35)})},
                                                  .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})}),
-                         shareRow({.height = dp(51), .shareWidth = dp(275), .gap = 0, .instagramIcon = dp(30), .fill = ZandrelColor::coral,
+                         shareRow({.height = badgeSize(51), .shareWidth = badgeSize(275), .gap = 0, .instagramIcon = badgeSize(30), .fill = ZandrelColor::coral,
                                    .fontSize = Dimensions::fontSize20()},
                                   current ? "badge_detail" : "legacy_badge_detail", current, current, a.squareArtPath,
                                   a.stickerArtPath, a.milestoneDays),
-                         ui::SizedBox({.height = dp(30)})}})});
+                         ui::SizedBox({.height = badgeSize(30)})}})});
   if (!current) return body;
   return ScreenshotScope(
       {.labels = {{"screen", "tracker"}, {"sheet", "badge_detail"}, {"view", "badge_share"}}, .active = true, .child = body});

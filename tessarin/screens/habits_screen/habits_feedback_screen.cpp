@@ -49,10 +49,10 @@ runtime::Future<bool> feedbackPromptDue(TrackerRepository& repository, Availabil
 namespace {
 
 constexpr ui::Color kButtonFill{0xFF001A3E};
-constexpr ui::Color kSheet = ZandrelColor::sheetNavy;
+constexpr ui::Color kFeedbackSheet = ZandrelColor::sheetNavy;
 constexpr auto kAfterClose = core::Duration::milliseconds(100);
 
-double dp(double v) { return Dimensions::dynamicSizeOf(v); }
+double feedbackSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 // The routes of the share sheet and the support page: not opaque, a dismissible 54 % black
 // barrier, sliding up from below the screen.
@@ -75,7 +75,7 @@ std::unique_ptr<ui::Route> slideUpRoute(std::string name, ui::WidgetPtr page) {
 ui::WidgetPtr thumbButton(double diameter, bool ring, const std::string& picture, const std::string& label,
                           std::function<void()> onTap, bool running, double indicator) {
   ui::WidgetPtr inner = running ? ui::WidgetPtr(SupportDiagnosticsIndicator({.size = indicator, .color = ZandrelColor::peach}))
-                                : ui::WidgetPtr(ui::Image::asset(picture, {.height = dp(50), .excludeFromSemantics = true}));
+                                : ui::WidgetPtr(ui::Image::asset(picture, {.height = feedbackSize(50), .excludeFromSemantics = true}));
   return ui::Semantics(
       {.label = label,
        .button = true,
@@ -85,7 +85,7 @@ ui::WidgetPtr thumbButton(double diameter, bool ring, const std::string& picture
            {.onTap = onTap,
             .child = ui::Container({.alignment = ui::Alignment::center(),
                                     .decoration = ui::BoxDecoration{.color = kButtonFill,
-                                                                    .border = ring ? std::optional<ui::Border>(ui::Border::all(ZandrelColor::peach, dp(4)))
+                                                                    .border = ring ? std::optional<ui::Border>(ui::Border::all(ZandrelColor::peach, feedbackSize(4)))
                                                                                    : std::nullopt,
                                                                     .shape = ui::BoxShape::circle},
                                     .width = diameter,
@@ -149,9 +149,9 @@ class HabitsFeedbackScreenState : public FeedbackStateBase<HabitsFeedbackScreen>
         {.action = [this] { return handleNegativeFeedback(); },
          .builder = [&l10n](ui::BuildContext&, bool running, SupportDiagnosticsAction::Press press) -> ui::WidgetPtr {
            std::function<void()> tap = press ? std::function<void()>([press] { runtime::unawaited(press()); }) : nullptr;
-           return thumbButton(dp(120), true, "assets/thumbs_down.png", l10n.trackerFeedbackNegative(), tap, running, dp(28));
+           return thumbButton(feedbackSize(120), true, "assets/thumbs_down.png", l10n.trackerFeedbackNegative(), tap, running, feedbackSize(28));
          }});
-    ui::WidgetPtr positive = thumbButton(dp(120), true, "assets/thumbs_up.png", l10n.trackerFeedbackPositive(),
+    ui::WidgetPtr positive = thumbButton(feedbackSize(120), true, "assets/thumbs_up.png", l10n.trackerFeedbackPositive(),
                                          [this] { runtime::unawaited(handlePositiveFeedback(), "feedback"); }, false, 0);
     return ScreenshotScope(
         {.labels = {{"screen", "tracker"}, {"view", "feedback"}},
@@ -160,19 +160,19 @@ class HabitsFeedbackScreenState : public FeedbackStateBase<HabitsFeedbackScreen>
              {.color = ZandrelColor::navy,
               .child = ui::SafeArea(
                   {.child = ui::Padding(
-                       {.padding = ui::EdgeInsets::only(dp(24), dp(40), dp(24), dp(40)),
+                       {.padding = ui::EdgeInsets::only(feedbackSize(24), feedbackSize(40), feedbackSize(24), feedbackSize(40)),
                         .child = ui::Center(
                             {.child = ui::SingleChildScrollView({.child = ui::Column(
                                  {.children = {ui::Text(l10n.trackerFeedbackTitle(),
                                                         {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
-                                                                                .fontSize = dp(32),
+                                                                                .fontSize = feedbackSize(32),
                                                                                 .fontWeight = ui::FontWeight::w600},
                                                          .textAlign = ui::TextAlign::center}),
-                                               ui::SizedBox({.height = dp(60)}),
+                                               ui::SizedBox({.height = feedbackSize(60)}),
                                                ui::Image::asset("assets/share_the_app_heart.png",
-                                                                {.height = dp(150), .excludeFromSemantics = true}),
-                                               ui::SizedBox({.height = dp(60)}),
-                                               ui::Row({.children = {negative, ui::SizedBox({.width = dp(50)}), positive},
+                                                                {.height = feedbackSize(150), .excludeFromSemantics = true}),
+                                               ui::SizedBox({.height = feedbackSize(60)}),
+                                               ui::Row({.children = {negative, ui::SizedBox({.width = feedbackSize(50)}), positive},
                                                         .mainAxisAlignment = ui::MainAxisAlignment::center})},
                                   .mainAxisSize = ui::MainAxisSize::min})})})})})})});
   }
@@ -238,24 +238,24 @@ class HabitsFeedbackBottomSheetState : public FeedbackStateBase<HabitsFeedbackBo
         {.action = [this] { return openSupportForm(); },
          .builder = [&l10n](ui::BuildContext&, bool running, SupportDiagnosticsAction::Press press) -> ui::WidgetPtr {
            std::function<void()> tap = press ? std::function<void()>([press] { runtime::unawaited(press()); }) : nullptr;
-           return thumbButton(dp(100), false, "assets/thumbs_down.png", l10n.trackerFeedbackNegative(), tap, running, dp(20));
+           return thumbButton(feedbackSize(100), false, "assets/thumbs_down.png", l10n.trackerFeedbackNegative(), tap, running, feedbackSize(20));
          }});
-    ui::WidgetPtr positive = thumbButton(dp(100), false, "assets/thumbs_up.png", l10n.trackerFeedbackPositive(),
+    ui::WidgetPtr positive = thumbButton(feedbackSize(100), false, "assets/thumbs_up.png", l10n.trackerFeedbackPositive(),
                                          [this] { runtime::unawaited(handlePositive(), "feedback"); }, false, 0);
     return ui::Container(
-        {.decoration = ui::BoxDecoration{.color = kSheet,
-                                         .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(dp(15)), ui::Radius())},
+        {.decoration = ui::BoxDecoration{.color = kFeedbackSheet,
+                                         .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(feedbackSize(15)), ui::Radius())},
          .height = safeHeight * 0.7,
          .child = ui::SingleChildScrollView({.child = ui::Column(
-             {.children = {ui::SizedBox({.height = dp(35)}),
+             {.children = {ui::SizedBox({.height = feedbackSize(35)}),
                            ui::Text(l10n.trackerFeedbackTitle(), {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF),
-                                                                                         .fontSize = dp(32),
+                                                                                         .fontSize = feedbackSize(32),
                                                                                          .fontWeight = ui::FontWeight::w600},
                                                                   .textAlign = ui::TextAlign::center}),
-                           ui::SizedBox({.height = dp(35)}),
-                           ui::Image::asset("assets/share_the_app_heart.png", {.height = dp(150), .excludeFromSemantics = true}),
-                           ui::SizedBox({.height = dp(35)}),
-                           ui::Row({.children = {positive, ui::SizedBox({.width = dp(50)}), negative},
+                           ui::SizedBox({.height = feedbackSize(35)}),
+                           ui::Image::asset("assets/share_the_app_heart.png", {.height = feedbackSize(150), .excludeFromSemantics = true}),
+                           ui::SizedBox({.height = feedbackSize(35)}),
+                           ui::Row({.children = {positive, ui::SizedBox({.width = feedbackSize(50)}), negative},
                                     .mainAxisAlignment = ui::MainAxisAlignment::center})},
               .crossAxisAlignment = ui::CrossAxisAlignment::center})})});
   }

@@ -57,8 +57,8 @@ constexpr ui::Color kBoxColour{0x0DFFFFFF};  // white at 5 %
 // The verse the duaa card quotes (Ghafir 40:60), as written in the mushaf.
 constexpr const char* kDuaaVerse = "وَقَالَ رَبُّكُمُ ٱدْعُونِىٓ أَسْتَجِبْ لَكُمْ";
 
-double unit(double v) { return Dimensions::dynamicSizeOf(v); }
-int64_t todayPage() { return AdditionalPrayersService::calendarStartIndex(); }
+double partsUnit(double v) { return Dimensions::dynamicSizeOf(v); }
+int64_t calendarTodayPage() { return AdditionalPrayersService::calendarStartIndex(); }
 
 ui::TextStyle rowText(ui::Color colour = ui::Color(0xFFFFFFFF)) {
   return {.color = colour, .fontSize = Dimensions::iconSize16(), .fontWeight = ui::FontWeight::w500, .fontFamily = "Poppins"};
@@ -67,12 +67,12 @@ ui::TextStyle rowText(ui::Color colour = ui::Color(0xFFFFFFFF)) {
 // A 51-unit rounded row box with its gaps above and below (6, or 8 for the missed fast).
 ui::WidgetPtr rowBox(ui::WidgetPtr child, double gap = 6) {
   return ui::Padding(
-      {.padding = ui::EdgeInsets::symmetric(unit(16), unit(gap)),
+      {.padding = ui::EdgeInsets::symmetric(partsUnit(16), partsUnit(gap)),
        .child = ui::Container({.alignment = ui::AlignmentDirectional::centerStart(),
-                               .padding = ui::EdgeInsets::symmetric(unit(16), 0),
+                               .padding = ui::EdgeInsets::symmetric(partsUnit(16), 0),
                                .decoration = ui::BoxDecoration{.color = kBoxColour,
-                                                               .borderRadius = ui::BorderRadius::circular(unit(14))},
-                               .height = unit(51),
+                                                               .borderRadius = ui::BorderRadius::circular(partsUnit(14))},
+                               .height = partsUnit(51),
                                .child = std::move(child)})});
 }
 
@@ -188,11 +188,11 @@ ui::WidgetPtr whiteDayMoon() {
   auto circle = [](double d, double opacity) {
     return ui::Container({.decoration = ui::BoxDecoration{.color = ui::Color(0xFFFFFFFF).withOpacity(opacity),
                                                           .shape = ui::BoxShape::circle},
-                          .width = unit(d),
-                          .height = unit(d)});
+                          .width = partsUnit(d),
+                          .height = partsUnit(d)});
   };
-  return ui::SizedBox({.width = unit(20),
-                       .height = unit(20),
+  return ui::SizedBox({.width = partsUnit(20),
+                       .height = partsUnit(20),
                        .child = ui::Stack({.children = {ui::Center({.child = circle(20, 0.3)}),
                                                         ui::Center({.child = circle(15, 0.56)}),
                                                         ui::Center({.child = circle(10, 1)})}})});
@@ -211,7 +211,7 @@ ui::WidgetPtr whiteDayBanner(HabitsScreenState& state, ui::BuildContext& context
   std::string text = today ? l10n.todayWhiteDayMessage() : l10n.tomorrowWhiteDayMessage();
   int64_t page = state.shownPage();
   return withTrackerSemantics(
-      rowBox(ui::Row({.children = {whiteDayMoon(), ui::SizedBox({.width = unit(12)}),
+      rowBox(ui::Row({.children = {whiteDayMoon(), ui::SizedBox({.width = partsUnit(12)}),
                                    ui::Expanded({.child = ui::Text(text, {.style = rowText(), .maxLines = 1})})}})),
       text, [&context, page] { runtime::unawaited(showFastingTrackerModal(context, page), "fasting sheet"); });
 }
@@ -220,12 +220,12 @@ ui::WidgetPtr missedFastRow(HabitsScreenState& state, ui::BuildContext& context,
                             bool missedOnDay) {
   const auto& l10n = *AppLocalizations::of(context);
   int64_t page = state.shownPage();
-  ui::WidgetPtr end = madeUp ? ui::WidgetPtr(SVGImage({.assetName = "check.svg", .color = kTrackerAccent, .width = unit(16)}))
+  ui::WidgetPtr end = madeUp ? ui::WidgetPtr(SVGImage({.assetName = "check.svg", .color = kTrackerAccent, .width = partsUnit(16)}))
                              : ui::WidgetPtr(FastingOptionsRow({.currentDayPage = page, .reason = fast.reason}));
   std::string label = madeUp ? l10n.fastingMadeUpLabel() : l10n.fastingMissedLabel();
   ui::WidgetPtr row = rowBox(
-      ui::Row({.children = {ImageAssetWidget({.assetName = "Fasting_icon.png", .height = unit(22), .width = unit(22)}),
-                            ui::SizedBox({.width = unit(12)}),
+      ui::Row({.children = {ImageAssetWidget({.assetName = "Fasting_icon.png", .height = partsUnit(22), .width = partsUnit(22)}),
+                            ui::SizedBox({.width = partsUnit(12)}),
                             ui::Expanded({.child = ui::Text(label, {.style = rowText(), .maxLines = 1})}), end}}),
       8);
   return ui::GestureDetector({.onTap = [&context, page, missedOnDay] {
@@ -245,19 +245,19 @@ ui::WidgetPtr sunnahFastRow(HabitsScreenState& state, ui::BuildContext& context,
   ui::TextStyle small = rowText(kTrackerAccent);
   small.fontSize = Dimensions::fontSize12();
   ui::WidgetPtr pill = ui::Container(
-      {.padding = ui::EdgeInsets::symmetric(unit(10), unit(4)),
+      {.padding = ui::EdgeInsets::symmetric(partsUnit(10), partsUnit(4)),
        .decoration = ui::BoxDecoration{.border = ui::Border::all(kTrackerAccent, 1),
-                                       .borderRadius = ui::BorderRadius::circular(unit(20))},
+                                       .borderRadius = ui::BorderRadius::circular(partsUnit(20))},
        .child = ui::Row({.children = {ui::Text(shawwal ? l10n.hijriMonthShawwal() : l10n.eventWhiteDays(), {.style = small}),
-                                      ui::SizedBox({.width = unit(6)}),
-                                      shawwal ? ui::WidgetPtr(SVGImage({.assetName = "stars.svg", .width = unit(14)}))
+                                      ui::SizedBox({.width = partsUnit(6)}),
+                                      shawwal ? ui::WidgetPtr(SVGImage({.assetName = "stars.svg", .width = partsUnit(14)}))
                                               : ui::WidgetPtr(ImageAssetWidget({.assetName = "moon_icon.png",
-                                                                                .height = unit(14),
-                                                                                .width = unit(14)}))},
+                                                                                .height = partsUnit(14),
+                                                                                .width = partsUnit(14)}))},
                          .mainAxisSize = ui::MainAxisSize::min})});
   ui::WidgetPtr row = rowBox(ui::Row(
-      {.children = {ImageAssetWidget({.assetName = "Fasting_icon.png", .height = unit(22), .width = unit(22)}),
-                    ui::SizedBox({.width = unit(12)}),
+      {.children = {ImageAssetWidget({.assetName = "Fasting_icon.png", .height = partsUnit(22), .width = partsUnit(22)}),
+                    ui::SizedBox({.width = partsUnit(12)}),
                     ui::Expanded({.child = ui::Text(l10n.trackerSunnahFast(), {.style = rowText(), .maxLines = 1})}),
                     pill}}));
   std::string kind = fast.sunnahFast;
@@ -281,12 +281,12 @@ ui::WidgetPtr todayWidget(HabitsScreenState& state, ui::BuildContext& context, b
   ui::PageController* pager = &state.dayPageController();
   return ui::Center(
       {.child = ui::Opacity(
-           {.opacity = page == todayPage() ? 1.0 : 0.3,
+           {.opacity = page == calendarTodayPage() ? 1.0 : 0.3,
             .child = withTrackerSemantics(pill, l10n.tODAY(), [&context, page, pager] {
               if (ZandrelHaptics::enabled(context)) ZandrelHaptics::medium(context);
               trackDateChange(trackerShownMoment(page), core::DateTime::now().toLocal().toIso8601String(),
                               "today_button");
-              if (pager->hasClients()) pager->jumpToPage(int(todayPage()));
+              if (pager->hasClients()) pager->jumpToPage(int(calendarTodayPage()));
             })})});
 }
 
@@ -306,7 +306,7 @@ runtime::Future<void> showDateDialog(ui::BuildContext* context, HabitsScreenStat
   core::DateTime today = core::DateTime::local(now.year(), now.month(), now.day());
   int64_t p = state->shownPage();
   core::DateTime shown = state->getCurrentViewDate();
-  core::DateTime first = addCalendarDays(today, -todayPage());
+  core::DateTime first = addCalendarDays(today, -calendarTodayPage());
   core::DateTime initial = shown > today ? today : shown;
   auto picked = co_await showHijriDatePickerDialog(*context, {.initialDate = initial, .firstDate = first, .lastDate = today});
   if (alive.expired() || !state->mounted() || !picked) co_return;
@@ -314,13 +314,13 @@ runtime::Future<void> showDateDialog(ui::BuildContext* context, HabitsScreenStat
   auto& pager = state->dayPageController();
   if (day.year() == now.year() && day.month() == now.month() && day.day() == now.day()) {
     trackDateChange(shown.toIso8601String(), now.toIso8601String(), "today_button");
-    if (pager.hasClients()) pager.jumpToPage(int(todayPage()));
+    if (pager.hasClients()) pager.jumpToPage(int(calendarTodayPage()));
     state->rebuild();
     co_return;
   }
   // Calendar days from today, so that a 23- or 25-hour day in between moves nothing.
   int64_t page = trackerPageForDate(day, now);
-  trackDateChange(momentDaysFromNow(p - todayPage()), momentDaysFromNow(page - todayPage()), "date_picker");
+  trackDateChange(momentDaysFromNow(p - calendarTodayPage()), momentDaysFromNow(page - calendarTodayPage()), "date_picker");
   if (pager.hasClients()) pager.jumpToPage(int(page));
   state->rebuild();
 }
@@ -331,7 +331,7 @@ ui::WidgetPtr toggleDate(HabitsScreenState& state, ui::BuildContext& context, bo
   const auto& l10n = *AppLocalizations::of(context);
   int64_t p = state.shownPage();
   ui::PageController* pager = &state.dayPageController();
-  double box = unit(44);
+  double box = partsUnit(44);
   auto control = [&](bool previous) -> ui::WidgetPtr {
     bool left = previous != rtl;
     ui::WidgetPtr arrow = ui::SizedBox(
@@ -339,11 +339,11 @@ ui::WidgetPtr toggleDate(HabitsScreenState& state, ui::BuildContext& context, bo
          .height = box,
          .child = ui::Center({.child = SVGImage({.assetName = left ? "left_arrow.svg" : "right_arrow.svg",
                                                  .color = kTrackerAccent,
-                                                 .width = unit(14)})})});
+                                                 .width = partsUnit(14)})})});
     return withTrackerSemantics(arrow, previous ? l10n.accessibilityPreviousDay() : l10n.accessibilityNextDay(),
                                 [&context, p, pager, previous] {
                                   if (ZandrelHaptics::enabled(context)) ZandrelHaptics::light(context);
-                                  int64_t d = p - todayPage();
+                                  int64_t d = p - calendarTodayPage();
                                   trackDateChange(momentDaysFromNow(d), momentDaysFromNow(previous ? d - 1 : d + 1),
                                                   "arrow_button");
                                   if (!pager->hasClients()) return;
@@ -355,7 +355,7 @@ ui::WidgetPtr toggleDate(HabitsScreenState& state, ui::BuildContext& context, bo
   };
   std::string locale = AppLocalizations::of(context)->localeName;
   ui::WidgetPtr title = ui::SizedBox(
-      {.width = unit(250),
+      {.width = partsUnit(250),
        .child = ui::Column({.children = {dateTextWidget(TextFormatter::getDateFormattedWithDuration(
                                              core::DateTime::now(), p, locale)),
                                          HijriDateWidget({.pageIndex = p,
@@ -370,7 +370,7 @@ ui::WidgetPtr toggleDate(HabitsScreenState& state, ui::BuildContext& context, bo
       [&context, s, alive] { runtime::unawaited(showDateDialog(&context, s, alive), "tracker date picker"); },
       {.excludeSemantics = false});
   return ui::Row({.children = {control(true), titleButton,
-                               p < todayPage() ? control(false) : ui::WidgetPtr(ui::SizedBox({.width = box, .height = box}))},
+                               p < calendarTodayPage() ? control(false) : ui::WidgetPtr(ui::SizedBox({.width = box, .height = box}))},
                   .mainAxisAlignment = ui::MainAxisAlignment::center});
 }
 
@@ -381,18 +381,18 @@ ui::WidgetPtr streakIndicator(HabitsScreenState& state, ui::BuildContext& contex
   style.fontWeight = ui::FontWeight::w600;
   ui::WidgetPtr pill = ui::Container(
       {.alignment = ui::Alignment::center(),
-       .decoration = ui::BoxDecoration{.color = kBoxColour, .borderRadius = ui::BorderRadius::circular(unit(20.5))},
-       .width = unit(66),
-       .height = unit(41),
-       .child = ui::Row({.children = {ImageAssetWidget({.assetName = "streaks_icon.png", .height = unit(19), .width = unit(19)}),
-                                      ui::SizedBox({.width = unit(6)}),
+       .decoration = ui::BoxDecoration{.color = kBoxColour, .borderRadius = ui::BorderRadius::circular(partsUnit(20.5))},
+       .width = partsUnit(66),
+       .height = partsUnit(41),
+       .child = ui::Row({.children = {ImageAssetWidget({.assetName = "streaks_icon.png", .height = partsUnit(19), .width = partsUnit(19)}),
+                                      ui::SizedBox({.width = partsUnit(6)}),
                                       ui::Text(localizeCalendarDigits(context, std::to_string(streak)), {.style = style})},
                          .mainAxisAlignment = ui::MainAxisAlignment::center})});
   HabitsScreenState* s = &state;
   auto alive = state.lifetime();
   return ui::Positioned(
-      {.left = unit(18),
-       .top = unit(10),
+      {.left = partsUnit(18),
+       .top = partsUnit(10),
        .child = withTrackerSemantics(pill, l10n.accessibilityPrayerStreak(),
                                      [s, alive, streak] {
                                        s->openActivityCentre("streak_button");
@@ -425,15 +425,15 @@ ui::WidgetPtr todayPillBody(ui::BuildContext& context, int64_t page, bool rtl, u
   style.fontWeight = weight;
   auto arrow = [&](bool forward) {
     bool right = forward != rtl;
-    return SVGImage({.assetName = right ? "right_arrow.svg" : "left_arrow.svg", .color = kTrackerAccent, .width = unit(10)});
+    return SVGImage({.assetName = right ? "right_arrow.svg" : "left_arrow.svg", .color = kTrackerAccent, .width = partsUnit(10)});
   };
   ui::WidgetList parts;
-  if (page > todayPage()) parts.push_back(arrow(false)), parts.push_back(ui::SizedBox({.width = unit(4)}));
+  if (page > calendarTodayPage()) parts.push_back(arrow(false)), parts.push_back(ui::SizedBox({.width = partsUnit(4)}));
   parts.push_back(ui::Text(l10n.tODAY(), {.style = style}));
-  if (page < todayPage()) parts.push_back(ui::SizedBox({.width = unit(4)})), parts.push_back(arrow(true));
-  return ui::Container({.padding = ui::EdgeInsets::symmetric(unit(12), unit(4)),
+  if (page < calendarTodayPage()) parts.push_back(ui::SizedBox({.width = partsUnit(4)})), parts.push_back(arrow(true));
+  return ui::Container({.padding = ui::EdgeInsets::symmetric(partsUnit(12), partsUnit(4)),
                         .decoration = ui::BoxDecoration{.border = ui::Border::all(kTrackerAccent, 1),
-                                                        .borderRadius = ui::BorderRadius::circular(unit(20))},
+                                                        .borderRadius = ui::BorderRadius::circular(partsUnit(20))},
                         .child = ui::Row({.children = std::move(parts), .mainAxisSize = ui::MainAxisSize::min})});
 }
 
@@ -472,11 +472,11 @@ ui::WidgetPtr HabitsStatusBanner::build(ui::BuildContext&) const {
   style.fontSize = Dimensions::fontSize14();
   style.fontWeight = ui::FontWeight::w600;
   ui::WidgetPtr banner = ui::Container(
-      {.padding = ui::EdgeInsets::symmetric(unit(14), unit(8)),
-       .decoration = ui::BoxDecoration{.color = args.backgroundColor, .borderRadius = ui::BorderRadius::circular(unit(12))},
-       .margin = args.margin.value_or(ui::EdgeInsets::symmetric(unit(16), unit(6))),
+      {.padding = ui::EdgeInsets::symmetric(partsUnit(14), partsUnit(8)),
+       .decoration = ui::BoxDecoration{.color = args.backgroundColor, .borderRadius = ui::BorderRadius::circular(partsUnit(12))},
+       .margin = args.margin.value_or(ui::EdgeInsets::symmetric(partsUnit(16), partsUnit(6))),
        .child = ui::Row({.children = {args.icon ? args.icon : ui::WidgetPtr(ui::SizedBox({})),
-                                      ui::SizedBox({.width = unit(8)}),
+                                      ui::SizedBox({.width = partsUnit(8)}),
                                       ui::Flexible({.child = ui::Text(args.text, {.style = style, .maxLines = 2})})},
                          .mainAxisAlignment = ui::MainAxisAlignment::center})});
   return withTrackerSemantics(banner, args.text, args.onTap);
@@ -489,10 +489,10 @@ ui::WidgetPtr duaaReminderWidget(HabitsScreenState& state, ui::BuildContext& con
   meaning.fontSize = Dimensions::fontSize12();
   ui::WidgetPtr card = ui::Container(
       {.alignment = ui::Alignment::center(),
-       .padding = ui::EdgeInsets::all(unit(14)),
-       .decoration = ui::BoxDecoration{.color = kBoxColour, .borderRadius = ui::BorderRadius::circular(unit(16))},
+       .padding = ui::EdgeInsets::all(partsUnit(14)),
+       .decoration = ui::BoxDecoration{.color = kBoxColour, .borderRadius = ui::BorderRadius::circular(partsUnit(16))},
        .child = ui::Column({.children = {ui::Text(kDuaaVerse, {.style = verse, .textAlign = ui::TextAlign::center}),
-                                         ui::SizedBox({.height = unit(6)}),
+                                         ui::SizedBox({.height = partsUnit(6)}),
                                          ui::Text(l10n.callOnMeVerse(),
                                                   {.style = meaning, .textAlign = ui::TextAlign::center})},
                             .mainAxisAlignment = ui::MainAxisAlignment::center,
@@ -500,9 +500,9 @@ ui::WidgetPtr duaaReminderWidget(HabitsScreenState& state, ui::BuildContext& con
   ui::WidgetList layers{card};
   if (state.showNewFeatureIndicatorFor("analytics")) {
     layers.push_back(ui::Positioned(
-        {.top = unit(6),
-         .right = unit(6),
-         .child = ImageAssetWidget({.assetName = "New_feature_icon.png", .height = unit(16), .width = unit(16)})}));
+        {.top = partsUnit(6),
+         .right = partsUnit(6),
+         .child = ImageAssetWidget({.assetName = "New_feature_icon.png", .height = partsUnit(16), .width = partsUnit(16)})}));
   }
   return ui::Stack({.children = std::move(layers)});
 }
@@ -518,8 +518,8 @@ double trendsWidgetReservedHeight(ui::BuildContext& context) {
 ui::WidgetList trackerHeaderRows(HabitsScreenState& state, ui::BuildContext& context, bool rtl, bool menstruation) {
   const auto& l10n = *AppLocalizations::of(context);
   // Room for the header's buttons (streak pill, menstruation switch) above the pill.
-  ui::WidgetList rows{ui::SizedBox({.height = unit(58)}), todayWidget(state, context, rtl),
-                      ui::SizedBox({.height = unit(6)}), toggleDate(state, context, rtl)};
+  ui::WidgetList rows{ui::SizedBox({.height = partsUnit(58)}), todayWidget(state, context, rtl),
+                      ui::SizedBox({.height = partsUnit(6)}), toggleDate(state, context, rtl)};
   auto* orvessa = ui::maybeRead<OrvessaStateManager>(context);
   auto openOrvessa = [&context] {
     showSheet(context, [](ui::BuildContext&) -> ui::WidgetPtr { return OrvessaBottomSheet(); });
@@ -527,19 +527,19 @@ ui::WidgetList trackerHeaderRows(HabitsScreenState& state, ui::BuildContext& con
   if (menstruation) {
     auto* manager = ui::maybeRead<MenstruationStateManager>(context);
     MenstruationCaller caller{.context = &context, .alive = state.lifetime()};
-    rows.push_back(HabitsStatusBanner({.icon = SVGImage({.assetName = "menstruation_icon.svg", .color = ZandrelColor::navy, .width = unit(20)}),
+    rows.push_back(HabitsStatusBanner({.icon = SVGImage({.assetName = "menstruation_icon.svg", .color = ZandrelColor::navy, .width = partsUnit(20)}),
                                        .text = l10n.trackerMenstruationModeOn(),
                                        .onTap = [manager, caller] {
                                          if (manager) runtime::unawaited(manager->toggle(caller), "menstruation");
                                        }}));
   } else if (orvessa && orvessa->enabled() && orvessa->blocking()) {
     rows.push_back(HabitsStatusBanner(
-        {.icon = ImageAssetWidget({.assetName = "orvessa/orvessa_active_icon.png", .height = unit(20), .width = unit(20)}),
+        {.icon = ImageAssetWidget({.assetName = "orvessa/orvessa_active_icon.png", .height = partsUnit(20), .width = partsUnit(20)}),
          .text = l10n.trackerOrvessaActive(),
          .onTap = openOrvessa}));
   } else if (orvessa && orvessa->enabled()) {
     rows.push_back(HabitsStatusBanner(
-        {.icon = ImageAssetWidget({.assetName = "orvessa/phone_unlocked_icon.png", .height = unit(20), .width = unit(20)}),
+        {.icon = ImageAssetWidget({.assetName = "orvessa/phone_unlocked_icon.png", .height = partsUnit(20), .width = partsUnit(20)}),
          .text = l10n.trackerAppsUnblockedUntilPrayer(),
          .onTap = openOrvessa,
          .backgroundColor = ZandrelColor::navy,

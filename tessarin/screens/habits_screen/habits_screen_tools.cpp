@@ -46,7 +46,7 @@ constexpr ui::Color kWhite{0xFFFFFFFF};
 constexpr ui::Color kBlue{0xFF2196F3}, kGreen{0xFF4CAF50}, kPeach = ZandrelColor::peach, kPurple400{0xFFAB47BC},
     kPurple{0xFF9C27B0}, kRed700{0xFFD32F2F}, kRed{0xFFF44336}, kOrange{0xFFFF9800};
 
-double unit(double v) { return Dimensions::dynamicSizeOf(v); }
+double toolsUnit(double v) { return Dimensions::dynamicSizeOf(v); }
 
 // The developer tools' icons, from the app's icon set.
 using ToolGlyph = ZandrelIcon;
@@ -238,12 +238,12 @@ ui::WidgetPtr menstruationButton(HabitsScreenState& state, ui::BuildContext& con
       {.alignment = ui::Alignment::center(),
        .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .border = ui::Border::all(on ? kTrackerAccent : ui::Color(0xFF0B2A52), 2.5),
                                        .shape = ui::BoxShape::circle},
-       .width = unit(41),
-       .height = unit(41),
+       .width = toolsUnit(41),
+       .height = toolsUnit(41),
        .child = SVGImage({.assetName = "menstruation_icon.svg",
                           .color = on ? kTrackerAccent : ui::Color(0xFFD8D8D8),
-                          .height = unit(18),
-                          .width = unit(18)})});
+                          .height = toolsUnit(18),
+                          .width = toolsUnit(18)})});
   auto tap = [s, alive, &context] {
     runtime::unawaited(
         [](HabitsScreenState* s, std::weak_ptr<void> alive, ui::BuildContext* context) -> runtime::Future<void> {
@@ -269,8 +269,8 @@ ui::WidgetPtr menstruationButton(HabitsScreenState& state, ui::BuildContext& con
         }(s, alive, &context),
         "menstruation switch");
   };
-  return ui::Positioned({.top = unit(10),
-                         .right = unit(19),
+  return ui::Positioned({.top = toolsUnit(10),
+                         .right = toolsUnit(19),
                          .child = withTrackerSemantics(button, l10n.accessibilityMenstruationPause(), tap, {.toggled = on})});
 }
 
@@ -278,11 +278,11 @@ ui::WidgetPtr infoButton(ui::BuildContext& context) {
   const auto& l10n = *AppLocalizations::of(context);
   ui::WidgetPtr button = ui::Container({.alignment = ui::Alignment::center(),
                                         .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .shape = ui::BoxShape::circle},
-                                        .width = unit(41),
-                                        .height = unit(41),
+                                        .width = toolsUnit(41),
+                                        .height = toolsUnit(41),
                                         .child = ui::Text("i", {.style = small(kWhite, 18)})});
-  return ui::Positioned({.left = unit(92),
-                         .top = unit(10),
+  return ui::Positioned({.left = toolsUnit(92),
+                         .top = toolsUnit(10),
                          .child = withTrackerSemantics(button, l10n.accessibilityTrackerInformation(), [&context] {
                            runtime::unawaited(ui::showModalBottomSheet(context, {.builder = [](ui::BuildContext&) -> ui::WidgetPtr {
                                                                                    return MenstruationInfoModal();
@@ -318,8 +318,8 @@ std::string lastTrackedText(const std::string& stored, const core::DateTime& now
 ui::WidgetList trackerHeaderButtons(HabitsScreenState& state, ui::BuildContext& context, bool menstruation) {
   ui::WidgetList out;
   if (menstruation) out.push_back(infoButton(context));
-  out.push_back(ui::Positioned({.top = unit(kFastingIconTop),
-                                .right = unit(kFastingIconRight),
+  out.push_back(ui::Positioned({.top = toolsUnit(kFastingIconTop),
+                                .right = toolsUnit(kFastingIconRight),
                                 .child = FastingTrackerIconWidget({.pageIndex = state.shownPage(), .infoDue = false})}));
   out.push_back(menstruationButton(state, context, menstruation));
   return out;
@@ -379,7 +379,7 @@ ui::WidgetPtr buildDebugToolsRow(HabitsScreenState& state, ui::BuildContext& con
                                            .child = ui::Row({.children = std::move(buttons), .mainAxisSize = ui::MainAxisSize::min,
                                                             .crossAxisAlignment = ui::CrossAxisAlignment::start})})});
   // At the foot of the day pager, above the trend carousel's room.
-  return ui::Positioned({.left = 0, .right = 0, .bottom = trendsWidgetReservedHeight(context) + unit(8), .child = panel});
+  return ui::Positioned({.left = 0, .right = 0, .bottom = trendsWidgetReservedHeight(context) + toolsUnit(8), .child = panel});
 }
 
 }  // namespace tessarin

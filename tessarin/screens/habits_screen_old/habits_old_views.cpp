@@ -67,7 +67,7 @@ constexpr ui::Color kWhite{0xFFFFFFFF};
 constexpr const char* kDuaaVerse = "وَقَالَ رَبُّكُمُ ٱدْعُونِىٓ أَسْتَجِبْ لَكُمْ";
 
 double unit(double v) { return Dimensions::dynamicSizeOf(v); }
-int64_t todayPage() { return AdditionalPrayersService::calendarStartIndex(); }
+int64_t oldTodayPage() { return AdditionalPrayersService::calendarStartIndex(); }
 ui::WidgetPtr nothing() { return ui::SizedBox({.width = 0, .height = 0}); }
 
 ui::TextStyle rowText(ui::Color colour = kWhite) {
@@ -358,10 +358,10 @@ struct HabitsOldViews {
     return ui::Padding(
         {.padding = ui::EdgeInsets::only(0, unit(30), 0, 0),
          .child = ui::Center({.child = ui::Opacity(
-                                  {.opacity = page == todayPage() ? 1.0 : 0.3,
+                                  {.opacity = page == oldTodayPage() ? 1.0 : 0.3,
                                    .child = withTrackerSemantics(pill, l10n.tODAY(), [&context, screen] {
                                      if (ZandrelHaptics::enabled(context)) ZandrelHaptics::medium(context);
-                                     screen->jumpToPage(todayPage());
+                                     screen->jumpToPage(oldTodayPage());
                                    })})})});
   }
 
@@ -693,8 +693,8 @@ runtime::Future<void> HabitsScreenOldState::showDateDialog() {
   core::DateTime now = core::DateTime::now().toLocal();
   core::DateTime today = core::DateTime::local(now.year(), now.month(), now.day());
   // Calendar days throughout, so that a 23- or 25-hour day in between lands on the right date.
-  core::DateTime initial = addCalendarDaysKeepingTime(now, currentPage_ - todayPage());
-  core::DateTime first = addCalendarDays(today, -todayPage());
+  core::DateTime initial = addCalendarDaysKeepingTime(now, currentPage_ - oldTodayPage());
+  core::DateTime first = addCalendarDays(today, -oldTodayPage());
   core::DateTime last = core::DateTime::local(now.year() + 1, 1, 1);
   auto picked = co_await showHijriDatePickerDialog(context(), {.initialDate = initial, .firstDate = first, .lastDate = last});
   if (alive.expired() || !mounted() || !picked) co_return;

@@ -14,7 +14,7 @@ namespace tessarin {
 
 namespace {
 
-constexpr const char* kPrayerKeys[] = {"Fajr", "Dhuhr", "Asr", "Maghrib", "Isha"};
+constexpr const char* kMarkedPrayerKeys[] = {"Fajr", "Dhuhr", "Asr", "Maghrib", "Isha"};
 
 std::string lastField(const std::string& key) {
   size_t comma = key.rfind(',');
@@ -43,7 +43,7 @@ bool OldTrackerMarking::showCelebrationDialog() const {
   if (!hooks_.viewDate) return false;
   core::DateTime day = hooks_.viewDate().toLocal();
   auto& prefs = platform::SharedPrefs::instance();
-  for (const char* prayer : kPrayerKeys) {
+  for (const char* prayer : kMarkedPrayerKeys) {
     std::string key = SharedPrefsTrackerRepository::buildPrayerHabitKey(day.year(), day.month(), day.day(), prayer);
     if (prefs.getInt(key).value_or(0) != 1) return false;
   }

@@ -20,7 +20,7 @@ namespace tessarin {
 
 namespace {
 
-double unit(double v) { return Dimensions::dynamicSizeOf(v); }
+double trendUnit(double v) { return Dimensions::dynamicSizeOf(v); }
 
 class TrendDot : public ui::StatefulWidget {
  public:
@@ -39,11 +39,11 @@ class TrendDotState : public ui::State<TrendDot> {
   void didUpdateWidget(const TrendDot&) override { read(); }
   ui::WidgetPtr build(ui::BuildContext&) override {
     return ui::Padding(
-        {.padding = ui::EdgeInsetsDirectional::only(unit(3), 0, 0, 0),
+        {.padding = ui::EdgeInsetsDirectional::only(trendUnit(3), 0, 0, 0),
          .child = ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::peach.withOpacity(PrayerTrendsMetricOld::dotOpacity(status_)),
                                                                  .borderRadius = ui::BorderRadius::circular(2)},
-                                 .width = unit(8),
-                                 .height = unit(8)})});
+                                 .width = trendUnit(8),
+                                 .height = trendUnit(8)})});
   }
 
  private:
@@ -102,7 +102,7 @@ ui::WidgetPtr PrayerTrendsMetricOld::build(ui::BuildContext& context) const {
   for (int i = 0; i < 5; ++i) {
     // The hidden copy of the widest label keeps every label the same width.
     labels.push_back(ui::SizedBox(
-        {.height = unit(10),
+        {.height = trendUnit(10),
          .child = ui::Stack({.children = {ui::Opacity({.opacity = 0, .child = ui::Text(widest, {.style = label})}),
                                           ui::Positioned::fill(ui::Align(
                                               {.alignment = ui::Alignment::centerRight(),
@@ -112,28 +112,28 @@ ui::WidgetPtr PrayerTrendsMetricOld::build(ui::BuildContext& context) const {
       int d = rtl ? k : 25 - k;
       dots.push_back(TrendDot(manager, i, dotDay(now, d)));
     }
-    rows.push_back(ui::SizedBox({.height = unit(10), .child = ui::Row({.children = std::move(dots), .mainAxisSize = ui::MainAxisSize::min})}));
+    rows.push_back(ui::SizedBox({.height = trendUnit(10), .child = ui::Row({.children = std::move(dots), .mainAxisSize = ui::MainAxisSize::min})}));
   }
   ui::WidgetPtr grid = ui::FittedBox(
       {.fit = ui::BoxFit::scaleDown,
        .child = ui::Row({.children = {ui::Column({.children = std::move(labels), .mainAxisSize = ui::MainAxisSize::min}),
-                                      ui::SizedBox({.width = unit(1)}),
+                                      ui::SizedBox({.width = trendUnit(1)}),
                                       ui::Column({.children = std::move(rows), .mainAxisSize = ui::MainAxisSize::min})},
                          .mainAxisSize = ui::MainAxisSize::min})});
   ui::WidgetPtr card = ui::Container(
-      {.padding = ui::EdgeInsets::symmetric(unit(12), unit(8)),
-       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(unit(16))},
-       .height = unit(100),
-       .margin = ui::EdgeInsets::symmetric(unit(24), 0),
+      {.padding = ui::EdgeInsets::symmetric(trendUnit(12), trendUnit(8)),
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(trendUnit(16))},
+       .height = trendUnit(100),
+       .margin = ui::EdgeInsets::symmetric(trendUnit(24), 0),
        .child = ui::Column({.children = {ui::Text(l10n.pRAYERTRENDS(),
                                                   {.style = ui::TextStyle{.color = ui::Color(0x4DFFFFFF),
                                                              .fontSize = Dimensions::fontSize11(),
                                                              .fontFamily = "Poppins"}}),
-                                         ui::SizedBox({.height = unit(4)}), ui::Expanded({.child = grid})}})});
-  return ui::Stack({.children = {card, ui::Positioned({.top = unit(6),
-                                                      .right = unit(30),
+                                         ui::SizedBox({.height = trendUnit(4)}), ui::Expanded({.child = grid})}})});
+  return ui::Stack({.children = {card, ui::Positioned({.top = trendUnit(6),
+                                                      .right = trendUnit(30),
                                                       .child = ImageAssetWidget({.assetName = "New_feature_icon.png",
-                                                                                 .height = unit(15)})})}});
+                                                                                 .height = trendUnit(15)})})}});
 }
 
 }  // namespace tessarin

@@ -19,8 +19,7 @@
 namespace tessarin {
 namespace {
 
-double u(double v) { return Dimensions::dynamicSizeOf(v); }
-constexpr ui::Color kWhite{0xFFFFFFFF};
+double headerSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 ui::WidgetPtr glyph(const char* text, ui::Color color, double size) {
   return ui::SizedBox({.width = size, .height = size,
@@ -44,9 +43,9 @@ ui::WidgetPtr CollapsibleAppBar::build(ui::BuildContext&) const {
 }
 
 CustomRefreshHeader::Look CustomRefreshHeader::lookOf(bool mosquePage, bool night, bool fajrTheme) {
-  if (mosquePage) return {night ? kWhite : ZandrelColor::navy, 1};
+  if (mosquePage) return {night ? ui::Colors::white : ZandrelColor::navy, 1};
   if (fajrTheme) return {ZandrelColor::refreshDayModeShade, 1};
-  if (night) return {kWhite, 0.5};
+  if (night) return {ui::Colors::white, 0.5};
   return {ZandrelColor::refreshDayModeShade, 1};
 }
 
@@ -58,16 +57,16 @@ ui::WidgetPtr CustomRefreshHeader::build(ui::BuildContext& context) const {
   double textSize = tablet ? 20.0 : Dimensions::designHeight() / 71;
   auto row = [&](ui::WidgetPtr icon, std::string text) -> ui::WidgetPtr {
     ui::WidgetPtr content = ui::Row(
-        {.children = {icon, ui::SizedBox({.width = u(10)}),
+        {.children = {icon, ui::SizedBox({.width = headerSize(10)}),
                       ui::Text(std::move(text), {.style = ui::TextStyle{.color = look.color, .fontSize = textSize,
                                                                         .fontFamily = "Poppins"},
                                                  .maxLines = 1})},
          .mainAxisAlignment = ui::MainAxisAlignment::center,
          .mainAxisSize = args.isOnMosquePage ? ui::MainAxisSize::min : ui::MainAxisSize::max});
     if (args.isOnMosquePage)
-      content = ui::Container({.padding = ui::EdgeInsets::symmetric(u(14), u(6)),
+      content = ui::Container({.padding = ui::EdgeInsets::symmetric(headerSize(14), headerSize(6)),
                                .decoration = ui::BoxDecoration{.color = args.isNight ? ui::Color(0xFF000000).withOpacity(0.45)
-                                                                                     : kWhite.withOpacity(0.8),
+                                                                                     : ui::Colors::white.withOpacity(0.8),
                                                                .borderRadius = ui::BorderRadius::circular(20)},
                                .child = content});
     return ui::Center({.child = content});
@@ -78,7 +77,7 @@ ui::WidgetPtr CustomRefreshHeader::build(ui::BuildContext& context) const {
     case ui::RefreshStatus::canRefresh: content = row(glyph("\u21BB", look.color, iconSize), l10n->releaseToRefresh()); break;
     case ui::RefreshStatus::refreshing:
       content = ui::Column(
-          {.children = {ui::SizedBox({.height = u(20)}),
+          {.children = {ui::SizedBox({.height = headerSize(20)}),
                         row(ui::SizedBox({.width = 20.0, .height = 20.0,
                                           .child = ui::CircularProgressIndicator({.color = look.color, .strokeWidth = 2})}),
                             args.refreshingText.value_or(l10n->refreshingLocation()))},
@@ -108,7 +107,7 @@ NoticeTexts noticeTexts(ui::BuildContext& context, bool night) {
   std::optional<std::string> city;
   if (platform::SharedPrefs::isInitialized()) city = platform::SharedPrefs::instance().getString("cityName");
   bool isDefault = NoLocationPermissionHeaderWidget::isDefaultLocation(city);
-  ui::Color text = night ? ZandrelColor::navy : kWhite;
+  ui::Color text = night ? ZandrelColor::navy : ui::Colors::white;
   NoticeTexts t{.notice = isDefault ? " " + l10n->settingsDefaultLocationNotice() : l10n->settingsLocationOffNotice(),
                 .fix = l10n->settingsFixLocation(),
                 .style = ui::TextStyle{.color = text, .fontSize = Dimensions::fontSize14() - 1, .fontWeight = ui::FontWeight::w600,
@@ -118,12 +117,12 @@ NoticeTexts noticeTexts(ui::BuildContext& context, bool night) {
   t.link.decorationColor = text;
   return t;
 }
-double noticeTop() { return u(30) + u(10); }
-double noticeSideInset() { return u(16); }
-double cardPaddingX() { return u(10); }
-double cardPaddingY() { return u(8); }
-double cautionSize() { return u(12); }
-double noticeGap() { return u(6); }
+double noticeTop() { return headerSize(30) + headerSize(10); }
+double noticeSideInset() { return headerSize(16); }
+double cardPaddingX() { return headerSize(10); }
+double cardPaddingY() { return headerSize(8); }
+double cautionSize() { return headerSize(12); }
+double noticeGap() { return headerSize(6); }
 
 class NoLocationPermissionHeaderState : public ui::State<NoLocationPermissionHeaderWidget> {
  public:
@@ -135,7 +134,7 @@ class NoLocationPermissionHeaderState : public ui::State<NoLocationPermissionHea
     ui::WidgetPtr card = ui::Container(
         {.padding = ui::EdgeInsets::symmetric(cardPaddingX(), cardPaddingY()),
          .decoration = ui::BoxDecoration{.color = night ? ZandrelColor::coral : ZandrelColor::navy,
-                                         .borderRadius = ui::BorderRadius::circular(u(5) + 2)},
+                                         .borderRadius = ui::BorderRadius::circular(headerSize(5) + 2)},
          .child = ui::Row({.children = {ImageAssetWidget({.assetName = "caution.png", .height = cautionSize(), .width = cautionSize(),
                                                           .color = night ? ZandrelColor::navy : ZandrelColor::peach}),
                                         ui::SizedBox({.width = noticeGap()}),
@@ -197,10 +196,10 @@ ui::WidgetPtr DoNotDisturb::build(ui::BuildContext& context) const {
   double big = Dimensions::designHeight() / 85.2 * 6;
   std::vector<ui::InlineSpanPtr> spans;
   for (auto& [piece, underlined] : pieces(l10n->doNotDisturbPraying())) {
-    ui::TextStyle s{.color = kWhite, .fontSize = big, .fontFamily = "Poppins"};
+    ui::TextStyle s{.color = ui::Colors::white, .fontSize = big, .fontFamily = "Poppins"};
     if (underlined) {
       s.decoration = ui::TextDecoration::underline;
-      s.decorationColor = kWhite;
+      s.decorationColor = ui::Colors::white;
     }
     spans.push_back(ui::textSpan(piece, s));
   }
@@ -208,7 +207,7 @@ ui::WidgetPtr DoNotDisturb::build(ui::BuildContext& context) const {
       {.color = ZandrelColor::navy,
        .child = ui::Center({.child = ui::RotatedBox(
                                 1, ui::Column({.children = {MediumTextWidget({.text = l10n->doNotDisturbGreeting(),
-                                                                              .color = kWhite.withOpacity(0.5),
+                                                                              .color = ui::Colors::white.withOpacity(0.5),
                                                                               .fontSize = Dimensions::fontSize18()}),
                                                             ui::Text::rich(ui::textSpan("", std::nullopt, std::move(spans)),
                                                                            {.textAlign = ui::TextAlign::center})},

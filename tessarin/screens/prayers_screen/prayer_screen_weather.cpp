@@ -34,7 +34,7 @@ std::string name(WeatherCondition c) { return std::string(weatherConditionName(c
 
 WeatherService& weather() { return WeatherService::instance(); }
 
-double u(double v) { return Dimensions::dynamicSizeOf(v); }
+double weatherSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 }  // namespace
 
@@ -325,7 +325,7 @@ ui::WidgetPtr PrayerScreenState::buildCurveWidgets(ui::BuildContext& context) {
   double areaHeight = (media.size.height - media.padding.top - media.padding.bottom) * 4 / 11;
   auto tree = [&](double opacity) -> ui::WidgetPtr {
     ui::WidgetPtr image = ui::Image::asset("assets/tree_two.png",
-                                           {.width = u(36), .height = u(63), .excludeFromSemantics = true});
+                                           {.width = weatherSize(36), .height = weatherSize(63), .excludeFromSemantics = true});
     return ui::Positioned({.left = safeWidth * 0.02, .top = areaHeight * 0.47,
                            .child = opacity >= 1 ? image : ui::WidgetPtr(ui::Opacity({.opacity = opacity, .child = image}))});
   };

@@ -25,11 +25,10 @@
 namespace tessarin {
 namespace {
 
-const ui::Color kWhite{0xFFFFFFFF};
 const ui::Color kGrey{0xFF9E9E9E};
 const ui::Color kDarkBlue{0xFF0B1F3A};
 
-double d(double v) { return Dimensions::dynamicSizeOf(v); }
+double headerSize(double v) { return Dimensions::dynamicSizeOf(v); }
 bool large() { return Device::get().isLargeScreen; }
 
 bool manualMode() {
@@ -46,7 +45,7 @@ bool inAppAutomatic(ui::BuildContext& context) {
 }
 
 ui::TextStyle captionStyle(ui::Color tint) {
-  return ui::TextStyle{.color = tint, .fontSize = large() ? d(16) : d(12), .fontWeight = ui::FontWeight::w200,
+  return ui::TextStyle{.color = tint, .fontSize = large() ? headerSize(16) : headerSize(12), .fontWeight = ui::FontWeight::w200,
                        .letterSpacing = 0.5, .fontFamily = "Poppins"};
 }
 
@@ -56,7 +55,7 @@ ui::Color qiblaHeaderTint(bool facing, bool inApp, bool full) {
   if (facing && inApp) return ZandrelColor::peach;
   if (locationJustUpdated() && !inApp && facing) return ZandrelColor::peach;
   if (full && !locationJustUpdated() && !inApp) return kGrey.withOpacity(0.5);
-  return kWhite;
+  return ui::Colors::white;
 }
 
 std::string qiblaSpacedText(const std::string& text) {
@@ -77,12 +76,12 @@ ui::WidgetPtr QiblaLocationText::build(ui::BuildContext& context) const {
   bool inApp = inAppAutomatic(context);
   ui::Color tint = qiblaHeaderTint(facing, inApp, false);
   ui::WidgetPtr icon = manualMode()
-                           ? ui::WidgetPtr(ui::Image("assets/manual_location.png", {.height = d(7) + 3, .color = tint}))
-                           : ui::WidgetPtr(ui::Image(setLocationIcon(inApp), {.width = d(20), .height = d(10), .color = tint}));
+                           ? ui::WidgetPtr(ui::Image("assets/manual_location.png", {.height = headerSize(7) + 3, .color = tint}))
+                           : ui::WidgetPtr(ui::Image(setLocationIcon(inApp), {.width = headerSize(20), .height = headerSize(10), .color = tint}));
   return ui::ExcludeSemantics(
       {.child = ui::Opacity({.opacity = 0.5,
                              .child = ui::Row({.children = {ui::Text(l10n.qiblaLocationCaption(), {.style = captionStyle(tint)}),
-                                                            ui::SizedBox({.width = d(5)}), icon},
+                                                            ui::SizedBox({.width = headerSize(5)}), icon},
                                                .mainAxisSize = ui::MainAxisSize::min})})});
 }
 
@@ -106,10 +105,10 @@ ui::WidgetPtr QiblaCityNameWidget::build(ui::BuildContext& context) const {
            {.label = l10n.qiblaLocationCaption() + ": " + city,
             .identifier = std::string("session-replay-mask"),
             .excludeSemantics = true,
-            .child = ui::Container({.padding = ui::EdgeInsets::symmetric(d(14), d(4)),
+            .child = ui::Container({.padding = ui::EdgeInsets::symmetric(headerSize(14), headerSize(4)),
                                     .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
-                                                                    .borderRadius = ui::BorderRadius::circular(d(30))},
-                                    .constraints = ui::BoxConstraints(0, d(200) + d(26.5), 0, ui::kInfinity),
+                                                                    .borderRadius = ui::BorderRadius::circular(headerSize(30))},
+                                    .constraints = ui::BoxConstraints(0, headerSize(200) + headerSize(26.5), 0, ui::kInfinity),
                                     .child = text})})});
 }
 
@@ -118,7 +117,7 @@ ui::WidgetPtr AutoPilotText::build(ui::BuildContext& context) const {
   ui::Color tint = qiblaHeaderTint(facing, inAppAutomatic(context), false);
   return ui::Container(
       {.alignment = ui::AlignmentDirectional::topStart(),
-       .margin = ui::EdgeInsetsDirectional::only(0, d(14), d(30), 0),
+       .margin = ui::EdgeInsetsDirectional::only(0, headerSize(14), headerSize(30), 0),
        .child = ui::Opacity({.opacity = 0.5, .child = ui::Text(l10n.autopilotBadge(), {.style = captionStyle(tint)})})});
 }
 
@@ -152,10 +151,10 @@ ui::WidgetPtr AutoPilotSwitch::build(ui::BuildContext& context) const {
   if (!label && l10n) label = l10n->autopilotBadge();
   return ui::Semantics({.label = label, .child = ui::Container(
       {.alignment = ui::Alignment::center(),
-       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(d(30))},
-       .width = d(100),
-       .height = d(50) + d(3),
-       .child = ui::SizedBox({.width = d(50), .height = d(35),
+       .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(headerSize(30))},
+       .width = headerSize(100),
+       .height = headerSize(50) + headerSize(3),
+       .child = ui::SizedBox({.width = headerSize(50), .height = headerSize(35),
                               .child = ui::Center({.child = ui::Switch({.value = args.value, .onChanged = onChanged,
                                                                         .activeColor = ZandrelColor::coral})})})})});
 }
@@ -184,8 +183,8 @@ ui::WidgetPtr QiblaInformation::build(ui::BuildContext& context) const {
             .child = ui::Container(
                 {.alignment = ui::Alignment::center(),
                  .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .shape = ui::BoxShape::circle},
-                 .width = d(50),
-                 .height = d(50),
+                 .width = headerSize(50),
+                 .height = headerSize(50),
                  .child = ui::Text("i", {.style = ui::TextStyle{.color = tint,
                                                                 .fontSize = large() ? 28 : Dimensions::fontSize22(),
                                                                 .fontWeight = ui::FontWeight::w600,
@@ -197,50 +196,50 @@ ui::WidgetPtr QiblaInformationSheet::build(ui::BuildContext& context) const {
   ui::Size size = ui::MediaQuery::sizeOf(context);
   ui::EdgeInsets pad = ui::MediaQuery::paddingOf(context);
   double height = 0.92 * (size.height - pad.top - pad.bottom);
-  ui::Color body = kWhite.withOpacity(0.7);
+  ui::Color body = ui::Colors::white.withOpacity(0.7);
   auto style = [&](ui::FontWeight w) {
     return ui::TextStyle{.color = body, .fontSize = Dimensions::fontSize15(), .fontWeight = w, .fontFamily = "Poppins"};
   };
   auto step = [&](std::string number, ui::InlineSpanPtr text) -> ui::WidgetPtr {
     return ui::Padding(
-        {.padding = ui::EdgeInsets::only(0, d(8), 0, d(8)),
+        {.padding = ui::EdgeInsets::only(0, headerSize(8), 0, headerSize(8)),
          .child = ui::Row({.children = {ui::Container({.alignment = ui::Alignment::center(),
                                                         .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                                                                         .shape = ui::BoxShape::circle},
-                                                        .width = d(28),
-                                                        .height = d(28),
+                                                        .width = headerSize(28),
+                                                        .height = headerSize(28),
                                                         .child = ui::Text(number, {.style = ui::TextStyle{
-                                                                                       .color = kWhite.withOpacity(0.5),
+                                                                                       .color = ui::Colors::white.withOpacity(0.5),
                                                                                        .fontWeight = ui::FontWeight::w500}})}),
-                                         ui::SizedBox({.width = d(12)}),
+                                         ui::SizedBox({.width = headerSize(12)}),
                                          ui::Expanded({.child = ui::Text::rich(text)})}})});
   };
 
   auto panel = ui::Container(
       {.decoration = ui::BoxDecoration{.color = kDarkBlue,
-                                       .borderRadius = ui::BorderRadius::only(ui::Radius::circular(d(24)), ui::Radius::circular(d(24)))},
+                                       .borderRadius = ui::BorderRadius::only(ui::Radius::circular(headerSize(24)), ui::Radius::circular(headerSize(24)))},
        .height = height,
        .child = ui::SingleChildScrollView(
-           {.padding = ui::EdgeInsets::all(d(24)),
+           {.padding = ui::EdgeInsets::all(headerSize(24)),
             .child = ui::Column(
                 {.children =
                      {ui::Text(l10n.qiblaTroubleshoot(),
-                               {.style = ui::TextStyle{.color = kWhite, .fontSize = 2 * Dimensions::fontSize13(),
+                               {.style = ui::TextStyle{.color = ui::Colors::white, .fontSize = 2 * Dimensions::fontSize13(),
                                                        .fontWeight = ui::FontWeight::w600, .fontFamily = "Poppins"},
                                 .textAlign = ui::TextAlign::center}),
-                      ui::SizedBox({.height = d(20)}),
+                      ui::SizedBox({.height = headerSize(20)}),
                       ui::Text::rich(ui::textSpan("", std::nullopt,
                                                   {ui::textSpan(l10n.qiblaTroubleshootInstructions1(), style(ui::FontWeight::w400)),
                                                    ui::textSpan(l10n.warning() + ": ", style(ui::FontWeight::w600)),
                                                    ui::textSpan(l10n.qiblaTroubleshootInstructions2(), style(ui::FontWeight::w400))})),
-                      ui::SizedBox({.height = d(16)}),
+                      ui::SizedBox({.height = headerSize(16)}),
                       step("1", ui::textSpan(l10n.qiblaTroubleshootStep1(), style(ui::FontWeight::w400))),
                       step("2", ui::textSpan(l10n.qiblaTroubleshootStep2(), style(ui::FontWeight::w400))),
                       step("3", ui::textSpan(l10n.qiblaTroubleshootStep3(), style(ui::FontWeight::w400))),
                       step("4", ui::textSpan("", std::nullopt,
                                              {ui::textSpan(l10n.veryRareCircumstances() + ": ", style(ui::FontWeight::w600)),
                                               ui::textSpan(l10n.qiblaTroubleshootStep4(), style(ui::FontWeight::w400))})),
-                      ui::SizedBox({.height = d(24)}),
+                      ui::SizedBox({.height = headerSize(24)}),
                       ui::Center({.child = QiblaStillHaveAnIssueButton()})},
                  .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
   return ScreenshotScope({.labels = {{"screen", "qibla"}, {"sheet", "qibla_information"}}, .child = panel});
@@ -270,9 +269,9 @@ class StillHaveAnIssueState : public ui::State<QiblaStillHaveAnIssueButton> {
               },
               .child = ui::Container({.alignment = ui::Alignment::center(),
                                       .decoration = ui::BoxDecoration{.color = ZandrelColor::peach,
-                                                                      .borderRadius = ui::BorderRadius::circular(d(12))},
-                                      .width = d(300) + d(35) + d(14),
-                                      .height = d(31) + d(20),
+                                                                      .borderRadius = ui::BorderRadius::circular(headerSize(12))},
+                                      .width = headerSize(300) + headerSize(35) + headerSize(14),
+                                      .height = headerSize(31) + headerSize(20),
                                       .child = face})})});
   }
 
@@ -324,8 +323,8 @@ ui::WidgetPtr QiblaDebugSensorStrip::build(ui::BuildContext&) const {
   auto line = [](const QiblaDebugSensorValue& v) -> ui::WidgetPtr {
     ui::TextStyle s{.fontSize = 10, .fontWeight = ui::FontWeight::w600};
     ui::TextStyle label = s, value = s;
-    label.color = kWhite.withOpacity(0.52);
-    value.color = kWhite.withOpacity(0.9);
+    label.color = ui::Colors::white.withOpacity(0.52);
+    value.color = ui::Colors::white.withOpacity(0.9);
     return ui::Padding(
         {.padding = ui::EdgeInsets::only(0, 1, 0, 0),
          .child = ui::Row({.children = {ui::Text(v.label + " ", {.style = label, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1}),
@@ -345,7 +344,7 @@ ui::WidgetPtr QiblaDebugSensorStrip::build(ui::BuildContext&) const {
     tiles.push_back(ui::Container(
         {.padding = ui::EdgeInsets::all(8),
          .decoration = ui::BoxDecoration{.color = ZandrelColor::navy.withOpacity(0.72),
-                                         .border = ui::Border::all(kWhite.withOpacity(0.08), 1),
+                                         .border = ui::Border::all(ui::Colors::white.withOpacity(0.08), 1),
                                          .borderRadius = ui::BorderRadius::circular(8)},
          .width = 142,
          .child = ui::SingleChildScrollView(

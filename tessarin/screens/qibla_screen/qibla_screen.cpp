@@ -33,9 +33,8 @@ namespace tessarin {
 namespace {
 
 constexpr const char* kCategory = "🧭 [QIBLA]";
-const ui::Color kWhite{0xFFFFFFFF};
 
-double d(double v) { return Dimensions::dynamicSizeOf(v); }
+double qiblaSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 bool boolPref(const char* key) {
   try {
@@ -119,7 +118,7 @@ ui::WidgetPtr qiblaRefreshHeader(ui::BuildContext& context, ui::RefreshStatus st
     case ui::RefreshStatus::completed: text = l10n.locationRefreshed(); break;
     case ui::RefreshStatus::failed: return ui::SizedBox({.height = 60});
   }
-  ui::Color dim = kWhite.withOpacity(0.5);
+  ui::Color dim = ui::Colors::white.withOpacity(0.5);
   // The refreshing state spins an activity indicator of radius 10 in the icon's square.
   ui::WidgetPtr icon =
       status == ui::RefreshStatus::refreshing
@@ -134,7 +133,7 @@ ui::WidgetPtr qiblaRefreshHeader(ui::BuildContext& context, ui::RefreshStatus st
   return ui::SizedBox(
       {.height = 60,
        .child = ui::Row({.children = {icon,
-                                      ui::SizedBox({.width = d(10)}),
+                                      ui::SizedBox({.width = qiblaSize(10)}),
                                       ui::Text(text, {.style = ui::TextStyle{.color = dim, .fontSize = textSize,
                                                                              .fontFamily = "Poppins"}})},
                          .mainAxisAlignment = ui::MainAxisAlignment::center})});
@@ -211,8 +210,8 @@ class QiblaScreenState : public ui::State<QiblaScreen>, public ui::WidgetsBindin
     ui::WidgetList caption{ui::Expanded({.child = ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                                                             .child = QiblaLocationText(facing)})})};
     if (!autoPilot) caption.push_back(AutoPilotText(facing));
-    column.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(d(20), 0), .child = ui::Row({.children = caption})}));
-    if (!autoPilot) column.push_back(ui::SizedBox({.height = d(6)}));
+    column.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(qiblaSize(20), 0), .child = ui::Row({.children = caption})}));
+    if (!autoPilot) column.push_back(ui::SizedBox({.height = qiblaSize(6)}));
 
     ui::WidgetList header{ui::Expanded({.child = ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                                                            .child = QiblaCityNameWidget(facing)})})};
@@ -226,16 +225,16 @@ class QiblaScreenState : public ui::State<QiblaScreen>, public ui::WidgetsBindin
                                                      hooks_->openDiagnostics(this->context());
                                                    }
                                                  }}));
-        header.push_back(ui::SizedBox({.width = d(8)}));
+        header.push_back(ui::SizedBox({.width = qiblaSize(8)}));
       }
       header.push_back(QiblaInformation(facing));
     }
-    column.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(d(20), 0), .child = ui::Row({.children = header})}));
+    column.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(qiblaSize(20), 0), .child = ui::Row({.children = header})}));
 
     bool showCompass = autoPilot || locationJustUpdated() || (facts && facts->inAppAutomaticLocationPermission());
     column.push_back(showCompass ? body(vm, facing, autoPilot) : ui::WidgetPtr(UpdateLocationWidget()));
     if (vm.showBanner() && hooks_ && hooks_->partnerBanner) {
-      column.push_back(ui::SizedBox({.height = d(16)}));
+      column.push_back(ui::SizedBox({.height = qiblaSize(16)}));
       column.push_back(hooks_->partnerBanner([this] {
         if (vm_) vm_->onBannerDismissed();
       }));
@@ -321,18 +320,18 @@ class QiblaScreenState : public ui::State<QiblaScreen>, public ui::WidgetsBindin
       layers.push_back(ui::Align(
           {.alignment = ui::Alignment::topCenter(),
            .child = ui::Column(
-               {.children = {ui::Image("assets/mecca_2-removebg.webp", {.height = d(260), .excludeFromSemantics = true}),
+               {.children = {ui::Image("assets/mecca_2-removebg.webp", {.height = qiblaSize(260), .excludeFromSemantics = true}),
                              DirectionMessage(facing, vm.getAngleDifference()),
-                             ui::Padding({.padding = ui::EdgeInsets::symmetric(d(24), d(12)),
+                             ui::Padding({.padding = ui::EdgeInsets::symmetric(qiblaSize(24), qiblaSize(12)),
                                           .child = ui::Text(l10n.qiblaNearMakkahAccuracy(),
-                                                            {.style = ui::TextStyle{.color = kWhite.withOpacity(0.5),
+                                                            {.style = ui::TextStyle{.color = ui::Colors::white.withOpacity(0.5),
                                                                                     .fontSize = Dimensions::fontSize14(),
                                                                                     .fontFamily = "Poppins"},
                                                              .textAlign = ui::TextAlign::center})})},
                 .mainAxisSize = ui::MainAxisSize::min})}));
     }
-    return ui::Padding({.padding = ui::EdgeInsets::only(0, autoPilot ? d(24) : d(8), 0, 0),
-                        .child = ui::SizedBox({.height = d(vm.showBanner() ? 400 : 540),
+    return ui::Padding({.padding = ui::EdgeInsets::only(0, autoPilot ? qiblaSize(24) : qiblaSize(8), 0, 0),
+                        .child = ui::SizedBox({.height = qiblaSize(vm.showBanner() ? 400 : 540),
                                                .child = ui::Stack({.children = std::move(layers)})})});
   }
 

@@ -30,8 +30,7 @@
 namespace tessarin {
 namespace {
 
-double d(double v) { return Dimensions::dynamicSizeOf(v); }
-const ui::Color kWhite{0xFFFFFFFF};
+double aboutSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 // The two cards' state: the controller, its turn (0 → 0.25) and whether the body is hidden.
 template <class W>
@@ -62,7 +61,7 @@ class ExpandableCardState : public ui::State<W> {
                                                               .alignment = ui::Alignment::center(),
                                                               .child = child});
                                       },
-                                      .child = ZandrelIconView(ZandrelIcon::chevron, d(20), kWhite)});
+                                      .child = ZandrelIconView(ZandrelIcon::chevron, aboutSize(20), ui::Colors::white)});
     auto heading = ui::Semantics(
         {.label = title,
          .button = true,
@@ -72,22 +71,22 @@ class ExpandableCardState : public ui::State<W> {
              {.onTap = [this] { toggle(); },
               .behavior = ui::HitTestBehavior::opaque,
               .child = ui::SizedBox(
-                  {.height = d(43),
-                   .child = ui::Stack({.children = {ui::Center({.child = ui::Text(title, {.style = ui::TextStyle{.color = kWhite,
-                                                                                                              .fontSize = d(16),
+                  {.height = aboutSize(43),
+                   .child = ui::Stack({.children = {ui::Center({.child = ui::Text(title, {.style = ui::TextStyle{.color = ui::Colors::white,
+                                                                                                              .fontSize = aboutSize(16),
                                                                                                               .letterSpacing = 0.5,
                                                                                                               .fontFamily = "Poppins"},
                                                                                           .textAlign = ui::TextAlign::center,
                                                                                           .maxLines = 1})}),
                                                     ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
-                                                               .child = ui::SizedBox({.width = d(40), .height = d(40),
+                                                               .child = ui::SizedBox({.width = aboutSize(40), .height = aboutSize(40),
                                                                                       .child = ui::Center({.child = arrow})})})}})})})});
     ui::WidgetList children{heading};
     if (!collapsed) {
-      children.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(d(20), d(10)), .child = std::move(body)}));
+      children.push_back(ui::Padding({.padding = ui::EdgeInsets::symmetric(aboutSize(20), aboutSize(10)), .child = std::move(body)}));
     }
     return ui::Padding(
-        {.padding = ui::EdgeInsets::symmetric(d(24), 0),
+        {.padding = ui::EdgeInsets::symmetric(aboutSize(24), 0),
          .child = ui::Container(
              {.decoration = AppTheme().navyCardDecoration,
               .child = ui::AnimatedSize({.duration = core::Duration::milliseconds(240),
@@ -102,7 +101,7 @@ class ExpandableCardState : public ui::State<W> {
 };
 
 ui::TextStyle bodyStyle() {
-  return ui::TextStyle{.color = kWhite.withOpacity(0.9), .fontSize = Dimensions::fontSize12(), .fontFamily = "Poppins"};
+  return ui::TextStyle{.color = ui::Colors::white.withOpacity(0.9), .fontSize = Dimensions::fontSize12(), .fontFamily = "Poppins"};
 }
 
 class OurMissionState final : public ExpandableCardState<OurMission> {
@@ -177,7 +176,7 @@ class VersionTextState final : public ui::State<VersionText> {
                                        .longPressDuration = core::Duration::seconds(3),
                                        .behavior = ui::HitTestBehavior::opaque,
                                        .child = ui::Center({.child = ui::Text(text, {.style = ui::TextStyle{
-                                                                                         .color = kWhite.withOpacity(0.36),
+                                                                                         .color = ui::Colors::white.withOpacity(0.36),
                                                                                          .fontSize = Dimensions::fontSize12(),
                                                                                          .fontFamily = "Poppins"}})})})});
   }

@@ -29,7 +29,6 @@ namespace tessarin {
 namespace {
 
 using Kind = ReligiousTextSourceKind;
-const ui::Color kWhite{0xFFFFFFFF};
 
 constexpr const char* kQuranEnc = "quranenc.com";
 constexpr const char* kHadeethEnc = "hadeethenc.com";
@@ -104,7 +103,7 @@ const std::vector<ReligiousTextSource>* sourcesByLanguage(std::string_view lang)
   return nullptr;
 }
 
-ui::TextStyle poppins(double size, ui::Color color, ui::FontWeight weight = ui::FontWeight::w400) {
+ui::TextStyle creditsPoppins(double size, ui::Color color, ui::FontWeight weight = ui::FontWeight::w400) {
   return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .fontFamily = "Poppins"};
 }
 
@@ -135,9 +134,9 @@ ui::WidgetPtr creditsPage(ui::BuildContext& context, const std::string& title, c
                                                                .child = ui::Center({.child = ui::Transform(
                                                                                         {.transform = ui::Transform2D::rotation(M_PI),
                                                                                          .alignment = ui::Alignment::center(),
-                                                                                         .child = ZandrelIconView(ZandrelIcon::chevron, 20, kWhite)})})})})}),
+                                                                                         .child = ZandrelIconView(ZandrelIcon::chevron, 20, ui::Colors::white)})})})})}),
                     ui::Expanded({.child = ui::Semantics({.header = true,
-                                                          .child = ui::Text(title, {.style = poppins(18, kWhite, ui::FontWeight::w600),
+                                                          .child = ui::Text(title, {.style = creditsPoppins(18, ui::Colors::white, ui::FontWeight::w600),
                                                                                     .maxLines = 2})})})}});
   (void)rtl;
   return ScreenshotScope(
@@ -155,7 +154,7 @@ ui::WidgetPtr creditsPage(ui::BuildContext& context, const std::string& title, c
 }
 
 ui::WidgetPtr description(const std::string& text) {
-  return ui::Text(text, {.style = poppins(14, kWhite.withOpacity(0.6))});
+  return ui::Text(text, {.style = creditsPoppins(14, ui::Colors::white.withOpacity(0.6))});
 }
 
 ui::WidgetPtr sourceCard(const AppLocalizations& l10n, const ReligiousTextSource& s) {
@@ -164,10 +163,10 @@ ui::WidgetPtr sourceCard(const AppLocalizations& l10n, const ReligiousTextSource
   if (s.version && !s.version->empty()) parts.push_back(l10n.sourcesCreditsVersion(*s.version));
   std::string second;
   for (const auto& p : parts) second += (second.empty() ? "" : " · ") + p;
-  ui::WidgetList text{ui::Text(s.title, {.style = poppins(14, kWhite, ui::FontWeight::w500)})};
+  ui::WidgetList text{ui::Text(s.title, {.style = creditsPoppins(14, ui::Colors::white, ui::FontWeight::w500)})};
   if (!second.empty()) {
     text.push_back(ui::SizedBox({.height = 4}));
-    text.push_back(ui::Text(second, {.style = poppins(12, kWhite.withOpacity(0.6))}));
+    text.push_back(ui::Text(second, {.style = creditsPoppins(12, ui::Colors::white.withOpacity(0.6))}));
   }
   ui::WidgetList row{ui::Expanded({.child = ui::Column({.children = std::move(text), .crossAxisAlignment = ui::CrossAxisAlignment::start})})};
   if (s.link) {
@@ -219,7 +218,7 @@ std::string authorityCredit(const PublishedAuthority& authority, std::string_vie
 ui::WidgetPtr CreditCard::build(ui::BuildContext&) const {
   ui::WidgetList children;
   for (const auto& line : lines) {
-    ui::TextStyle style = line.secondary ? poppins(12, ZandrelColor::peach) : poppins(14, kWhite);
+    ui::TextStyle style = line.secondary ? creditsPoppins(12, ZandrelColor::peach) : creditsPoppins(14, ui::Colors::white);
     ui::WidgetPtr text = ui::Padding({.padding = ui::EdgeInsets::symmetric(0, 4), .child = ui::Text(line.text, {.style = style})});
     if (line.link) {
       std::string link = *line.link;
@@ -269,9 +268,9 @@ ui::WidgetPtr SourcesCreditsLink::build(ui::BuildContext& context) const {
                       .decoration = AppTheme().navyCardDecoration,
                       .constraints = ui::BoxConstraints(0, ui::kInfinity, 43, ui::kInfinity),
                       .child = ui::Row({.children = {ui::SizedBox({.width = 16}),
-                                                     ui::Expanded({.child = ui::Text(title, {.style = poppins(Dimensions::fontSize14(), kWhite),
+                                                     ui::Expanded({.child = ui::Text(title, {.style = creditsPoppins(Dimensions::fontSize14(), ui::Colors::white),
                                                                                              .textAlign = ui::TextAlign::center})}),
-                                                     ZandrelIconView(ZandrelIcon::chevron, 16, kWhite.withOpacity(0.6))}})})})})});
+                                                     ZandrelIconView(ZandrelIcon::chevron, 16, ui::Colors::white.withOpacity(0.6))}})})})})});
 }
 
 ui::WidgetPtr SourcesCreditsPage::build(ui::BuildContext& context) const {
@@ -287,7 +286,7 @@ ui::WidgetPtr SourcesCreditsPage::build(ui::BuildContext& context) const {
                                                            : l10n.sourcesCreditsHadith();
     rows.push_back(ui::Padding({.padding = ui::EdgeInsets::only(0, 20, 0, 8),
                                 .child = ui::Semantics({.header = true,
-                                                        .child = ui::Text(heading, {.style = poppins(16, ZandrelColor::peach,
+                                                        .child = ui::Text(heading, {.style = creditsPoppins(16, ZandrelColor::peach,
                                                                                                      ui::FontWeight::w600)})})}));
     for (const auto& s : sources) {
       if (s.kind == kind) rows.push_back(sourceCard(l10n, s));
@@ -322,7 +321,7 @@ ui::WidgetPtr SmartSpeakerCard::build(ui::BuildContext& context) const {
   ui::WidgetPtr badge = ui::Container({.padding = ui::EdgeInsets::symmetric(d(6), d(2)),
                                        .decoration = ui::BoxDecoration{.color = ZandrelColor::peach.withOpacity(0.12),
                                                                        .borderRadius = ui::BorderRadius::circular(17)},
-                                       .child = ui::Text(l10n.newBadge(), {.style = poppins(Dimensions::fontSize9(), ZandrelColor::peach,
+                                       .child = ui::Text(l10n.newBadge(), {.style = creditsPoppins(Dimensions::fontSize9(), ZandrelColor::peach,
                                                                                              ui::FontWeight::w600)})});
   ui::WidgetPtr button = ui::Semantics(
       {.label = preorder,
@@ -332,7 +331,7 @@ ui::WidgetPtr SmartSpeakerCard::build(ui::BuildContext& context) const {
        .child = ui::GestureDetector({.onTap = tap,
                                      .child = ui::Container({.padding = ui::EdgeInsets::symmetric(d(14), d(7)),
                                                              .decoration = AppTheme().coralDecoration,
-                                                             .child = ui::Text(preorder, {.style = poppins(Dimensions::fontSize12(),
+                                                             .child = ui::Text(preorder, {.style = creditsPoppins(Dimensions::fontSize12(),
                                                                                                            ZandrelColor::navy,
                                                                                                            ui::FontWeight::w600)})})})});
   ui::EdgeInsets around = args.isRightToLeft ? ui::EdgeInsets::only(d(10), 0, 0, 0) : ui::EdgeInsets::only(0, 0, d(10), 0);
@@ -345,16 +344,16 @@ ui::WidgetPtr SmartSpeakerCard::build(ui::BuildContext& context) const {
                 {.children = {ui::Row({.children = {ImageAssetWidget({.assetName = "smart-speaker-icon.png", .height = d(16)}),
                                                     ui::SizedBox({.width = d(8)}),
                                                     ui::Flexible({.child = ui::Text(l10n.settingsSmartSpeakerTitle(),
-                                                                                    {.style = poppins(Dimensions::fontSize15(), kWhite,
+                                                                                    {.style = creditsPoppins(Dimensions::fontSize15(), ui::Colors::white,
                                                                                                       ui::FontWeight::w500)})}),
                                                     ui::SizedBox({.width = d(8)}), badge}}),
                               ui::SizedBox({.height = d(8)}),
-                              ui::Text(l10n.settingsSmartSpeakerBody(), {.style = poppins(Dimensions::fontSize12(), kWhite.withOpacity(0.36))}),
+                              ui::Text(l10n.settingsSmartSpeakerBody(), {.style = creditsPoppins(Dimensions::fontSize12(), ui::Colors::white.withOpacity(0.36))}),
                               ui::SizedBox({.height = d(12)}),
                               ui::Wrap({.children = {ui::Padding({.padding = around, .child = button}),
                                                      ui::Padding({.padding = ui::EdgeInsets::symmetric(0, d(6)),
                                                                   .child = ui::Text(l10n.settingsSmartSpeakerDiscount(),
-                                                                                    {.style = poppins(Dimensions::fontSize12(), ZandrelColor::peach)})})},
+                                                                                    {.style = creditsPoppins(Dimensions::fontSize12(), ZandrelColor::peach)})})},
                                         .runSpacing = d(8),
                                         .crossAxisAlignment = ui::WrapCrossAlignment::center})},
                  .crossAxisAlignment = ui::CrossAxisAlignment::start})})});

@@ -78,10 +78,10 @@ constexpr ui::Color kWhite{0xFFFFFFFF};
 constexpr ui::Color kMuted{0x73FFFFFF};  // white at 45 %
 constexpr ui::Color kNoteGrey{0xFF8493A4};
 
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
+double sheetCardSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color colour) {
-  return ui::TextStyle{.color = colour, .fontSize = rp(size), .fontWeight = weight, .fontFamily = "Poppins"};
+  return ui::TextStyle{.color = colour, .fontSize = sheetCardSize(size), .fontWeight = weight, .fontFamily = "Poppins"};
 }
 
 ui::WidgetPtr tapTarget(std::string label, std::function<void()> onTap, ui::WidgetPtr child) {
@@ -230,7 +230,7 @@ ui::WidgetPtr CalendarSheetState::buildMonthHeader(ui::BuildContext& context, bo
   ui::WidgetList heading;
   if (days) {
     heading.push_back(ui::Text(dayText, {.style = big, .maxLines = 1, .key = ui::Key("calendar-heading-day")}));
-    heading.push_back(ui::SizedBox({.width = rp(8)}));
+    heading.push_back(ui::SizedBox({.width = sheetCardSize(8)}));
   }
   heading.push_back(ui::Flexible({.child = ui::Text(monthName, {.style = big,
                                                                 .overflow = ui::TextOverflow::ellipsis,
@@ -336,7 +336,7 @@ ui::WidgetPtr CalendarSheetState::buildDaySection(ui::BuildContext& context, int
   IslamicEventsService* service = events();
   const IslamicEventList rows = service ? service->rowsOn(selected_, offset) : IslamicEventList{};
   if (rows.empty()) {
-    return ui::Padding({.padding = ui::EdgeInsets::only(0, rp(16), 0, 0),
+    return ui::Padding({.padding = ui::EdgeInsets::only(0, sheetCardSize(16), 0, 0),
                         .child = ui::Text(calendarTexts(context).calendarNoEventsOnDay(),
                                           {.style = poppins(13, ui::FontWeight::w400, kNoteGrey),
                                            .textAlign = ui::TextAlign::center})});
@@ -351,7 +351,7 @@ ui::WidgetPtr CalendarSheetState::buildDaySection(ui::BuildContext& context, int
                                .subtitle = relativeDayLabel(l10n, e->relativeDaysFrom(currentInstant_), e->beginsAtMaghrib()),
                                .muted = e->statusAt(currentInstant_) == IslamicEventTemporalStatus::past,
                                .sameDayLabels = labels}));
-    cards.push_back(ui::SizedBox({.height = i + 1 < std::min<size_t>(rows.size(), 4) ? rp(16) : rp(8)}));
+    cards.push_back(ui::SizedBox({.height = i + 1 < std::min<size_t>(rows.size(), 4) ? sheetCardSize(16) : sheetCardSize(8)}));
   }
   ui::WidgetPtr column = ui::Column({.children = std::move(cards),
                                      .mainAxisSize = ui::MainAxisSize::min,
@@ -362,7 +362,7 @@ ui::WidgetPtr CalendarSheetState::buildDaySection(ui::BuildContext& context, int
 ui::WidgetPtr CalendarSheetState::buildTabContent(ui::BuildContext& context, int64_t offset, int owner) {
   const bool isHijri = tab_ == CalendarSheetTab::hijri;
   const bool days = zoom_ == CalendarZoom::days;
-  const double side = rp(16);
+  const double side = sheetCardSize(16);
   // The header lines up with the weekday initials' outer edges.
   ui::WidgetPtr header = ui::LayoutBuilder([this, isHijri, offset, owner](ui::BuildContext& c, const ui::BoxConstraints& box) {
     const double column = box.maxWidth / 7;
@@ -373,14 +373,14 @@ ui::WidgetPtr CalendarSheetState::buildTabContent(ui::BuildContext& context, int
   });
   const std::string zoomKey = toString(zoom_) + "-" + std::to_string(owner);
   ui::WidgetPtr card = ui::Padding(
-      {.padding = ui::EdgeInsets::symmetric(side, rp(8)),
+      {.padding = ui::EdgeInsets::symmetric(side, sheetCardSize(8)),
        .child = ui::Column(
-           {.children = {header, ui::SizedBox({.height = rp(12)}),
+           {.children = {header, ui::SizedBox({.height = sheetCardSize(12)}),
                          ui::AnimatedOpacity({.opacity = days ? 1.0 : 0.0,
                                               .duration = core::Duration::milliseconds(300),
                                               .curve = ui::Curves::easeOutCubic,
                                               .child = CalendarWeekdayHeader()}),
-                         ui::SizedBox({.height = rp(8)}),
+                         ui::SizedBox({.height = sheetCardSize(8)}),
                          ui::AnimatedSize(
                              {.duration = core::Duration::milliseconds(300),
                               .curve = ui::Curves::easeOutCubic,

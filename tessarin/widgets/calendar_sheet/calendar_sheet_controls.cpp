@@ -27,7 +27,7 @@ namespace {
 constexpr ui::Color kAccent{0xFFFFBC91};
 constexpr ui::Color kCard{0xFF0C3158};
 
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
+double controlsSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 enum class Glyph { calendar, crescent, sparkles, back, forward };
 
@@ -107,7 +107,7 @@ Glyph arrow(bool back, bool rtl) { return back != rtl ? Glyph::back : Glyph::for
 
 ui::WidgetPtr CalendarSheetState::buildEventsTab(ui::BuildContext&, int64_t offset, int owner) {
   // The same side margins as the calendar card.
-  return ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(16), 0),
+  return ui::Padding({.padding = ui::EdgeInsets::symmetric(controlsSize(16), 0),
                       .child = CalendarEventsTab({.today = today_,
                                                   .hijriOffset = offset,
                                                   .eventsService = events(),
@@ -147,18 +147,18 @@ ui::WidgetPtr CalendarSheetState::buildTabPill(ui::BuildContext& context, Calend
          const ui::Color fill = ui::Color::lerp(kCard, kAccent, t), ink = ui::Color::lerp(kAccent, kCard, t);
          return ui::Container(
              {.alignment = ui::Alignment::center(),
-              .padding = ui::EdgeInsets::symmetric(rp(10), 0),
-              .decoration = ui::BoxDecoration{.color = fill, .borderRadius = ui::BorderRadius::circular(rp(20))},
-              .height = rp(36),
+              .padding = ui::EdgeInsets::symmetric(controlsSize(10), 0),
+              .decoration = ui::BoxDecoration{.color = fill, .borderRadius = ui::BorderRadius::circular(controlsSize(20))},
+              .height = controlsSize(36),
               .child = ui::FittedBox(
                   {.fit = ui::BoxFit::scaleDown,
                    .child = ui::Row({.children = {ui::Text(shown, {.style = ui::TextStyle{.color = ink,
-                                                                                          .fontSize = rp(12),
+                                                                                          .fontSize = controlsSize(12),
                                                                                           .fontWeight = t < 0.5 ? ui::FontWeight::w500
                                                                                                                 : ui::FontWeight::w600,
                                                                                           .fontFamily = "Poppins"},
                                                                    .maxLines = 1}),
-                                                  ui::SizedBox({.width = rp(6)}), glyph(icon, ink, rp(14))},
+                                                  ui::SizedBox({.width = controlsSize(6)}), glyph(icon, ink, controlsSize(14))},
                                      .mainAxisSize = ui::MainAxisSize::min})})});
        }});
   return ui::Expanded({.child = ui::Semantics({.label = label,
@@ -172,11 +172,11 @@ ui::WidgetPtr CalendarSheetState::buildTabPill(ui::BuildContext& context, Calend
 }
 
 ui::WidgetPtr CalendarSheetState::buildTabs(ui::BuildContext& context, int64_t offset) {
-  return ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(16), rp(4)),
+  return ui::Padding({.padding = ui::EdgeInsets::symmetric(controlsSize(16), controlsSize(4)),
                       .child = ui::Row({.children = {buildTabPill(context, CalendarSheetTab::gregorian, offset),
-                                                     ui::SizedBox({.width = rp(8)}),
+                                                     ui::SizedBox({.width = controlsSize(8)}),
                                                      buildTabPill(context, CalendarSheetTab::hijri, offset),
-                                                     ui::SizedBox({.width = rp(8)}),
+                                                     ui::SizedBox({.width = controlsSize(8)}),
                                                      buildTabPill(context, CalendarSheetTab::events, offset)}})});
 }
 
@@ -186,13 +186,13 @@ ui::WidgetPtr CalendarSheetState::buildTodayButton(ui::BuildContext& context, in
   const ui::Color colour = onToday ? kAccent : kAccent.withOpacity(0.5);
   const bool rtl = ui::Directionality::of(context) == ui::TextDirection::rtl;
   ui::WidgetList row;
-  if (today_ < selected_) row.push_back(glyph(arrow(true, rtl), colour, rp(14)));
+  if (today_ < selected_) row.push_back(glyph(arrow(true, rtl), colour, controlsSize(14)));
   row.push_back(ui::Text(l10n.calendarToday(), {.style = ui::TextStyle{.color = colour,
-                                                                        .fontSize = rp(15),
+                                                                        .fontSize = controlsSize(15),
                                                                         .fontWeight = ui::FontWeight::w600,
                                                                         .fontFamily = "Poppins"},
                                                 .maxLines = 1}));
-  if (selected_ < today_) row.push_back(glyph(arrow(false, rtl), colour, rp(14)));
+  if (selected_ < today_) row.push_back(glyph(arrow(false, rtl), colour, controlsSize(14)));
   auto tap = [this, offset] { goToToday(offset); };
   return ui::Semantics({.label = l10n.calendarToday(),
                         .button = true,
@@ -201,7 +201,7 @@ ui::WidgetPtr CalendarSheetState::buildTodayButton(ui::BuildContext& context, in
                         .excludeSemantics = true,
                         .child = ui::GestureDetector({.onTap = tap,
                                                       .behavior = ui::HitTestBehavior::opaque,
-                                                      .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(12), rp(10)),
+                                                      .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(controlsSize(12), controlsSize(10)),
                                                                             .child = ui::Row({.children = std::move(row),
                                                                                               .mainAxisSize = ui::MainAxisSize::min})})})});
 }
@@ -219,12 +219,12 @@ ui::WidgetPtr CalendarSheetState::buildBottomBar(ui::BuildContext& context, int6
                                    .behavior = ui::HitTestBehavior::opaque,
                                    .child = ui::Align({.alignment = alignment,
                                                        // A longer label (French) shrinks to fit its third.
-                                                       .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(16), rp(10)),
+                                                       .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(controlsSize(16), controlsSize(10)),
                                                                              .child = ui::FittedBox(
                                                                                  {.fit = ui::BoxFit::scaleDown,
                                                                                   .alignment = alignment,
                                                                                   .child = ui::Text(text, {.style = ui::TextStyle{.color = kAccent,
-                                                                                                                                  .fontSize = rp(15),
+                                                                                                                                  .fontSize = controlsSize(15),
                                                                                                                                   .fontWeight = ui::FontWeight::w500,
                                                                                                                                   .fontFamily = "Poppins"},
                                                                                                            .maxLines = 1})})})})})})});
@@ -236,7 +236,7 @@ ui::WidgetPtr CalendarSheetState::buildBottomBar(ui::BuildContext& context, int6
   return ui::Container(
       {.decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
                                        .border = ui::Border{.top = ui::BorderSide{ui::Color(0x1AFFFFFF), 1.0, ui::BorderStyle::solid}}},
-       .height = rp(56),
+       .height = controlsSize(56),
        .child = ui::Row({.children = {barButton(l10n.calendarGoToDate(), goToDate, ui::AlignmentDirectional::centerStart()),
                                       buildTodayButton(context, offset),
                                       barButton(l10n.settings(), [this] { openHijriAdjustSettings(); },

@@ -33,7 +33,7 @@ using notification_prefs::storedInt;
 using notification_prefs::storedString;
 using notification_prefs::storedTrue;
 
-platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
+platform::SharedPreferences& alarmPrefs() { return platform::SharedPrefs::instance(); }
 
 bool isAlarmPrayer(PrayerTime p) { return std::find(std::begin(kAlarmPrayers), std::end(kAlarmPrayers), p) != std::end(kAlarmPrayers); }
 
@@ -67,7 +67,7 @@ runtime::Future<void> NotificationManager::setPrayerAlarmEnabled(PrayerTime p, b
   if (!isAlarmPrayer(p)) co_return;
   std::string type = getNotificationType(p);
   bool old = isPrayerAlarmEnabled(p);
-  auto writing = prefs().setBool(type + "Alarm", enabled);
+  auto writing = alarmPrefs().setBool(type + "Alarm", enabled);
   co_await writing;
   notifyListeners();
   if (old != enabled) trackPrayerAlarmToggled(type, enabled, std::move(source)).onComplete([](const auto&) {});
@@ -145,7 +145,7 @@ void NotificationManager::appendFajrSmartAlarmRequests(std::vector<PrayerAlarmRe
 }
 
 void NotificationManager::clearFajrSmartAlarmConfig() {
-  for (const char* key : kFajrSmartAlarmKeys) prefs().remove(key).onComplete([](const auto&) {});
+  for (const char* key : kFajrSmartAlarmKeys) alarmPrefs().remove(key).onComplete([](const auto&) {});
   notifyListeners();
 }
 

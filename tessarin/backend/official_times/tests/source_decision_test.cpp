@@ -20,15 +20,15 @@ using testing::FakeTimetable;
 using testing::hash;
 using testing::locality;
 
-const DateComponents kToday{2026, 3, 1};
+const DateComponents kDecisionToday{2026, 3, 1};
 const Coordinates kJohor{1.5, 103.7};
-const Coordinates kSingapore{1.35, 103.8};
+const Coordinates kSingaporePlace{1.35, 103.8};
 const Coordinates kBrunei{4.9, 114.9};
 
 // Zones: JHR01 over Johor; SGR01 ends with 2026 and is split, SGRPTG starting 2027.
 std::shared_ptr<FakeTimetable> malaysianZones() {
   return std::make_shared<FakeTimetable>(std::vector<FakeTimetable::Place>{
-      {locality("JHR01"), 1.0, 103.0, 2.0, 104.0, {kToday}},
+      {locality("JHR01"), 1.0, 103.0, 2.0, 104.0, {kDecisionToday}},
       {locality("SGR01", std::nullopt, DateComponents{2026, 12, 31}, {"SGRPTG"}), 2.5, 101.0, 3.5, 102.0,
        {{2026, 6, 1}}},
       {locality("SGRPTG", DateComponents{2027, 1, 1}), 2.5, 101.0, 3.5, 102.0, {{2027, 2, 1}}},
@@ -53,7 +53,7 @@ ManifestAuthority manifestAuthority(std::string id, int64_t method, std::string 
 struct World {
   std::shared_ptr<FakeTimetable> zones = malaysianZones();
   std::shared_ptr<FakeTimetable> singapore = std::make_shared<FakeTimetable>(std::vector<FakeTimetable::Place>{
-      {locality("SG-C"), 1.2, 103.6, 1.5, 104.1, {kToday}},
+      {locality("SG-C"), 1.2, 103.6, 1.5, 104.1, {kDecisionToday}},
       {locality("SG-OLD", std::nullopt, DateComponents{2025, 12, 31}), 1.2, 103.6, 1.5, 104.1, {}},
   });
   ArtifactPin pin = ArtifactPin::of("sg-muis", {hash('a')}, 3);
@@ -83,7 +83,7 @@ SourceInputs jakimInputs(const World& w) {
   in.autoAngleSet = true;
   in.countryCode = "my";
   in.coordinates = kJohor;
-  in.today = kToday;
+  in.today = kDecisionToday;
   in.registry = w.registry;
   in.appliedPolicy = policy();
   in.userAdjustments = {2, 0, 5, 0, 0, 0};
@@ -97,7 +97,7 @@ SourceInputs publishedInputs(const World& w, std::string id) {
   in.source = OfficialTimetable{id, AutomaticLocality{}};
   in.paramInt = sg ? 9 : 0;
   in.countryCode = sg ? "sg" : "bn";
-  in.coordinates = sg ? kSingapore : kBrunei;
+  in.coordinates = sg ? kSingaporePlace : kBrunei;
   return in;
 }
 
@@ -251,10 +251,10 @@ TEST(DayDecision, Table) {
     std::string expected;  // "row <locality>", "noRow <locality>" or the calculated reason
   };
   const Case cases[] = {
-      {"calculated", calculated, kJohor, kToday, "otherMethod"},
-      {"automatic with a row", automatic, kJohor, kToday, "row JHR01"},
+      {"calculated", calculated, kJohor, kDecisionToday, "otherMethod"},
+      {"automatic with a row", automatic, kJohor, kDecisionToday, "row JHR01"},
       {"automatic without a line for the day", automatic, kJohor, {2026, 3, 2}, "noRow JHR01"},
-      {"automatic where no zone applies", automatic, {6, 100}, kToday, "noLocalityOnDate"},
+      {"automatic where no zone applies", automatic, {6, 100}, kDecisionToday, "noLocalityOnDate"},
       {"manual, whatever the point", manual("SGR01"), kJohor, {2026, 6, 1}, "row SGR01"},
       {"manual before it starts: its predecessor", manual("SGRPTG"), kJohor, {2026, 6, 1}, "row SGR01"},
       {"manual once ended: the point decides", manual("SGR01"), selangor, {2027, 2, 1}, "row SGRPTG"},
@@ -284,17 +284,17 @@ TEST(ManualLocality, InForceOnTheDay) {
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"JHR01", kToday, "JHR01"},
+      {"JHR01", kDecisionToday, "JHR01"},
       {"SGR01", {2026, 12, 31}, "SGR01"},
       {"SGR01", {2027, 1, 1}, std::nullopt},    // ended
       {"SGRPTG", {2026, 12, 31}, "SGR01"},      // not started: the predecessor in force
       {"SGRPTG", {2027, 1, 1}, "SGRPTG"},
-      {"XXX01", kToday, std::nullopt},
+      {"XXX01", kDecisionToday, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ManualLocality{c.id}.on(c.day, *zones), c.expected) << c.id << " " << c.day;
   }
-  EXPECT_EQ(localityOn(AutomaticLocality{}, kToday, *zones), std::nullopt);
+  EXPECT_EQ(localityOn(AutomaticLocality{}, kDecisionToday, *zones), std::nullopt);
 }
 
 TEST(SourceChoice, TransitionTable) {

@@ -12,18 +12,18 @@
 namespace tessarin {
 namespace {
 
-std::vector<std::string> ids(const LabsConditions& c) {
+std::vector<std::string> labsTileIds(const LabsConditions& c) {
   std::vector<std::string> out;
   for (const auto& control : labsSettingsControls(c).controls) out.push_back(control.id);
   return out;
 }
 
 TEST(LabsControls, TilesFollowTheirConditionsInTheirOrder) {
-  EXPECT_EQ(ids({}), (std::vector<std::string>{"header", "report-issue"}));
+  EXPECT_EQ(labsTileIds({}), (std::vector<std::string>{"header", "report-issue"}));
   LabsConditions all{true, true, true, true, true, true, true};
-  EXPECT_EQ(ids(all), (std::vector<std::string>{"header", "weather", "masjid", "orvessa", "fajr", "fasting",
+  EXPECT_EQ(labsTileIds(all), (std::vector<std::string>{"header", "weather", "masjid", "orvessa", "fajr", "fasting",
                                                 "transitions", "tracker", "report-issue"}));
-  EXPECT_EQ(ids({.fasting = true, .masjid = true}),
+  EXPECT_EQ(labsTileIds({.fasting = true, .masjid = true}),
             (std::vector<std::string>{"header", "masjid", "fasting", "report-issue"}));
 }
 

@@ -40,7 +40,7 @@ namespace {
 constexpr const char* kSource = "onboarding_athan_upsell";
 const ui::Color kMuted = ui::Colors::white.withOpacity(0.55);
 
-ui::WidgetPtr gap(double design) { return ui::SizedBox({.height = d(design)}); }
+ui::WidgetPtr athanGap(double design) { return ui::SizedBox({.height = d(design)}); }
 
 runtime::Future<void> quietly(runtime::Future<void> work) {
   try {
@@ -128,16 +128,16 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
                          .excludeSemantics = true,
                          .child = ui::GestureDetector(
                              {.onTap = onToggle, .behavior = ui::HitTestBehavior::opaque, .child = row})});
-    ui::WidgetList column{gap(5), heading, gap(14), ui::Expanded({.child = demo}), gap(12), row};
+    ui::WidgetList column{athanGap(5), heading, athanGap(14), ui::Expanded({.child = demo}), athanGap(12), row};
     if (failed_) {
-      column.push_back(gap(8));
+      column.push_back(athanGap(8));
       column.push_back(ui::Semantics(
           {.liveRegion = true,
            .child = ui::Text(l10n.iftarFullMirvexError(),
                              {.style = poppinsStyle(Dimensions::fontSize13(), ui::FontWeight::w400, ui::Colors::white),
                               .textAlign = ui::TextAlign::center})}));
     }
-    column.push_back(gap(18));
+    column.push_back(athanGap(18));
     column.push_back(onboardingButton(l10n.onboardingNext(), [this] { runtime::unawaited(handleNext(), "athan next"); }));
     return setupPageScaffold(std::move(column));
   }
@@ -233,7 +233,7 @@ class PickerState final : public ui::State<OnboardingAthanPrayerPickerPageV4> {
                                    .child = ui::Text(l10n.onboardingAthanPickerTitle(),
                                                      {.style = poppinsStyle(Dimensions::fontSize26(), ui::FontWeight::w600,
                                                                        ui::Colors::white, 1.2, 0.5)})}),
-                      gap(10), ui::Text(l10n.onboardingAthanPickerBody(), {.style = pageBodyStyle()}), gap(12),
+                      athanGap(10), ui::Text(l10n.onboardingAthanPickerBody(), {.style = pageBodyStyle()}), athanGap(12),
                       ui::Expanded({.child = ui::ListView({.physics = std::make_shared<ui::ClampingScrollPhysics>(),
                                                            .padding = ui::EdgeInsets::only(d(12), 0, d(12), d(178)),
                                                            .children = std::move(rows)})})},
@@ -396,12 +396,12 @@ class PermissionState final : public ui::State<OnboardingAthanPermissionPageV4> 
                                                        .maxLines = 1})})},
          .mainAxisAlignment = ui::MainAxisAlignment::center});
     return setupPageScaffold(
-        {gap(5),
+        {athanGap(5),
          ui::Text(l10n.onboardingAthanPermissionEyebrow(),
                   {.style = poppinsStyle(Dimensions::fontSize13(), ui::FontWeight::w600, ZandrelColor::peach, 1.2)}),
-         gap(12), ui::Text(l10n.onboardingFajrPermissionTitle(), {.style = pageTitleStyle()}), gap(18),
+         athanGap(12), ui::Text(l10n.onboardingFajrPermissionTitle(), {.style = pageTitleStyle()}), athanGap(18),
          ui::Text(l10n.onboardingAthanPermissionBody(), {.style = pageBodyStyle()}), ui::Spacer(1),
-         ui::Center({.child = picture}), ui::Spacer(1), privacy, gap(14), ui::Center({.child = skipLink})});
+         ui::Center({.child = picture}), ui::Spacer(1), privacy, athanGap(14), ui::Center({.child = skipLink})});
   }
 
  private:

@@ -42,7 +42,7 @@ constexpr std::array<ReminderOption, 4> kOptions{{{15, MockNotification::reminde
 constexpr std::array<const char*, 3> kLeadTimeKeys{"dhuhrReminderTimeOption", "asrReminderTimeOption",
                                                    "maghribReminderTimeOption"};
 
-ui::WidgetPtr gap(double design) { return ui::SizedBox({.height = d(design)}); }
+ui::WidgetPtr busyGap(double design) { return ui::SizedBox({.height = d(design)}); }
 
 std::string label(const ReminderOption& option, const AppLocalizations& l10n) {
   return option.minutes ? l10n.onboardingReminderBeforeShort(std::to_string(*option.minutes))
@@ -98,13 +98,13 @@ class ReminderPageState final : public ui::State<OnboardingPrayerReminderPageV4>
     ui::WidgetPtr preview = ui::Opacity(
         {.opacity = option.minutes ? 1.0 : 0.0, .child = notificationPreviewCard(option.preview, 90)});
     return setupPageScaffold(
-        {gap(8),
+        {busyGap(8),
          ui::Text(v5 ? l10n.onboardingHeadsUpReminderTitle() : l10n.onboardingBusyReminderTitle(),
                   {.style = pageTitleStyle()}),
-         gap(18),
+         busyGap(18),
          ui::Text(v5 ? l10n.onboardingHeadsUpReminderBody() : l10n.onboardingBusyReminderBody(),
                   {.style = pageBodyStyle()}),
-         gap(30), ui::Center({.child = preview}), gap(34),
+         busyGap(30), ui::Center({.child = preview}), busyGap(34),
          ui::Expanded({.child = ui::ListView({.physics = std::make_shared<ui::ClampingScrollPhysics>(),
                                               .padding = ui::EdgeInsets::only(0, 0, 0, d(108)),
                                               .children = std::move(cards)})}),

@@ -15,7 +15,7 @@ using namespace onboarding_v4;
 
 namespace {
 
-ui::WidgetPtr gap(double design) { return ui::SizedBox({.height = d(design)}); }
+ui::WidgetPtr duaGap(double design) { return ui::SizedBox({.height = d(design)}); }
 
 ui::TextStyle semiBold(double size, ui::Color color, std::optional<double> height = {}, std::optional<double> spacing = {}) {
   return poppinsStyle(size, ui::FontWeight::w600, color, height, spacing);
@@ -26,7 +26,7 @@ ui::WidgetPtr centred(std::string text, ui::TextStyle style, bool header = false
   return header ? ui::Semantics({.header = true, .child = t}) : t;
 }
 
-ui::WidgetPtr picture(const char* asset, std::optional<double> height) {
+ui::WidgetPtr duaPicture(const char* asset, std::optional<double> height) {
   return ui::Center(
       {.child = ui::Image::asset(asset, {.height = height, .fit = ui::BoxFit::contain, .excludeFromSemantics = true})});
 }
@@ -36,8 +36,8 @@ ui::WidgetPtr picture(const char* asset, std::optional<double> height) {
 ui::WidgetPtr OnboardingSupporterIntroPageV4::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
   return setupPageScaffold(
-      {ui::Spacer(2), picture("assets/onboarding/supporter_night_sky.webp", d(290)), ui::Spacer(2),
-       centred(l10n.onboardingSupporterIntroLabel(), semiBold(Dimensions::fontSize13(), ZandrelColor::peach, 1.2, 1.5)), gap(16),
+      {ui::Spacer(2), duaPicture("assets/onboarding/supporter_night_sky.webp", d(290)), ui::Spacer(2),
+       centred(l10n.onboardingSupporterIntroLabel(), semiBold(Dimensions::fontSize13(), ZandrelColor::peach, 1.2, 1.5)), duaGap(16),
        centred(l10n.onboardingSupporterIntroBody(), semiBold(Dimensions::fontSize26(), ui::Colors::white, 1.35), true),
        ui::Spacer(3), onboardingButton(l10n.onboardingNext(), onNext)});
 }
@@ -47,8 +47,8 @@ ui::WidgetPtr OnboardingDuaSectionStartPageV4::build(ui::BuildContext& context) 
   const bool v5 = args.flow == OnboardingAnimationOutcomeTracker::Flow::v5;
   const ui::Color label = v5 ? ZandrelColor::peach : ui::Colors::white.withOpacity(0.72);
   return setupPageScaffold(
-      {ui::Spacer(2), picture("assets/onboarding/dua_hands.webp", d(220)), gap(40),
-       centred(l10n.onboardingDuaPowerTitle(), semiBold(Dimensions::fontSize14(), label, std::nullopt, 2), true), gap(24),
+      {ui::Spacer(2), duaPicture("assets/onboarding/dua_hands.webp", d(220)), duaGap(40),
+       centred(l10n.onboardingDuaPowerTitle(), semiBold(Dimensions::fontSize14(), label, std::nullopt, 2), true), duaGap(24),
        centred(v5 ? l10n.onboardingDuaPowerBody() : l10n.onboardingDuaPowerLines(),
                semiBold(Dimensions::fontSize26(), ui::Colors::white, 1.3)),
        ui::Spacer(3), onboardingButton(l10n.onboardingNext(), args.onNext)});
@@ -69,7 +69,7 @@ ui::WidgetPtr OnboardingTahajjudIntroPageV4::build(ui::BuildContext& context) co
                          {.children = {ui::Spacer(2),
                                        centred(l10n.onboardingTahajjudPowerTitle(),
                                                semiBold(Dimensions::fontSize14(), ZandrelColor::peach, std::nullopt, 2), true),
-                                       gap(20), hadith, gap(28),
+                                       duaGap(20), hadith, duaGap(28),
                                        centred(l10n.onboardingSahihAlBukhari(), semiBold(Dimensions::fontSize14(), dim, std::nullopt, 2)),
                                        ui::Spacer(3)},
                           .crossAxisAlignment = ui::CrossAxisAlignment::stretch,
@@ -80,9 +80,9 @@ ui::WidgetPtr OnboardingTahajjudIntroPageV4::build(ui::BuildContext& context) co
 ui::WidgetPtr OnboardingTahajjudTimePageV4::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
   return setupPageScaffold(
-      {gap(5), centred(l10n.onboardingTahajjudTimeTitle(), semiBold(Dimensions::fontSize26(), ui::Colors::white, 1.3), true),
-       gap(18), ui::Expanded({.child = picture("assets/onboarding/tahajjud_time.webp", std::nullopt)}), gap(18),
-       centred(l10n.onboardingTahajjudTimeBody(), semiBold(Dimensions::fontSize22(), ui::Colors::white, 1.35)), gap(18),
+      {duaGap(5), centred(l10n.onboardingTahajjudTimeTitle(), semiBold(Dimensions::fontSize26(), ui::Colors::white, 1.3), true),
+       duaGap(18), ui::Expanded({.child = duaPicture("assets/onboarding/tahajjud_time.webp", std::nullopt)}), duaGap(18),
+       centred(l10n.onboardingTahajjudTimeBody(), semiBold(Dimensions::fontSize22(), ui::Colors::white, 1.35)), duaGap(18),
        onboardingButton(l10n.onboardingNext(), onNext)});
 }
 

@@ -22,7 +22,7 @@ using Flow = OnboardingAnimationOutcomeTracker::Flow;
 
 namespace {
 
-ui::WidgetPtr gap(double design) { return ui::SizedBox({.height = d(design)}); }
+ui::WidgetPtr previewGap(double design) { return ui::SizedBox({.height = d(design)}); }
 
 ui::WidgetPtr still(const std::string& asset, std::optional<double> height) {
   return ui::Image::asset(asset, {.height = height, .fit = ui::BoxFit::contain, .excludeFromSemantics = true});
@@ -193,7 +193,7 @@ class WatchPreviewState final : public ui::State<OnboardingAppleWatchPreviewPage
     ui::WidgetList content{
         ui::Spacer(1),
         centredTitle(v5 ? l10n.onboardingWatchGlanceV5Title() : l10n.onboardingWatchGlanceV4Title()),
-        gap(14),
+        previewGap(14),
         ui::Text(l10n.onboardingWatchGlanceBody(), {.style = pageBodyStyle(), .textAlign = ui::TextAlign::center}),
         ui::Spacer(1),
         ui::Center({.child = ui::Semantics({.label = l10n.onboardingWatchDemoLabel(), .image = true, .child = demo})}),
@@ -258,7 +258,7 @@ class WatchPreviewState final : public ui::State<OnboardingAppleWatchPreviewPage
 
 // `_TrackerScaffold` with its 2 : 3 gaps around the visual.
 ui::WidgetPtr trackerPage(std::string title, ui::WidgetPtr visual, const AppLocalizations& l10n, std::function<void()> onNext) {
-  return setupPageScaffold({gap(5), centredTitle(std::move(title)), ui::Spacer(2), ui::Center({.child = std::move(visual)}),
+  return setupPageScaffold({previewGap(5), centredTitle(std::move(title)), ui::Spacer(2), ui::Center({.child = std::move(visual)}),
                             ui::Spacer(3), onboardingButton(l10n.onboardingNext(), std::move(onNext))});
 }
 

@@ -30,8 +30,8 @@ namespace tessarin {
 
 namespace {
 
-double s(double v) { return Dimensions::dynamicSizeOf(v); }
-bool tablet() { return Device::get().isLargeScreen; }
+double locationSize(double v) { return Dimensions::dynamicSizeOf(v); }
+bool locationOnTablet() { return Device::get().isLargeScreen; }
 
 std::string trimmed(const std::string& t) {
   const auto b = t.find_first_not_of(" \t\n");
@@ -40,23 +40,23 @@ std::string trimmed(const std::string& t) {
 }
 
 // The header and paragraph start where the 340-wide card starts.
-double cardInset(ui::BuildContext& context) {
+double locationCardInset(ui::BuildContext& context) {
   return onboardingCardInset(ui::MediaQuery::sizeOf(context).width);
 }
 
 ui::WidgetPtr header(ui::BuildContext& context, const std::string& title, double titleSize,
                      ui::WidgetPtr paragraph) {
-  const double inset = cardInset(context);
+  const double inset = locationCardInset(context);
   return ui::Padding(
       {.padding = ui::EdgeInsetsDirectional::only(inset, 0, inset, 0),
        .child = ui::Column(
            {.children = {ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                                     .child = AutoPilotPill()}),
-                         ui::SizedBox({.height = s(8)}),
+                         ui::SizedBox({.height = locationSize(8)}),
                          ui::Text(title, {.style = ui::TextStyle{.color = ui::Colors::white,
-                                                                 .fontSize = tablet() ? 35.0 : titleSize,
+                                                                 .fontSize = locationOnTablet() ? 35.0 : titleSize,
                                                                  .fontWeight = ui::FontWeight::w600}}),
-                         ui::SizedBox({.height = s(8)}), std::move(paragraph)},
+                         ui::SizedBox({.height = locationSize(8)}), std::move(paragraph)},
             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
 }
 
@@ -69,20 +69,20 @@ ui::WidgetPtr locationCard(const AppLocalizations& l10n, bool marked, const std:
                                                                          .fontWeight = ui::FontWeight::w600,
                                                                          .letterSpacing = 1}})};
   if (marked) {
-    eyebrow.push_back(ui::SizedBox({.width = s(4)}));
+    eyebrow.push_back(ui::SizedBox({.width = locationSize(4)}));
     eyebrow.push_back(ui::ExcludeSemantics(
         {.child = ui::Image::asset(
              "assets/auto_location_on.svg",
-             {.height = s(7) + 1, .color = ui::Colors::white.withAlpha(0x8A), .excludeFromSemantics = true})}));
+             {.height = locationSize(7) + 1, .color = ui::Colors::white.withAlpha(0x8A), .excludeFromSemantics = true})}));
   }
   return ui::Center(
       {.child = ui::Container(
            {.alignment = ui::AlignmentDirectional::centerStart(),
-            .padding = ui::EdgeInsets::symmetric(s(16), 0),
+            .padding = ui::EdgeInsets::symmetric(locationSize(16), 0),
             .decoration = ui::BoxDecoration{.color = ui::Colors::white.withAlpha(0x1A),
                                             .borderRadius = ui::BorderRadius::circular(10)},
-            .width = s(340),
-            .height = s(60),
+            .width = locationSize(340),
+            .height = locationSize(60),
             .child = ui::Column(
                 {.children = {ui::Row({.children = std::move(eyebrow)}),
                               SessionReplayMask(
@@ -99,8 +99,8 @@ ui::WidgetPtr privacyLine(const AppLocalizations& l10n) {
   return ui::Row(
       {.children =
            {ui::ExcludeSemantics(
-                {.child = ZandrelIconV9({.glyph = ZandrelGlyphV9::shield, .size = s(16), .color = ui::Colors::grey})}),
-            ui::SizedBox({.width = s(6)}),
+                {.child = ZandrelIconV9({.glyph = ZandrelGlyphV9::shield, .size = locationSize(16), .color = ui::Colors::grey})}),
+            ui::SizedBox({.width = locationSize(6)}),
             ui::Flexible({.child = ui::Text(
                               l10n.onboardingLocationPrivacy(),
                               {.style = ui::TextStyle{.color = ui::Colors::grey, .fontSize = Dimensions::fontSize13()},
@@ -111,7 +111,7 @@ ui::WidgetPtr privacyLine(const AppLocalizations& l10n) {
 ui::WidgetPtr pageFrame(ui::WidgetList children) {
   return ui::ColoredBox(
       {.color = ZandrelColor::deepNavy,
-       .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(s(20), 0),
+       .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(locationSize(20), 0),
                              .child = ui::Column({.children = std::move(children),
                                                   .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
 }
@@ -153,10 +153,10 @@ class LocationState final : public ui::State<OnboardingPageLocationV3> {
         {header(context, l10n.onboardingLocationTitle(), 32,
                 OnboardingParagraph(l10n.onboardingLocationAndNotificationsText())),
          ui::Spacer(2),
-         ui::Center({.child = ui::Image::asset("assets/Location_.png", {.height = tablet() ? 250 : s(216),
+         ui::Center({.child = ui::Image::asset("assets/Location_.png", {.height = locationOnTablet() ? 250 : locationSize(216),
                                                                         .excludeFromSemantics = true})}),
          ui::Spacer(1), locationCard(l10n, has, line, has), ui::Spacer(2), privacyLine(l10n),
-         ui::SizedBox({.height = s(15)}), button});
+         ui::SizedBox({.height = locationSize(15)}), button});
   }
 
   bool busy() const { return busy_; }
@@ -236,8 +236,8 @@ class AlwaysState final : public ui::State<OnboardingPageAlwaysLocationV3> {
                             .loading = busy_,
                             .enabled = !busy_});
     }
-    const double hint = tablet() ? 20 : 16;
-    const double arrow = tablet() ? 45 : 36;
+    const double hint = locationOnTablet() ? 20 : 16;
+    const double arrow = locationOnTablet() ? 45 : 36;
     ui::WidgetPtr arrowPicture = ui::Image::asset("assets/onboarding/upwards_arrow.webp",
                                                   {.height = arrow, .excludeFromSemantics = true});
     return pageFrame(
@@ -246,20 +246,20 @@ class AlwaysState final : public ui::State<OnboardingPageAlwaysLocationV3> {
          ui::Spacer(),
          ui::Center(
              {.child = ui::Image::asset("assets/onboarding/widget_preview_location_permissions.webp",
-                                        {.height = tablet() ? 280.0 : 135.0, .excludeFromSemantics = true})}),
-         ui::SizedBox({.height = s(16)}),
+                                        {.height = locationOnTablet() ? 280.0 : 135.0, .excludeFromSemantics = true})}),
+         ui::SizedBox({.height = locationSize(16)}),
          ui::Row(
-             {.children = {ui::Opacity({.opacity = 0, .child = arrowPicture}), ui::SizedBox({.width = s(6)}),
+             {.children = {ui::Opacity({.opacity = 0, .child = arrowPicture}), ui::SizedBox({.width = locationSize(6)}),
                            ui::Flexible({.child = ui::Text(l10n.onboardingWidgetsUpdatedHint(),
                                                            {.style = ui::TextStyle{.color = ui::Colors::white70,
                                                                                    .fontSize = hint,
                                                                                    .fontFamily = "Kalam"},
                                                             .textAlign = ui::TextAlign::center})}),
-                           ui::SizedBox({.width = s(6)}), arrowPicture},
+                           ui::SizedBox({.width = locationSize(6)}), arrowPicture},
               .mainAxisAlignment = ui::MainAxisAlignment::center}),
          ui::Spacer(),
          locationCard(l10n, showCity, showCity ? *city_ : l10n.onboardingEnableAlwaysPermission(), showCity),
-         ui::Spacer(), privacyLine(l10n), ui::SizedBox({.height = s(15)}), button});
+         ui::Spacer(), privacyLine(l10n), ui::SizedBox({.height = locationSize(15)}), button});
   }
 
  private:

@@ -33,7 +33,7 @@ namespace {
 
 const ui::Color kPlain = ui::Colors::white.withOpacity(0.95);
 
-ui::WidgetPtr gap(double design) { return ui::SizedBox({.height = d(design)}); }
+ui::WidgetPtr motivationGap(double design) { return ui::SizedBox({.height = d(design)}); }
 
 ui::WidgetPtr sectionLabel(std::string text, std::optional<ui::Color> color = std::nullopt) {
   return ui::Text(std::move(text), {.style = poppinsStyle(d(16), ui::FontWeight::w600,
@@ -43,12 +43,12 @@ ui::WidgetPtr sectionLabel(std::string text, std::optional<ui::Color> color = st
 
 // The plain notification "BEFORE" and the three motivating ones "AFTER", centred both ways.
 ui::WidgetPtr staticBeforeAfterStack(const AppLocalizations& l10n) {
-  return ui::Center({.child = ui::Column({.children = {sectionLabel(l10n.onboardingBefore()), gap(22),
-                                                       notificationPreviewCard(MockNotification::timeToPray), gap(22),
-                                                       sectionLabel(l10n.onboardingAfter(), ZandrelColor::peach), gap(22),
-                                                       notificationPreviewCard(MockNotification::meetingDue), gap(14),
+  return ui::Center({.child = ui::Column({.children = {sectionLabel(l10n.onboardingBefore()), motivationGap(22),
+                                                       notificationPreviewCard(MockNotification::timeToPray), motivationGap(22),
+                                                       sectionLabel(l10n.onboardingAfter(), ZandrelColor::peach), motivationGap(22),
+                                                       notificationPreviewCard(MockNotification::meetingDue), motivationGap(14),
                                                        notificationPreviewCard(MockNotification::comeToSuccess),
-                                                       gap(14), notificationPreviewCard(MockNotification::oneToOne)},
+                                                       motivationGap(14), notificationPreviewCard(MockNotification::oneToOne)},
                                           .mainAxisAlignment = ui::MainAxisAlignment::center,
                                           .mainAxisSize = ui::MainAxisSize::min,
                                           .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
@@ -113,13 +113,13 @@ class QuestionState final : public ui::State<OnboardingMotivationalNotifications
     std::function<void()> onNext;
     if (answer_) onNext = [this] { handleNext(); };
     return setupPageScaffold(
-        {gap(5), ui::Text(l10n.onboardingMotivationQuestionTitle(), {.style = pageTitleStyle()}), gap(18),
-         ui::Text(l10n.motivationalNotificationsQuestionBody(), {.style = pageBodyStyle()}), gap(28),
+        {motivationGap(5), ui::Text(l10n.onboardingMotivationQuestionTitle(), {.style = pageTitleStyle()}), motivationGap(18),
+         ui::Text(l10n.motivationalNotificationsQuestionBody(), {.style = pageBodyStyle()}), motivationGap(28),
          choiceCard({.label = l10n.onboardingYes(),
                      .icon = "assets/onboarding/check.webp",
                      .isSelected = answer_ == 0,
                      .onTap = [this] { select(0); }}),
-         gap(15),
+         motivationGap(15),
          choiceCard({.label = l10n.onboardingNo(),
                      .icon = "assets/onboarding/cross.webp",
                      .iconSize = 16,
@@ -245,11 +245,11 @@ ui::WidgetPtr OnboardingMotivationalNotificationsPageV4::build(ui::BuildContext&
                          {.children = {ui::Spacer(2),
                                        ui::Text(l10n.onboardingWorshipPurposeTitle(),
                                                 {.style = pageTitleStyle(), .textAlign = ui::TextAlign::center}),
-                                       ui::Spacer(2), sectionLabel(l10n.onboardingBefore()), gap(22),
+                                       ui::Spacer(2), sectionLabel(l10n.onboardingBefore()), motivationGap(22),
                                        notificationPreviewCard(MockNotification::timeToPray), ui::Spacer(2),
-                                       sectionLabel(l10n.onboardingAfter(), ZandrelColor::peach), gap(22),
-                                       notificationPreviewCard(MockNotification::meetingDue), gap(14),
-                                       notificationPreviewCard(MockNotification::comeToSuccess), gap(14),
+                                       sectionLabel(l10n.onboardingAfter(), ZandrelColor::peach), motivationGap(22),
+                                       notificationPreviewCard(MockNotification::meetingDue), motivationGap(14),
+                                       notificationPreviewCard(MockNotification::comeToSuccess), motivationGap(14),
                                        notificationPreviewCard(MockNotification::oneToOne), ui::Spacer(2)},
                           .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
        onboardingButton(l10n.onboardingNext(), onNext)});

@@ -29,9 +29,9 @@ using namespace onboarding_v4;
 
 namespace {
 
-const ui::Color kPlain = ui::Colors::white.withOpacity(0.95);
+const ui::Color kPlainTint = ui::Colors::white.withOpacity(0.95);
 
-ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color,
+ui::TextStyle questionPoppins(double size, ui::FontWeight weight, ui::Color color,
                       std::optional<double> height = std::nullopt,
                       std::optional<double> letterSpacing = std::nullopt) {
   return ui::TextStyle{.color = color,
@@ -249,21 +249,21 @@ class ChoiceQuestionState final : public SingleAnswerState<OnboardingChoiceQuest
     const auto& l10n = *AppLocalizations::of(context);
     const auto& a = widget().args;
     ui::WidgetList column{ui::SizedBox({.height = d(5)}),
-                          ui::Text(a.titleBuilder(l10n), {.style = poppins(d(26), ui::FontWeight::w600,
+                          ui::Text(a.titleBuilder(l10n), {.style = questionPoppins(d(26), ui::FontWeight::w600,
                                                                            ui::Colors::white, 1.2, 0.5),
                                                           .textAlign = ui::TextAlign::start})};
     if (a.bodyBuilder) {
       column.push_back(ui::SizedBox({.height = d(10)}));
       column.push_back(ui::Text(
           a.bodyBuilder(l10n),
-          {.style = poppins(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45),
+          {.style = questionPoppins(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45),
            .textAlign = ui::TextAlign::start}));
     }
     column.push_back(ui::SizedBox({.height = d(12)}));
     auto card = [this, &l10n](ui::BuildContext& c, int i) -> ui::WidgetPtr {
       const auto& option = widget().args.options[i];
       const bool selected = selected_ == i;
-      const ui::Color tint = selected ? ZandrelColor::peach : kPlain;
+      const ui::Color tint = selected ? ZandrelColor::peach : kPlainTint;
       auto* cardContext = &c;
       return TappableSetupCardV4(
           {.child = ui::Row(
@@ -272,7 +272,7 @@ class ChoiceQuestionState final : public SingleAnswerState<OnboardingChoiceQuest
                                    .child = ui::Center({.child = optionIcon(option.image, 24, tint)})}),
                      ui::SizedBox({.width = d(14)}),
                      ui::Expanded({.child = ui::Text(option.labelIn(l10n),
-                                                     {.style = poppins(d(15), ui::FontWeight::w500, tint,
+                                                     {.style = questionPoppins(d(15), ui::FontWeight::w500, tint,
                                                                        std::nullopt, 0.5)})})}}),
            .isSelected = selected,
            .onTap = [this, i, cardContext] {
@@ -322,10 +322,10 @@ class QuizQuestionState final
     ui::WidgetList column{
         ui::SizedBox({.height = d(5)}),
         ui::Text(a.titleBuilder(l10n),
-                 {.style = poppins(large ? 35 : d(26), ui::FontWeight::w600, ui::Colors::white, 1.2, 0.5),
+                 {.style = questionPoppins(large ? 35 : d(26), ui::FontWeight::w600, ui::Colors::white, 1.2, 0.5),
                   .textAlign = ui::TextAlign::start}),
         ui::SizedBox({.height = d(10)}),
-        ui::Text(a.bodyBuilder(l10n), {.style = poppins(large ? 24 : d(17.6), ui::FontWeight::w500,
+        ui::Text(a.bodyBuilder(l10n), {.style = questionPoppins(large ? 24 : d(17.6), ui::FontWeight::w500,
                                                         ui::Colors::white.withOpacity(0.72), 1.45),
                                        .textAlign = ui::TextAlign::start}),
         ui::SizedBox({.height = d(12)})};
@@ -337,7 +337,7 @@ class QuizQuestionState final
       ui::WidgetList row{
           ui::Padding({.padding = ui::EdgeInsets::symmetric(d(16), 0),
                        .child = optionIcon(answer.imagePath, 24, tint)}),
-          ui::Expanded({.child = ui::Text(label, {.style = poppins(large ? 24 : d(15), ui::FontWeight::w500,
+          ui::Expanded({.child = ui::Text(label, {.style = questionPoppins(large ? 24 : d(15), ui::FontWeight::w500,
                                                                    tint, std::nullopt, 0.5)})})};
       if (isChosen) {
         row.push_back(
@@ -385,12 +385,12 @@ class QuizQuestionState final
 
 ui::WidgetPtr questionHeader(const std::string& title, const std::string& body) {
   ui::WidgetList column{
-      ui::Text(title, {.style = poppins(d(26), ui::FontWeight::w600, ui::Colors::white, 1.2),
+      ui::Text(title, {.style = questionPoppins(d(26), ui::FontWeight::w600, ui::Colors::white, 1.2),
                        .textAlign = ui::TextAlign::start})};
   if (!body.empty()) {
     column.push_back(ui::SizedBox({.height = d(32)}));
     column.push_back(ui::Text(
-        body, {.style = poppins(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45),
+        body, {.style = questionPoppins(d(17.6), ui::FontWeight::w500, ui::Colors::white.withOpacity(0.72), 1.45),
                .textAlign = ui::TextAlign::start}));
   }
   return ui::Padding({.padding = ui::EdgeInsets::only(0, d(5), 0, 0),
@@ -401,7 +401,7 @@ ui::WidgetPtr questionHeader(const std::string& title, const std::string& body) 
 
 ui::WidgetPtr goalOptionCard(const OnboardingGoalOptionV4& option, const std::string& label, bool selected,
                              std::function<void()> onTap) {
-  const ui::Color tint = selected ? ZandrelColor::peach : kPlain;
+  const ui::Color tint = selected ? ZandrelColor::peach : kPlainTint;
   const bool cross = option.image.size() >= 10 && option.image.ends_with("cross.webp");
   ui::WidgetPtr icon = optionIcon(option.image, d(cross ? 16 : 20), tint);
   return answerButton(
@@ -417,7 +417,7 @@ ui::WidgetPtr goalOptionCard(const OnboardingGoalOptionV4& option, const std::st
                {.children = {
                     ui::SizedBox({.width = d(24), .child = ui::Center({.child = icon})}),
                     ui::SizedBox({.width = d(14)}),
-                    ui::Expanded({.child = ui::Text(label, {.style = poppins(d(14), ui::FontWeight::w600,
+                    ui::Expanded({.child = ui::Text(label, {.style = questionPoppins(d(14), ui::FontWeight::w600,
                                                                              tint, 1.25)})})}})}));
 }
 

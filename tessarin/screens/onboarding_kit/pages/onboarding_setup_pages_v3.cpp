@@ -30,10 +30,10 @@ namespace tessarin {
 
 namespace {
 
-double s(double v) { return Dimensions::dynamicSizeOf(v); }
-bool tablet() { return Device::get().isLargeScreen; }
+double setupSize(double v) { return Dimensions::dynamicSizeOf(v); }
+bool setupOnTablet() { return Device::get().isLargeScreen; }
 
-double cardInset(ui::BuildContext& context) {
+double setupCardInset(ui::BuildContext& context) {
   return onboardingCardInset(ui::MediaQuery::sizeOf(context).width);
 }
 
@@ -49,14 +49,14 @@ ui::WidgetPtr title(const std::string& t, double size, ui::Color color = ui::Col
 ui::WidgetPtr frame(ui::WidgetList children, double side = 20) {
   return ui::ColoredBox(
       {.color = ZandrelColor::deepNavy,
-       .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(s(side), 0),
+       .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(setupSize(side), 0),
                              .child = ui::Column({.children = std::move(children),
                                                   .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
 }
 
 ui::WidgetPtr sample(MockNotification n) {
   return ui::SizedBox(
-      {.height = s(100), .child = ui::Center({.child = MockNotificationCard({.notification = n})})});
+      {.height = setupSize(100), .child = ui::Center({.child = MockNotificationCard({.notification = n})})});
 }
 
 // A picker row: navy, a 2-wide border in peach when selected, the icon and the label.
@@ -68,22 +68,22 @@ ui::WidgetPtr optionRow(const std::string& label, const std::string& icon, bool 
        .onTap = std::move(onTap),
        .selected = selected,
        .child = ui::Container(
-           {.padding = ui::EdgeInsets::symmetric(0, s(18)),
+           {.padding = ui::EdgeInsets::symmetric(0, setupSize(18)),
             .decoration =
                 ui::BoxDecoration{.color = ZandrelColor::deepNavy,
                                   .border = ui::Border::all(
                                       selected ? ZandrelColor::palePeach : ZandrelColor::deepNavy, 2),
-                                  .borderRadius = ui::BorderRadius::circular(s(10))},
+                                  .borderRadius = ui::BorderRadius::circular(setupSize(10))},
             .child = ui::Row(
                 {.children = {
-                     ui::SizedBox({.width = s(16)}),
+                     ui::SizedBox({.width = setupSize(16)}),
                      ui::Image::asset(
                          icon, {.width = 24, .height = 24, .color = ink, .excludeFromSemantics = true}),
-                     ui::SizedBox({.width = s(16)}),
+                     ui::SizedBox({.width = setupSize(16)}),
                      ui::Expanded({.child = ui::Text(
                                        label, {.style = ui::TextStyle{
                                                    .color = ink,
-                                                   .fontSize = tablet() ? 24.0 : Dimensions::fontSize15(),
+                                                   .fontSize = setupOnTablet() ? 24.0 : Dimensions::fontSize15(),
                                                    .fontWeight = ui::FontWeight::w500,
                                                    .letterSpacing = 0.5}})})}})})});
 }
@@ -102,7 +102,7 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV3>
     const auto& l10n = *AppLocalizations::of(context);
     auto* manager = ui::maybeWatch<NotificationManager>(context);
     const bool on = permission_.value_or(manager && manager->notifsAllowed().value_or(false));
-    const double inset = cardInset(context);
+    const double inset = setupCardInset(context);
     ui::WidgetPtr button;
     if (!permission_) {
       button = ui::SizedBox({.height = 50});
@@ -123,22 +123,22 @@ class NotificationsState final : public ui::State<OnboardingPageNotificationsV3>
     return frame(
         {ui::Padding(
              {.padding = ui::EdgeInsetsDirectional::only(inset, 0, inset, 0),
-              .child = ui::Column({.children = {title(l10n.notifications(), tablet() ? 35 : 32),
-                                                ui::SizedBox({.height = s(8)}),
+              .child = ui::Column({.children = {title(l10n.notifications(), setupOnTablet() ? 35 : 32),
+                                                ui::SizedBox({.height = setupSize(8)}),
                                                 OnboardingParagraph(l10n.onboardingNotificationsBody())},
                                    .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
          ui::Spacer(2),
-         ui::SizedBox({.height = tablet() ? 250 : s(210),
+         ui::SizedBox({.height = setupOnTablet() ? 250 : setupSize(210),
                        .child = ui::Center(
                            {.child = MockNotificationCard({.notification = MockNotification::timeToPray})})}),
          ui::Spacer(1),
          ui::Center(
              {.child = ui::Container(
-                  {.padding = ui::EdgeInsets::symmetric(s(16), 0),
+                  {.padding = ui::EdgeInsets::symmetric(setupSize(16), 0),
                    .decoration = ui::BoxDecoration{.color = ui::Colors::white.withAlpha(0x1A),
                                                    .borderRadius = ui::BorderRadius::circular(10)},
-                   .width = s(340),
-                   .height = s(50),
+                   .width = setupSize(340),
+                   .height = setupSize(50),
                    .child = ui::Row(
                        {.children = {ui::Expanded({.child = ui::Text(
                                                        l10n.onboardingEnableNotifications(),
@@ -241,24 +241,24 @@ class PickReminderState final : public ui::State<OnboardingPickReminder> {
     const auto& options = OnboardingPickReminder::options();
     ui::WidgetList rows;
     for (int i = 0; i < int(options.size()); ++i) {
-      if (i) rows.push_back(ui::SizedBox({.height = s(15)}));
+      if (i) rows.push_back(ui::SizedBox({.height = setupSize(15)}));
       rows.push_back(optionRow(l10n.onboardingReminderMinutes(options[std::size_t(i)].minutes),
                                options[std::size_t(i)].imagePath, selected_ == i, [this, i] { tap(i); }));
     }
     return frame(
-        {title(l10n.onboardingPickReminderTitle(), tablet() ? 35 : Dimensions::fontSize28()),
-         ui::SizedBox({.height = s(16)}),
+        {title(l10n.onboardingPickReminderTitle(), setupOnTablet() ? 35 : Dimensions::fontSize28()),
+         ui::SizedBox({.height = setupSize(16)}),
          ui::Text(l10n.onboardingPickReminderBody(),
                   {.style = ui::TextStyle{.color = ui::Colors::white70,
-                                          .fontSize = tablet() ? 24.0 : Dimensions::fontSize18(),
+                                          .fontSize = setupOnTablet() ? 24.0 : Dimensions::fontSize18(),
                                           .fontWeight = ui::FontWeight::w500}}),
          ui::Spacer(),
          sample(selected_ ? options[std::size_t(*selected_)].mockNotification : MockNotification::reminder15),
-         ui::SizedBox({.height = s(15)}),
-         ui::Padding({.padding = ui::EdgeInsets::symmetric(s(8), 0),
+         ui::SizedBox({.height = setupSize(15)}),
+         ui::Padding({.padding = ui::EdgeInsets::symmetric(setupSize(8), 0),
                       .child = ui::Column({.children = std::move(rows),
                                            .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
-         ui::Spacer(), ui::SizedBox({.height = s(20)}),
+         ui::Spacer(), ui::SizedBox({.height = setupSize(20)}),
          OnboardingButton({.onPressed = widget().onNext,
                            .label = l10n.onboardingNext(),
                            .enabled = selected_.has_value()})},
@@ -317,24 +317,24 @@ class PickNotificationState final : public ui::State<OnboardingPickNotification>
     const auto& options = OnboardingPickNotification::options();
     ui::WidgetList rows;
     for (int i = 0; i < int(options.size()); ++i) {
-      if (i) rows.push_back(ui::SizedBox({.height = s(15)}));
+      if (i) rows.push_back(ui::SizedBox({.height = setupSize(15)}));
       rows.push_back(optionRow(options[std::size_t(i)].label(l10n), options[std::size_t(i)].imagePath,
                                selected_ == i, [this, i] { tap(i); }));
     }
     return frame(
-        {ui::SizedBox({.height = s(5)}),
-         title(l10n.onboardingPickNotificationTitle(), tablet() ? 35 : Dimensions::fontSize28()),
-         ui::SizedBox({.height = s(10)}),
+        {ui::SizedBox({.height = setupSize(5)}),
+         title(l10n.onboardingPickNotificationTitle(), setupOnTablet() ? 35 : Dimensions::fontSize28()),
+         ui::SizedBox({.height = setupSize(10)}),
          ui::Text(l10n.onboardingPickNotificationBody(),
                   {.style = ui::TextStyle{.color = ui::Colors::white70,
-                                          .fontSize = tablet() ? 24.0 : Dimensions::fontSize17(),
+                                          .fontSize = setupOnTablet() ? 24.0 : Dimensions::fontSize17(),
                                           .fontWeight = ui::FontWeight::w500}}),
-         ui::SizedBox({.height = s(20)}), sample(displayNotification()), ui::SizedBox({.height = s(20)}),
+         ui::SizedBox({.height = setupSize(20)}), sample(displayNotification()), ui::SizedBox({.height = setupSize(20)}),
          ui::Expanded({.child = ui::SingleChildScrollView(
                            {.physics = std::make_shared<ui::ClampingScrollPhysics>(),
                             .child = ui::Column({.children = std::move(rows),
                                                  .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})}),
-         ui::SizedBox({.height = s(30)}),
+         ui::SizedBox({.height = setupSize(30)}),
          OnboardingButton({.onPressed = widget().onNext,
                            .label = l10n.onboardingNext(),
                            .enabled = selected_.has_value()})});
@@ -378,30 +378,30 @@ class MadhabState final : public ui::State<OnboardingPageMadhabV3> {
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
-    const double inset = cardInset(context);
-    const MadhabOptionLook look{.nameSize = tablet() ? 24 : Dimensions::fontSize12(),
-                                .schoolsSize = tablet() ? 14 : Dimensions::fontSize12(),
-                                .mithlSize = tablet() ? 24 : Dimensions::fontSize12(),
+    const double inset = setupCardInset(context);
+    const MadhabOptionLook look{.nameSize = setupOnTablet() ? 24 : Dimensions::fontSize12(),
+                                .schoolsSize = setupOnTablet() ? 14 : Dimensions::fontSize12(),
+                                .mithlSize = setupOnTablet() ? 24 : Dimensions::fontSize12(),
                                 .mithlColor = ui::Colors::grey,
                                 .verticalPadding = 10,
-                                .width = s(340)};
+                                .width = setupSize(340)};
     return frame(
-        {ui::SizedBox({.height = s(5)}),
+        {ui::SizedBox({.height = setupSize(5)}),
          ui::Padding(
              {.padding = ui::EdgeInsetsDirectional::only(inset, 0, inset, 0),
-              .child = ui::Column({.children = {title(l10n.madhabSchoolOfThought(), tablet() ? 35 : 32,
+              .child = ui::Column({.children = {title(l10n.madhabSchoolOfThought(), setupOnTablet() ? 35 : 32,
                                                       ZandrelColor::nearWhite, 0.5),
-                                                ui::SizedBox({.height = s(10)}),
+                                                ui::SizedBox({.height = setupSize(10)}),
                                                 OnboardingParagraph(l10n.onboardingMadhabText())},
                                    .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
          ui::Spacer(),
-         ui::Center({.child = ui::Image::asset("assets/kaaba_sara.png", {.width = tablet() ? 500 : s(275),
+         ui::Center({.child = ui::Image::asset("assets/kaaba_sara.png", {.width = setupOnTablet() ? 500 : setupSize(275),
                                                                          .excludeFromSemantics = true})}),
          ui::Spacer(),
          ui::Center(
              {.child = madhabOption(l10n.earlierAsrTime(), l10n.malikiShafiiHanbali(),
                                     l10n.onboardingOneMithl(), earlier_, look, [this] { choose(true); })}),
-         ui::SizedBox({.height = s(20)}),
+         ui::SizedBox({.height = setupSize(20)}),
          ui::Center({.child = madhabOption(l10n.laterAsrTime(), l10n.hanafi(), l10n.onboardingTwoMithl(),
                                            !earlier_, look, [this] { choose(false); })}),
          ui::Spacer(2), OnboardingButton({.onPressed = widget().onNext, .label = l10n.onboardingNext()})});
@@ -452,7 +452,7 @@ MadhabOptionLook legacyMadhabOptionLook() {
           .schoolsSize = large ? 14 : Dimensions::fontSize12(),
           .mithlSize = large ? 24 : Dimensions::fontSize10(),
           .mithlColor = ui::Colors::white.withAlpha(0x80),
-          .verticalPadding = s(8),
+          .verticalPadding = setupSize(8),
           .width = std::nullopt};
 }
 
@@ -485,12 +485,12 @@ ui::WidgetPtr madhabOption(const std::string& name, const std::string& schools, 
        .selected = selected,
        .child = ui::Container(
            {.alignment = ui::AlignmentDirectional::centerStart(),
-            .padding = ui::EdgeInsets::symmetric(s(14), look.verticalPadding),
+            .padding = ui::EdgeInsets::symmetric(setupSize(14), look.verticalPadding),
             .decoration =
                 ui::BoxDecoration{.color = ZandrelColor::deepNavy,
                                   .border = ui::Border::all(
                                       selected ? ZandrelColor::palePeach : ZandrelColor::deepNavy, 1.5),
-                                  .borderRadius = ui::BorderRadius::circular(s(10))},
+                                  .borderRadius = ui::BorderRadius::circular(setupSize(10))},
             .width = look.width,
             .child = content})});
 }

@@ -40,10 +40,10 @@ using core::civil::Ymd;
 constexpr Ymd kDefaultDateOfBirth{2000, 1, 1};
 constexpr ui::Color kHalfWhite = ui::Colors::white.withAlpha(0x80);
 
-double u(double v) { return onboardingV9Size(v); }
-bool reducedMotion(ui::BuildContext& c) { return ui::MediaQuery::maybeOf(c) && ui::MediaQuery::disableAnimationsOf(c); }
-ui::TextStyle poppins(double size, ui::FontWeight weight, double height, ui::Color color) {
-  return ui::TextStyle{.color = color, .fontSize = u(size), .fontWeight = weight, .height = height, .fontFamily = kOnboardingV9Font};
+double dobSize(double v) { return onboardingV9Size(v); }
+bool dobReducedMotion(ui::BuildContext& c) { return ui::MediaQuery::maybeOf(c) && ui::MediaQuery::disableAnimationsOf(c); }
+ui::TextStyle dobPoppins(double size, ui::FontWeight weight, double height, ui::Color color) {
+  return ui::TextStyle{.color = color, .fontSize = dobSize(size), .fontWeight = weight, .height = height, .fontFamily = kOnboardingV9Font};
 }
 Ymd today() {
   const auto now = core::DateTime::now();
@@ -53,8 +53,8 @@ int lastYear() { return static_cast<int>(core::DateTime::now().year()) - 10; }
 core::DateTime asDate(const Ymd& d) { return core::DateTime::local(d.year, d.month, d.day); }
 
 ui::TextStyle headlineStyle(ui::TextDirection direction) {
-  auto s = poppins(46, ui::FontWeight::w500, 1.1, kHalfWhite);
-  s.letterSpacing = direction == ui::TextDirection::rtl ? 0 : -0.03 * u(46);
+  auto s = dobPoppins(46, ui::FontWeight::w500, 1.1, kHalfWhite);
+  s.letterSpacing = direction == ui::TextDirection::rtl ? 0 : -0.03 * dobSize(46);
   return s;
 }
 
@@ -97,13 +97,13 @@ class DateOfBirthState final : public ui::State<OnboardingDateOfBirthPageV9> {
     for (int y = OnboardingDateOfBirthPageV9::kFirstYear; y <= lastYear(); ++y) years.push_back(localizedCalendarYear(l10n, y));
 
     ui::WidgetPtr wheels = ui::Row({.children = {
-        ui::SizedBox({.width = u(72), .child = wheel(l10n.onboardingDateOfBirthDay(), days_, std::move(days), day_ - 1,
+        ui::SizedBox({.width = dobSize(72), .child = wheel(l10n.onboardingDateOfBirthDay(), days_, std::move(days), day_ - 1,
                                                      [this](int i) { select(i + 1, std::nullopt, std::nullopt); })}),
-        ui::SizedBox({.width = u(8)}),
+        ui::SizedBox({.width = dobSize(8)}),
         ui::Expanded({.child = wheel(l10n.onboardingDateOfBirthMonth(), months_, std::move(months), month_ - 1,
                                      [this](int i) { select(std::nullopt, i + 1, std::nullopt); })}),
-        ui::SizedBox({.width = u(8)}),
-        ui::SizedBox({.width = u(96), .child = wheel(l10n.onboardingDateOfBirthYear(), years_, std::move(years),
+        ui::SizedBox({.width = dobSize(8)}),
+        ui::SizedBox({.width = dobSize(96), .child = wheel(l10n.onboardingDateOfBirthYear(), years_, std::move(years),
                                                      year_ - OnboardingDateOfBirthPageV9::kFirstYear,
                                                      [this](int i) { select(std::nullopt, std::nullopt, OnboardingDateOfBirthPageV9::kFirstYear + i); })})}});
     ui::WidgetPtr masked = ui::ShaderMask({.shaderCallback = [](const ui::Rect& r) {
@@ -115,34 +115,34 @@ class DateOfBirthState final : public ui::State<OnboardingDateOfBirthPageV9> {
                                            },
                                            .blendMode = ui::BlendMode::dstIn,
                                            .child = wheels});
-    const double row = u(OnboardingDateOfBirthPageV9::kItemExtent);
+    const double row = dobSize(OnboardingDateOfBirthPageV9::kItemExtent);
     ui::WidgetPtr picker = ui::SizedBox({.height = row * 5,
                                          .child = ui::Stack({.children = {ui::Positioned({.left = 0.0, .top = row * 2, .right = 0.0, .height = row,
                                                                                            .child = ui::DecoratedBox({.decoration = {.color = OnboardingV9Colors::midnightNavy,
-                                                                                                                                     .borderRadius = ui::BorderRadius::circular(u(15))}})}),
+                                                                                                                                     .borderRadius = ui::BorderRadius::circular(dobSize(15))}})}),
                                                                           ui::Positioned({.left = 0.0, .top = 0.0, .right = 0.0, .bottom = 0.0, .child = masked})}})});
-    ui::WidgetList column = {ui::SizedBox({.height = u(5)}),
+    ui::WidgetList column = {ui::SizedBox({.height = dobSize(5)}),
                              headline(lead + " " + end, {ui::textSpan(lead), ui::textSpan(end, white)}, base),
-                             ui::SizedBox({.height = u(14)}),
+                             ui::SizedBox({.height = dobSize(14)}),
                              ui::Text(l10n.onboardingDateOfBirthBody(), {.style = onboardingSupportingStyleV9(), .textAlign = ui::TextAlign::start}),
                              ui::Spacer(1),
-                             ui::SizedBox({.height = u(24)}),
+                             ui::SizedBox({.height = dobSize(24)}),
                              picker,
                              ui::Spacer(2),
-                             ui::SizedBox({.height = u(24)})};
+                             ui::SizedBox({.height = dobSize(24)})};
     const std::string skip = l10n.onboardingV9Skip();
     ui::WidgetPtr skipLink = ui::Semantics(
         {.label = skip, .button = true, .onTap = [this] { runtime::unawaited(skipPage(), "date of birth skip"); }, .container = true, .excludeSemantics = true,
          .child = ui::GestureDetector({.onTap = [this] { runtime::unawaited(skipPage(), "date of birth skip"); },
                                        .behavior = ui::HitTestBehavior::opaque,
-                                       .child = ui::SizedBox({.height = u(56),
+                                       .child = ui::SizedBox({.height = dobSize(56),
                                                               .child = ui::Center({.child = ui::Text(skip, {.style = ui::TextStyle{
                                                                                                                 .color = OnboardingV9Colors::noteWhite,
                                                                                                                 .fontSize = Dimensions::fontSize14(),
                                                                                                                 .fontWeight = ui::FontWeight::w500,
                                                                                                                 .height = 1.0,
                                                                                                                 .fontFamily = kOnboardingV9Font}})})})})});
-    return ui::Padding({.padding = ui::EdgeInsets::symmetric(u(24), 0),
+    return ui::Padding({.padding = ui::EdgeInsets::symmetric(dobSize(24), 0),
                         .child = ui::Column({.children = {ui::Expanded({.child = OnboardingFillOrScrollV9({.children = std::move(column),
                                                                                                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
                                                           OnboardingAnonymousNoteV9(),
@@ -161,10 +161,10 @@ class DateOfBirthState final : public ui::State<OnboardingDateOfBirthPageV9> {
     return SessionReplayMask(ui::WheelPicker({.items = std::move(items),
                                               .initialIndex = selected,
                                               .onSelectedItemChanged = std::move(onChange),
-                                              .itemExtent = u(OnboardingDateOfBirthPageV9::kItemExtent),
+                                              .itemExtent = dobSize(OnboardingDateOfBirthPageV9::kItemExtent),
                                               .semanticsLabel = name,
                                               .controller = &controller,
-                                              .textStyle = poppins(22, ui::FontWeight::w600, 1.2, ui::Colors::white),
+                                              .textStyle = dobPoppins(22, ui::FontWeight::w600, 1.2, ui::Colors::white),
                                               .offAxisOpacity = 0.4,
                                               .magnification = 1.1,
                                               .diameterRatio = 1.6,
@@ -237,29 +237,29 @@ ui::WidgetPtr oneLine(ui::BuildContext& context, const std::string& text, const 
 
 ui::WidgetPtr dateCard(ui::BuildContext& context, const DateCard& c) {
   return SessionReplayMask(ui::MergeSemantics(ui::Container(
-      {.padding = ui::EdgeInsets::symmetric(u(20), u(18)),
-       .decoration = ui::BoxDecoration{.color = c.fill, .borderRadius = ui::BorderRadius::circular(u(24))},
-       .child = ui::Column({.children = {ui::Row({.children = {ZandrelIconV9({.glyph = c.glyph, .size = u(15), .color = c.ink}),
-                                                               ui::SizedBox({.width = u(6)}),
-                                                               ui::Flexible({.child = ui::Text(c.label, {.style = poppins(13, ui::FontWeight::w600, 1.4, c.ink),
+      {.padding = ui::EdgeInsets::symmetric(dobSize(20), dobSize(18)),
+       .decoration = ui::BoxDecoration{.color = c.fill, .borderRadius = ui::BorderRadius::circular(dobSize(24))},
+       .child = ui::Column({.children = {ui::Row({.children = {ZandrelIconV9({.glyph = c.glyph, .size = dobSize(15), .color = c.ink}),
+                                                               ui::SizedBox({.width = dobSize(6)}),
+                                                               ui::Flexible({.child = ui::Text(c.label, {.style = dobPoppins(13, ui::FontWeight::w600, 1.4, c.ink),
                                                                                                          .overflow = ui::TextOverflow::ellipsis,
                                                                                                          .maxLines = 1})})}}),
-                                         ui::SizedBox({.height = u(6)}),
-                                         oneLine(context, c.date, poppins(24, ui::FontWeight::w600, 1.25, c.ink)),
-                                         ui::SizedBox({.height = u(10)}),
-                                         oneLine(context, c.age, poppins(14, ui::FontWeight::w400, 1.4, c.ink))},
+                                         ui::SizedBox({.height = dobSize(6)}),
+                                         oneLine(context, c.date, dobPoppins(24, ui::FontWeight::w600, 1.25, c.ink)),
+                                         ui::SizedBox({.height = dobSize(10)}),
+                                         oneLine(context, c.age, dobPoppins(14, ui::FontWeight::w400, 1.4, c.ink))},
                             .crossAxisAlignment = ui::CrossAxisAlignment::start})})));
 }
 
 ui::WidgetPtr factCard(const std::string& eyebrow, const std::string& fact) {
   return ui::MergeSemantics(ui::Container(
-      {.padding = ui::EdgeInsets::symmetric(u(18), u(14)),
-       .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy, .borderRadius = ui::BorderRadius::circular(u(20))},
-       .child = ui::Column({.children = {ui::Row({.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::sparkle, .size = u(14), .color = kHalfWhite}),
-                                                               ui::SizedBox({.width = u(6)}),
-                                                               ui::Flexible({.child = ui::Text(eyebrow, {.style = poppins(12, ui::FontWeight::w600, 1.4, kHalfWhite)})})}}),
-                                         ui::SizedBox({.height = u(6)}),
-                                         ui::Text(fact, {.style = poppins(14, ui::FontWeight::w400, 1.45, ui::Colors::white)})},
+      {.padding = ui::EdgeInsets::symmetric(dobSize(18), dobSize(14)),
+       .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy, .borderRadius = ui::BorderRadius::circular(dobSize(20))},
+       .child = ui::Column({.children = {ui::Row({.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::sparkle, .size = dobSize(14), .color = kHalfWhite}),
+                                                               ui::SizedBox({.width = dobSize(6)}),
+                                                               ui::Flexible({.child = ui::Text(eyebrow, {.style = dobPoppins(12, ui::FontWeight::w600, 1.4, kHalfWhite)})})}}),
+                                         ui::SizedBox({.height = dobSize(6)}),
+                                         ui::Text(fact, {.style = dobPoppins(14, ui::FontWeight::w400, 1.45, ui::Colors::white)})},
                             .crossAxisAlignment = ui::CrossAxisAlignment::start})}));
 }
 
@@ -284,19 +284,19 @@ class HijriAgeState final : public ui::State<OnboardingHijriAgeRevealPageV9> {
     const std::string hijriAgeText = localizedCalendarDecimal(l10n, hijriAge);
 
     ui::WidgetList column = {
-        ui::SizedBox({.height = u(5)}),
+        ui::SizedBox({.height = dobSize(5)}),
         OnboardingRiseInV9(entrance, 150, dateCard(context, {l10n.onboardingHijriAgeGregorianLabel(), ZandrelGlyphV9::sun, gregorianDateText(l10n, asDate(birth)),
                                                              l10n.onboardingHijriAgeCardAge(localizedCalendarDecimal(l10n, gregorianAge)),
                                                              ZandrelColor::slateBlue, ui::Colors::white})),
-        ui::SizedBox({.height = u(12)}),
+        ui::SizedBox({.height = dobSize(12)}),
         OnboardingRiseInV9(entrance, 350, dateCard(context, {l10n.onboardingHijriAgeHijriLabel(), ZandrelGlyphV9::crescent, hijriCalendarDateText(l10n, hijriBirth),
                                                              l10n.onboardingHijriAgeCardAge(hijriAgeText), OnboardingV9Colors::coral, OnboardingV9Colors::navy}))};
     if (stored) {
-      column.push_back(ui::SizedBox({.height = u(12)}));
+      column.push_back(ui::SizedBox({.height = dobSize(12)}));
       column.push_back(OnboardingRiseInV9(entrance, 650, factCard(l10n.onboardingHijriAgeFactEyebrow(), onboardingV9HijriAgeFactText(l10n, hijriAge))));
     }
     column.push_back(ui::Spacer());
-    column.push_back(ui::SizedBox({.height = u(32)}));
+    column.push_back(ui::SizedBox({.height = dobSize(32)}));
     column.push_back(OnboardingRiseInV9(entrance, 600, ui::AnimatedBuilder({.listenable = ui::Listenable(entrance), .builder = [&l10n, entrance, hijriAgeText](ui::BuildContext& c, const ui::WidgetPtr&) {
       const auto base = headlineStyle(ui::Directionality::of(c));
       auto highlight = base;
@@ -308,12 +308,12 @@ class HijriAgeState final : public ui::State<OnboardingHijriAgeRevealPageV9> {
                       {std::make_shared<ui::TextSpan>("", std::nullopt, std::move(first)), ui::textSpan(end, highlight)}, base);
     }})));
     if (hijriAge != gregorianAge) {
-      column.push_back(ui::SizedBox({.height = u(14)}));
+      column.push_back(ui::SizedBox({.height = dobSize(14)}));
       column.push_back(OnboardingRiseInV9(entrance, 1000, ui::Text(l10n.onboardingHijriAgeBody(), {.style = onboardingSupportingStyleV9()})));
     }
-    column.push_back(ui::SizedBox({.height = u(32)}));
+    column.push_back(ui::SizedBox({.height = dobSize(32)}));
     const auto next = widget().next;
-    return ui::Padding({.padding = ui::EdgeInsets::symmetric(u(24), 0),
+    return ui::Padding({.padding = ui::EdgeInsets::symmetric(dobSize(24), 0),
                         .child = ui::Column({.children = {ui::Expanded({.child = OnboardingFillOrScrollV9({.children = std::move(column),
                                                                                                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
                                                           OnboardingButtonV9({.label = l10n.onboardingNext(), .onTap = [next] { if (next) next(); }})},
@@ -327,7 +327,7 @@ class HijriAgeState final : public ui::State<OnboardingHijriAgeRevealPageV9> {
   }
   void sync() {
     auto c = controller();
-    if (reducedMotion(context())) {
+    if (dobReducedMotion(context())) {
       c->setValue(1);
       return;
     }

@@ -37,7 +37,7 @@ double genderPillProgressV9(double ms, int k) {
 
 namespace {
 
-double u(double v) { return onboardingV9Size(v); }
+double genderSize(double v) { return onboardingV9Size(v); }
 
 // One stroke on a 24 grid: (5, 12.5) → (9.5, 17) → (19, 7.5), 3 wide, navy, round ends.
 class TickPainter final : public ui::CustomPainter {
@@ -65,23 +65,23 @@ ui::WidgetPtr tick(double width, double height) {
 
 ui::WidgetPtr genderPillV9(const std::string& label, double progress) {
   const double s = std::clamp(progress, 0.0, 1.0);
-  const double tickH = u(11), tickW = std::max(u(11), u(12) * s);
+  const double tickH = genderSize(11), tickW = std::max(genderSize(11), genderSize(12) * s);
   ui::WidgetPtr window = ui::ClipRect(
-      {.child = ui::SizedBox({.width = u(12) * s,
+      {.child = ui::SizedBox({.width = genderSize(12) * s,
                               .child = ui::OverflowBox({.alignment = ui::AlignmentDirectional::centerStart(),
                                                         .minWidth = 0.0,
                                                         .maxWidth = tickW,
                                                         .child = ui::Opacity({.opacity = s, .child = tick(tickW, tickH)})})})});
   const ui::TextStyle style{.color = ui::Color::lerp(ui::Colors::white, OnboardingV9Colors::navy, s),
-                            .fontSize = u(12),
+                            .fontSize = genderSize(12),
                             .fontWeight = ui::FontWeight::w500,
                             .fontFamily = kOnboardingV9Font};
   return ui::Container(
-      {.padding = ui::EdgeInsetsDirectional::fromSTEB(u(10), 0, u(10), 0),
+      {.padding = ui::EdgeInsetsDirectional::fromSTEB(genderSize(10), 0, genderSize(10), 0),
        .decoration = ui::BoxDecoration{.color = ui::Color::lerp(ZandrelColor::duskNavy, OnboardingV9Colors::coral, s),
-                                       .borderRadius = ui::BorderRadius::circular(u(17))},
-       .height = u(34),
-       .child = ui::Row({.children = {window, ui::SizedBox({.width = u(6) * s}),
+                                       .borderRadius = ui::BorderRadius::circular(genderSize(17))},
+       .height = genderSize(34),
+       .child = ui::Row({.children = {window, ui::SizedBox({.width = genderSize(6) * s}),
                                       ui::Expanded({.child = ui::FittedBox(
                                                         {.fit = ui::BoxFit::scaleDown,
                                                          .alignment = ui::AlignmentDirectional::centerStart(),
@@ -95,9 +95,9 @@ using namespace onboarding_v9;
 
 namespace {
 
-double u(double v) { return onboardingV9Size(v); }
+double genderSize(double v) { return onboardingV9Size(v); }
 
-bool reducedMotion(ui::BuildContext& context) {
+bool genderReducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
 }
 
@@ -109,7 +109,7 @@ const ui::CurvePtr& radioCurve() {
 // 26 square: a 1.5 ring in white at 30 %, over it at opacity `fill`, scaled by `scale`, a coral
 // disc with a 13 tick.
 ui::WidgetPtr radio(double fill, double scale) {
-  const double d = u(26);
+  const double d = genderSize(26);
   return ui::SizedBox(
       {.width = d, .height = d,
        .child = ui::Stack(
@@ -120,7 +120,7 @@ ui::WidgetPtr radio(double fill, double scale) {
                                           scale, ui::Container({.decoration = ui::BoxDecoration{.color = OnboardingV9Colors::coral,
                                                                                                .shape = ui::BoxShape::circle},
                                                                 .child = ui::Center({.child = ui::SizedBox(
-                                                                                         {.width = u(13), .height = u(13),
+                                                                                         {.width = genderSize(13), .height = genderSize(13),
                                                                                           .child = ui::CustomPaint({.painter = std::make_shared<TickPainter>()})})})}))})},
             .fit = ui::StackFit::expand})});
 }
@@ -145,7 +145,7 @@ class GenderTileState final : public ui::State<GenderTile> {
   void didUpdateWidget(const GenderTile& old) override {
     if (old.selected == widget().selected) return;
     const double target = widget().selected ? 1 : 0;
-    if (reducedMotion(context())) on_->setValue(target);
+    if (genderReducedMotion(context())) on_->setValue(target);
     else if (widget().selected) runtime::unawaited(on_->forward(), "gender card");
     else runtime::unawaited(on_->reverse(), "gender card");
   }
@@ -165,29 +165,29 @@ class GenderTileState final : public ui::State<GenderTile> {
              return curve->transform(std::clamp((ms - start) / length, 0.0, 1.0));
            };
            ui::WidgetList column{ui::Padding(
-               {.padding = ui::EdgeInsets::only(u(4), 0, u(4), u(10)),
+               {.padding = ui::EdgeInsets::only(genderSize(4), 0, genderSize(4), genderSize(10)),
                 .child = ui::Row(
                     {.children = {ui::Expanded({.child = ui::FittedBox(
                                                     {.fit = ui::BoxFit::scaleDown,
                                                      .alignment = ui::AlignmentDirectional::centerStart(),
                                                      .child = ui::Text(title, {.style = ui::TextStyle{.color = ui::Colors::white,
-                                                                                                      .fontSize = u(22),
+                                                                                                      .fontSize = genderSize(22),
                                                                                                       .fontWeight = ui::FontWeight::w600,
                                                                                                       .height = 1.2,
                                                                                                       .fontFamily = kOnboardingV9Font},
                                                                                .softWrap = false,
                                                                                .maxLines = 1})})}),
-                                  ui::SizedBox({.width = u(6)}),
+                                  ui::SizedBox({.width = genderSize(6)}),
                                   radio(phase(0, 200, ui::Curves::ease), phase(0, 350, radioCurve()))}})})};
            for (size_t j = 0; j < lines.size(); ++j) {
-             column.push_back(ui::SizedBox({.height = u(8)}));
+             column.push_back(ui::SizedBox({.height = genderSize(8)}));
              column.push_back(genderPillV9(lines[j], genderPillProgressV9(ms, static_cast<int>(j))));
            }
            return ui::Container(
-               {.padding = ui::EdgeInsets::only(u(12), u(18), u(12), u(14)),
+               {.padding = ui::EdgeInsets::only(genderSize(12), genderSize(18), genderSize(12), genderSize(14)),
                 .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy,
                                                 .border = ui::Border::all(ZandrelColor::apricot.withOpacity(phase(0, 250, ui::Curves::ease)), 2),
-                                                .borderRadius = ui::BorderRadius::circular(u(24))},
+                                                .borderRadius = ui::BorderRadius::circular(genderSize(24))},
                 .child = ui::Column({.children = std::move(column),
                                      .mainAxisSize = ui::MainAxisSize::min,
                                      .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
@@ -234,12 +234,12 @@ class GenderPageState final : public ui::State<OnboardingGenderPageV9> {
         {.children = {card(GenderV9::sister, l10n.onboardingV9GenderSister(),
                            {l10n.onboardingV9GenderSisterGreeting(), l10n.onboardingV9GenderMenstruation(),
                             l10n.onboardingV9GenderStreakFreeze()}),
-                      ui::SizedBox({.width = u(12)}),
+                      ui::SizedBox({.width = genderSize(12)}),
                       card(GenderV9::brother, l10n.onboardingV9GenderBrother(), {l10n.onboardingV9GenderBrotherGreeting()})},
          .crossAxisAlignment = ui::CrossAxisAlignment::stretch}));
     auto e = entrance();
     ui::WidgetList body{
-        ui::SizedBox({.height = u(5)}),
+        ui::SizedBox({.height = genderSize(5)}),
         OnboardingStatementV9({.words = statementWordsV9([&l10n](std::string_view h) { return l10n.onboardingV9GenderHeadline(h); },
                                                          l10n.onboardingV9GenderHighlight()),
                                .controller = e,
@@ -247,14 +247,14 @@ class GenderPageState final : public ui::State<OnboardingGenderPageV9> {
                                .delayMs = 0,
                                .emphasisDelayMs = 300,
                                .maxWidth = width - 48}),
-        ui::SizedBox({.height = u(14)}),
+        ui::SizedBox({.height = genderSize(14)}),
         OnboardingRiseInV9(e, 300, ui::Text(l10n.onboardingV9GenderBody(), {.style = onboardingSupportingStyleV9(), .textAlign = ui::TextAlign::start})),
-        ui::SizedBox({.height = u(32)}),
+        ui::SizedBox({.height = genderSize(32)}),
         OnboardingRiseInV9(e, 500, cards),
         ui::Spacer(),
-        ui::SizedBox({.height = u(24)})};
+        ui::SizedBox({.height = genderSize(24)})};
     return ui::Padding(
-        {.padding = ui::EdgeInsets::symmetric(u(24), 0),
+        {.padding = ui::EdgeInsets::symmetric(genderSize(24), 0),
          .child = ui::Column({.children = {ui::Expanded({.child = OnboardingFillOrScrollV9({.children = std::move(body),
                                                                                            .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
                                            OnboardingAnonymousNoteV9(),
@@ -277,7 +277,7 @@ class GenderPageState final : public ui::State<OnboardingGenderPageV9> {
     if (!widget().isSettled) return;
     auto e = entrance();
     if (e->isAnimating() || e->status() == ui::AnimationStatus::completed) return;
-    if (reducedMotion(context())) e->setValue(1);
+    if (genderReducedMotion(context())) e->setValue(1);
     else runtime::unawaited(e->forward(), "gender entrance");
   }
 

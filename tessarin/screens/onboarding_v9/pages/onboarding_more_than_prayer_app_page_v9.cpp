@@ -26,7 +26,7 @@ namespace {
 using Page = OnboardingMoreThanPrayerAppPageV9;
 using L = const AppLocalizations&;
 
-double u(double v) { return onboardingV9Size(v); }
+double moreThanSize(double v) { return onboardingV9Size(v); }
 double scale() { return onboardingV9Size(1); }
 
 struct Feature {
@@ -326,26 +326,26 @@ ui::WidgetPtr OnboardingMoreThanPrayerAppPageV9State::build(ui::BuildContext& co
                                    .child = wheel})});
   const double width = ui::MediaQuery::sizeOf(context).width;
   ui::WidgetPtr text = ui::Padding(
-      {.padding = ui::EdgeInsets::only(u(24), u(20), u(24), u(32)),
+      {.padding = ui::EdgeInsets::only(moreThanSize(24), moreThanSize(20), moreThanSize(24), moreThanSize(32)),
        .child = ui::Column({.children = {OnboardingStatementV9({.words = statementWordsV9([&l10n](std::string_view h) { return l10n.onboardingMoreThanPrayerAppHeadline(h); },
                                                                                           l10n.onboardingMoreThanPrayerAppHighlight()),
                                                                 .controller = e,
                                                                 .size = 50,
                                                                 .delayMs = 550,
                                                                 .emphasisDelayMs = 1400,
-                                                                .maxWidth = width - u(48)}),
-                                         ui::SizedBox({.height = u(16)}),
+                                                                .maxWidth = width - moreThanSize(48)}),
+                                         ui::SizedBox({.height = moreThanSize(16)}),
                                          OnboardingRiseInV9(e, 1200, ui::Text(l10n.onboardingMoreThanPrayerAppBody(),
                                                                               {.style = onboardingSupportingStyleV9(), .textAlign = ui::TextAlign::start}))},
                             .mainAxisSize = ui::MainAxisSize::min,
                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
   const auto next = widget().next;
-  return ui::Column({.children = {ui::Expanded({.child = ui::Column({.children = {ui::SizedBox({.height = u(7)}),
-                                                                                  ui::Flexible({.child = ui::ConstrainedBox({.constraints = ui::BoxConstraints{.maxHeight = u(410)},
+  return ui::Column({.children = {ui::Expanded({.child = ui::Column({.children = {ui::SizedBox({.height = moreThanSize(7)}),
+                                                                                  ui::Flexible({.child = ui::ConstrainedBox({.constraints = ui::BoxConstraints{.maxHeight = moreThanSize(410)},
                                                                                                                              .child = area})}),
                                                                                   text},
                                                                      .mainAxisAlignment = ui::MainAxisAlignment::spaceBetween})}),
-                                  ui::Padding({.padding = ui::EdgeInsets::symmetric(u(24), 0),
+                                  ui::Padding({.padding = ui::EdgeInsets::symmetric(moreThanSize(24), 0),
                                                .child = OnboardingButtonV9({.label = l10n.onboardingBismillah(), .onTap = [next] { if (next) next(); }})})},
                      .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
 }

@@ -43,7 +43,7 @@ namespace {
 
 using Point = OnboardingMosquePageV9::Point;
 
-double sz(double v) { return onboardingV9Size(v); }
+double mosqueSize(double v) { return onboardingV9Size(v); }
 
 constexpr double kHeaderHeight = 132;
 
@@ -94,9 +94,9 @@ ui::WidgetPtr toggleCircle(bool added) {
                                                         .border = added ? std::nullopt
                                                                         : std::optional(ui::Border::all(ui::Colors::white.withOpacity(0.5), 1.5)),
                                                         .shape = ui::BoxShape::circle},
-                        .width = sz(30),
-                        .height = sz(30),
-                        .child = ui::Center({.child = pillGlyph(added ? PillGlyph::check : PillGlyph::add, sz(14),
+                        .width = mosqueSize(30),
+                        .height = mosqueSize(30),
+                        .child = ui::Center({.child = pillGlyph(added ? PillGlyph::check : PillGlyph::add, mosqueSize(14),
                                                                 added ? OnboardingV9Colors::navy : ui::Colors::white)}),
                         .key = ui::Key(added ? "added" : "not_added")});
 }
@@ -111,8 +111,8 @@ struct CardArgs {
 
 ui::WidgetPtr mosqueCard(const CardArgs& c) {
   ui::TextStyle name{.color = c.selected ? OnboardingV9Colors::peach : ui::Colors::white,
-                     .fontSize = sz(16), .fontWeight = ui::FontWeight::w600, .height = 1.3, .fontFamily = kOnboardingV9Font};
-  ui::TextStyle sub{.color = ui::Colors::white.withOpacity(0.6), .fontSize = sz(13), .fontWeight = ui::FontWeight::w500,
+                     .fontSize = mosqueSize(16), .fontWeight = ui::FontWeight::w600, .height = 1.3, .fontFamily = kOnboardingV9Font};
+  ui::TextStyle sub{.color = ui::Colors::white.withOpacity(0.6), .fontSize = mosqueSize(13), .fontWeight = ui::FontWeight::w500,
                     .height = 1.4, .fontFamily = kOnboardingV9Font};
   ui::WidgetList lines{ui::Text(c.name, {.style = name, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1})};
   if (!c.subtitle.empty()) lines.push_back(ui::Text(c.subtitle, {.style = sub, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1}));
@@ -128,12 +128,12 @@ ui::WidgetPtr mosqueCard(const CardArgs& c) {
                  .child = ui::Center({.child = ui::AnimatedSwitcher({.child = toggleCircle(c.added), .duration = change})})}),
             .key = ui::Key("onboarding_mosque_toggle_" + c.id)})});
   ui::WidgetPtr card = ui::Container(
-      {.padding = ui::EdgeInsets::symmetric(sz(12), 0),
+      {.padding = ui::EdgeInsets::symmetric(mosqueSize(12), 0),
        .decoration = ui::BoxDecoration{.color = ZandrelColor::midnightNavy,
                                        .border = ui::Border::all(c.selected ? OnboardingV9Colors::peach : ui::Colors::white.withOpacity(0.06),
                                                                  c.selected ? 2 : 1),
-                                       .borderRadius = ui::BorderRadius::circular(sz(16))},
-       .height = sz(76),
+                                       .borderRadius = ui::BorderRadius::circular(mosqueSize(16))},
+       .height = mosqueSize(76),
        .child = ui::Row({.children = {ui::Expanded({.child = ui::Column({.children = std::move(lines),
                                                                         .mainAxisAlignment = ui::MainAxisAlignment::center,
                                                                         .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
@@ -168,7 +168,7 @@ class SearchFieldState final : public ui::State<SearchField> {
     const auto& a = widget().args;
     bool focused = a.focus->hasFocus();
     ui::Color mark = focused ? OnboardingV9Colors::coral : ui::Colors::white.withOpacity(0.55);
-    ui::TextStyle text{.color = ui::Colors::white, .fontSize = sz(15), .fontWeight = ui::FontWeight::w500, .fontFamily = kOnboardingV9Font};
+    ui::TextStyle text{.color = ui::Colors::white, .fontSize = mosqueSize(15), .fontWeight = ui::FontWeight::w500, .fontFamily = kOnboardingV9Font};
     ui::TextStyle hint = text;
     hint.color = ui::Colors::white.withOpacity(0.55);
     ui::WidgetPtr clear;
@@ -180,25 +180,25 @@ class SearchFieldState final : public ui::State<SearchField> {
                                                            .behavior = ui::HitTestBehavior::opaque,
                                                            .child = ui::SizedBox({.width = 40, .height = 40,
                                                                                   .child = ui::Center({.child = pillGlyph(
-                                                                                                           PillGlyph::add, sz(14),
+                                                                                                           PillGlyph::add, mosqueSize(14),
                                                                                                            ui::Colors::white.withOpacity(0.7))})}),
                                                            .key = ui::Key("onboarding_mosque_search_clear")})});
       clear = ui::Transform({.transform = ui::Transform2D::rotation(std::numbers::pi / 4), .alignment = ui::Alignment::center(),
                              .child = clear});
     }
     return ui::SizedBox(
-        {.height = sz(48),
+        {.height = mosqueSize(48),
          .child = ui::TextField({.controller = a.controller,
                                  .focusNode = a.focus,
                                  .decoration = {.hintText = l10n.onboardingMosqueSearchHint(),
                                                 .hintStyle = hint,
                                                 .prefixIcon = ui::ExcludeSemantics(
-                                                    {.child = ui::Padding({.padding = ui::EdgeInsets::symmetric(sz(12), 0),
-                                                                           .child = pillGlyph(PillGlyph::location, sz(20) * 0 + sz(18), mark)})}),
+                                                    {.child = ui::Padding({.padding = ui::EdgeInsets::symmetric(mosqueSize(12), 0),
+                                                                           .child = pillGlyph(PillGlyph::location, mosqueSize(20) * 0 + mosqueSize(18), mark)})}),
                                                 .suffixIcon = clear,
                                                 .filled = true,
                                                 .fillColor = ZandrelColor::midnightNavy,
-                                                .borderRadius = ui::BorderRadius::circular(sz(24)),
+                                                .borderRadius = ui::BorderRadius::circular(mosqueSize(24)),
                                                 .borderColor = focused ? OnboardingV9Colors::coral : ui::Colors::white.withOpacity(0.08)},
                                  .style = text,
                                  .textInputAction = ui::TextInputAction::search,
@@ -481,7 +481,7 @@ ui::WidgetPtr MosquePageState::sheet(ui::BuildContext& context, double height, d
     std::string subtitle;
     for (const auto& p : parts) subtitle += (subtitle.empty() ? "" : " · ") + p;
     int index = int(i);
-    if (i > 0) list.push_back(ui::SizedBox({.height = sz(12)}));
+    if (i > 0) list.push_back(ui::SizedBox({.height = mosqueSize(12)}));
     list.push_back(CardArrival(arrivingNow,
                                mosqueCard({.name = m.displayName(),
                                            .subtitle = subtitle,
@@ -496,7 +496,7 @@ ui::WidgetPtr MosquePageState::sheet(ui::BuildContext& context, double height, d
                                ui::Key("onboarding_mosque_" + m.id)));
   }
   double keyboard = ui::MediaQuery::viewInsetsOf(context).bottom;
-  double bottom = std::max(OnboardingFloatingFooterV9::scrollPadding(false), keyboard + sz(16));
+  double bottom = std::max(OnboardingFloatingFooterV9::scrollPadding(false), keyboard + mosqueSize(16));
   ui::WidgetPtr header = ui::GestureDetector(
       {.onVerticalDragUpdate = [this, height, maxExtent](const ui::DragUpdateDetails& d) {
          extent_->setValue(std::clamp(extent_->value() - d.delta.dy / height, OnboardingMosquePageV9::kSheetMin, maxExtent));
@@ -509,26 +509,26 @@ ui::WidgetPtr MosquePageState::sheet(ui::BuildContext& context, double height, d
        },
        .behavior = ui::HitTestBehavior::opaque,
        .child = ui::SizedBox(
-           {.height = sz(kHeaderHeight),
+           {.height = mosqueSize(kHeaderHeight),
             .child = ui::Column(
-                {.children = {ui::SizedBox({.height = sz(10)}),
+                {.children = {ui::SizedBox({.height = mosqueSize(10)}),
                               ui::Container({.decoration = ui::BoxDecoration{.color = ui::Colors::white.withOpacity(0.3),
                                                                               .borderRadius = ui::BorderRadius::circular(10)},
-                                             .width = sz(40),
-                                             .height = sz(5)}),
-                              ui::SizedBox({.height = sz(14)}),
+                                             .width = mosqueSize(40),
+                                             .height = mosqueSize(5)}),
+                              ui::SizedBox({.height = mosqueSize(14)}),
                               ui::Semantics({.header = true,
                                              .child = ui::Text(title(l10n, cards.size()),
                                                                {.style = ui::TextStyle{.color = ui::Colors::white,
-                                                                                       .fontSize = sz(18),
+                                                                                       .fontSize = mosqueSize(18),
                                                                                        .fontWeight = ui::FontWeight::w600,
                                                                                        .height = 1.2,
                                                                                        .fontFamily = kOnboardingV9Font},
                                                                 .textAlign = ui::TextAlign::center,
                                                                 .maxLines = 1,
                                                                 .key = ui::Key("onboarding_mosque_title")})}),
-                              ui::SizedBox({.height = sz(14)}),
-                              ui::Padding({.padding = ui::EdgeInsets::symmetric(sz(24), 0),
+                              ui::SizedBox({.height = mosqueSize(14)}),
+                              ui::Padding({.padding = ui::EdgeInsets::symmetric(mosqueSize(24), 0),
                                            .child = SearchField({.controller = &query_,
                                                                  .focus = &focus_,
                                                                  .onChanged = [this](const std::string&) { onQueryChanged(); },
@@ -537,12 +537,12 @@ ui::WidgetPtr MosquePageState::sheet(ui::BuildContext& context, double height, d
        .key = ui::Key("onboarding_mosque_sheet_header")});
   return ui::Container(
       {.decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
-                                       .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(sz(28)), ui::Radius::circular(0)),
+                                       .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(mosqueSize(28)), ui::Radius::circular(0)),
                                        .boxShadow = {ui::BoxShadow{.color = ui::Colors::black.withAlpha(0x66), .blurRadius = 8}}},
        .child = ui::Column(
            {.children = {header,
                          ui::Expanded({.child = ui::SingleChildScrollView(
-                                           {.padding = ui::EdgeInsets::only(sz(24), sz(4), sz(24), bottom),
+                                           {.padding = ui::EdgeInsets::only(mosqueSize(24), mosqueSize(4), mosqueSize(24), bottom),
                                             .child = ui::Column({.children = std::move(list),
                                                                  .crossAxisAlignment = ui::CrossAxisAlignment::stretch}),
                                             .key = ui::Key("onboarding_mosque_list")})})}})});
@@ -552,7 +552,7 @@ ui::WidgetPtr MosquePageState::build(ui::BuildContext& context) {
   const auto& l10n = *AppLocalizations::of(context);
   double pageHeight = ui::MediaQuery::sizeOf(context).height;
   // The status bar and the stage's chrome over this edge-to-edge page (onboardingV9ChromeHeight).
-  double chromeInset = ui::MediaQuery::paddingOf(context).top + sz(52);
+  double chromeInset = ui::MediaQuery::paddingOf(context).top + mosqueSize(52);
   double maxExtent = std::max(OnboardingMosquePageV9::kSheetMin, 1 - chromeInset / std::max(pageHeight, 1.0));
   bool reduce = reduceMotion();
   std::vector<MasjidSummary> all = shownNow();
@@ -579,7 +579,7 @@ ui::WidgetPtr MosquePageState::build(ui::BuildContext& context) {
                                     .pillForeground = ui::Colors::white,
                                     .pinColor = ui::Colors::white,
                                     .pinGlyphColor = OnboardingV9Colors::navy,
-                                    .controlsTopInset = chromeInset + sz(4),
+                                    .controlsTopInset = chromeInset + mosqueSize(4),
                                     .fitBottomInset = 0.42 * pageHeight,
                                     .touchTop = chromeInset,
                                     .touchBottom = sheetVisible ? pageHeight * sheetExtent_ : pageHeight,
@@ -587,7 +587,7 @@ ui::WidgetPtr MosquePageState::build(ui::BuildContext& context) {
                                     .key = ui::Key("onboarding_mosque_map")}));
   }
   layers.push_back(ui::Positioned(
-      {.left = 0.0, .top = 0.0, .right = 0.0, .height = chromeInset + sz(28),
+      {.left = 0.0, .top = 0.0, .right = 0.0, .height = chromeInset + mosqueSize(28),
        .child = ui::IgnorePointer({.child = ui::DecoratedBox(
                                        {.decoration = ui::BoxDecoration{
                                             .gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
@@ -610,7 +610,7 @@ ui::WidgetPtr MosquePageState::build(ui::BuildContext& context) {
   layers.push_back(ui::Positioned(
       {.left = 0.0, .right = 0.0, .bottom = 0.0,
        .child = OnboardingFloatingFooterV9({ui::Padding(
-           {.padding = ui::EdgeInsets::symmetric(sz(24), 0),
+           {.padding = ui::EdgeInsets::symmetric(mosqueSize(24), 0),
             .child = OnboardingButtonV9({.label = l10n.onboardingNext(), .onTap = [this] { goOn(); },
                                          .key = ui::Key("onboarding_mosque_next")})})})}));
   return ui::ColoredBox({.color = OnboardingV9Colors::navy,

@@ -32,7 +32,7 @@
 namespace tessarin {
 namespace {
 
-double sz(double v) { return onboardingV9Size(v); }
+double previewSheetSize(double v) { return onboardingV9Size(v); }
 
 
 ui::WidgetPtr secondaryAction(const std::string& label, std::function<void()> onTap, ui::Color color, const std::string& key) {
@@ -40,10 +40,10 @@ ui::WidgetPtr secondaryAction(const std::string& label, std::function<void()> on
       {.label = label, .button = true, .onTap = onTap, .excludeSemantics = true,
        .child = ui::GestureDetector({.onTap = onTap,
                                      .behavior = ui::HitTestBehavior::opaque,
-                                     .child = ui::SizedBox({.height = sz(40),
+                                     .child = ui::SizedBox({.height = previewSheetSize(40),
                                                             .child = ui::Center({.child = ui::Text(
                                                                                      label, {.style = ui::TextStyle{.color = color,
-                                                                                                                    .fontSize = sz(16),
+                                                                                                                    .fontSize = previewSheetSize(16),
                                                                                                                     .fontWeight = ui::FontWeight::w600,
                                                                                                                     .fontFamily = kOnboardingV9Font},
                                                                                              .maxLines = 1})})}),
@@ -83,13 +83,13 @@ class PreviewState final : public ui::State<OnboardingMosquePreviewSheetV9> {
                                        .focus = true,
                                        .userPosition = a.userPosition,
                                        .isNight = true,
-                                       .fadeTo = ui::Color::lerp(ZandrelColor::nightModeTopOfGradient, ZandrelColor::sheetNavy, std::clamp((sz(190) / h - 0.3) / 0.3, 0.0, 1.0)),
+                                       .fadeTo = ui::Color::lerp(ZandrelColor::nightModeTopOfGradient, ZandrelColor::sheetNavy, std::clamp((previewSheetSize(190) / h - 0.3) / 0.3, 0.0, 1.0)),
                                        .pillBackground = MasjidMapHeader::pillBackground(true),
                                        .pillForeground = ui::Colors::white,
                                        .pinColor = ui::Colors::white,
                                        .pinGlyphColor = OnboardingV9Colors::navy,
                                        .showsDirectionsControl = true,
-                                       .height = sz(190),
+                                       .height = previewSheetSize(190),
                                        .key = ui::Key("onboarding_masjid_map_" + a.mosque.id)});
     int64_t today = AdditionalPrayersService::calendarStartIndex();
     bool afterSunset = SolarDayNight::isAfterSunsetAt(a.mosque.timezone, a.mosque.lat, a.mosque.lng);
@@ -101,11 +101,11 @@ class PreviewState final : public ui::State<OnboardingMosquePreviewSheetV9> {
                                                                     .isIslamicNight = afterSunset,
                                                                     .hideIndicator = true})},
                                       .mainAxisSize = ui::MainAxisSize::min});
-    double actionsHeight = OnboardingButtonV9::slotHeight() + 36 + sz(40) + padding.bottom / 2;
+    double actionsHeight = OnboardingButtonV9::slotHeight() + 36 + previewSheetSize(40) + padding.bottom / 2;
     ui::WidgetPtr body = ui::SingleChildScrollView(
-        {.padding = ui::EdgeInsets::only(sz(20), 0, sz(20), actionsHeight),
-         .child = ui::Column({.children = {ui::SizedBox({.height = sz(8)}), dates, ui::SizedBox({.height = sz(18)}), times(context, l10n, now),
-                                           ui::SizedBox({.height = sz(16)})},
+        {.padding = ui::EdgeInsets::only(previewSheetSize(20), 0, previewSheetSize(20), actionsHeight),
+         .child = ui::Column({.children = {ui::SizedBox({.height = previewSheetSize(8)}), dates, ui::SizedBox({.height = previewSheetSize(18)}), times(context, l10n, now),
+                                           ui::SizedBox({.height = previewSheetSize(16)})},
                               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
     ui::WidgetList secondary;
     if (epoch_) {
@@ -122,7 +122,7 @@ class PreviewState final : public ui::State<OnboardingMosquePreviewSheetV9> {
     // foot; the times scroll under it (their list reserves the actions' height, so that its
     // last row scrolls clear of them).
     ui::WidgetPtr actions = ui::Container(
-        {.padding = ui::EdgeInsets::only(sz(24), 36, sz(24), padding.bottom / 2),
+        {.padding = ui::EdgeInsets::only(previewSheetSize(24), 36, previewSheetSize(24), padding.bottom / 2),
          .decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                                          .end = ui::Alignment::bottomCenter(),
                                                                          .colors = {ZandrelColor::sheetNavy.withOpacity(0),
@@ -140,7 +140,7 @@ class PreviewState final : public ui::State<OnboardingMosquePreviewSheetV9> {
                                                                         .end = ui::Alignment::bottomCenter(),
                                                                         .colors = {ZandrelColor::nightModeTopOfGradient, ZandrelColor::sheetNavy},
                                                                         .stops = {0.3, 0.6}},
-                                         .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(sz(15)), ui::Radius::circular(0))},
+                                         .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(previewSheetSize(15)), ui::Radius::circular(0))},
          .height = h,
          .clipBehavior = ui::Clip::antiAlias,
          .child = ui::Column({.children = {map, ui::Expanded({.child = ui::Stack({.children = {body, ui::Positioned({.left = 0.0,
@@ -165,14 +165,14 @@ class PreviewState final : public ui::State<OnboardingMosquePreviewSheetV9> {
                          .mainAxisSize = ui::MainAxisSize::min});
     }
     if (!day_) {
-      return ui::SizedBox({.height = sz(400),
+      return ui::SizedBox({.height = previewSheetSize(400),
                            .child = ui::Center({.child = ui::Semantics({.label = l10n.masjidTimesLoading(),
                                                                         .liveRegion = true,
                                                                         .child = ui::raster::VectorAnimationView(
                                                                             {.asset = OnboardingMosquePreviewSheetV9::kLoaderAsset,
                                                                              .progress = loader_,
-                                                                             .width = sz(96),
-                                                                             .height = sz(96)})})})});
+                                                                             .width = previewSheetSize(96),
+                                                                             .height = previewSheetSize(96)})})})});
     }
     auto* prayers = ui::maybeRead<PrayerTimeManager>(context);
     bool military = PrayerTimeManager::militaryTimeDebugOverride().value_or(prayers && prayers->militaryTime());

@@ -35,7 +35,7 @@
 namespace tessarin {
 namespace {
 
-double sz(double v) { return onboardingV9Size(v); }
+double radarSize(double v) { return onboardingV9Size(v); }
 
 constexpr ui::Color kLabelGrey{0xFF9AA6BC};
 
@@ -241,8 +241,8 @@ class RadarDemoState final : public ui::State<OnboardingMosqueRadarPageV9> {
                                         },
                                         .key = ui::Key("mosque_radar_demo")})})})});
     });
-    ui::TextStyle head{.color = ui::Colors::white, .fontSize = sz(34), .fontWeight = ui::FontWeight::w500,
-                       .letterSpacing = -0.025 * sz(34), .height = 1.2, .fontFamily = kOnboardingV9Font};
+    ui::TextStyle head{.color = ui::Colors::white, .fontSize = radarSize(34), .fontWeight = ui::FontWeight::w500,
+                       .letterSpacing = -0.025 * radarSize(34), .height = 1.2, .fontFamily = kOnboardingV9Font};
     ui::TextStyle lead = head;
     lead.color = ui::Colors::white.withOpacity(0.5);
     auto headline = std::make_shared<ui::TextSpan>(
@@ -250,16 +250,16 @@ class RadarDemoState final : public ui::State<OnboardingMosqueRadarPageV9> {
         std::vector<ui::InlineSpanPtr>{std::make_shared<ui::TextSpan>(l10n.onboardingV9MosqueRadarHeadlineLead() + "\n", lead),
                                        std::make_shared<ui::TextSpan>(l10n.onboardingV9MosqueRadarHeadlineTail())});
     return ui::Padding(
-        {.padding = ui::EdgeInsets::symmetric(sz(24), 0),
+        {.padding = ui::EdgeInsets::symmetric(radarSize(24), 0),
          .child = ui::Column(
-             {.children = {ui::SizedBox({.height = sz(12)}), ui::Expanded({.child = demo}), ui::SizedBox({.height = sz(16)}),
-                           ui::Semantics({.header = true, .child = ui::Text::rich(headline)}), ui::SizedBox({.height = sz(12)}),
+             {.children = {ui::SizedBox({.height = radarSize(12)}), ui::Expanded({.child = demo}), ui::SizedBox({.height = radarSize(16)}),
+                           ui::Semantics({.header = true, .child = ui::Text::rich(headline)}), ui::SizedBox({.height = radarSize(12)}),
                            ui::Text(l10n.onboardingV9MosqueRadarSubtitle(),
                                     {.style = ui::TextStyle{.color = ui::Colors::white.withOpacity(0.72),
-                                                            .fontSize = sz(16),
+                                                            .fontSize = radarSize(16),
                                                             .height = 1.55,
                                                             .fontFamily = kOnboardingV9Font}}),
-                           ui::SizedBox({.height = sz(32)}),
+                           ui::SizedBox({.height = radarSize(32)}),
                            OnboardingButtonV9({.label = l10n.onboardingNext(), .onTap = widget().onNext,
                                                .key = ui::Key("onboarding_mosque_radar_next")})},
               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
@@ -319,9 +319,9 @@ class RadarQuestionState final : public ui::State<OnboardingMosqueRadarQuestionP
                                      .key = ui::Key(i == 0 ? "mosque_radar_answer_yes" : "mosque_radar_answer_no")});
     };
     return ui::Padding(
-        {.padding = ui::EdgeInsets::symmetric(sz(24), 0),
+        {.padding = ui::EdgeInsets::symmetric(radarSize(24), 0),
          .child = ui::Column(
-             {.children = {ui::SizedBox({.height = sz(10)}),
+             {.children = {ui::SizedBox({.height = radarSize(10)}),
                            ui::Semantics({.header = true,
                                           .child = ui::Text(l10n.onboardingV9MosqueRadarQuestion(),
                                                             {.style = ui::TextStyle{.color = ui::Colors::white,
@@ -340,7 +340,7 @@ class RadarQuestionState final : public ui::State<OnboardingMosqueRadarQuestionP
                                                                         .child = RadarIcon(ZandrelColor::peach, 120,
                                                                                            ui::Key("mosque_radar_icon"), !still),
                                                                         .key = ui::Key("mosque_radar_icon_fade")})})})}),
-                           ui::SizedBox({.height = sz(12)}),
+                           ui::SizedBox({.height = radarSize(12)}),
                            OnboardingButtonV9({.label = l10n.onboardingNext(),
                                                .onTap = answer_ ? widget().onNext : std::function<void()>{},
                                                .enabled = answer_.has_value(),

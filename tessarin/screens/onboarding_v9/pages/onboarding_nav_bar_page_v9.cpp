@@ -30,8 +30,8 @@ using onboarding_v9::demoHaptic;
 
 namespace {
 
-double u(double v) { return onboardingV9Size(v); }
-core::Duration ms(int v) { return core::Duration::milliseconds(v); }
+double navBarSize(double v) { return onboardingV9Size(v); }
+core::Duration navBarMs(int v) { return core::Duration::milliseconds(v); }
 
 struct OptionRow {
   OnboardingTabV9 tab;
@@ -43,7 +43,7 @@ struct OptionRow {
 
 // The 22 check circle: coral with a navy mark when selected, a faint ring otherwise.
 ui::WidgetPtr checkCircle(bool selected, core::Duration duration) {
-  const double d = u(22);
+  const double d = navBarSize(22);
   return ui::TweenAnimationBuilder<double>(
       {.tween = ui::Tween<double>(selected ? 1.0 : 0.0, selected ? 1.0 : 0.0),
        .duration = duration,
@@ -64,9 +64,9 @@ ui::WidgetPtr checkCircle(bool selected, core::Duration duration) {
 
 ui::WidgetPtr optionRow(const OptionRow& r) {
   const bool enabled = r.selected || r.canAdd;
-  const double minHeight = std::clamp(u(56), 48.0, 84.0);
+  const double minHeight = std::clamp(navBarSize(56), 48.0, 84.0);
   ui::WidgetPtr content = ui::Row(
-      {.children = {onboardingTabIconV9(r.tab, ui::Colors::white.withOpacity(0.95)), ui::SizedBox({.width = u(12)}),
+      {.children = {onboardingTabIconV9(r.tab, ui::Colors::white.withOpacity(0.95)), ui::SizedBox({.width = navBarSize(12)}),
                     ui::Expanded({.child = ui::Text(r.name, {.style = ui::TextStyle{.color = ui::Colors::white.withOpacity(0.95),
                                                                                    .fontSize = Dimensions::fontSize14(),
                                                                                    .fontWeight = ui::FontWeight::w500,
@@ -100,7 +100,7 @@ class NavBarPageState final : public ui::State<OnboardingNavBarPageV9> {
     const bool reduced = ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
     const auto& c = choice();
     const bool shown = widget().isSettled || reduced;
-    auto d = [reduced](int v) { return reduced ? core::Duration::zero() : ms(v); };
+    auto d = [reduced](int v) { return reduced ? core::Duration::zero() : navBarMs(v); };
 
     ui::WidgetList rows;
     bool first = true;
@@ -118,7 +118,7 @@ class NavBarPageState final : public ui::State<OnboardingNavBarPageV9> {
       first = false;
     }
     ui::WidgetPtr card = ui::ClipRRect(
-        {.borderRadius = ui::BorderRadius::circular(u(16)),
+        {.borderRadius = ui::BorderRadius::circular(navBarSize(16)),
          .child = ui::ColoredBox({.color = OnboardingV9Colors::midnightNavy,
                                   .child = ui::Column({.children = std::move(rows),
                                                        .mainAxisSize = ui::MainAxisSize::min,
@@ -142,14 +142,14 @@ class NavBarPageState final : public ui::State<OnboardingNavBarPageV9> {
                                                                                               .fontWeight = ui::FontWeight::w600,
                                                                                               .height = 1.2,
                                                                                               .fontFamily = kOnboardingV9Font}})}),
-        ui::SizedBox({.height = u(10)}),
+        ui::SizedBox({.height = navBarSize(10)}),
         ui::Text(l10n.onboardingNavBarPickBody(), {.style = onboardingSupportingStyleV9()}),
-        ui::SizedBox({.height = u(32)}),
+        ui::SizedBox({.height = navBarSize(32)}),
         card,
-        ui::SizedBox({.height = u(24)})};
+        ui::SizedBox({.height = navBarSize(24)})};
     return ui::Padding(
-        {.padding = ui::EdgeInsets::symmetric(u(24), 0),
-         .child = ui::Column({.children = {phone, ui::SizedBox({.height = u(36)}),
+        {.padding = ui::EdgeInsets::symmetric(navBarSize(24), 0),
+         .child = ui::Column({.children = {phone, ui::SizedBox({.height = navBarSize(36)}),
                                            ui::Expanded({.child = OnboardingFillOrScrollV9({.children = std::move(body),
                                                                                            .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
                                            OnboardingButtonV9({.label = l10n.onboardingNext(), .onTap = [this] { handleNext(); }})},

@@ -24,7 +24,7 @@ double habitGraphHeightV9(double width, double height) { return std::min(width *
 
 namespace {
 
-double u(double v) { return onboardingV9Size(v); }
+double outcomesSize(double v) { return onboardingV9Size(v); }
 
 class HabitOutcomeState final : public ui::State<OnboardingPrayerHabitOutcomePageV9>, public onboarding_v9::HabitOutcomeProbed {
  public:
@@ -57,9 +57,9 @@ class HabitOutcomeState final : public ui::State<OnboardingPrayerHabitOutcomePag
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
     auto lead = ui::TextStyle{.color = ui::Colors::white.withOpacity(0.5),
-                              .fontSize = u(30),
+                              .fontSize = outcomesSize(30),
                               .fontWeight = ui::FontWeight::w500,
-                              .letterSpacing = -0.025 * u(30),
+                              .letterSpacing = -0.025 * outcomesSize(30),
                               .height = 1.2,
                               .fontFamily = kOnboardingV9Font};
     auto rest = lead;
@@ -74,8 +74,8 @@ class HabitOutcomeState final : public ui::State<OnboardingPrayerHabitOutcomePag
       const double width = box.maxWidth;
       const double height = onboarding_v9::habitGraphHeightV9(width, pageHeight_);
       return ui::Container(
-          {.padding = ui::EdgeInsets::symmetric(0, u(12)),
-           .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy, .borderRadius = ui::BorderRadius::circular(u(24))},
+          {.padding = ui::EdgeInsets::symmetric(0, outcomesSize(12)),
+           .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy, .borderRadius = ui::BorderRadius::circular(outcomesSize(24))},
            .child = ui::raster::VectorAnimationView({.asset = OnboardingPrayerHabitOutcomePageV9::kGraphAsset,
                                                      .progress = graph_,
                                                      .width = width,
@@ -86,8 +86,8 @@ class HabitOutcomeState final : public ui::State<OnboardingPrayerHabitOutcomePag
     ui::WidgetPtr bottom = ctaVisible_ ? ui::WidgetPtr(OnboardingButtonV9({.label = l10n.onboardingImReady(), .onTap = widget().next}))
                                        : ui::WidgetPtr(ui::SizedBox({.height = OnboardingButtonV9::slotHeight()}));
     ui::WidgetPtr page = ui::Padding(
-        {.padding = ui::EdgeInsets::symmetric(u(24), 0),
-         .child = ui::Column({.children = {ui::SizedBox({.height = u(5)}), headline, ui::Spacer(3), graph,
+        {.padding = ui::EdgeInsets::symmetric(outcomesSize(24), 0),
+         .child = ui::Column({.children = {ui::SizedBox({.height = outcomesSize(5)}), headline, ui::Spacer(3), graph,
                                            ui::Spacer(3), bottom},
                               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
     page = ui::LayoutBuilder([this, page](ui::BuildContext&, const ui::BoxConstraints& box) -> ui::WidgetPtr {

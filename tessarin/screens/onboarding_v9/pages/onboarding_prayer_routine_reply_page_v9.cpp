@@ -31,11 +31,11 @@ using namespace onboarding_v9;
 
 constexpr ui::Color kLabel = ui::Colors::white.withAlpha(0xB8);
 
-double u(double v) { return onboardingV9Size(v); }
-bool reducedMotion(ui::BuildContext& c) { return ui::MediaQuery::maybeOf(c) && ui::MediaQuery::disableAnimationsOf(c); }
+double replySize(double v) { return onboardingV9Size(v); }
+bool replyReducedMotion(ui::BuildContext& c) { return ui::MediaQuery::maybeOf(c) && ui::MediaQuery::disableAnimationsOf(c); }
 
-ui::TextStyle poppins(double size, ui::FontWeight weight, double height, ui::Color color) {
-  return ui::TextStyle{.color = color, .fontSize = u(size), .fontWeight = weight, .height = height, .fontFamily = kOnboardingV9Font};
+ui::TextStyle replyPoppins(double size, ui::FontWeight weight, double height, ui::Color color) {
+  return ui::TextStyle{.color = color, .fontSize = replySize(size), .fontWeight = weight, .height = height, .fontFamily = kOnboardingV9Font};
 }
 
 struct Looks {
@@ -65,26 +65,26 @@ class ReplyPageState final : public ui::State<OnboardingPrayerRoutineReplyPageV9
     auto headline = onTime ? std::function<std::string(std::string_view)>([&l10n](std::string_view h) { return l10n.onboardingV9RoutineFullHeadline(h); })
                            : std::function<std::string(std::string_view)>([&l10n](std::string_view h) { return l10n.onboardingV9RoutineGrowHeadline(h); });
     ui::WidgetList column = {
-        ui::SizedBox({.height = u(24)}),
+        ui::SizedBox({.height = replySize(24)}),
         SplitHeadline({.message = headline,
                        .highlight = onTime ? l10n.onboardingV9RoutineFullHighlight() : l10n.onboardingV9RoutineGrowHighlight(),
                        .entrance = entrance,
                        .size = 34}),
-        ui::SizedBox({.height = u(28)}),
+        ui::SizedBox({.height = replySize(28)}),
         ui::Spacer(),
         OnboardingRiseInV9(entrance, 400, ui::AnimatedBuilder({.listenable = ui::Listenable(fill_), .builder = [this](ui::BuildContext& c, const ui::WidgetPtr&) {
                              return weekGrid(c);
                            }})),
-        ui::SizedBox({.height = u(24)}),
+        ui::SizedBox({.height = replySize(24)}),
         OnboardingRiseInV9(entrance, 550, captionSwap(l10n)),
         ui::Spacer(),
-        ui::SizedBox({.height = u(24)}),
+        ui::SizedBox({.height = replySize(24)}),
         OnboardingRiseInV9(entrance, 650, ui::Text(sub(l10n), {.style = onboardingSupportingStyleV9(), .textAlign = ui::TextAlign::center})),
-        ui::SizedBox({.height = u(24)}),
+        ui::SizedBox({.height = replySize(24)}),
         ui::Spacer(),
-        ui::SizedBox({.height = u(20)})};
+        ui::SizedBox({.height = replySize(20)})};
     const auto next = widget().next;
-    return ui::Padding({.padding = ui::EdgeInsets::symmetric(u(24), 0),
+    return ui::Padding({.padding = ui::EdgeInsets::symmetric(replySize(24), 0),
                         .child = ui::Column({.children = {ui::Expanded({.child = OnboardingFillOrScrollV9(
                                                                             {.children = std::move(column),
                                                                              .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
@@ -96,7 +96,7 @@ class ReplyPageState final : public ui::State<OnboardingPrayerRoutineReplyPageV9
 
  private:
   void startIfLanded() {
-    const bool reduced = reducedMotion(context());
+    const bool reduced = replyReducedMotion(context());
     if (!entrance_.startIfLanded(widget().isSettled, reduced)) return;
     onLanded(reduced);
   }
@@ -148,37 +148,37 @@ class ReplyPageState final : public ui::State<OnboardingPrayerRoutineReplyPageV9
     const Looks looks = onTime ? Looks{42, 24, 26} : Looks{50, 28, 30};
     const auto& narrow = platform::narrowWeekdayNames(ui::Localizations::localeOf(context).toLanguageTag());
     const auto labelCell = [&](const std::string& text, ui::TextStyle style) {
-      return ui::SizedBox({.width = u(64),
+      return ui::SizedBox({.width = replySize(64),
                            .child = ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                                                .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
                                                                        .alignment = ui::AlignmentDirectional::centerStart(),
                                                                        .child = ui::Text(text, {.style = style, .softWrap = false, .maxLines = 1})})})});
     };
-    ui::WidgetList header = {ui::SizedBox({.width = u(64)})};
+    ui::WidgetList header = {ui::SizedBox({.width = replySize(64)})};
     for (int d = 0; d < 7; ++d) {
       const std::string& name = narrow.size() == 7 ? narrow[(d + 1) % 7] : std::string();  // Sunday first
-      header.push_back(ui::Expanded({.child = ui::Center({.child = ui::Text(name, {.style = poppins(12, ui::FontWeight::w400, 1.2, kLabel),
+      header.push_back(ui::Expanded({.child = ui::Center({.child = ui::Text(name, {.style = replyPoppins(12, ui::FontWeight::w400, 1.2, kLabel),
                                                                                    .maxLines = 1})})}));
     }
-    ui::WidgetList rows = {ui::SizedBox({.height = u(looks.header), .child = ui::Row({.children = std::move(header)})})};
+    ui::WidgetList rows = {ui::SizedBox({.height = replySize(looks.header), .child = ui::Row({.children = std::move(header)})})};
     const std::array<std::string, 5> prayers{l10n.fajr(), l10n.dhuhr(), l10n.asr(), l10n.maghrib(), l10n.isha()};
     const auto row = [&](const std::string& label, ui::TextStyle style, const std::function<DotLook(int)>& look) {
       ui::WidgetList cells = {labelCell(label, style)};
       for (int d = 0; d < 7; ++d)
-        cells.push_back(ui::Expanded({.child = ui::SizedBox({.height = u(looks.cell), .child = ui::Center({.child = dotMark(look(d), u(looks.mark))})})}));
+        cells.push_back(ui::Expanded({.child = ui::SizedBox({.height = replySize(looks.cell), .child = ui::Center({.child = dotMark(look(d), replySize(looks.mark))})})}));
       return ui::Row({.children = std::move(cells)});
     };
     const auto& pattern = OnboardingPrayerRoutineReplyPageV9::pattern();
     for (int p = 0; p < 5; ++p)
-      rows.push_back(row(prayers[p], poppins(13, ui::FontWeight::w400, 1.2, kLabel), [&](int d) {
+      rows.push_back(row(prayers[p], replyPoppins(13, ui::FontWeight::w400, 1.2, kLabel), [&](int d) {
         return DotLook::between(DotLook::of(OnboardingPrayerRoutineReplyPageV9::markFor(routine_, pattern[p][d]), 3), {.fill = ZandrelColor::coral},
                                 progress(d));
       }));
     if (onTime) {
-      rows.push_back(ui::SizedBox({.height = u(8)}));
+      rows.push_back(ui::SizedBox({.height = replySize(8)}));
       const DotLook ring{.fill = ZandrelColor::apricot.withAlpha(0x00), .ringWidth = 1.5, .ring = ZandrelColor::apricot.withAlpha(0x73)};
       for (const auto& label : {l10n.onboardingV9RoutineSunnah(), l10n.onboardingV9RoutineWitr(), l10n.onboardingV9RoutineTahajjud()})
-        rows.push_back(row(label, poppins(13, ui::FontWeight::w500, 1.2, ZandrelColor::apricot),
+        rows.push_back(row(label, replyPoppins(13, ui::FontWeight::w500, 1.2, ZandrelColor::apricot),
                            [&](int d) { return DotLook::between(ring, {.fill = ZandrelColor::apricot}, progress(d)); }));
     }
     return ui::ExcludeSemantics({.child = ui::Column({.children = std::move(rows), .mainAxisSize = ui::MainAxisSize::min})});
@@ -192,15 +192,15 @@ class ReplyPageState final : public ui::State<OnboardingPrayerRoutineReplyPageV9
     return ui::AnimatedBuilder({.listenable = ui::Listenable(swap), .builder = [=, this](ui::BuildContext& c, const ui::WidgetPtr&) {
       const double s = ui::Curves::easeOut->transform(swap->value());
       const bool rtl = ui::Directionality::of(c) == ui::TextDirection::rtl;
-      const auto style = [](ui::Color colour) { return poppins(14, ui::FontWeight::w600, 1.4, colour); };
+      const auto style = [](ui::Color colour) { return replyPoppins(14, ui::FontWeight::w600, 1.4, colour); };
       ui::WidgetPtr wrap = ui::Wrap({.children = {ui::Text(first, {.style = style(ui::Color::lerp(ZandrelColor::apricot, ui::Colors::white.withAlpha(0x61), s)), .textAlign = ui::TextAlign::center}),
                                                   ui::CustomPaint({.painter = std::make_shared<ForwardArrowPainter>(
                                                                        ui::Color::lerp(ui::Colors::white.withAlpha(0x3D), ui::Colors::white70, s), rtl),
-                                                                   .size = {u(16), u(16)}}),
+                                                                   .size = {replySize(16), replySize(16)}}),
                                                   ui::Text(second, {.style = style(ui::Color::lerp(ui::Colors::white.withAlpha(0x61), ZandrelColor::apricot, s)), .textAlign = ui::TextAlign::center})},
                                      .alignment = ui::WrapAlignment::center,
-                                     .spacing = u(8),
-                                     .runSpacing = u(2),
+                                     .spacing = replySize(8),
+                                     .runSpacing = replySize(2),
                                      .crossAxisAlignment = ui::WrapCrossAlignment::center});
       return ui::Semantics({.label = flipped_ ? second : first, .liveRegion = true, .container = true, .excludeSemantics = true,
                             .child = ui::Center({.child = wrap})});

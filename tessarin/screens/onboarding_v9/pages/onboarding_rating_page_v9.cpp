@@ -36,9 +36,9 @@ using L = const AppLocalizations&;
 
 constexpr ui::Color kText = ui::Colors::white.withAlpha(0xD9);
 
-double u(double v) { return onboardingV9Size(v); }
-ui::TextStyle poppins(double size, ui::FontWeight weight, double height, ui::Color color) {
-  return ui::TextStyle{.color = color, .fontSize = u(size), .fontWeight = weight, .height = height, .fontFamily = kOnboardingV9Font};
+double ratingSize(double v) { return onboardingV9Size(v); }
+ui::TextStyle ratingPoppins(double size, ui::FontWeight weight, double height, ui::Color color) {
+  return ui::TextStyle{.color = color, .fontSize = ratingSize(size), .fontWeight = weight, .height = height, .fontFamily = kOnboardingV9Font};
 }
 
 struct Review {
@@ -85,7 +85,7 @@ ui::WidgetPtr stars(double size, double gap) {
 }
 
 ui::WidgetPtr wreath(const char* asset) {
-  return ui::Image::asset(asset, {.height = u(54), .color = ZandrelColor::apricot, .fit = ui::BoxFit::contain, .excludeFromSemantics = true});
+  return ui::Image::asset(asset, {.height = ratingSize(54), .color = ZandrelColor::apricot, .fit = ui::BoxFit::contain, .excludeFromSemantics = true});
 }
 
 class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public ui::WidgetsBindingObserver {
@@ -129,18 +129,18 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
     const auto& l10n = *AppLocalizations::of(context);
     if (!reviews_) reviews_ = shownReviews(OnboardingServices::of(context).prefs());
     const auto direction = ui::Directionality::of(context);
-    ui::WidgetList items = {emblem(), ui::SizedBox({.height = u(16)}), headline(l10n.onboardingLovedByMuslims(), direction), ui::SizedBox({.height = u(14)}),
-                            countLine(l10n.onboardingMillionEightUsers()), ui::SizedBox({.height = u(28)})};
+    ui::WidgetList items = {emblem(), ui::SizedBox({.height = ratingSize(16)}), headline(l10n.onboardingLovedByMuslims(), direction), ui::SizedBox({.height = ratingSize(14)}),
+                            countLine(l10n.onboardingMillionEightUsers()), ui::SizedBox({.height = ratingSize(28)})};
     for (size_t i = 0; i < reviews_->size(); ++i) {
-      if (i) items.push_back(ui::SizedBox({.height = u(14)}));
+      if (i) items.push_back(ui::SizedBox({.height = ratingSize(14)}));
       items.push_back(bubble((*reviews_)[i], static_cast<int>(i), l10n));
     }
     const double bottom = OnboardingFloatingFooterV9::scrollPadding(false);
     ui::WidgetPtr list = ui::ListView({.physics = std::make_shared<ui::ClampingScrollPhysics>(),
-                                       .padding = ui::EdgeInsets::only(0, u(24), 0, bottom),
+                                       .padding = ui::EdgeInsets::only(0, ratingSize(24), 0, bottom),
                                        .children = std::move(items)});
     ui::WidgetPtr faded = ui::ShaderMask({.shaderCallback = [](const ui::Rect& r) {
-                                            const double edge = std::clamp(u(24) / std::max(1.0, r.height()), 0.0, 1.0);
+                                            const double edge = std::clamp(ratingSize(24) / std::max(1.0, r.height()), 0.0, 1.0);
                                             return ui::LinearGradient{.begin = ui::Alignment::topCenter(), .end = ui::Alignment::bottomCenter(),
                                                                       .colors = {ui::Colors::white.withAlpha(0x00), ui::Colors::white, ui::Colors::white},
                                                                       .stops = {0, edge, 1}}
@@ -148,7 +148,7 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
                                           },
                                           .blendMode = ui::BlendMode::dstIn,
                                           .child = list});
-    return ui::Padding({.padding = ui::EdgeInsets::symmetric(u(24), 0),
+    return ui::Padding({.padding = ui::EdgeInsets::symmetric(ratingSize(24), 0),
                         .child = ui::Stack({.children = {faded, ui::Positioned({.left = 0.0, .right = 0.0, .bottom = 0.0,
                                                                                  .child = OnboardingFloatingFooterV9({OnboardingButtonV9(
                                                                                      {.label = requested_ ? l10n.onboardingNext() : l10n.onboardingV9RateZandrel(),
@@ -164,8 +164,8 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
     auto c = entrance_;
     return ui::AnimatedBuilder({.listenable = ui::Listenable(c), .builder = [this](ui::BuildContext&, const ui::WidgetPtr&) {
       return ui::Opacity({.opacity = phase(100, 500, ui::Curves::linear),
-                          .child = ui::Row({.children = {wreath("assets/onboarding/wreath_left.png"), ui::SizedBox({.width = u(12)}), stars(u(28), u(6)),
-                                                         ui::SizedBox({.width = u(12)}), wreath("assets/onboarding/wreath_right.png")},
+                          .child = ui::Row({.children = {wreath("assets/onboarding/wreath_left.png"), ui::SizedBox({.width = ratingSize(12)}), stars(ratingSize(28), ratingSize(6)),
+                                                         ui::SizedBox({.width = ratingSize(12)}), wreath("assets/onboarding/wreath_right.png")},
                                             .mainAxisAlignment = ui::MainAxisAlignment::center,
                                             // The wreaths face the stars in either direction.
                                             .textDirection = ui::TextDirection::ltr})});
@@ -184,8 +184,8 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
     } else {
       rest = text;
     }
-    auto style = poppins(46, ui::FontWeight::w500, 1.1, ui::Colors::white);
-    style.letterSpacing = -0.03 * u(46);
+    auto style = ratingPoppins(46, ui::FontWeight::w500, 1.1, ui::Colors::white);
+    style.letterSpacing = -0.03 * ratingSize(46);
     (void)direction;
     return ui::Semantics({.header = true,
                           .child = ui::Text::rich(ui::textSpan("", style, {ui::textSpan(first, ui::TextStyle{.color = ui::Colors::white.withAlpha(0x80)}), ui::textSpan(rest)}),
@@ -193,7 +193,7 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
   }
 
   static ui::WidgetPtr countLine(const std::string& text) {
-    const auto base = poppins(17, ui::FontWeight::w400, 1.3, kText);
+    const auto base = ratingPoppins(17, ui::FontWeight::w400, 1.3, kText);
     std::vector<ui::InlineSpanPtr> spans;
     if (auto match = onboardingV9CountHighlight(text)) {
       spans = {ui::textSpan(text.substr(0, match->first)),
@@ -207,7 +207,7 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
 
   ui::WidgetPtr bubble(const Review& review, int position, L l10n) {
     const bool start = position % 2 == 0;
-    const double big = u(22), small = u(6);
+    const double big = ratingSize(22), small = ratingSize(6);
     // The bottom corner on the bubble's own side is the tail.
     const bool tailLeft = start == (ui::Directionality::of(context()) == ui::TextDirection::ltr);
     const auto R = [](double r) { return ui::Radius::circular(r); };
@@ -215,16 +215,16 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
     const std::string title = review.title(l10n);
     auto body = messageSpans([&](const std::vector<std::string>& args) { return review.body(l10n, args.at(0)); },
                              {ui::textSpan(title, ui::TextStyle{.color = ui::Colors::white, .fontWeight = ui::FontWeight::w600})});
-    ui::WidgetPtr box = ui::Container({.padding = ui::EdgeInsets::symmetric(u(16), u(14)),
+    ui::WidgetPtr box = ui::Container({.padding = ui::EdgeInsets::symmetric(ratingSize(16), ratingSize(14)),
                                        .decoration = ui::BoxDecoration{.color = start ? OnboardingV9Colors::midnightNavy : ZandrelColor::slateBlue,
                                                                        .borderRadius = radius},
-                                       .child = ui::Text::rich(ui::textSpan("", poppins(15, ui::FontWeight::w400, 1.5, kText), std::move(body)))});
-    ui::WidgetPtr signature = ui::Padding({.padding = ui::EdgeInsets::symmetric(u(6), 0),
-                                           .child = ui::Row({.children = {ui::Flexible({.child = ui::Text(review.handle, {.style = poppins(14, ui::FontWeight::w600, 1.3, ui::Colors::white)})}),
-                                                                          ui::SizedBox({.width = u(10)}), stars(u(12), u(2))},
+                                       .child = ui::Text::rich(ui::textSpan("", ratingPoppins(15, ui::FontWeight::w400, 1.5, kText), std::move(body)))});
+    ui::WidgetPtr signature = ui::Padding({.padding = ui::EdgeInsets::symmetric(ratingSize(6), 0),
+                                           .child = ui::Row({.children = {ui::Flexible({.child = ui::Text(review.handle, {.style = ratingPoppins(14, ui::FontWeight::w600, 1.3, ui::Colors::white)})}),
+                                                                          ui::SizedBox({.width = ratingSize(10)}), stars(ratingSize(12), ratingSize(2))},
                                                              .mainAxisAlignment = start ? ui::MainAxisAlignment::start : ui::MainAxisAlignment::end})});
     ui::WidgetPtr column = ui::FractionallySizedBox({.widthFactor = 304.0 / 345.0,
-                                                     .child = ui::Column({.children = {box, ui::SizedBox({.height = u(8)}), signature},
+                                                     .child = ui::Column({.children = {box, ui::SizedBox({.height = ratingSize(8)}), signature},
                                                                           .crossAxisAlignment = start ? ui::CrossAxisAlignment::start : ui::CrossAxisAlignment::end})});
     const int begin = position == 0 ? 300 : 1000;
     auto c = entrance_;
@@ -233,7 +233,7 @@ class RatingPageState final : public ui::State<OnboardingRatingPageV9>, public u
                                   const double fade = phase(begin, 500, ui::Curves::linear), rise = phase(begin, 600, onboardingEntranceCurveV9());
                                   return ui::Align({.alignment = start ? ui::AlignmentDirectional::centerStart() : ui::AlignmentDirectional::centerEnd(),
                                                     .child = ui::Opacity({.opacity = fade,
-                                                                          .child = ui::Transform({.transform = ui::Transform2D::translation(0, u(18) * (1 - rise)),
+                                                                          .child = ui::Transform({.transform = ui::Transform2D::translation(0, ratingSize(18) * (1 - rise)),
                                                                                                   .child = child})})});
                                 },
                                 .child = ui::MergeSemantics(column)});

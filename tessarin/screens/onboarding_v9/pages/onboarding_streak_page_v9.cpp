@@ -63,10 +63,10 @@ using namespace onboarding_v9;
 
 namespace {
 
-double u(double v) { return onboardingV9Size(v); }
+double streakSize(double v) { return onboardingV9Size(v); }
 core::Duration paced(int designMs) { return core::Duration::milliseconds(streakPacedMs(designMs)); }
 
-bool reducedMotion(ui::BuildContext& context) {
+bool streakReducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
 }
 
@@ -123,7 +123,7 @@ class NumberBoardState final : public ui::State<NumberBoard> {
   void dispose() override { drop_->dispose(); }
   ui::WidgetPtr build(ui::BuildContext&) override {
     const auto& w = widget();
-    const double size = u(56);
+    const double size = streakSize(56);
     const ui::TextStyle style{.color = ui::Colors::white,
                               .fontSize = size,
                               .fontWeight = ui::FontWeight::w600,
@@ -201,11 +201,11 @@ class StreakPageState final : public ui::State<OnboardingStreakPageV9>, public S
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
-    const bool reduced = reducedMotion(context);
+    const bool reduced = streakReducedMotion(context);
     const double width = ui::MediaQuery::sizeOf(context).width;
     auto reveal = reveal_;
     ui::WidgetPtr text = ui::Column(
-        {.children = {ui::SizedBox({.height = u(8)}),
+        {.children = {ui::SizedBox({.height = streakSize(8)}),
                       OnboardingStatementV9({.words = statementWordsV9([&l10n](std::string_view h) { return l10n.onboardingV9StreakHeadline(h); },
                                                                        l10n.onboardingV9StreakHighlight()),
                                              .controller = entrance_,
@@ -213,10 +213,10 @@ class StreakPageState final : public ui::State<OnboardingStreakPageV9>, public S
                                              .delayMs = 0,
                                              .emphasisDelayMs = 500,
                                              .maxWidth = width - 48}),
-                      ui::SizedBox({.height = u(14)}),
+                      ui::SizedBox({.height = streakSize(14)}),
                       OnboardingRiseInV9(entrance_, 350,
                                          ui::Text(l10n.onboardingV9StreakBody(), {.style = onboardingSupportingStyleV9(), .textAlign = ui::TextAlign::start})),
-                      ui::SizedBox({.height = u(24)})},
+                      ui::SizedBox({.height = streakSize(24)})},
          .mainAxisSize = ui::MainAxisSize::min,
          .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
     text = ui::AnimatedBuilder({.listenable = ui::Listenable(reveal_),
@@ -236,9 +236,9 @@ class StreakPageState final : public ui::State<OnboardingStreakPageV9>, public S
          },
          .child = OnboardingButtonV9({.label = l10n.onboardingNext(), .onTap = next})});
     ui::WidgetList stack{ui::Padding(
-        {.padding = ui::EdgeInsets::symmetric(u(24), 0),
+        {.padding = ui::EdgeInsets::symmetric(streakSize(24), 0),
          .child = ui::Column({.children = {ui::Expanded({.child = OnboardingFillOrScrollV9({.children = {text, ui::Spacer(), hero(reduced), ui::Spacer(),
-                                                                                                          ui::SizedBox({.height = u(32)})},
+                                                                                                          ui::SizedBox({.height = streakSize(32)})},
                                                                                            .crossAxisAlignment = ui::CrossAxisAlignment::stretch,
                                                                                            .clipBehavior = ui::Clip::none})}),
                                            button},
@@ -255,7 +255,7 @@ class StreakPageState final : public ui::State<OnboardingStreakPageV9>, public S
 
  private:
   ui::WidgetPtr hero(bool reduced) {
-    const double h = u(240), w = u(240 * 26.0 / 30.0);
+    const double h = streakSize(240), w = streakSize(240 * 26.0 / 30.0);
     auto icon = [w, h](ui::Color c) {
       return ui::Image::asset(StreakBadge::kIconAsset, {.width = w, .height = h, .color = c, .excludeFromSemantics = true});
     };
@@ -282,7 +282,7 @@ class StreakPageState final : public ui::State<OnboardingStreakPageV9>, public S
                                                         .clipBehavior = ui::Clip::none})}));
          },
          .child = fill});
-    return ui::Column({.children = {ui::ExcludeSemantics({.child = ui::KeyedSubtree(area, heroKey_)}), ui::SizedBox({.height = u(18)}),
+    return ui::Column({.children = {ui::ExcludeSemantics({.child = ui::KeyedSubtree(area, heroKey_)}), ui::SizedBox({.height = streakSize(18)}),
                                     NumberBoard(shownNumber_, !reduced, finished_)},
                        .mainAxisSize = ui::MainAxisSize::min});
   }
@@ -300,7 +300,7 @@ class StreakPageState final : public ui::State<OnboardingStreakPageV9>, public S
   void play() {
     if (!widget().isSettled || played_) return;
     played_ = true;
-    if (reducedMotion(context())) finish();
+    if (streakReducedMotion(context())) finish();
     else after(450, [this] { launch(); });
   }
 
@@ -368,7 +368,7 @@ class StreakPageState final : public ui::State<OnboardingStreakPageV9>, public S
   }
 
   void startBreathing() {
-    if (!mounted() || reducedMotion(context()) || breathe_->isAnimating()) return;
+    if (!mounted() || streakReducedMotion(context()) || breathe_->isAnimating()) return;
     runtime::unawaited(breathe_->repeat(0.0, 1.0, true), "streak breathing");
   }
 

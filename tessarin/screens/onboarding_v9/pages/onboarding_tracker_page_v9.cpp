@@ -206,14 +206,14 @@ std::optional<PreviewMarks>& previewMarksTaken() { return previewMarks(); }
 
 namespace {
 
-double u(double v) { return onboardingV9Size(v); }
-core::Duration ms(int v) { return core::Duration::milliseconds(v); }
+double trackerSize(double v) { return onboardingV9Size(v); }
+core::Duration trackerMs(int v) { return core::Duration::milliseconds(v); }
 
-bool reducedMotion(ui::BuildContext& context) {
+bool trackerReducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
 }
 
-std::string prayerName(TrackerPrayer p, const AppLocalizations& l10n) {
+std::string trackerPrayerName(TrackerPrayer p, const AppLocalizations& l10n) {
   switch (p) {
     case TrackerPrayer::fajr: return l10n.fajr();
     case TrackerPrayer::dhuhr: return l10n.dhuhr();
@@ -317,8 +317,8 @@ std::shared_ptr<DiscsPainter> moonPainter() {
 ui::WidgetList scenery(CardTheme theme, bool rtl) {
   auto at = [rtl](double top, double end, double side, std::shared_ptr<DiscsPainter> p) -> ui::WidgetPtr {
     auto paint = ui::CustomPaint({.painter = std::move(p)});
-    if (rtl) return ui::Positioned({.left = u(end), .top = u(top), .width = u(side), .height = u(side), .child = paint});
-    return ui::Positioned({.top = u(top), .right = u(end), .width = u(side), .height = u(side), .child = paint});
+    if (rtl) return ui::Positioned({.left = trackerSize(end), .top = trackerSize(top), .width = trackerSize(side), .height = trackerSize(side), .child = paint});
+    return ui::Positioned({.top = trackerSize(top), .right = trackerSize(end), .width = trackerSize(side), .height = trackerSize(side), .child = paint});
   };
   switch (theme) {
     case CardTheme::fajr: return {at(37, -27, 50, fajrSunPainter())};
@@ -393,20 +393,20 @@ ui::WidgetPtr settingPill(ui::Color colour, ui::Color selectedColour, const std:
             .excludeFromSemantics = true,
             .child = ui::TweenAnimationBuilder<double>(
                 {.tween = ui::Tween<double>(selected ? 1.0 : 0.0, selected ? 1.0 : 0.0),
-                 .duration = reduced ? core::Duration::zero() : ms(150),
+                 .duration = reduced ? core::Duration::zero() : trackerMs(150),
                  .builder = [colour](ui::BuildContext&, const double& f, const ui::WidgetPtr& c) -> ui::WidgetPtr {
-                   return ui::Container({.padding = ui::EdgeInsets::symmetric(u(12), 0),
+                   return ui::Container({.padding = ui::EdgeInsets::symmetric(trackerSize(12), 0),
                                          .decoration = ui::BoxDecoration{.color = colour.withOpacity(colour.opacity() * f),
                                                                          .border = ui::Border::all(colour, 1),
-                                                                         .borderRadius = ui::BorderRadius::circular(u(35))},
-                                         .height = u(30),
+                                                                         .borderRadius = ui::BorderRadius::circular(trackerSize(35))},
+                                         .height = trackerSize(30),
                                          .child = c});
                  },
                  .child = ui::Row({.children = {ui::Text(label, {.style = ui::TextStyle{.color = ink,
-                                                                                       .fontSize = u(12),
+                                                                                       .fontSize = trackerSize(12),
                                                                                        .fontWeight = ui::FontWeight::w500,
                                                                                        .fontFamily = kOnboardingV9Font}}),
-                                                ui::SizedBox({.width = u(6)}), settingIcon(s, u(14), ink)},
+                                                ui::SizedBox({.width = trackerSize(6)}), settingIcon(s, trackerSize(14), ink)},
                                    .mainAxisSize = ui::MainAxisSize::min})})})});
 }
 
@@ -459,12 +459,12 @@ class LiveCardState final : public ui::State<LiveCard> {
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& a = widget().args;
     const auto& l10n = *AppLocalizations::of(context);
-    const bool reduced = reducedMotion(context);
-    const auto d = reduced ? core::Duration::zero() : ms(220);
+    const bool reduced = trackerReducedMotion(context);
+    const auto d = reduced ? core::Duration::zero() : trackerMs(220);
     const auto palette = CardPalette::forPrayer(a.window.prayer);
     const bool rtl = ui::Directionality::of(context) == ui::TextDirection::rtl;
     const auto nameStyle = ui::TextStyle{.color = palette.foreground,
-                                         .fontSize = u(26),
+                                         .fontSize = trackerSize(26),
                                          .fontWeight = ui::FontWeight::w600,
                                          .height = 1.0,
                                          .fontFamily = kOnboardingV9Font};
@@ -475,8 +475,8 @@ class LiveCardState final : public ui::State<LiveCard> {
                                                                  .alignment = ui::AlignmentDirectional::centerStart(),
                                                                  .child = ui::Text(a.name, {.style = nameStyle, .softWrap = false, .maxLines = 1})})})};
     if (a.done && a.setting != TrackerSetting::solo) {
-      nameRow.push_back(ui::SizedBox({.width = u(10)}));
-      nameRow.push_back(settingIcon(a.setting, u(16), palette.foreground.withOpacity(0.55)));
+      nameRow.push_back(ui::SizedBox({.width = trackerSize(10)}));
+      nameRow.push_back(settingIcon(a.setting, trackerSize(16), palette.foreground.withOpacity(0.55)));
     }
     ui::WidgetPtr header = ui::Row(
         {.children = {CheckRing({.label = a.name,
@@ -487,35 +487,35 @@ class LiveCardState final : public ui::State<LiveCard> {
                                  .check = palette.onForeground,
                                  .idle = palette.foreground.withOpacity(0.35),
                                  .halo = a.pulsing && !a.done}),
-                      ui::SizedBox({.width = u(8)}),
+                      ui::SizedBox({.width = trackerSize(8)}),
                       ui::Expanded({.child = ui::Row({.children = std::move(nameRow)})}),
-                      ui::SizedBox({.width = u(10)}),
+                      ui::SizedBox({.width = trackerSize(10)}),
                       ui::AnimatedOpacity({.opacity = a.done ? 0.0 : 1.0,
                                            .duration = d,
                                            .child = ui::Text(liveCountdown(a.window.remainingAt(now_)), {.style = countStyle, .softWrap = false, .maxLines = 1})})}});
     ui::WidgetList column;
-    if (!a.showBar) column.push_back(ui::SizedBox({.height = u(18)}));
+    if (!a.showBar) column.push_back(ui::SizedBox({.height = trackerSize(18)}));
     column.push_back(header);
     if (a.showBar) {
-      column.push_back(ui::SizedBox({.height = u(14)}));
+      column.push_back(ui::SizedBox({.height = trackerSize(14)}));
       column.push_back(ui::Padding(
-          {.padding = ui::EdgeInsetsDirectional::fromSTEB(u(8), 0, u(54), 0),
+          {.padding = ui::EdgeInsetsDirectional::fromSTEB(trackerSize(8), 0, trackerSize(54), 0),
            .child = ui::AnimatedSwitcher({.child = ui::SizedBox({.width = ui::kInfinity,
-                                                                 .height = u(22),
+                                                                 .height = trackerSize(22),
                                                                  .child = ui::CustomPaint({.painter = std::make_shared<BarPainter>(
-                                                                                               palette.foreground, a.window.fractionAt(now_), a.done, u(11), rtl)}),
+                                                                                               palette.foreground, a.window.fractionAt(now_), a.done, trackerSize(11), rtl)}),
                                                                  .key = ui::Key(a.done ? "bar-done" : "bar")}),
                                           .duration = d})}));
       column.push_back(reveal(a.done, d,
-                              ui::Padding({.padding = ui::EdgeInsetsDirectional::fromSTEB(u(8), u(4), u(54), 0),
+                              ui::Padding({.padding = ui::EdgeInsetsDirectional::fromSTEB(trackerSize(8), trackerSize(4), trackerSize(54), 0),
                                            .child = ui::Text(l10n.onboardingV9TrackerBarCaption(a.name),
                                                              {.style = ui::TextStyle{.color = palette.foreground.withOpacity(0.7),
-                                                                                     .fontSize = u(12),
+                                                                                     .fontSize = trackerSize(12),
                                                                                      .fontWeight = ui::FontWeight::w500,
                                                                                      .height = 1.35,
                                                                                      .fontFamily = kOnboardingV9Font}})})));
     } else {
-      column.push_back(ui::SizedBox({.height = u(18)}));
+      column.push_back(ui::SizedBox({.height = trackerSize(18)}));
     }
     ui::WidgetList pills;
     for (auto s : {TrackerSetting::solo, TrackerSetting::group, TrackerSetting::mosque}) {
@@ -524,15 +524,15 @@ class LiveCardState final : public ui::State<LiveCard> {
                                   [choose, s] { if (choose) choose(s); }));
     }
     column.push_back(reveal(a.done && a.showSetting, d,
-                            ui::Padding({.padding = ui::EdgeInsetsDirectional::fromSTEB(u(8), u(8), 0, 0),
-                                         .child = ui::Wrap({.children = std::move(pills), .spacing = u(8), .runSpacing = u(8)})})));
+                            ui::Padding({.padding = ui::EdgeInsetsDirectional::fromSTEB(trackerSize(8), trackerSize(8), 0, 0),
+                                         .child = ui::Wrap({.children = std::move(pills), .spacing = trackerSize(8), .runSpacing = trackerSize(8)})})));
     ui::WidgetList layers = scenery(palette.theme, rtl);
-    layers.push_back(ui::Padding({.padding = ui::EdgeInsetsDirectional::fromSTEB(u(12), u(18), u(20), u(16)),
+    layers.push_back(ui::Padding({.padding = ui::EdgeInsetsDirectional::fromSTEB(trackerSize(12), trackerSize(18), trackerSize(20), trackerSize(16)),
                                   .child = ui::Column({.children = std::move(column),
                                                        .mainAxisSize = ui::MainAxisSize::min,
                                                        .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}));
     return ui::CompositedTransformTarget(a.link, ui::ClipRRect(
-        {.borderRadius = ui::BorderRadius::circular(u(15)),
+        {.borderRadius = ui::BorderRadius::circular(trackerSize(15)),
          .child = ui::DecoratedBox({.decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                                                                    .end = ui::Alignment::bottomCenter(),
                                                                                                    .colors = {palette.top, palette.bottom}}},
@@ -569,7 +569,7 @@ struct PrayerRowArgs {
 };
 
 ui::WidgetPtr prayerRow(const PrayerRowArgs& a, bool reduced) {
-  const auto d = reduced ? core::Duration::zero() : ms(420);
+  const auto d = reduced ? core::Duration::zero() : trackerMs(420);
   const bool top = a.roundedTop, bottom = a.roundedBottom;
   ui::WidgetPtr content = ui::Row(
       {.children = {CheckRing({.label = a.name,
@@ -582,13 +582,13 @@ ui::WidgetPtr prayerRow(const PrayerRowArgs& a, bool reduced) {
                                .halo = a.pulsing && !a.done,
                                .autoExcuse = a.excused,
                                .enabled = !a.periodRow}),
-                    ui::SizedBox({.width = u(8)}),
+                    ui::SizedBox({.width = trackerSize(8)}),
                     ui::Expanded({.child = ui::Text(a.name, {.style = ui::TextStyle{.color = a.upcoming && !a.done ? ui::Colors::white.withOpacity(0.5) : ui::Colors::white,
                                                                                    .fontSize = Dimensions::designHeight() / 53.25,
                                                                                    .fontFamily = kOnboardingV9Font},
                                                              .overflow = ui::TextOverflow::ellipsis,
                                                              .maxLines = 1})})}});
-  content = ui::AnimatedOpacity({.opacity = a.excused && a.done ? 0.45 : 1.0, .duration = reduced ? core::Duration::zero() : ms(360),
+  content = ui::AnimatedOpacity({.opacity = a.excused && a.done ? 0.45 : 1.0, .duration = reduced ? core::Duration::zero() : trackerMs(360),
                                  .curve = ui::Curves::easeOut, .child = content});
   return ui::CompositedTransformTarget(
       a.link,
@@ -602,13 +602,13 @@ ui::WidgetPtr prayerRow(const PrayerRowArgs& a, bool reduced) {
                   .duration = d,
                   .curve = ui::Curves::easeInOutCubic,
                   .builder = [t, bottom](ui::BuildContext&, const double& b, const ui::WidgetPtr& c) -> ui::WidgetPtr {
-                    const auto rt = ui::Radius::circular(u(15) * t), rb = ui::Radius::circular(u(15) * b);
-                    return ui::Container({.padding = ui::EdgeInsetsDirectional::fromSTEB(u(12), 0, 0, 0),
+                    const auto rt = ui::Radius::circular(trackerSize(15) * t), rb = ui::Radius::circular(trackerSize(15) * b);
+                    return ui::Container({.padding = ui::EdgeInsetsDirectional::fromSTEB(trackerSize(12), 0, 0, 0),
                                           .decoration = ui::BoxDecoration{.color = ZandrelColor::midnightNavy,
                                                                           .border = bottom ? std::nullopt
                                                                                            : std::optional(ui::Border{.bottom = ui::BorderSide{ui::Colors::white.withOpacity(0.08), 1, ui::BorderStyle::solid}}),
                                                                           .borderRadius = ui::BorderRadius::only(rt, rt, rb, rb)},
-                                          .height = u(50),
+                                          .height = trackerSize(50),
                                           .child = c});
                   },
                   .child = c});
@@ -664,18 +664,18 @@ class PointerPainter final : public ui::CustomPainter {
 
 ui::WidgetPtr coachTag(const std::string& text, double pointerInset, bool pointerUp) {
   ui::WidgetPtr bubble = ui::Container(
-      {.padding = ui::EdgeInsets::symmetric(u(14), u(8)),
+      {.padding = ui::EdgeInsets::symmetric(trackerSize(14), trackerSize(8)),
        .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::coral,
-                                       .borderRadius = ui::BorderRadius::circular(u(35)),
+                                       .borderRadius = ui::BorderRadius::circular(trackerSize(35)),
                                        .boxShadow = {ui::BoxShadow{.color = ui::Colors::black.withAlpha(0x33), .offset = {0, 2}, .blurRadius = 8}}},
        .child = ui::Text(text, {.style = ui::TextStyle{.color = OnboardingV9Colors::navy,
-                                                       .fontSize = u(13),
+                                                       .fontSize = trackerSize(13),
                                                        .height = 1.25,
                                                        .fontFamily = kOnboardingV9Font},
                                 .overflow = ui::TextOverflow::ellipsis,
                                 .maxLines = 2})});
-  ui::WidgetPtr pointer = ui::Padding({.padding = ui::EdgeInsetsDirectional::fromSTEB(std::max(0.0, pointerInset - u(7)), 0, 0, 0),
-                                       .child = ui::CustomPaint({.painter = std::make_shared<PointerPainter>(pointerUp), .size = ui::Size(u(14), u(7))})});
+  ui::WidgetPtr pointer = ui::Padding({.padding = ui::EdgeInsetsDirectional::fromSTEB(std::max(0.0, pointerInset - trackerSize(7)), 0, 0, 0),
+                                       .child = ui::CustomPaint({.painter = std::make_shared<PointerPainter>(pointerUp), .size = ui::Size(trackerSize(14), trackerSize(7))})});
   return ui::Column({.children = pointerUp ? ui::WidgetList{pointer, bubble} : ui::WidgetList{bubble, pointer},
                      .mainAxisSize = ui::MainAxisSize::min,
                      .crossAxisAlignment = ui::CrossAxisAlignment::start});
@@ -689,21 +689,21 @@ ui::WidgetPtr periodToggle(bool on, bool reduced, const AppLocalizations& l10n, 
       {.onTap = [onChanged, on] { onChanged(!on); },
        .behavior = ui::HitTestBehavior::opaque,
        .child = ui::Container(
-           {.padding = ui::EdgeInsets::symmetric(u(14), u(12)),
-            .decoration = ui::BoxDecoration{.color = ZandrelColor::midnightNavy, .borderRadius = ui::BorderRadius::circular(u(15))},
+           {.padding = ui::EdgeInsets::symmetric(trackerSize(14), trackerSize(12)),
+            .decoration = ui::BoxDecoration{.color = ZandrelColor::midnightNavy, .borderRadius = ui::BorderRadius::circular(trackerSize(15))},
             .child = ui::Row(
-                {.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::drop, .size = u(22), .color = ui::Colors::white}),
-                              ui::SizedBox({.width = u(12)}),
+                {.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::drop, .size = trackerSize(22), .color = ui::Colors::white}),
+                              ui::SizedBox({.width = trackerSize(12)}),
                               ui::Expanded({.child = ui::Column(
                                                 {.children = {ui::Text(l10n.onboardingV9TrackerPeriodTitle(),
                                                                        {.style = ui::TextStyle{.color = ui::Colors::white, .fontSize = text, .fontFamily = kOnboardingV9Font}}),
                                                               ui::AnimatedSwitcher(
                                                                   {.child = ui::Text(on ? l10n.onboardingV9TrackerPeriodOn() : l10n.onboardingV9TrackerPeriodOff(),
                                                                                      {.style = ui::TextStyle{.color = ui::Colors::white.withOpacity(0.6),
-                                                                                                             .fontSize = u(12),
+                                                                                                             .fontSize = trackerSize(12),
                                                                                                              .fontFamily = kOnboardingV9Font},
                                                                                       .key = ui::Key(on ? "period-on" : "period-off")}),
-                                                                   .duration = reduced ? core::Duration::zero() : ms(220),
+                                                                   .duration = reduced ? core::Duration::zero() : trackerMs(220),
                                                                    .layoutBuilder = [](ui::WidgetPtr current, const ui::WidgetList& previous) -> ui::WidgetPtr {
                                                                      ui::WidgetList all = previous;
                                                                      if (current) all.push_back(current);
@@ -711,7 +711,7 @@ ui::WidgetPtr periodToggle(bool on, bool reduced, const AppLocalizations& l10n, 
                                                                    }})},
                                                  .mainAxisSize = ui::MainAxisSize::min,
                                                  .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
-                              ui::SizedBox({.width = u(8)}),
+                              ui::SizedBox({.width = trackerSize(8)}),
                               ui::Transform::scale(0.82, ui::Switch({.value = on,
                                                                      .onChanged = onChanged,
                                                                      .activeColor = ui::Colors::white,
@@ -732,9 +732,9 @@ struct LastTag {
 class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public TrackerProbed {
  public:
   void initState() override {
-    entrance_ = ui::AnimationController::create(vsync(), {.duration = ms(OnboardingTrackerPageV9::kEntranceMs)});
+    entrance_ = ui::AnimationController::create(vsync(), {.duration = trackerMs(OnboardingTrackerPageV9::kEntranceMs)});
     entranceListener_ = entrance_->addStatusListener([this](ui::AnimationStatus s) { onEntrance(s); });
-    tagSlide_ = ui::AnimationController::create(vsync(), {.duration = ms(520), .value = 1.0});
+    tagSlide_ = ui::AnimationController::create(vsync(), {.duration = trackerMs(520), .value = 1.0});
     for (auto p : kTrackerPrayers) links_.emplace(p, std::make_shared<ui::LayerLink>());
   }
   void didChangeDependencies() override {
@@ -766,11 +766,11 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
-    const bool reduced = reducedMotion(context);
+    const bool reduced = trackerReducedMotion(context);
     const auto& d = *demo_;
     const double width = ui::MediaQuery::sizeOf(context).width;
-    const double tagHeight = u(23) + 1.25 * ui::MediaQuery::textScalerOf(context).scale(u(13));
-    const double tagRoom = tagHeight + u(8);
+    const double tagHeight = trackerSize(23) + 1.25 * ui::MediaQuery::textScalerOf(context).scale(trackerSize(13));
+    const double tagRoom = tagHeight + trackerSize(8);
     const auto placement = d.placement();
     auto e = entrance_;
 
@@ -780,33 +780,33 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
          .size = 46,
          .delayMs = 0,
          .emphasisDelayMs = 600,
-         .maxWidth = std::max(0.0, width - 48 - u(96))});
+         .maxWidth = std::max(0.0, width - 48 - trackerSize(96))});
     ui::WidgetPtr badge = StreakBadge(badgeKey_, d.complete() ? 1 : 0, d.fill(), d.complete());
     ui::WidgetPtr list = ui::AnimatedBuilder(
         {.listenable = ui::Listenable(entrance_),
          .builder = [e](ui::BuildContext&, const ui::WidgetPtr& c) -> ui::WidgetPtr {
            const double o = entrancePhaseV9(*e, 500, 1100, ui::Curves::ease);
            const double y = entrancePhaseV9(*e, 500, 1200);
-           return ui::Opacity({.opacity = o, .child = ui::Transform::translate(ui::Offset(0, u(24) * (1 - y)), c)});
+           return ui::Opacity({.opacity = o, .child = ui::Transform::translate(ui::Offset(0, trackerSize(24) * (1 - y)), c)});
          },
          .child = prayerList(l10n, reduced, placement, tagRoom)});
-    ui::WidgetList body{ui::SizedBox({.height = u(8)}),
-                        ui::Row({.children = {ui::Expanded({.child = headline}), ui::SizedBox({.width = u(12)}),
-                                              ui::Padding({.padding = ui::EdgeInsets::only(0, 0, 0, u(6)), .child = OnboardingRiseInV9(entrance_, 500, badge)})},
+    ui::WidgetList body{ui::SizedBox({.height = trackerSize(8)}),
+                        ui::Row({.children = {ui::Expanded({.child = headline}), ui::SizedBox({.width = trackerSize(12)}),
+                                              ui::Padding({.padding = ui::EdgeInsets::only(0, 0, 0, trackerSize(6)), .child = OnboardingRiseInV9(entrance_, 500, badge)})},
                                  .crossAxisAlignment = ui::CrossAxisAlignment::end}),
-                        ui::SizedBox({.height = u(14)}),
+                        ui::SizedBox({.height = trackerSize(14)}),
                         OnboardingRiseInV9(entrance_, 400, ui::Text(l10n.onboardingV9TrackerBody(), {.style = onboardingSupportingStyleV9(), .textAlign = ui::TextAlign::start})),
-                        ui::SizedBox({.height = std::max(u(24), tagRoom)}),
+                        ui::SizedBox({.height = std::max(trackerSize(24), tagRoom)}),
                         ui::Spacer(),
                         list};
     if (widget().female) {
-      body.push_back(ui::SizedBox({.height = u(16)}));
+      body.push_back(ui::SizedBox({.height = trackerSize(16)}));
       body.push_back(OnboardingRiseInV9(entrance_, 900, periodToggle(d.period(), reduced, l10n, [this](bool on) { setPeriod(on); })));
     }
     body.push_back(ui::Spacer(2));
-    body.push_back(ui::SizedBox({.height = std::max(u(32), tagRoom)}));
+    body.push_back(ui::SizedBox({.height = std::max(trackerSize(32), tagRoom)}));
     ui::WidgetPtr page = ui::Padding(
-        {.padding = ui::EdgeInsets::symmetric(u(24), 0),
+        {.padding = ui::EdgeInsets::symmetric(trackerSize(24), 0),
          .child = ui::Column({.children = {ui::Expanded({.child = OnboardingFillOrScrollV9({.children = std::move(body),
                                                                                            .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
                                            OnboardingButtonV9({.label = l10n.onboardingNext(), .onTap = widget().next})},
@@ -825,7 +825,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
 
   void play() {
     if (!widget().isSettled || entrance_->value() != 0 || entrance_->isAnimating()) return;
-    if (reducedMotion(context())) {
+    if (trackerReducedMotion(context())) {
       entrance_->setValue(1);
       onEntrance(ui::AnimationStatus::completed);
       return;
@@ -833,7 +833,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
     runtime::unawaited(entrance_->forward(), "tracker entrance");
     if (!coachTimerSet_) {
       coachTimerSet_ = true;
-      coachTimer_ = runtime::Timer::run(ms(700), [this] { showCoach(); });
+      coachTimer_ = runtime::Timer::run(trackerMs(700), [this] { showCoach(); });
     }
   }
 
@@ -868,7 +868,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
     static const char* wires[] = {"fajr", "dhuhr", "asr", "maghrib", "isha"};
     auto rowFor = [&](TrackerPrayer p, int first, int last) {
       const int i = indexOf(p);
-      return ui::KeyedSubtree(prayerRow({.name = prayerName(p, l10n),
+      return ui::KeyedSubtree(prayerRow({.name = trackerPrayerName(p, l10n),
                         .done = d.marked().contains(p),
                         .roundedTop = period ? p == TrackerPrayer::fajr : i == first,
                         .roundedBottom = period ? p == TrackerPrayer::isha : i == last,
@@ -882,11 +882,11 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
                        reduced),
                               ui::Key(std::string("tracker-row-") + wires[i]));
     };
-    const double wide = std::max(u(10), tagRoom);
+    const double wide = std::max(trackerSize(10), tagRoom);
     auto tagAt = [&](int index, bool above) { return placement && indexOf(placement->prayer) == index && placement->above == above; };
-    const double upper = period ? 0 : (tagAt(l, true) || tagAt(l - 1, false)) ? wide : u(10);
-    const double lower = period ? 0 : (tagAt(l + 1, true) || tagAt(l, false)) ? wide : u(10);
-    const auto gapTime = reduced ? core::Duration::zero() : ms(period ? 420 : 520);
+    const double upper = period ? 0 : (tagAt(l, true) || tagAt(l - 1, false)) ? wide : trackerSize(10);
+    const double lower = period ? 0 : (tagAt(l + 1, true) || tagAt(l, false)) ? wide : trackerSize(10);
+    const auto gapTime = reduced ? core::Duration::zero() : trackerMs(period ? 420 : 520);
 
     ui::WidgetList column;
     for (int i = 0; i < l; ++i) column.push_back(rowFor(kTrackerPrayers[i], 0, l - 1));
@@ -900,7 +900,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
   ui::WidgetPtr liveItem(const AppLocalizations& l10n, bool reduced) {
     const auto& d = *demo_;
     const auto live = d.live();
-    ui::WidgetPtr card = LiveCard({.name = prayerName(live, l10n),
+    ui::WidgetPtr card = LiveCard({.name = trackerPrayerName(live, l10n),
                                    .window = window_,
                                    .done = d.marked().contains(live),
                                    .ticking = widget().isSettled && !d.period(),
@@ -915,7 +915,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
     card = ui::KeyedSubtree(card, ui::Key("tracker-live"));
     if (!widget().female) return card;
     const int l = indexOf(live);
-    ui::WidgetPtr row = prayerRow({.name = prayerName(live, l10n),
+    ui::WidgetPtr row = prayerRow({.name = trackerPrayerName(live, l10n),
                                    .done = d.period() && d.marked().contains(live),
                                    .roundedTop = !(d.period() && l > 0),
                                    .roundedBottom = !(d.period() && l < 4),
@@ -927,11 +927,11 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
                                   reduced);
     ui::WidgetPtr shown = ui::KeyedSubtree(d.period() ? row : card, ui::Key(d.period() ? "live-row" : "live-card"));
     if (reduced) return shown;
-    return HeightFloor(ui::AnimatedSize({.duration = ms(420),
+    return HeightFloor(ui::AnimatedSize({.duration = trackerMs(420),
                                          .curve = ui::Curves::easeInOutCubic,
                                          .alignment = ui::Alignment::topCenter(),
                                          .child = ui::AnimatedSwitcher({.child = shown,
-                                                                        .duration = ms(420),
+                                                                        .duration = trackerMs(420),
                                                                         .switchInCurve = ui::Curves::easeOut,
                                                                         .switchOutCurve = ui::Curves::easeOut})}));
   }
@@ -941,10 +941,10 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
     const bool rtl = ui::Directionality::of(context) == ui::TextDirection::rtl;
     if (placement) {
       lastTag_ = LastTag{.above = placement->above,
-                         .pointerInset = placement->setting ? u(56) : u(34),
+                         .pointerInset = placement->setting ? trackerSize(56) : trackerSize(34),
                          .prayer = placement->prayer,
                          .text = placement->setting ? l10n.onboardingV9TrackerCoachSetting()
-                                                    : l10n.onboardingV9TrackerCoachTap(prayerName(placement->prayer, l10n))};
+                                                    : l10n.onboardingV9TrackerCoachTap(trackerPrayerName(placement->prayer, l10n))};
     }
     if (!lastTag_) return ui::SizedBox({});
     const auto& tag = *lastTag_;
@@ -961,11 +961,11 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
     auto slide = tagSlide_;
     const auto shift = tagShift_;
     const auto prayer = tag.prayer;
-    const double maxTagWidth = std::max(0.0, ui::MediaQuery::sizeOf(context).width - 2 * u(24));
+    const double maxTagWidth = std::max(0.0, ui::MediaQuery::sizeOf(context).width - 2 * trackerSize(24));
     const bool above = tag.above;
     ui::WidgetPtr bubble = ui::AnimatedSwitcher(
         {.child = ui::KeyedSubtree(coachTag(tag.text, tag.pointerInset, !tag.above), ui::Key(tag.text + (tag.above ? "/above" : "/below"))),
-         .duration = reduced ? core::Duration::zero() : ms(240),
+         .duration = reduced ? core::Duration::zero() : trackerMs(240),
          .layoutBuilder = [above, rtl](ui::WidgetPtr current, const ui::WidgetList& previous) -> ui::WidgetPtr {
            ui::WidgetList all = previous;
            if (current) all.push_back(current);
@@ -975,7 +975,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
          }});
     return ui::IgnorePointer({.child = ui::AnimatedOpacity(
                                   {.opacity = placement ? 1.0 : 0.0,
-                                   .duration = reduced ? core::Duration::zero() : ms(280),
+                                   .duration = reduced ? core::Duration::zero() : trackerMs(280),
                                    .curve = ui::Curves::easeOut,
                                    .child = ui::AnimatedBuilder(
                                        {.listenable = ui::Listenable(tagSlide_),
@@ -993,7 +993,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
                                                                       .showWhenUnlinked = false,
                                                                       .targetAnchor = start,
                                                                       .followerAnchor = tagStart,
-                                                                      .offset = ui::Offset(shift.dx * k, shift.dy * k + (above ? -u(4) : u(4))),
+                                                                      .offset = ui::Offset(shift.dx * k, shift.dy * k + (above ? -trackerSize(4) : trackerSize(4))),
                                                                       .child = c})})}});
                                         },
                                         .child = ui::ConstrainedBox({.constraints = ui::BoxConstraints(0, maxTagWidth, 0, ui::kInfinity),
@@ -1005,7 +1005,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
     if (!a || !a->hasSize()) return std::nullopt;
     const auto s = a->size();
     auto corner = a->localToGlobal({rtl ? s.width : 0, above ? 0 : s.height});
-    corner = ui::Offset(corner.dx, corner.dy + (above ? -u(4) - tagHeight : u(4)));
+    corner = ui::Offset(corner.dx, corner.dy + (above ? -trackerSize(4) - tagHeight : trackerSize(4)));
     return corner;
   }
 
@@ -1018,7 +1018,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
   }
 
   void spawnMotes(ui::Offset globalOrigin) {
-    if (reducedMotion(context())) return;
+    if (trackerReducedMotion(context())) return;
     auto* overlay = ui::Overlay::maybeOf(context());
     auto* overlayBox = overlay ? overlay->context().findRenderObject() : nullptr;
     auto* badge = badgeKey_.currentContext() ? badgeKey_.currentContext()->findRenderObject() : nullptr;
@@ -1065,7 +1065,7 @@ class TrackerPageState final : public ui::State<OnboardingTrackerPageV9>, public
     if (on == demo_->period()) return;
     demoHaptic(context(), ui::HapticFeedbackType::selectionClick);
     excuseTimers_.clear();
-    const bool reduced = reducedMotion(context());
+    const bool reduced = trackerReducedMotion(context());
     if (!on) clearMotes();
     setState([&] { demo_->setPeriod(on, reduced); });
     if (on && !reduced) {

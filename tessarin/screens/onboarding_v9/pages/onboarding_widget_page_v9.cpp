@@ -59,9 +59,9 @@ using namespace onboarding_v9;
 
 namespace {
 
-double u(double v) { return onboardingV9Size(v); }
+double widgetPageSize(double v) { return onboardingV9Size(v); }
 
-std::string prayerName(Prayer p, const AppLocalizations& l10n) {
+std::string widgetPrayerName(Prayer p, const AppLocalizations& l10n) {
   switch (p) {
     case Prayer::fajr: return l10n.fajr();
     case Prayer::sunrise: return l10n.sunrise();
@@ -123,7 +123,7 @@ class PrayerWidgetTile final : public ui::StatelessWidget {
            };
            ui::WidgetPtr header = ui::SizedBox(
                {.height = band,
-                .child = ui::Row({.children = {fitted(prayerName(facts.next, l10n), ui::AlignmentDirectional::centerEnd()),
+                .child = ui::Row({.children = {fitted(widgetPrayerName(facts.next, l10n), ui::AlignmentDirectional::centerEnd()),
                                                ui::Expanded({.child = ui::Center({.child = ui::Image::asset(
                                                                                       OnboardingWidgetPageV9::kHilalAsset,
                                                                                       {.width = 0.0528 * w, .height = 0.0528 * w,
@@ -134,7 +134,7 @@ class PrayerWidgetTile final : public ui::StatelessWidget {
              const bool current = facts.marked == p;
              ui::WidgetPtr icon = ui::Image::asset(current ? OnboardingWidgetPageV9::kKaabaAsset : widgetWaveAssetV9(p),
                                                    {.width = 0.1 * h, .height = 16 * un, .excludeFromSemantics = true});
-             ui::WidgetList stack{ui::Center({.child = ui::Column({.children = {tileText(prayerName(p, l10n), 11 * un, 5 * un, ink),
+             ui::WidgetList stack{ui::Center({.child = ui::Column({.children = {tileText(widgetPrayerName(p, l10n), 11 * un, 5 * un, ink),
                                                                                ui::SizedBox({.height = 8 * un}),
                                                                                ui::SizedBox({.width = 0.1 * h, .height = 16 * un, .child = icon}),
                                                                                ui::SizedBox({.height = 8 * un}),
@@ -258,12 +258,12 @@ class WidgetPageState final : public ui::State<OnboardingWidgetPageV9> {
         {.listenable = ui::Listenable(e),
          .builder = [e](ui::BuildContext&, const ui::WidgetPtr& child) -> ui::WidgetPtr {
            const double p = ui::Curves::easeOutCubic->transform(std::clamp(e->value() / 0.7, 0.0, 1.0));
-           return ui::Opacity({.opacity = p, .child = ui::Transform::translate(ui::Offset(0, u(40) * (1 - p)), child)});
+           return ui::Opacity({.opacity = p, .child = ui::Transform::translate(ui::Offset(0, widgetPageSize(40) * (1 - p)), child)});
          },
          .child = phoneTop(tile)});
     const auto next = widget().next;
     return ui::Padding(
-        {.padding = ui::EdgeInsets::symmetric(u(24), 0),
+        {.padding = ui::EdgeInsets::symmetric(widgetPageSize(24), 0),
          .child = ui::Column(
              {.children = {ui::Text(l10n.onboardingV9WidgetTitle(), {.style = ui::TextStyle{.color = ui::Colors::white,
                                                                                             .fontSize = Dimensions::fontSize26(),
@@ -271,8 +271,8 @@ class WidgetPageState final : public ui::State<OnboardingWidgetPageV9> {
                                                                                             .height = 1.2,
                                                                                             .fontFamily = kOnboardingV9Font},
                                                                      .textAlign = ui::TextAlign::center}),
-                           ui::SizedBox({.height = u(28)}), ui::Expanded({.child = ui::ExcludeSemantics({.child = phone})}),
-                           OnboardingPlaceholderNotesV9("widget"), ui::SizedBox({.height = u(16)}),
+                           ui::SizedBox({.height = widgetPageSize(28)}), ui::Expanded({.child = ui::ExcludeSemantics({.child = phone})}),
+                           OnboardingPlaceholderNotesV9("widget"), ui::SizedBox({.height = widgetPageSize(16)}),
                            OnboardingButtonV9({.label = l10n.onboardingV9AddWidget(), .onTap = next}),
                            ui::Semantics({.label = l10n.onboardingV9NotNow(),
                                           .button = true,
@@ -283,11 +283,11 @@ class WidgetPageState final : public ui::State<OnboardingWidgetPageV9> {
                                                .behavior = ui::HitTestBehavior::opaque,
                                                .excludeFromSemantics = true,
                                                .child = ui::SizedBox(
-                                                   {.height = u(40),
+                                                   {.height = widgetPageSize(40),
                                                     .child = ui::Center({.child = ui::Text(
                                                                              l10n.onboardingV9NotNow(),
                                                                              {.style = ui::TextStyle{.color = OnboardingV9Colors::supportingWhite,
-                                                                                                     .fontSize = u(16),
+                                                                                                     .fontSize = widgetPageSize(16),
                                                                                                      .fontWeight = ui::FontWeight::w600,
                                                                                                      .fontFamily = kOnboardingV9Font}})})})})})},
               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});

@@ -43,10 +43,10 @@ using namespace debug_menu;
 
 namespace {
 
-constexpr const char* kCat = "🔍 [DEBUG]";
+constexpr const char* kDisplayCat = "🔍 [DEBUG]";
 
-platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
-bool stored(const char* key) { return prefs().getBool(key).value_or(false); }
+platform::SharedPreferences& displayPrefs() { return platform::SharedPrefs::instance(); }
+bool storedFlag(const char* key) { return displayPrefs().getBool(key).value_or(false); }
 
 void refreshWidget(ui::BuildContext& context) {
   if (auto prayers = ui::maybeRead<PrayerTimeManager>(context)) runtime::unawaited(prayers->refreshWidget(), "widget data");
@@ -142,14 +142,14 @@ ui::WidgetPtr resetRow(ui::BuildContext* menu, const std::string& label, std::fu
 
 ui::WidgetList DebugMenuState::qiblaSection() {
   ui::WidgetList out;
-  bool verbose = stored("verboseQiblaLogging"), diag = stored("debugShowQiblaDiagnostics");
+  bool verbose = storedFlag("verboseQiblaLogging"), diag = storedFlag("debugShowQiblaDiagnostics");
   out.push_back(tile({.title = "Verbose Qibla Logging: " + onOff(verbose), .trailing = switchControl(verbose, [this](bool v) {
-                        setState([&] { runtime::unawaited(prefs().setBool("verboseQiblaLogging", v), "qibla logging"); });
+                        setState([&] { runtime::unawaited(displayPrefs().setBool("verboseQiblaLogging", v), "qibla logging"); });
                       })}));
   out.push_back(tile({.title = "Show Qibla Diagnostics: " + onOff(diag),
                       .subtitle = "Shows the Qibla diagnostics button on the Qibla screen.",
                       .trailing = switchControl(diag, [this](bool v) {
-                        setState([&] { runtime::unawaited(prefs().setBool("debugShowQiblaDiagnostics", v), "qibla diagnostics"); });
+                        setState([&] { runtime::unawaited(displayPrefs().setBool("debugShowQiblaDiagnostics", v), "qibla diagnostics"); });
                       })}));
   if (auto qibla = ui::maybeRead<QiblaViewModel>(context())) {
     out.push_back(ui::ListenableBuilder({.listenable = ui::Listenable(*qibla), .builder = [this, qibla](ui::BuildContext&, const ui::WidgetPtr&) -> ui::WidgetPtr {
@@ -207,7 +207,7 @@ ui::WidgetList DebugMenuState::weatherSection() {
     if (auto cached = weather.getCachedWeatherCondition(c.latitude, c.longitude)) condition = std::string(weatherConditionName(*cached));
   }
   out.push_back(tile({.title = "Last Fetched Weather",
-                      .subtitle = "Condition: " + condition + "\nLast API call: " + prefs().getString(WeatherService::kLastCallKey).value_or("Never") +
+                      .subtitle = "Condition: " + condition + "\nLast API call: " + displayPrefs().getString(WeatherService::kLastCallKey).value_or("Never") +
                                   "\nTotal API Calls: " + std::to_string(weather.totalApiCallCount()),
                       .trailing = iconButton(Glyph::refresh, [this] { setState([] {}); })}));
   out.push_back(tile({.title = "Reset Rate Limits", .subtitle = "Clear all weather rate limit timestamps to force a fresh API call",
@@ -218,7 +218,7 @@ ui::WidgetList DebugMenuState::weatherSection() {
                               // The running total of calls stays: only the limits go.
                               for (const char* key : {WeatherService::kLastCallKey, WeatherService::kLastAvailabilityCheckKey, WeatherService::kDailyCountKey,
                                                       WeatherService::kDailyDateKey}) {
-                                co_await prefs().remove(key);
+                                co_await displayPrefs().remove(key);
                               }
                               if (!alive(self, token)) co_return;
                               self->setState([] {});
@@ -250,19 +250,19 @@ ui::WidgetList DebugMenuState::diagnosticsSection() {
 }
 
 ui::WidgetList DebugMenuState::locationSection() {
-  bool override = stored("debugLocationOverride");
+  bool override = storedFlag("debugLocationOverride");
   return {
       tile({.title = "Current Location",
-            .subtitle = "City: " + prefs().getString("cityName").value_or("Not set") + "\nCountry: " + prefs().getString("countryName").value_or("Not set") +
-                        "\nCoordinates: " + fourDecimals(prefs().getDouble("latitude")) + ", " + fourDecimals(prefs().getDouble("longitude")),
+            .subtitle = "City: " + displayPrefs().getString("cityName").value_or("Not set") + "\nCountry: " + displayPrefs().getString("countryName").value_or("Not set") +
+                        "\nCoordinates: " + fourDecimals(displayPrefs().getDouble("latitude")) + ", " + fourDecimals(displayPrefs().getDouble("longitude")),
             .trailing = iconButton(Glyph::refresh, [this] { setState([] {}); })}),
       tile({.title = "Change Location", .subtitle = "Search and select a city to override location",
             .trailing = iconButton(Glyph::openInNew, [this] { runtime::unawaited(showCitySearchDialog(), "city search"); })}),
       tile({.title = "Debug Location Override: " + onOff(override),
             .subtitle = "When enabled, prevents automatic location updates from overriding the debug location",
             .trailing = switchControl(override, [this](bool v) {
-              setState([&] { runtime::unawaited(prefs().setBool("debugLocationOverride", v), "location override"); });
-              if (!v) ZandrelLogger::debug("Debug location override disabled - automatic location will resume", kCat);
+              setState([&] { runtime::unawaited(displayPrefs().setBool("debugLocationOverride", v), "location override"); });
+              if (!v) ZandrelLogger::debug("Debug location override disabled - automatic location will resume", kDisplayCat);
             })}),
   };
 }
@@ -297,7 +297,7 @@ runtime::Future<void> DebugMenuState::showCitySearchDialog() {
       if (alive(self, t)) self->setState([] {});
     });
   } catch (const std::exception& e) {
-    ZandrelLogger::error(std::string("Error updating location: ") + e.what(), kCat);
+    ZandrelLogger::error(std::string("Error updating location: ") + e.what(), kDisplayCat);
   }
 }
 

@@ -52,7 +52,7 @@ std::string shortToken(const std::string& token) {
 
 namespace {
 
-platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
+platform::SharedPreferences& panelPrefs() { return platform::SharedPrefs::instance(); }
 
 ui::WidgetPtr grey(std::string text, double size = 12) {
   return ui::Padding({.padding = ui::EdgeInsets::symmetric(16, 4),
@@ -117,7 +117,7 @@ void runAction(S* self, bool& busy, std::optional<std::string>& status, std::str
 class PrayerLaNudgeDebugSectionState final : public ui::State<PrayerLaNudgeDebugSection> {
  public:
   ui::WidgetPtr build(ui::BuildContext& context) override {
-    std::string id = prefs().getString("deviceID").value_or("(unset)");
+    std::string id = panelPrefs().getString("deviceID").value_or("(unset)");
     bool flag = FeatureFlagManager::isEnabled(FeatureFlag::prayerLaNudge);
     bool overridden = FeatureFlagManager::getOverride(FeatureFlag::prayerLaNudge).has_value();
     PrayerTimeManager* prayers = ui::maybeRead<PrayerTimeManager>(context);
@@ -250,7 +250,7 @@ class PrayerLaNudgeDebugSectionState final : public ui::State<PrayerLaNudgeDebug
                      });
                    })),
     }));
-    bool shown = prefs().getBool(PrayerLaNudgeService::kOffPromptShownKey).value_or(false);
+    bool shown = panelPrefs().getBool(PrayerLaNudgeService::kOffPromptShownKey).value_or(false);
     out.push_back(tile({.title = "\"Live Activities are off\" sheet",
                         .subtitle = shown ? "Already shown. Re-arm to show it again on the next launch or resume while Live Activities are off in iOS Settings."
                                           : "Armed: shows on the next launch or resume while Live Activities are off in iOS Settings.",
@@ -292,10 +292,10 @@ class PrayerLaNudgeDebugSectionState final : public ui::State<PrayerLaNudgeDebug
 class PushRegistryDebugSectionState final : public ui::State<PushRegistryDebugSection> {
  public:
   ui::WidgetPtr build(ui::BuildContext&) override {
-    std::string id = prefs().getString("deviceID").value_or("(unset)");
+    std::string id = panelPrefs().getString("deviceID").value_or("(unset)");
     ui::WidgetList out;
     out.push_back(tile({.title = "Device ID", .subtitle = id, .rawSubtitle = true, .trailing = iconButton(Glyph::copy, [] {
-                          std::string now = prefs().getString("deviceID").value_or("(unset)");
+                          std::string now = panelPrefs().getString("deviceID").value_or("(unset)");
                           runtime::unawaited(platform::Clipboard::instance().setText(now), "copy");
                         }),
                         .dense = true}));
@@ -399,7 +399,7 @@ class MasjidDiscoveryDebugSectionState final : public ui::State<MasjidDiscoveryD
   void initState() override { refreshDiagnostics(); }
 
   ui::WidgetPtr build(ui::BuildContext&) override {
-    bool bypass = prefs().getBool(MasjidDiscoveryDebugSection::kBypassKey).value_or(false);
+    bool bypass = panelPrefs().getBool(MasjidDiscoveryDebugSection::kBypassKey).value_or(false);
     auto dis = [this](std::function<void()> f) { return busy_ ? std::function<void()>{} : f; };
     ui::WidgetList out;
     out.push_back(tile({.title = "Native State", .subtitle = summary(), .rawSubtitle = true,
@@ -408,7 +408,7 @@ class MasjidDiscoveryDebugSectionState final : public ui::State<MasjidDiscoveryD
                         .subtitle = "Skips the saved-mosque, cooldown, cap and quiet-hours checks of the delivery. The feature flag and the \"Always\" "
                                     "location permission still apply.",
                         .trailing = switchControl(bypass, [this](bool v) {
-                          setState([&] { runtime::unawaited(prefs().setBool(MasjidDiscoveryDebugSection::kBypassKey, v), "bypass gates"); });
+                          setState([&] { runtime::unawaited(panelPrefs().setBool(MasjidDiscoveryDebugSection::kBypassKey, v), "bypass gates"); });
                         })}));
     struct Action {
       const char* title;
@@ -444,7 +444,7 @@ class MasjidDiscoveryDebugSectionState final : public ui::State<MasjidDiscoveryD
          [](MasjidDiscoveryDebugSectionState*) -> runtime::Future<std::optional<std::string>> {
            for (const char* key : {"mosqueDiscoveryListDotSeen", "mosqueDiscoveryNearbyGlowSeen", "mosqueDiscoveryNearbyIntroSeen",
                                    "mosqueDiscoveryStackGlowSeen", "discoveryCalendarSheetSeen"}) {
-             co_await prefs().remove(key);
+             co_await panelPrefs().remove(key);
            }
            co_return std::string("Hints reset — go back to the Prayer tab");
          },
@@ -500,7 +500,7 @@ class MasjidDiscoveryDebugSectionState final : public ui::State<MasjidDiscoveryD
 
 class MushafTypefaceDebugSectionState final : public ui::State<MushafTypefaceDebugSection> {
  public:
-  void initState() override { selected_ = prefs().getString(MushafReaderService::kTypefaceKey).value_or(MushafReaderService::kDefaultTypeface); }
+  void initState() override { selected_ = panelPrefs().getString(MushafReaderService::kTypefaceKey).value_or(MushafReaderService::kDefaultTypeface); }
 
   ui::WidgetPtr build(ui::BuildContext&) override {
     const std::pair<const char*, const char*> kFaces[] = {{"qcf4", "QCF v4 (King Fahd Complex, current)"},

@@ -26,7 +26,7 @@ using namespace debug_menu;
 
 namespace {
 
-platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
+platform::SharedPreferences& resetPrefs() { return platform::SharedPrefs::instance(); }
 
 }  // namespace
 
@@ -97,9 +97,9 @@ runtime::Future<void> DebugMenuState::performCompleteReset(bool experimentLoadin
     co_await OnboardingViewModel::resetSelections(OnboardingServices::process());
     // Every table of the tracker database emptied, then every preference removed.
     co_await SharedPrefsBackupService().clearAllPrefsData();
-    co_await prefs().setBool("onboardingComplete", false);
+    co_await resetPrefs().setBool("onboardingComplete", false);
     co_await WidgetDataManager::syncOnboardingState(false);
-    co_await prefs().setBool("isAnalyticsEnabled", true);
+    co_await resetPrefs().setBool("isAnalyticsEnabled", true);
     // The confirmation promises it: no reminder of the old set-up fires after the reset.
     co_await platform::LocalNotifications::instance().cancelAll();
     co_await runtime::delay(core::Duration::milliseconds(500));

@@ -46,9 +46,9 @@ using namespace debug_menu;
 
 namespace {
 
-constexpr const char* kCat = "🔍 [DEBUG]";
+constexpr const char* kServiceCat = "🔍 [DEBUG]";
 
-platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
+platform::SharedPreferences& servicePrefs() { return platform::SharedPrefs::instance(); }
 
 ui::TextStyle white(double size = 14) { return ui::TextStyle{.color = kWhite, .fontSize = size}; }
 
@@ -159,7 +159,7 @@ runtime::Future<void> DebugMenuState::runWithProgress(std::string view, std::fun
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (!error.empty()) ZandrelLogger::error(failure + ": " + error, kCat);
+  if (!error.empty()) ZandrelLogger::error(failure + ": " + error, kServiceCat);
   if (!alive(this, token)) co_return;
   ui::Navigator::pop(context());
   if (error.empty()) {
@@ -231,7 +231,7 @@ runtime::Future<std::optional<int64_t>> DebugMenuState::getWatchWidgetReloadCoun
     core::Json answer = co_await platform::MethodChannel(WidgetDataManager::kReloadChannel).invokeMethod("getDailyWidgetReloadCount");
     if (answer.is_number_integer()) co_return answer.get<int64_t>();
   } catch (const std::exception& e) {
-    ZandrelLogger::error(std::string("Error getting watch widget reload count: ") + e.what(), kCat);
+    ZandrelLogger::error(std::string("Error getting watch widget reload count: ") + e.what(), kServiceCat);
   }
   co_return std::nullopt;
 }
@@ -250,7 +250,7 @@ runtime::Future<void> DebugMenuState::loadWatchStatus() {
       watchReachable_ = reachable;
     });
   } catch (const std::exception& e) {
-    ZandrelLogger::error(std::string("Error loading watch status: ") + e.what(), kCat);
+    ZandrelLogger::error(std::string("Error loading watch status: ") + e.what(), kServiceCat);
   }
 }
 
@@ -362,7 +362,7 @@ ui::WidgetList DebugMenuState::widgetTestingSection() {
                                   co_await run(*self);
                                 } catch (const std::exception& e) {
                                   // The write failed: no snack bar claims otherwise.
-                                  ZandrelLogger::error(std::string("Widget crash test failed: ") + e.what(), kCat);
+                                  ZandrelLogger::error(std::string("Widget crash test failed: ") + e.what(), kServiceCat);
                                   co_return;
                                 }
                                 if (alive(self, token)) snack(self->context(), message);
@@ -393,7 +393,7 @@ runtime::Future<void> DebugMenuState::loadScreenTimeData() {
       stSelectedAppsCount_ = count;
     });
   } catch (const std::exception& e) {
-    ZandrelLogger::error(std::string("Error loading Screen Time data: ") + e.what(), kCat);
+    ZandrelLogger::error(std::string("Error loading Screen Time data: ") + e.what(), kServiceCat);
   }
 }
 
@@ -414,7 +414,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
           try {
             ok = co_await action();
           } catch (const std::exception& e) {
-            ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
+            ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kServiceCat);
           }
           if (!alive(self, token)) co_return;
           if (!ok) {
@@ -449,7 +449,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
           try {
             ok = request ? co_await ScreenTimeService::instance().requestAuthorization() : co_await ScreenTimeService::instance().revokeAuthorization();
           } catch (const std::exception& e) {
-            ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
+            ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kServiceCat);
           }
           if (!alive(self, token)) co_return;
           snack(self->context(), request ? (ok ? "Authorization granted!" : "Authorization denied or failed") : (ok ? "Authorization revoked!" : "Revoke failed"));
@@ -473,7 +473,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
                               try {
                                 (void)co_await ScreenTimeService::instance().selectAppsToBlock(std::move(cancel));
                               } catch (const std::exception& e) {
-                                ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
+                                ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kServiceCat);
                               }
                               if (alive(self, token)) self->refreshScreenTime();
                             }(this, token, std::move(cancel)),
@@ -493,7 +493,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
                                 has = co_await st.hasSelectedApps();
                                 if (has) ok = co_await st.schedulePrayerActivities();
                               } catch (const std::exception& e) {
-                                ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
+                                ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kServiceCat);
                               }
                               if (!alive(self, token)) co_return;
                               if (!has) {
@@ -569,7 +569,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
                         try {
                           text = co_await ScreenTimeService::instance().getShieldActionDebug();
                         } catch (const std::exception& e) {
-                          ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kCat);
+                          ZandrelLogger::error(std::string("Screen Time request failed: ") + e.what(), kServiceCat);
                         }
                         if (!alive(self, token)) co_return;
                         ui::BuildContext* menu = &self->context();
@@ -611,7 +611,7 @@ ui::WidgetList DebugMenuState::screenTimeSection() {
 ui::WidgetList DebugMenuState::liveActivityModalSection() {
   bool flag = FeatureFlagManager::isEnabled(FeatureFlag::ramadanLiveActivityModal);
   bool active = RamadanLiveActivityService::instance().isActive();
-  bool seen = prefs().getBool("has_seen_live_activity_modal").value_or(false);
+  bool seen = servicePrefs().getBool("has_seen_live_activity_modal").value_or(false);
   return {
       tile({.title = "Feature Flag", .trailing = valueText(flag ? "ON" : "OFF", flag ? kGreen : kRed, true)}),
       tile({.title = "Widget Active", .trailing = valueText(active ? "YES" : "NO", active ? kGreen : kGrey, true)}),
@@ -620,7 +620,7 @@ ui::WidgetList DebugMenuState::liveActivityModalSection() {
       tile({.title = "Reset Modal State",
             .subtitle = "Clears seen state so modal will show again on next prayer screen open",
             .trailing = liveActivityModalJustReset_ ? glyph(Glyph::check, kGreen) : iconButton(Glyph::restore, [this] {
-              runtime::unawaited(prefs().setBool("has_seen_live_activity_modal", false), "live activity modal");
+              runtime::unawaited(servicePrefs().setBool("has_seen_live_activity_modal", false), "live activity modal");
               setState([&] { liveActivityModalJustReset_ = true; });
               auto token = lifetime();
               runtime::unawaited(
@@ -654,13 +654,13 @@ ui::WidgetList DebugMenuState::moonSightingSection() {
               runtime::unawaited(
                   [](DebugMenuState* self, std::weak_ptr<void> token) -> runtime::Future<void> {
                     auto dates = ui::maybeRead<DateTimeManager>(self->context());
-                    int64_t offset = dates ? dates->hijriOffset() : prefs().getInt(DateTimeManager::kHijriOffsetKey).value_or(0);
+                    int64_t offset = dates ? dates->hijriOffset() : servicePrefs().getInt(DateTimeManager::kHijriOffsetKey).value_or(0);
                     try {
                       co_await RamadanMoonSightingService::resetAll(offset);
                       if (dates) co_await dates->setHijriOffset(0);
-                      else co_await prefs().setInt(DateTimeManager::kHijriOffsetKey, 0);
+                      else co_await servicePrefs().setInt(DateTimeManager::kHijriOffsetKey, 0);
                     } catch (const std::exception& e) {
-                      ZandrelLogger::error(std::string("Error resetting the moon sighting: ") + e.what(), kCat);
+                      ZandrelLogger::error(std::string("Error resetting the moon sighting: ") + e.what(), kServiceCat);
                       co_return;
                     }
                     if (!alive(self, token)) co_return;

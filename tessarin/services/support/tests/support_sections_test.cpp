@@ -19,11 +19,11 @@ namespace {
 
 using platform::testing::FakeHostChannel;
 
-const core::DateTime kAt = core::DateTime::local(2026, 3, 14, 9, 26, 53, 589);
+const core::DateTime kSectionsAt = core::DateTime::local(2026, 3, 14, 9, 26, 53, 589);
 
 class SupportSectionsTest : public testing::SupportTest {
  protected:
-  SupportDiagnosticsContext context() { return {kAt, {"settings", "general"}, {}, prefs.get()}; }
+  SupportDiagnosticsContext context() { return {kSectionsAt, {"settings", "general"}, {}, prefs.get()}; }
 };
 
 TEST_F(SupportSectionsTest, NotificationsCountTheSwitchesAndTheLastRun) {
@@ -52,10 +52,10 @@ TEST_F(SupportSectionsTest, NotificationsCountTheSwitchesAndTheLastRun) {
   NotificationDiagnosticsService failing([]() -> runtime::Future<platform::PermissionStatus> {
     throw core::StateError("no permission service");
   });
-  section = await(failing.buildLog(kAt, *prefs));
+  section = await(failing.buildLog(kSectionsAt, *prefs));
   EXPECT_EQ(section["permission"]["status"], "unavailable:core::StateError");
   await(prefs->setString("fajrAlarm", "yes"));
-  EXPECT_NE(failureOf(failing.buildLog(kAt, *prefs)), nullptr);
+  EXPECT_NE(failureOf(failing.buildLog(kSectionsAt, *prefs)), nullptr);
 }
 
 TEST_F(SupportSectionsTest, HostSnapshotsPlaceTheHostsEntriesBeforeThePrivacyBlock) {
@@ -98,7 +98,7 @@ TEST_F(SupportSectionsTest, ASilentWatchTimesOutAndTheReportCompletes) {
   widgets.answer("getDiagnosticsSnapshot", core::Json::object());
   SupportDiagnosticsService service([] { return runtime::Future<std::string>::value(""); },
                                     std::make_shared<DebugEventIntake>(nullptr, [] { return std::string("id"); }),
-                                    [] { return kAt; });
+                                    [] { return kSectionsAt; });
   auto report = service.buildSupportLog(
       {std::make_shared<AppleWatchDiagnosticsAdapter>(), std::make_shared<WidgetDiagnosticsAdapter>()}, *prefs,
       {"apple_watch_settings", "apple_watch"}, {});
@@ -160,12 +160,12 @@ TEST_F(SupportSectionsTest, TheGeneralSectionInItsOrderWithEachProbeContained) {
     throw std::out_of_range("x");
   };
   await(prefs->setString("onboardingV9Decision", "control"));
-  section = await(OtherDiagnosticsService(p).buildLog(kAt, *prefs));
+  section = await(OtherDiagnosticsService(p).buildLog(kSectionsAt, *prefs));
   EXPECT_EQ(section["remote_config"]["flag_source_counts"].dump(), R"({"error":"std::out_of_range"})");
   EXPECT_EQ(section["remote_config"]["flags_not_from_remote"], section["remote_config"]["flag_source_counts"]);
   EXPECT_TRUE(section["onboarding"]["engine"].is_null());
   await(prefs->setString("autoPilot", "on"));
-  EXPECT_NE(failureOf(OtherDiagnosticsService(p).buildLog(kAt, *prefs)), nullptr);
+  EXPECT_NE(failureOf(OtherDiagnosticsService(p).buildLog(kSectionsAt, *prefs)), nullptr);
 }
 
 TEST_F(SupportSectionsTest, FetchTimesInSecondsOrMilliseconds) {
@@ -182,7 +182,7 @@ TEST_F(SupportSectionsTest, TheDefaultProbesReadTheAppsOwnState) {
   await(platform::Vendors::startRemoteServices());
   await(prefs->setBool(FeatureFlagManager::overrideKey(allFeatureFlags().front()), true));
   platform::AppLifecycle::instance().setState(platform::AppLifecycleState::inactive);
-  core::Json section = await(OtherDiagnosticsService().buildLog(kAt, *prefs));
+  core::Json section = await(OtherDiagnosticsService().buildLog(kSectionsAt, *prefs));
   EXPECT_EQ(section["runtime"]["lifecycle_state"], "inactive");
   EXPECT_EQ(section["runtime"]["environment"], "development");
   EXPECT_TRUE(section["runtime"]["install_source"].is_null());
@@ -209,7 +209,7 @@ TEST_F(SupportSectionsTest, TheFullSetIsNineSectionsInOrderWithTheUnbuiltOnesAsE
 
   SupportDiagnosticsService service([] { return runtime::Future<std::string>::value(""); },
                                     std::make_shared<DebugEventIntake>(nullptr, [] { return std::string("id"); }),
-                                    [] { return kAt; });
+                                    [] { return kSectionsAt; });
   auto f = service.buildSupportLog(second, *prefs, {"settings", "general"}, {});
   loop.advance(core::Duration::seconds(6));
   ASSERT_TRUE(f.isDone());
