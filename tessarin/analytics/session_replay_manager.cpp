@@ -11,7 +11,7 @@ namespace tessarin {
 
 namespace {
 
-const char* boolText(bool v) { return v ? "true" : "false"; }
+const char* replayBoolText(bool v) { return v ? "true" : "false"; }
 
 }  // namespace
 
@@ -25,7 +25,7 @@ void SessionReplayManager::detectNewInstall() {
   if (prefs.containsKey(kIsNewInstallKey)) return;
   bool isNew = !prefs.containsKey(AnalyticsFilter::kDeviceIdKey);
   runtime::unawaited(prefs.setBool(kIsNewInstallKey, isNew), "storing the new-install mark");
-  ZandrelLogger::debug(std::string("SessionReplayManager: Detected new install = ") + boolText(isNew));
+  ZandrelLogger::debug(std::string("SessionReplayManager: Detected new install = ") + replayBoolText(isNew));
 }
 
 bool SessionReplayManager::shouldEnableSessionReplay() {
@@ -34,8 +34,8 @@ bool SessionReplayManager::shouldEnableSessionReplay() {
   bool done = prefs.getBool(kFirstSessionCompleteKey).value_or(false);
   int64_t count = prefs.getInt(kLaunchCountKey).value_or(0);
   bool answer = isNew && !done && count < kMaxReplayLaunches;
-  ZandrelLogger::debug(std::string("SessionReplayManager: shouldEnableSessionReplay = ") + boolText(answer) +
-                       " (isNewInstall=" + boolText(isNew) + ", hasCompletedFirstSession=" + boolText(done) +
+  ZandrelLogger::debug(std::string("SessionReplayManager: shouldEnableSessionReplay = ") + replayBoolText(answer) +
+                       " (isNewInstall=" + replayBoolText(isNew) + ", hasCompletedFirstSession=" + replayBoolText(done) +
                        ", replayLaunchCount=" + std::to_string(count) + ")");
   return answer;
 }

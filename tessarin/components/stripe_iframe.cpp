@@ -12,7 +12,7 @@
 namespace tessarin {
 
 namespace {
-double unit(double v) { return Dimensions::dynamicSizeOf(v); }
+double stripeUnit(double v) { return Dimensions::dynamicSizeOf(v); }
 }  // namespace
 
 std::unique_ptr<ui::StateBase> StripeWebViewPage::createState() const {
@@ -44,26 +44,26 @@ ui::WidgetPtr StripeWebViewPageState::build(ui::BuildContext& context) {
             .child = ui::Container({.alignment = ui::Alignment::center(),
                                     .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                                                     .shape = ui::BoxShape::circle},
-                                    .width = unit(30),
-                                    .height = unit(30),
+                                    .width = stripeUnit(30),
+                                    .height = stripeUnit(30),
                                     .child = SVGImage({.assetName = "close_icon.svg",
                                                        .color = ui::Color(0xFF455466),
-                                                       .height = unit(25),
-                                                       .width = unit(25)})})})});
+                                                       .height = stripeUnit(25),
+                                                       .width = stripeUnit(25)})})})});
   ui::WidgetPtr panel = ui::Container(
       {.decoration = ui::BoxDecoration{.color = ui::Color(0xFF01112C),
-                                       .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(unit(10)), ui::Radius::zero())},
+                                       .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(stripeUnit(10)), ui::Radius::zero())},
        .clipBehavior = ui::Clip::antiAlias,
        .child = ui::Column(
            {.children = {ui::Align({.alignment = ui::Alignment::topRight(),  // the right also in right-to-left text
-                                    .child = ui::Padding({.padding = ui::EdgeInsets::all(unit(8)), .child = close})}),
-                         ui::SizedBox({.height = unit(10)}),
+                                    .child = ui::Padding({.padding = ui::EdgeInsets::all(stripeUnit(8)), .child = close})}),
+                         ui::SizedBox({.height = stripeUnit(10)}),
                          ui::Expanded({.child = ui::WebView({.controller = controller_.get(),
                                                              .claimsAllGestures = true,
                                                              .semanticsLabel = l10n.accessibilitySupportForm(),
                                                              .key = webViewKey_})})},
             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
-  return ui::SafeArea({.child = ui::Padding({.padding = ui::EdgeInsets::only(0, unit(60), 0, 0), .child = panel})});
+  return ui::SafeArea({.child = ui::Padding({.padding = ui::EdgeInsets::only(0, stripeUnit(60), 0, 0), .child = panel})});
 }
 
 }  // namespace tessarin

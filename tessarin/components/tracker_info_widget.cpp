@@ -13,7 +13,7 @@
 namespace tessarin {
 
 namespace {
-double unit(double v) { return Dimensions::dynamicSizeOf(v); }
+double infoWidgetUnit(double v) { return Dimensions::dynamicSizeOf(v); }
 }  // namespace
 
 ui::WidgetPtr TrackerInfoWidget::build(ui::BuildContext& context) const {
@@ -30,13 +30,13 @@ ui::WidgetPtr TrackerInfoWidget::build(ui::BuildContext& context) const {
       {.alignment = ui::Alignment::center(),
        .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .border = ui::Border::all(ui::Color(0x14FFFFFF), 1),
                                        .shape = ui::BoxShape::circle},
-       .width = unit(36),
-       .height = unit(36),
+       .width = infoWidgetUnit(36),
+       .height = infoWidgetUnit(36),
        .child = ui::Text("i", {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF), .fontSize = 18, .fontFamily = "Poppins"}})});
   ui::WidgetPtr button = ui::Container({.alignment = ui::Alignment::center(),
                                         .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .shape = ui::BoxShape::circle},
-                                        .width = unit(41),
-                                        .height = unit(41),
+                                        .width = infoWidgetUnit(41),
+                                        .height = infoWidgetUnit(41),
                                         .child = inner});
   return ui::Semantics({.label = AppLocalizations::of(context)->trackerInfoButtonLabel(),
                         .button = true,
@@ -48,7 +48,7 @@ ui::WidgetPtr TrackerInfoWidget::build(ui::BuildContext& context) const {
 
 ui::WidgetPtr positionedTrackerInfoWidget() {
   // Left in both directions: `left`, not the directional start.
-  return ui::Positioned({.left = unit(18), .top = unit(10), .child = TrackerInfoWidget()});
+  return ui::Positioned({.left = infoWidgetUnit(18), .top = infoWidgetUnit(10), .child = TrackerInfoWidget()});
 }
 
 }  // namespace tessarin

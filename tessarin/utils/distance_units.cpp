@@ -17,13 +17,13 @@
 namespace tessarin {
 namespace {
 
-struct State {
+struct UnitsState {
   std::optional<bool> miles;
   std::optional<runtime::Future<void>> request;
   runtime::LoopHandle loop;  // the request's
 };
-State& state() {
-  static State s;
+UnitsState& unitsState() {
+  static UnitsState s;
   return s;
 }
 
@@ -31,7 +31,7 @@ runtime::Future<void> ask() {
   try {
     auto asking = platform::MethodChannel(DistanceUnits::kChannel).invokeMethod("readMeasurementSystem");
     core::Json answer = co_await asking;
-    if (answer.is_string()) state().miles = answer.get<std::string>() != "metric";
+    if (answer.is_string()) unitsState().miles = answer.get<std::string>() != "metric";
   } catch (...) {
     // No answer: the locale rule stays.
   }
@@ -60,7 +60,7 @@ std::string deviceRegion() {
 }  // namespace
 
 runtime::Future<void> DistanceUnits::ensureLoaded() {
-  auto& s = state();
+  auto& s = unitsState();
   // A request belongs to the loop that made it, which may end before the process does (each
   // picture the host draws runs a loop of its own): a later loop gets the answer kept, or asks.
   if (s.request && s.loop.ended()) s.request.reset();
@@ -73,14 +73,14 @@ runtime::Future<void> DistanceUnits::ensureLoaded() {
 
 bool DistanceUnits::usesMiles() {
   runtime::unawaited(ensureLoaded());
-  if (auto m = state().miles) return *m;
+  if (auto m = unitsState().miles) return *m;
   std::string region = deviceRegion();
   return region == "US" || region == "GB" || region == "LR" || region == "MM";
 }
 
-std::optional<bool> DistanceUnits::hostAnswer() { return state().miles; }
+std::optional<bool> DistanceUnits::hostAnswer() { return unitsState().miles; }
 
-void DistanceUnits::resetForTesting() { state() = State{}; }
+void DistanceUnits::resetForTesting() { unitsState() = UnitsState{}; }
 
 namespace {
 

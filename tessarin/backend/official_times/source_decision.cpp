@@ -11,11 +11,11 @@ using mirvex::PrayerAdjustments;
 namespace {
 
 template <class... F>
-struct Overloaded : F... {
+struct OverloadedDecision : F... {
   using F::operator()...;
 };
 template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+OverloadedDecision(F...) -> OverloadedDecision<F...>;
 
 SourceChoiceTransition moved(PrayerTimeSource next, std::vector<SourceChoiceEffect> effects = {}) {
   return Moved<PrayerTimeSource, SourceChoiceEffect>{std::move(next), std::move(effects)};
@@ -62,7 +62,7 @@ std::string settingsId(const CalculationMethodChoice& choice) {
 SourceChoiceTransition SourceChoice::transition(const PrayerTimeSource& source, const SourceChoiceEvent& event) {
   const auto* official = std::get_if<OfficialTimetable>(&source);
   return std::visit(
-      Overloaded{
+      OverloadedDecision{
           [&](const MethodSelected& e) -> SourceChoiceTransition {
             if (const auto* calculated = std::get_if<CalculatedMethod>(&e.choice)) {
               return moved(CalculatedTimes{}, {ApplyParamInt{calculated->paramInt}});

@@ -15,11 +15,10 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kWhite{0xFFFFFFFF};
-constexpr ui::Color kAccent{0xFFFFBC91};
+constexpr ui::Color kPeriodAccent{0xFFFFBC91};
 constexpr ui::Color kHairline{0x1AFFFFFF};
 
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
+double periodSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 struct PeriodGridArgs {
   int rows = 1;
@@ -49,8 +48,8 @@ ui::WidgetPtr periodGrid(ui::BuildContext& context, const PeriodGridArgs& a) {
       if (r > 0 || a.topBorderOnFirstRow) border.top = line;
       if (c < 2) (rtl ? border.left : border.right) = line;
       const bool selected = a.isSelected(index), enabled = a.isEnabled(index);
-      ui::TextStyle style{.color = selected ? kAccent : kWhite,
-                          .fontSize = rp(14),
+      ui::TextStyle style{.color = selected ? kPeriodAccent : ui::Colors::white,
+                          .fontSize = periodSize(14),
                           .fontWeight = selected ? ui::FontWeight::w600 : ui::FontWeight::w400,
                           .height = 1.15,
                           .fontFamily = "Poppins"};

@@ -11,12 +11,11 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kAccent{0xFFFFBC91};
-constexpr ui::Color kWhite{0xFFFFFFFF};
+constexpr ui::Color kEventAccent{0xFFFFBC91};
 constexpr ui::Color kFaded{0x61FFFFFF};   // muted texts
 constexpr ui::Color kSoft{0x73FFFFFF};    // date line, subtitle, visibility
 
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
+double eventSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 bool sameDay(const core::DateTime& a, const core::DateTime& b) {
   const core::DateTime x = a.toLocal(), y = b.toLocal();
@@ -24,7 +23,7 @@ bool sameDay(const core::DateTime& a, const core::DateTime& b) {
 }
 
 ui::TextStyle style(double size, ui::FontWeight weight, ui::Color colour) {
-  return ui::TextStyle{.color = colour, .fontSize = rp(size), .fontWeight = weight, .height = 1.2, .fontFamily = "Poppins"};
+  return ui::TextStyle{.color = colour, .fontSize = eventSize(size), .fontWeight = weight, .height = 1.2, .fontFamily = "Poppins"};
 }
 
 }  // namespace
@@ -62,7 +61,7 @@ const EventVisual& eventVisualFor(IslamicEventId id) {
   return newYear;
 }
 
-double EventCard::height() { return rp(96); }
+double EventCard::height() { return eventSize(96); }
 
 ui::WidgetPtr EventCard::build(ui::BuildContext& context) const {
   const IslamicEvent& event = *args.event;
@@ -76,7 +75,7 @@ ui::WidgetPtr EventCard::build(ui::BuildContext& context) const {
 
   ui::WidgetList lines;
   if (args.dateLine) {
-    const ui::Color colour = muted ? kFaded : sameDay(event.date, args.today) ? kAccent : kSoft;
+    const ui::Color colour = muted ? kFaded : sameDay(event.date, args.today) ? kEventAccent : kSoft;
     // One line that gives way in size rather than losing the relative day at its end
     // ("(149 days ago)", "(Dentro de 21 días)").
     lines.push_back(ui::FittedBox({.fit = ui::BoxFit::scaleDown,
@@ -84,25 +83,25 @@ ui::WidgetPtr EventCard::build(ui::BuildContext& context) const {
                                    .child = ui::Text(*args.dateLine, {.style = style(11, ui::FontWeight::w500, colour),
                                                                       .softWrap = false,
                                                                       .maxLines = 1})}));
-    lines.push_back(ui::SizedBox({.height = rp(4)}));
+    lines.push_back(ui::SizedBox({.height = eventSize(4)}));
   }
-  lines.push_back(ui::Text(title, {.style = style(16, ui::FontWeight::w600, muted ? kFaded : kWhite),
+  lines.push_back(ui::Text(title, {.style = style(16, ui::FontWeight::w600, muted ? kFaded : ui::Colors::white),
                                    .overflow = ui::TextOverflow::ellipsis,
                                    .maxLines = visibility ? 2 : 4}));
   if (args.subtitle) {
-    lines.push_back(ui::SizedBox({.height = rp(4)}));
+    lines.push_back(ui::SizedBox({.height = eventSize(4)}));
     lines.push_back(ui::Text(*args.subtitle, {.style = style(16, ui::FontWeight::w600, muted ? kFaded : kSoft),
                                               .overflow = ui::TextOverflow::ellipsis,
                                               .maxLines = 1}));
   }
   if (visibility) {
-    lines.push_back(ui::SizedBox({.height = rp(4)}));
+    lines.push_back(ui::SizedBox({.height = eventSize(4)}));
     lines.push_back(ui::Text(*visibility, {.style = style(11, ui::FontWeight::w400, muted ? kFaded : kSoft),
                                            .overflow = ui::TextOverflow::ellipsis,
                                            .maxLines = args.subtitle ? 2 : 4}));
   }
 
-  const ui::BorderRadius radius = ui::BorderRadius::circular(rp(16));
+  const ui::BorderRadius radius = ui::BorderRadius::circular(eventSize(16));
   ui::WidgetPtr card = ui::Container(
       {.decoration = ui::BoxDecoration{.gradient = ui::LinearGradient{.begin = rtl ? ui::Alignment::centerRight()
                                                                                    : ui::Alignment::centerLeft(),
@@ -117,7 +116,7 @@ ui::WidgetPtr EventCard::build(ui::BuildContext& context) const {
                 {.children = {ui::Positioned::fill(ui::CustomPaint(
                                   {.painter = std::make_shared<EventArtPainter>(visual.art, muted ? 0.35 : 1.0, direction)})),
                               ui::Padding(
-                                  {.padding = ui::EdgeInsets::symmetric(rp(16), rp(12)),
+                                  {.padding = ui::EdgeInsets::symmetric(eventSize(16), eventSize(12)),
                                    .child = ui::Row({.children = {ui::Expanded({.flex = 78,
                                                                                 .child = ui::Column(
                                                                                     {.children = std::move(lines),

@@ -8,11 +8,11 @@
 namespace tessarin {
 
 namespace {
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
+double headingSize(double v) { return Dimensions::dynamicSizeOf(v); }
 }  // namespace
 
-double eventMonthContentHeight() { return rp(24); }
-double eventMonthHeadingHeight() { return eventMonthContentHeight() + rp(32); }
+double eventMonthContentHeight() { return headingSize(24); }
+double eventMonthHeadingHeight() { return eventMonthContentHeight() + headingSize(32); }
 
 std::pair<std::string, std::string> monthLabelsFor(ui::BuildContext& context, const core::DateTime& date,
                                                    int64_t hijriOffset) {
@@ -27,9 +27,9 @@ ui::TextStyle eventMonthStyle(EventMonthTense tense) {
   // One line as tall as the heading's row, whatever the script's font: Arabic's taller line
   // would otherwise be cut at its baseline.
   return ui::TextStyle{.color = colour,
-                       .fontSize = rp(17),
+                       .fontSize = headingSize(17),
                        .fontWeight = ui::FontWeight::w600,
-                       .height = eventMonthContentHeight() / rp(17),
+                       .height = eventMonthContentHeight() / headingSize(17),
                        .fontFamily = "Poppins"};
 }
 
@@ -39,7 +39,7 @@ ui::WidgetPtr EventMonthRow::build(ui::BuildContext&) const {
                                                                            .textAlign = ui::TextAlign::start,
                                                                            .overflow = ui::TextOverflow::ellipsis,
                                                                            .maxLines = 1})}),
-                               ui::SizedBox({.width = rp(8)}),
+                               ui::SizedBox({.width = headingSize(8)}),
                                ui::Expanded({.flex = 5,
                                              .child = ui::Text(hijri, {.style = style,
                                                                        .textAlign = ui::TextAlign::end,
@@ -49,7 +49,7 @@ ui::WidgetPtr EventMonthRow::build(ui::BuildContext&) const {
 
 ui::WidgetPtr EventMonthHeading::build(ui::BuildContext& context) const {
   auto [gregorian, hijri] = monthLabelsFor(context, date, hijriOffset);
-  return ui::Padding({.padding = ui::EdgeInsets::only(0, rp(22), 0, rp(10)),
+  return ui::Padding({.padding = ui::EdgeInsets::only(0, headingSize(22), 0, headingSize(10)),
                       .child = ui::SizedBox({.height = eventMonthContentHeight(),
                                              .child = EventMonthRow(gregorian, hijri, eventMonthStyle(tense))})});
 }

@@ -28,10 +28,9 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kWhite{0xFFFFFFFF};
 const char* const kLrm = "\u200E";
 
-double rp(double v) { return Dimensions::dynamicSizeOf(v); }
+double dialogSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 bool isFieldLetter(char32_t c) { return c == U'd' || c == U'M' || c == U'y'; }
 
@@ -198,14 +197,14 @@ class ManualDateInputDialogState final : public ui::State<ManualDateInputDialog>
                                                         .child = ui::SizedBox({.width = 48,
                                                                                .height = 48,
                                                                                .child = ui::Center({.child = ui::Image(
-                                                                                                        asset, {.width = 24, .height = 24, .color = kWhite})})})})});
+                                                                                                        asset, {.width = 24, .height = 24, .color = ui::Colors::white})})})})});
   }
 
   ui::WidgetPtr action(const std::string& label, std::function<void()> onPressed) {
     return ui::TextButton({.onPressed = std::move(onPressed),
                            .style = ui::ButtonStyle{.foregroundColor = ZandrelColor::peach},
                            .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::peach,
-                                                                            .fontSize = rp(14),
+                                                                            .fontSize = dialogSize(14),
                                                                             .fontWeight = ui::FontWeight::w600,
                                                                             .fontFamily = "Poppins"}})});
   }
@@ -215,8 +214,8 @@ class ManualDateInputDialogState final : public ui::State<ManualDateInputDialog>
     std::string text = platform::DateFormat::skeleton("MMMEd", locale, FormattingLocale::digitsFor(locale)).format(selected_);
     return ui::FittedBox({.fit = ui::BoxFit::scaleDown,
                           .alignment = ui::AlignmentDirectional::centerStart(),
-                          .child = ui::Text(text, {.style = ui::TextStyle{.color = kWhite,
-                                                                          .fontSize = rp(30),
+                          .child = ui::Text(text, {.style = ui::TextStyle{.color = ui::Colors::white,
+                                                                          .fontSize = dialogSize(30),
                                                                           .fontWeight = ui::FontWeight::w500,
                                                                           .fontFamily = "Poppins"},
                                                    .maxLines = 1})});
@@ -233,7 +232,7 @@ class ManualDateInputDialogState final : public ui::State<ManualDateInputDialog>
 
   ui::WidgetPtr typedView(ui::BuildContext& context) {
     const AppLocalizations& l10n = calendarTexts(context);
-    ui::TextStyle small{.color = kWhite.withOpacity(0.8), .fontSize = rp(14), .fontFamily = "Poppins"};
+    ui::TextStyle small{.color = ui::Colors::white.withOpacity(0.8), .fontSize = dialogSize(14), .fontFamily = "Poppins"};
     ui::WidgetPtr title = ui::Row(
         {.children = {ui::Expanded({.child = ui::Text(l10n.calendarPickerSelectDate(), {.style = small})}),
                       iconButton(l10n.calendarPickerSwitchToCalendar(), "assets/calendar_outline.svg",
@@ -244,20 +243,20 @@ class ManualDateInputDialogState final : public ui::State<ManualDateInputDialog>
                         .hintText = manualDateInputHint(*format_, l10n),
                         .errorText = error_,
                         .hintStyle = ui::TextStyle{.color = ZandrelColor::peach.withOpacity(0.6)},
-                        .labelStyle = ui::TextStyle{.color = ZandrelColor::peach, .fontSize = rp(12)},
+                        .labelStyle = ui::TextStyle{.color = ZandrelColor::peach, .fontSize = dialogSize(12)},
                         .borderRadius = ui::BorderRadius::circular(4),
-                        .borderColor = kWhite.withOpacity(0.5)},
-         .style = ui::TextStyle{.color = kWhite, .fontSize = rp(16), .fontFamily = "Poppins"},
+                        .borderColor = ui::Colors::white.withOpacity(0.5)},
+         .style = ui::TextStyle{.color = ui::Colors::white, .fontSize = dialogSize(16), .fontFamily = "Poppins"},
          .keyboardType = ui::TextInputType::datetime,
          .inputFormatters = formatters(),
          .onChanged = [this](const std::string&) { onDateTextChanged(); }});
     if (error_) field = ui::DefaultTextStyle({.style = ui::TextStyle{.color = ZandrelColor::coral}, .child = field});
     return frame(context, "date_picker_manual_input",
-                 {ui::Padding({.padding = ui::EdgeInsetsDirectional::only(rp(24), rp(16), rp(12), 0), .child = title}),
-                  ui::Padding({.padding = ui::EdgeInsetsDirectional::only(rp(24), 0, rp(24), rp(12)), .child = largeDate(l10n)}),
+                 {ui::Padding({.padding = ui::EdgeInsetsDirectional::only(dialogSize(24), dialogSize(16), dialogSize(12), 0), .child = title}),
+                  ui::Padding({.padding = ui::EdgeInsetsDirectional::only(dialogSize(24), 0, dialogSize(24), dialogSize(12)), .child = largeDate(l10n)}),
                   ui::Container({.color = ZandrelColor::deepNavy, .height = 1}),
-                  ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(16), rp(24)), .child = field}),
-                  ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(8), rp(8)),
+                  ui::Padding({.padding = ui::EdgeInsets::symmetric(dialogSize(16), dialogSize(24)), .child = field}),
+                  ui::Padding({.padding = ui::EdgeInsets::symmetric(dialogSize(8), dialogSize(8)),
                                .child = ui::Row({.children = {ui::Spacer(),
                                                               action(l10n.masjidPreviewCancel(), [this] { close({}); }),
                                                               action(l10n.smartAlarmOk(), [this] { confirmTypedDate(); })}})})});
@@ -277,11 +276,11 @@ class ManualDateInputDialogState final : public ui::State<ManualDateInputDialog>
       controller_.setText(format_->format(day));
     });
     return frame(context, "date_picker_calendar",
-                 {ui::Padding({.padding = ui::EdgeInsetsDirectional::only(rp(24), rp(16), rp(12), 0), .child = header}),
-                  ui::Padding({.padding = ui::EdgeInsetsDirectional::only(rp(24), 0, rp(24), rp(12)), .child = largeDate(l10n)}),
+                 {ui::Padding({.padding = ui::EdgeInsetsDirectional::only(dialogSize(24), dialogSize(16), dialogSize(12), 0), .child = header}),
+                  ui::Padding({.padding = ui::EdgeInsetsDirectional::only(dialogSize(24), 0, dialogSize(24), dialogSize(12)), .child = largeDate(l10n)}),
                   ui::Container({.color = ZandrelColor::deepNavy, .height = 1}),
                   calendar,
-                  ui::Padding({.padding = ui::EdgeInsets::symmetric(rp(8), rp(8)),
+                  ui::Padding({.padding = ui::EdgeInsets::symmetric(dialogSize(8), dialogSize(8)),
                                .child = ui::Row({.children = {action(l10n.calendarPickerManualInput(), [this] { switchView(true); }),
                                                               ui::Spacer(),
                                                               action(l10n.masjidPreviewCancel(), [this] { close({}); }),

@@ -20,10 +20,9 @@ namespace tessarin {
 namespace {
 
 using Sheet = const FajrSmartAlarmBottomSheet;
-using Control = SettingsControl<Sheet>;
-constexpr ui::Color kWhite{0xFFFFFFFF};
+using SheetControl = SettingsControl<Sheet>;
 
-double s(double v) { return Dimensions::dynamicSizeOf(v); }
+double alarmSheetSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 // The issue form on the maker's form host, in the browser; nothing when no host is set.
 runtime::Future<void> openReportIssue() {
@@ -35,30 +34,30 @@ runtime::Future<void> openReportIssue() {
   co_await platform::UrlLauncher::instance().launch(*url, platform::LaunchMode::externalApplication);
 }
 
-ui::WidgetPtr header(ui::BuildContext& c, Sheet&, const Control& self) {
+ui::WidgetPtr header(ui::BuildContext& c, Sheet&, const SheetControl& self) {
   return ui::Column(
       {.children = {ui::Row({.children = {ui::Flexible({.child = ui::Semantics(
                                                              {.header = true,
                                                               .child = ui::Text(self.titleOf(c),
-                                                                                {.style = ui::TextStyle{.color = kWhite,
-                                                                                                        .fontSize = s(22),
+                                                                                {.style = ui::TextStyle{.color = ui::Colors::white,
+                                                                                                        .fontSize = alarmSheetSize(22),
                                                                                                         .fontWeight = ui::FontWeight::w500,
                                                                                                         .fontFamily = "Poppins"}})})}),
-                                          ui::SizedBox({.width = s(8)}), ui::ExcludeSemantics({.child = LabsTag()})},
+                                          ui::SizedBox({.width = alarmSheetSize(8)}), ui::ExcludeSemantics({.child = LabsTag()})},
                              .crossAxisAlignment = ui::CrossAxisAlignment::center}),
-                    ui::SizedBox({.height = s(8)}),
-                    ui::Text(self.subtitleOf(c), {.style = ui::TextStyle{.color = kWhite.withOpacity(0.36),
+                    ui::SizedBox({.height = alarmSheetSize(8)}),
+                    ui::Text(self.subtitleOf(c), {.style = ui::TextStyle{.color = ui::Colors::white.withOpacity(0.36),
                                                                          .fontSize = Dimensions::fontSize13()}}),
-                    ui::SizedBox({.height = s(18)})},
+                    ui::SizedBox({.height = alarmSheetSize(18)})},
        .mainAxisSize = ui::MainAxisSize::min,
        .crossAxisAlignment = ui::CrossAxisAlignment::start});
 }
 
-ui::WidgetPtr reportLink(ui::BuildContext& c, Sheet&, const Control& self) {
+ui::WidgetPtr reportLink(ui::BuildContext& c, Sheet&, const SheetControl& self) {
   std::string label = self.titleOf(c);
   std::function<void()> open = [] { runtime::unawaited(openReportIssue(), "report an issue"); };
   return ui::Padding(
-      {.padding = ui::EdgeInsets::only(0, s(16), 0, s(8)),
+      {.padding = ui::EdgeInsets::only(0, alarmSheetSize(16), 0, alarmSheetSize(8)),
        .child = ui::Center({.child = ui::Semantics(
                                 {.label = label,
                                  .button = true,
@@ -71,7 +70,7 @@ ui::WidgetPtr reportLink(ui::BuildContext& c, Sheet&, const Control& self) {
                                           {.constraints = ui::BoxConstraints(44, ui::kInfinity, 44, ui::kInfinity),
                                            .child = ui::Center({.widthFactor = 1.0,
                                                                 .child = ui::Text(label, {.style = ui::TextStyle{
-                                                                                              .color = kWhite.withOpacity(0.7),
+                                                                                              .color = ui::Colors::white.withOpacity(0.7),
                                                                                               .fontSize = Dimensions::fontSize13(),
                                                                                               .decoration = ui::TextDecoration::underline}})})})})})})});
 }
@@ -81,24 +80,24 @@ ui::WidgetPtr reportLink(ui::BuildContext& c, Sheet&, const Control& self) {
 SettingsControlCollection<Sheet> fajrSmartAlarmSettingsControls() {
   using T = SettingsSearchText;
   SettingsControlCollection<Sheet> out;
-  out.controls.push_back(Control{.id = "header",
+  out.controls.push_back(SheetControl{.id = "header",
                                  .title = T(&AppLocalizations::fajrSmartAlarm),
                                  .subtitle = T(&AppLocalizations::smartAlarmSetupDescription),
                                  .builder = header});
-  Control body{.id = "scroll-body",
-               .builder = [](ui::BuildContext& c, Sheet& sheet, const Control& self) -> ui::WidgetPtr {
+  SheetControl body{.id = "scroll-body",
+               .builder = [](ui::BuildContext& c, Sheet& sheet, const SheetControl& self) -> ui::WidgetPtr {
                  return ui::Expanded({.child = ui::SingleChildScrollView(
                                           {.child = ui::Column({.children = self.renderChildren(c, sheet),
                                                                 .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
                }};
-  body.children.push_back(Control{.id = "alarm-body",
-                                  .builder = [](ui::BuildContext&, Sheet&, const Control&) -> ui::WidgetPtr {
+  body.children.push_back(SheetControl{.id = "alarm-body",
+                                  .builder = [](ui::BuildContext&, Sheet&, const SheetControl&) -> ui::WidgetPtr {
                                     return FajrSmartAlarmBody({.source = "settings",
                                                                .fillsHeight = false,
                                                                .stepMinutes = 1,
                                                                .closeOnScheduled = true});
                                   }});
-  body.children.push_back(Control{.id = "report", .title = T(&AppLocalizations::reportAnIssue), .builder = reportLink});
+  body.children.push_back(SheetControl{.id = "report", .title = T(&AppLocalizations::reportAnIssue), .builder = reportLink});
   out.controls.push_back(std::move(body));
   return out;
 }
@@ -114,8 +113,8 @@ ui::WidgetPtr FajrSmartAlarmBottomSheet::build(ui::BuildContext& context) const 
             .height = safeHeight * 0.95,
             .child = ui::DecoratedBox(
                 {.decoration = {.color = ZandrelColor::sheetNavy,
-                                .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(s(15)), {})},
-                 .child = ui::Padding({.padding = ui::EdgeInsets::only(s(20), s(27), s(20), media.padding.bottom),
+                                .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(alarmSheetSize(15)), {})},
+                 .child = ui::Padding({.padding = ui::EdgeInsets::only(alarmSheetSize(20), alarmSheetSize(27), alarmSheetSize(20), media.padding.bottom),
                                        .child = ui::Column({.children = fajrSmartAlarmSettingsControls().render(context, *this),
                                                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})})})});
 }

@@ -24,7 +24,7 @@
 namespace tessarin {
 namespace {
 
-constexpr ui::Color kSheet = ZandrelColor::sheetNavy;
+constexpr ui::Color kInfoSheet = ZandrelColor::sheetNavy;
 constexpr ui::Color kButton = ZandrelColor::coral;
 constexpr ui::Color kWhite{0xFFFFFFFF};
 
@@ -32,10 +32,10 @@ const char* const kAnimations[3] = {"assets/prayer_tracker_minitutorial_page_1.j
                                     "assets/prayer_tracker_minitutorial_page_2.json",
                                     "assets/prayer_tracker_minitutorial_page_3.json"};
 
-double dp(double v) { return Dimensions::dynamicSizeOf(v); }
+double infoSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
-ui::TextStyle poppins(double size, ui::Color color, ui::FontWeight weight) {
-  return ui::TextStyle{.color = color, .fontSize = dp(size), .fontWeight = weight, .fontFamily = "Poppins"};
+ui::TextStyle infoPoppins(double size, ui::Color color, ui::FontWeight weight) {
+  return ui::TextStyle{.color = color, .fontSize = infoSize(size), .fontWeight = weight, .fontFamily = "Poppins"};
 }
 
 class TrackerInfoModalState final : public ui::State<TrackerInfoModal> {
@@ -69,8 +69,8 @@ class TrackerInfoModalState final : public ui::State<TrackerInfoModal> {
     return ScreenshotScope(
         {.labels = {{"screen", "tracker"}, {"sheet", "tracker_info"}, {"page_index", std::to_string(visiblePage_)}},
          .active = true,
-         .child = ui::Container({.decoration = ui::BoxDecoration{.color = kSheet,
-                                                                 .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(dp(15)), {})},
+         .child = ui::Container({.decoration = ui::BoxDecoration{.color = kInfoSheet,
+                                                                 .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(infoSize(15)), {})},
                                  .height = safeHeight * 0.7,
                                  .child = pager})});
   }
@@ -110,7 +110,7 @@ class TrackerInfoModalState final : public ui::State<TrackerInfoModal> {
   }
 
   ui::WidgetPtr page(ui::BuildContext& context, const AppLocalizations& l10n, int index, double screenHeight) {
-    const ui::TextStyle explanation = poppins(16, kWhite.withOpacity(0.5), ui::FontWeight::w400);
+    const ui::TextStyle explanation = infoPoppins(16, kWhite.withOpacity(0.5), ui::FontWeight::w400);
     auto text = [](std::string s, ui::TextStyle style) {
       return ui::Text(std::move(s), {.style = std::move(style), .textAlign = ui::TextAlign::center});
     };
@@ -118,11 +118,11 @@ class TrackerInfoModalState final : public ui::State<TrackerInfoModal> {
     if (index == 0) {
       // The title stands at the close button's height: it keeps clear of it on both sides, so
       // that a longer one (German, Dutch) stays centred and off the button.
-      const double clear = dp(8) + dp(44) - dp(24);
+      const double clear = infoSize(8) + infoSize(44) - infoSize(24);
       content = ui::Column({.children = {ui::Padding({.padding = ui::EdgeInsets::symmetric(clear, 0),
                                                       .child = text(l10n.introducingPrayerTracker(),
-                                                                    poppins(31, kWhite, ui::FontWeight::w600))}),
-                                         animation(0, dp(180)), text(l10n.trackerInfoDescriptionPageOne(), explanation)},
+                                                                    infoPoppins(31, kWhite, ui::FontWeight::w600))}),
+                                         animation(0, infoSize(180)), text(l10n.trackerInfoDescriptionPageOne(), explanation)},
                             .mainAxisAlignment = ui::MainAxisAlignment::spaceBetween});
     } else {
       static constexpr double kTitleSizes[4] = {31, 18, 18, 16};
@@ -130,23 +130,23 @@ class TrackerInfoModalState final : public ui::State<TrackerInfoModal> {
       if (index == 1) title = l10n.tickCompletedPrayers(), body = l10n.tickCompletedPrayersDescription();
       if (index == 2) title = l10n.doubleTapForLatePrayers(), body = l10n.doubleTapForLatePrayersDescription();
       if (index == 3) title = l10n.completeStreaks(), body = l10n.completeStreaksDescription();
-      ui::WidgetPtr texts = ui::Column({.children = {text(title, poppins(kTitleSizes[index], kWhite, ui::FontWeight::w600)),
-                                                     ui::SizedBox({.height = dp(8)}), text(body, explanation)},
+      ui::WidgetPtr texts = ui::Column({.children = {text(title, infoPoppins(kTitleSizes[index], kWhite, ui::FontWeight::w600)),
+                                                     ui::SizedBox({.height = infoSize(8)}), text(body, explanation)},
                                         .mainAxisSize = ui::MainAxisSize::min});
       ui::WidgetPtr top = index == 3 ? weekCard(context, l10n) : ui::Expanded({.child = ui::Center({.child = animation(index, {})})});
       content = ui::Column({.children = {std::move(top), std::move(texts)},
                             .mainAxisAlignment = ui::MainAxisAlignment::spaceEvenly});
     }
-    content = ui::Padding({.padding = ui::EdgeInsets::only(dp(24), screenHeight * 0.03, dp(24), screenHeight * 0.14),
+    content = ui::Padding({.padding = ui::EdgeInsets::only(infoSize(24), screenHeight * 0.03, infoSize(24), screenHeight * 0.14),
                            .child = std::move(content)});
     ui::WidgetPtr control = index == TrackerInfoModal::kPageCount - 1 ? readyButton(l10n) : pageDots(l10n);
     return ui::Stack({.children = {ui::Positioned::fill(std::move(content)),
-                                   ui::Positioned({.left = 0.0, .right = 0.0, .bottom = dp(50), .child = ui::Center({.child = control})}),
-                                   ui::Positioned({.top = dp(8), .right = dp(8), .child = closeButton(l10n)})}});
+                                   ui::Positioned({.left = 0.0, .right = 0.0, .bottom = infoSize(50), .child = ui::Center({.child = control})}),
+                                   ui::Positioned({.top = infoSize(8), .right = infoSize(8), .child = closeButton(l10n)})}});
   }
 
   ui::WidgetPtr closeButton(const AppLocalizations& l10n) {
-    const double size = dp(44);
+    const double size = infoSize(44);
     return ui::Semantics(
         {.label = l10n.trackerTutorialClose(),
          .button = true,
@@ -160,8 +160,8 @@ class TrackerInfoModalState final : public ui::State<TrackerInfoModal> {
                                      .height = size,
                                      .child = ui::Center({.child = SVGImage({.assetName = "close_icon.svg",
                                                                              .color = kWhite,
-                                                                             .height = dp(24),
-                                                                             .width = dp(24)})})})})});
+                                                                             .height = infoSize(24),
+                                                                             .width = infoSize(24)})})})})});
   }
 
   ui::WidgetPtr pageDots(const AppLocalizations& l10n) {
@@ -169,11 +169,11 @@ class TrackerInfoModalState final : public ui::State<TrackerInfoModal> {
     for (int i = 0; i < TrackerInfoModal::kPageCount; ++i) {
       dots.push_back(ui::Container({.decoration = ui::BoxDecoration{.color = kWhite.withOpacity(i == visiblePage_ ? 1.0 : 0.2),
                                                                     .shape = ui::BoxShape::circle},
-                                    .width = dp(8),
-                                    .height = dp(8),
-                                    .margin = ui::EdgeInsets::symmetric(dp(3), 0)}));
+                                    .width = infoSize(8),
+                                    .height = infoSize(8),
+                                    .margin = ui::EdgeInsets::symmetric(infoSize(3), 0)}));
     }
-    ui::WidgetPtr row = ui::Padding({.padding = ui::EdgeInsets::all(dp(18)),
+    ui::WidgetPtr row = ui::Padding({.padding = ui::EdgeInsets::all(infoSize(18)),
                                      .child = ui::Row({.children = std::move(dots), .mainAxisSize = ui::MainAxisSize::min})});
     return ui::Semantics({.label = l10n.trackerTutorialNext(),
                           .value = l10n.trackerTutorialPageProgress(visiblePage_ + 1, TrackerInfoModal::kPageCount),
@@ -189,10 +189,10 @@ class TrackerInfoModalState final : public ui::State<TrackerInfoModal> {
   ui::WidgetPtr readyButton(const AppLocalizations& l10n) {
     const std::string label = l10n.iMReadyToGoButton();
     ui::WidgetPtr box = ui::Container(
-        {.decoration = ui::BoxDecoration{.color = kButton, .borderRadius = ui::BorderRadius::circular(dp(10))},
-         .width = dp(349),
-         .height = dp(51),
-         .child = ui::Center({.child = ui::Text(label, {.style = poppins(18, ZandrelColor::navy, ui::FontWeight::w600)})})});
+        {.decoration = ui::BoxDecoration{.color = kButton, .borderRadius = ui::BorderRadius::circular(infoSize(10))},
+         .width = infoSize(349),
+         .height = infoSize(51),
+         .child = ui::Center({.child = ui::Text(label, {.style = infoPoppins(18, ZandrelColor::navy, ui::FontWeight::w600)})})});
     return ui::Semantics({.label = label,
                           .button = true,
                           .onTap = [this] { closeTutorial(); },
@@ -204,10 +204,10 @@ class TrackerInfoModalState final : public ui::State<TrackerInfoModal> {
   ui::WidgetPtr weekCard(ui::BuildContext& context, const AppLocalizations& l10n) {
     const bool rtl = ui::Directionality::of(context) == ui::TextDirection::rtl;
     ui::WidgetPtr label = ui::Padding(
-        {.padding = ui::EdgeInsets::only(rtl ? 0 : dp(20), dp(9), rtl ? dp(20) : 0, dp(2)),
+        {.padding = ui::EdgeInsets::only(rtl ? 0 : infoSize(20), infoSize(9), rtl ? infoSize(20) : 0, infoSize(2)),
          .child = ui::Align({.alignment = rtl ? ui::Alignment::centerRight() : ui::Alignment::centerLeft(),
                              .child = ui::Text(l10n.trackerTutorialWeekPreview(),
-                                               {.style = ui::TextStyle{.color = kWhite.withOpacity(0.3), .fontSize = dp(11)}})})});
+                                               {.style = ui::TextStyle{.color = kWhite.withOpacity(0.3), .fontSize = infoSize(11)}})})});
     const std::string initials[7] = {l10n.mondayInitial(), l10n.tuesdayInitial(),  l10n.wednesdayInitial(), l10n.thursdayInitial(),
                                      l10n.fridayInitial(), l10n.saturdayInitial(), l10n.sundayInitial()};
     ui::WidgetList days;
@@ -218,11 +218,11 @@ class TrackerInfoModalState final : public ui::State<TrackerInfoModal> {
                                        .allWhiteLabels = false}));
     }
     ui::WidgetPtr rings = ui::Padding(
-        {.padding = ui::EdgeInsets::only(dp(8), dp(8), dp(8), 0),
+        {.padding = ui::EdgeInsets::only(infoSize(8), infoSize(8), infoSize(8), 0),
          .child = ui::Row({.children = std::move(days), .mainAxisAlignment = ui::MainAxisAlignment::spaceAround})});
     // The page's own side padding is the card's margin.
-    return ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(dp(16))},
-                          .height = dp(100),
+    return ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(infoSize(16))},
+                          .height = infoSize(100),
                           .child = ui::Column({.children = {std::move(label), std::move(rings)},
                                                .mainAxisSize = ui::MainAxisSize::min})});
   }

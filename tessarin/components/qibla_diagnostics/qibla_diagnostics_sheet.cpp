@@ -32,14 +32,13 @@
 namespace tessarin {
 namespace {
 
-constexpr ui::Color kWhite{0xFFFFFFFF};
-constexpr ui::Color kSalmon{0xFFF9A68E};
-constexpr ui::Color kRed{0xFFD00206};
-constexpr const char* kCategory = "🧭 [QIBLA]";
+constexpr ui::Color kSheetSalmon{0xFFF9A68E};
+constexpr ui::Color kSheetRed{0xFFD00206};
+constexpr const char* kSheetCategory = "🧭 [QIBLA]";
 
-double d(double v) { return Dimensions::dynamicSizeOf(v); }
+double sheetSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
-ui::TextStyle style(ui::Color color, double size, ui::FontWeight weight = ui::FontWeight::w400,
+ui::TextStyle sheetStyle(ui::Color color, double size, ui::FontWeight weight = ui::FontWeight::w400,
                     std::optional<double> height = std::nullopt) {
   return ui::TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .height = height, .fontFamily = "Poppins"};
 }
@@ -62,10 +61,10 @@ ui::WidgetPtr headerButton(QiblaDiagnosticsGlyph glyph, const char* tooltip, std
   return ui::Tooltip(
       {.message = tooltip,
        .child = pressable(tooltip, std::move(onPressed),
-                          ui::SizedBox({.width = d(44),
-                                        .height = d(44),
+                          ui::SizedBox({.width = sheetSize(44),
+                                        .height = sheetSize(44),
                                         .child = ui::Center({.child = qiblaDiagnosticsGlyph(
-                                                                 glyph, kWhite.withOpacity(0.85), d(22))})}))});
+                                                                 glyph, ui::Colors::white.withOpacity(0.85), sheetSize(22))})}))});
 }
 
 // An outlined button of the support package (copy, share).
@@ -74,11 +73,11 @@ ui::WidgetPtr actionButton(QiblaDiagnosticsGlyph glyph, const char* label, std::
       label, std::move(onPressed),
       ui::Container({.alignment = ui::Alignment::center(),
                      .decoration = ui::BoxDecoration{.border = ui::Border::all(ZandrelColor::peach.withOpacity(0.7), 1),
-                                                     .borderRadius = ui::BorderRadius::circular(d(12))},
-                     .height = d(44),
-                     .child = ui::Row({.children = {qiblaDiagnosticsGlyph(glyph, ZandrelColor::peach, d(18)),
-                                                    ui::SizedBox({.width = d(8)}),
-                                                    ui::Text(label, {.style = style(ZandrelColor::peach, Dimensions::fontSize14(),
+                                                     .borderRadius = ui::BorderRadius::circular(sheetSize(12))},
+                     .height = sheetSize(44),
+                     .child = ui::Row({.children = {qiblaDiagnosticsGlyph(glyph, ZandrelColor::peach, sheetSize(18)),
+                                                    ui::SizedBox({.width = sheetSize(8)}),
+                                                    ui::Text(label, {.style = sheetStyle(ZandrelColor::peach, Dimensions::fontSize14(),
                                                                                     ui::FontWeight::w600)})},
                                        .mainAxisAlignment = ui::MainAxisAlignment::center,
                                        .mainAxisSize = ui::MainAxisSize::min})}));
@@ -98,8 +97,8 @@ class QiblaDiagnosticsSheetState final : public ui::State<QiblaDiagnosticsSheet>
     ui::WidgetPtr body;
     switch (phase_) {
       case Phase::collecting:
-        body = ui::Center({.child = ui::SizedBox({.width = d(32),
-                                                  .height = d(32),
+        body = ui::Center({.child = ui::SizedBox({.width = sheetSize(32),
+                                                  .height = sheetSize(32),
                                                   .child = ui::CircularProgressIndicator(
                                                       {.color = ZandrelColor::peach,
                                                        .strokeWidth = 3,
@@ -114,8 +113,8 @@ class QiblaDiagnosticsSheetState final : public ui::State<QiblaDiagnosticsSheet>
     }
     auto panel = ui::Container(
         {.decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
-                                         .borderRadius = ui::BorderRadius::only(ui::Radius::circular(d(24)),
-                                                                                ui::Radius::circular(d(24)))},
+                                         .borderRadius = ui::BorderRadius::only(ui::Radius::circular(sheetSize(24)),
+                                                                                ui::Radius::circular(sheetSize(24)))},
          .width = size.width,
          .height = height,
          .clipBehavior = ui::Clip::antiAlias,
@@ -146,7 +145,7 @@ class QiblaDiagnosticsSheetState final : public ui::State<QiblaDiagnosticsSheet>
     } catch (...) {
       failure = describeError(std::current_exception());
       if (failure.empty()) failure = "unknown error";
-      ZandrelLogger::error("Qibla diagnostics collection failed: " + failure, kCategory);
+      ZandrelLogger::error("Qibla diagnostics collection failed: " + failure, kSheetCategory);
     }
     if (alive.expired() || !mounted() || generation != generation_) co_return;
     setState([&] {
@@ -168,22 +167,22 @@ class QiblaDiagnosticsSheetState final : public ui::State<QiblaDiagnosticsSheet>
   ui::WidgetPtr header() {
     return ui::Column(
         {.children =
-             {ui::SizedBox({.height = d(8)}),
-              ui::Center({.child = ui::Container({.decoration = ui::BoxDecoration{.color = kWhite.withOpacity(0.3),
+             {ui::SizedBox({.height = sheetSize(8)}),
+              ui::Center({.child = ui::Container({.decoration = ui::BoxDecoration{.color = ui::Colors::white.withOpacity(0.3),
                                                                                   .borderRadius = ui::BorderRadius::circular(2)},
-                                                  .width = d(40),
+                                                  .width = sheetSize(40),
                                                   .height = 4})}),
               ui::Padding(
-                  {.padding = ui::EdgeInsetsDirectional::only(d(20), d(8), d(8), d(10)),
+                  {.padding = ui::EdgeInsetsDirectional::only(sheetSize(20), sheetSize(8), sheetSize(8), sheetSize(10)),
                    .child = ui::Row(
                        {.children = {ui::Expanded({.child = ui::Column(
                                                        {.children = {ui::Semantics(
                                                                          {.header = true,
                                                                           .child = ui::Text("Qibla accuracy check",
-                                                                                            {.style = style(kWhite, Dimensions::fontSize20(),
+                                                                                            {.style = sheetStyle(ui::Colors::white, Dimensions::fontSize20(),
                                                                                                             ui::FontWeight::w600)})}),
                                                                      ui::Text("Native sensors, streams, permissions, and app state",
-                                                                              {.style = style(kWhite.withOpacity(0.6),
+                                                                              {.style = sheetStyle(ui::Colors::white.withOpacity(0.6),
                                                                                               Dimensions::fontSize12())})},
                                                         .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
                                      headerButton(QiblaDiagnosticsGlyph::refresh, "Refresh", [this] { refresh(); }),
@@ -191,23 +190,23 @@ class QiblaDiagnosticsSheetState final : public ui::State<QiblaDiagnosticsSheet>
                                                   [this] {
                                                     if (mounted()) (void)ui::Navigator::maybePop(context());
                                                   })}})}),
-              ui::Container({.color = kSalmon, .height = 1})},
+              ui::Container({.color = kSheetSalmon, .height = 1})},
          .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
   }
 
   ui::WidgetPtr errorView() {
     return ui::Center(
         {.child = ui::Padding(
-             {.padding = ui::EdgeInsets::all(d(24)),
+             {.padding = ui::EdgeInsets::all(sheetSize(24)),
               .child = ui::Column(
-                  {.children = {qiblaDiagnosticsGlyph(QiblaDiagnosticsGlyph::error, kRed, d(40)),
-                                ui::SizedBox({.height = d(12)}),
-                                ui::Text(error_, {.style = style(kWhite.withOpacity(0.8), Dimensions::fontSize14()),
+                  {.children = {qiblaDiagnosticsGlyph(QiblaDiagnosticsGlyph::error, kSheetRed, sheetSize(40)),
+                                ui::SizedBox({.height = sheetSize(12)}),
+                                ui::Text(error_, {.style = sheetStyle(ui::Colors::white.withOpacity(0.8), Dimensions::fontSize14()),
                                                   .textAlign = ui::TextAlign::center}),
-                                ui::SizedBox({.height = d(8)}),
+                                ui::SizedBox({.height = sheetSize(8)}),
                                 ui::TextButton({.onPressed = [this] { refresh(); },
                                                 .style = ui::ButtonStyle{.foregroundColor = ZandrelColor::peach},
-                                                .child = ui::Text("Retry", {.style = style(ZandrelColor::peach,
+                                                .child = ui::Text("Retry", {.style = sheetStyle(ZandrelColor::peach,
                                                                                            Dimensions::fontSize14(),
                                                                                            ui::FontWeight::w600)})})},
                    .mainAxisSize = ui::MainAxisSize::min})})});
@@ -219,13 +218,13 @@ class QiblaDiagnosticsSheetState final : public ui::State<QiblaDiagnosticsSheet>
     auto open = widget().args.initiallyOpen;
     int count = 2 + int(report->sections.size());
     return ui::ListView({.controller = scroll_.get(),
-                         .padding = ui::EdgeInsets::only(d(16), d(16), d(16), d(32)),
+                         .padding = ui::EdgeInsets::only(sheetSize(16), sheetSize(16), sheetSize(16), sheetSize(32)),
                          .itemBuilder = [this, report, open](ui::BuildContext&, int index) -> ui::WidgetPtr {
                            if (index == 0) return QiblaDiagnosticsVerdictSection(report->verdict);
                            ui::WidgetPtr item = index == 1 ? supportPackage()
                                                            : ui::WidgetPtr(QiblaDiagnosticsReportSectionCard(
                                                                  report->sections[size_t(index - 2)], open));
-                           return ui::Padding({.padding = ui::EdgeInsets::only(0, d(14), 0, 0), .child = item});
+                           return ui::Padding({.padding = ui::EdgeInsets::only(0, sheetSize(14), 0, 0), .child = item});
                          },
                          .itemCount = count});
   }
@@ -238,17 +237,17 @@ class QiblaDiagnosticsSheetState final : public ui::State<QiblaDiagnosticsSheet>
            if (press) onTap = [press] { runtime::unawaited(press(), "qibla diagnostics support"); };
            ui::WidgetPtr face =
                running ? ui::WidgetPtr(SupportDiagnosticsIndicator({.size = 18, .color = ZandrelColor::navy}))
-                       : qiblaDiagnosticsGlyph(QiblaDiagnosticsGlyph::supportAgent, ZandrelColor::navy, d(20));
+                       : qiblaDiagnosticsGlyph(QiblaDiagnosticsGlyph::supportAgent, ZandrelColor::navy, sheetSize(20));
            const char* label = running ? "Preparing support report\u2026" : "Send to support";
            return pressable(
                label, onTap,
                ui::Container({.alignment = ui::Alignment::center(),
                               .decoration = ui::BoxDecoration{.color = running ? ZandrelColor::peach.withOpacity(0.7)
                                                                                : ZandrelColor::peach,
-                                                              .borderRadius = ui::BorderRadius::circular(d(12))},
-                              .height = d(48),
-                              .child = ui::Row({.children = {face, ui::SizedBox({.width = d(10)}),
-                                                             ui::Text(label, {.style = style(ZandrelColor::navy,
+                                                              .borderRadius = ui::BorderRadius::circular(sheetSize(12))},
+                              .height = sheetSize(48),
+                              .child = ui::Row({.children = {face, ui::SizedBox({.width = sheetSize(10)}),
+                                                             ui::Text(label, {.style = sheetStyle(ZandrelColor::navy,
                                                                                              Dimensions::fontSize15(),
                                                                                              ui::FontWeight::w600)})},
                                                 .mainAxisAlignment = ui::MainAxisAlignment::center,
@@ -257,7 +256,7 @@ class QiblaDiagnosticsSheetState final : public ui::State<QiblaDiagnosticsSheet>
     auto buttons = ui::Row({.children = {ui::Expanded({.child = actionButton(QiblaDiagnosticsGlyph::copy, "Copy", [this] {
                                                          runtime::unawaited(copyPayload(), "qibla diagnostics copy");
                                                        })}),
-                                         ui::SizedBox({.width = d(10)}),
+                                         ui::SizedBox({.width = sheetSize(10)}),
                                          ui::Expanded({.child = actionButton(QiblaDiagnosticsGlyph::share, "Share", [this] {
                                                          runtime::unawaited(sharePayload(), "qibla diagnostics share");
                                                        })})}});
@@ -265,22 +264,22 @@ class QiblaDiagnosticsSheetState final : public ui::State<QiblaDiagnosticsSheet>
       if (mounted()) setState([this, v] { precise_ = v; });
     };
     auto toggle = ui::Container(
-        {.padding = ui::EdgeInsetsDirectional::only(d(14), d(10), d(10), d(10)),
-         .decoration = ui::BoxDecoration{.color = kWhite.withOpacity(0.04),
-                                         .border = ui::Border::all(kWhite.withOpacity(0.08), 1),
-                                         .borderRadius = ui::BorderRadius::circular(d(12))},
+        {.padding = ui::EdgeInsetsDirectional::only(sheetSize(14), sheetSize(10), sheetSize(10), sheetSize(10)),
+         .decoration = ui::BoxDecoration{.color = ui::Colors::white.withOpacity(0.04),
+                                         .border = ui::Border::all(ui::Colors::white.withOpacity(0.08), 1),
+                                         .borderRadius = ui::BorderRadius::circular(sheetSize(12))},
          .child = ui::Row(
              {.children = {ui::Expanded({.child = ui::Column(
                                              {.children = {ui::Text("Include precise location",
-                                                                    {.style = style(kWhite, Dimensions::fontSize14(),
+                                                                    {.style = sheetStyle(ui::Colors::white, Dimensions::fontSize14(),
                                                                                     ui::FontWeight::w600)}),
-                                                           ui::SizedBox({.height = d(2)}),
+                                                           ui::SizedBox({.height = sheetSize(2)}),
                                                            ui::Text("Copy, Share, and Support redact exact coordinates unless enabled.",
-                                                                    {.style = style(kWhite.withOpacity(0.6),
+                                                                    {.style = sheetStyle(ui::Colors::white.withOpacity(0.6),
                                                                                     Dimensions::fontSize12(),
                                                                                     ui::FontWeight::w400, 1.3)})},
                                               .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
-                           ui::SizedBox({.width = d(10)}),
+                           ui::SizedBox({.width = sheetSize(10)}),
                            ui::Semantics({.label = std::string("Include precise location"),
                                           .child = ui::Switch({.value = precise_,
                                                                .onChanged = onChanged,
@@ -288,8 +287,8 @@ class QiblaDiagnosticsSheetState final : public ui::State<QiblaDiagnosticsSheet>
                                                                .activeTrackColor = ZandrelColor::peach})})}})});
     return QiblaDiagnosticsSectionContainer(
         {.title = "Support package",
-         .content = ui::Column({.children = {send, ui::SizedBox({.height = d(10)}), buttons,
-                                             ui::SizedBox({.height = d(10)}), toggle},
+         .content = ui::Column({.children = {send, ui::SizedBox({.height = sheetSize(10)}), buttons,
+                                             ui::SizedBox({.height = sheetSize(10)}), toggle},
                                 .crossAxisAlignment = ui::CrossAxisAlignment::stretch}),
          .subtitle = "Structured report plus raw diagnostics in the clipboard"});
   }
@@ -392,8 +391,8 @@ ui::WidgetPtr QiblaDiagnosticsButton::build(ui::BuildContext&) const {
                             ui::Container({.alignment = ui::Alignment::center(),
                                            .decoration = ui::BoxDecoration{.color = ZandrelColor::navy,
                                                                            .shape = ui::BoxShape::circle},
-                                           .width = d(56),
-                                           .height = d(56),
+                                           .width = sheetSize(56),
+                                           .height = sheetSize(56),
                                            .child = qiblaDiagnosticsGlyph(QiblaDiagnosticsGlyph::bug,
                                                                           ZandrelColor::peach, icon)}))});
   });

@@ -23,8 +23,7 @@ namespace tessarin {
 
 namespace {
 
-double size(double v) { return Dimensions::dynamicSizeOf(v); }
-constexpr ui::Color kWhite{0xFFFFFFFF};
+double alwaysOnSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 class AlwaysOnLocationInfoModalState : public ui::State<AlwaysOnLocationInfoModal> {
  public:
@@ -32,28 +31,28 @@ class AlwaysOnLocationInfoModalState : public ui::State<AlwaysOnLocationInfoModa
     const auto& l10n = *AppLocalizations::of(context);
     const auto& media = ui::MediaQuery::of(context);
     ui::WidgetPtr column = ui::SingleChildScrollView(
-        {.padding = ui::EdgeInsets::only(0, 0, 0, size(60) + size(51) + size(16)),
+        {.padding = ui::EdgeInsets::only(0, 0, 0, alwaysOnSize(60) + alwaysOnSize(51) + alwaysOnSize(16)),
          .child = ui::Column(
-             {.children = {ui::SizedBox({.height = size(15) + size(20)}),
-                           ui::Padding({.padding = ui::EdgeInsets::symmetric(size(26), 0),
+             {.children = {ui::SizedBox({.height = alwaysOnSize(15) + alwaysOnSize(20)}),
+                           ui::Padding({.padding = ui::EdgeInsets::symmetric(alwaysOnSize(26), 0),
                                         .child = ui::Semantics(
                                             {.header = true,
                                              .child = ui::Text(
                                                  l10n.turnOnLocationPermissionsAlways(),
-                                                 {.style = ui::TextStyle{.color = kWhite,
-                                                                         .fontSize = size(26),
+                                                 {.style = ui::TextStyle{.color = ui::Colors::white,
+                                                                         .fontSize = alwaysOnSize(26),
                                                                          .fontWeight = ui::FontWeight::w600,
                                                                          .fontFamily = "Poppins"},
                                                   .textAlign = ui::TextAlign::center})})}),
-                           ui::SizedBox({.height = size(50)}),
+                           ui::SizedBox({.height = alwaysOnSize(50)}),
                            ui::Center(
-                               {.child = ui::Image("assets/location_graphic.png", {.height = size(155), .excludeFromSemantics = true})}),
-                           ui::SizedBox({.height = size(50)}),
-                           ui::Padding({.padding = ui::EdgeInsets::only(size(40), 0, size(20), 0),
+                               {.child = ui::Image("assets/location_graphic.png", {.height = alwaysOnSize(155), .excludeFromSemantics = true})}),
+                           ui::SizedBox({.height = alwaysOnSize(50)}),
+                           ui::Padding({.padding = ui::EdgeInsets::only(alwaysOnSize(40), 0, alwaysOnSize(20), 0),
                                         .child = ui::Text(l10n.turnOnLocationPermissionsAlwaysDescription(),
                                                           {.style = ui::TextStyle{.color =
-                                                                                      kWhite.withOpacity(0.5),
-                                                                                  .fontSize = size(16),
+                                                                                      ui::Colors::white.withOpacity(0.5),
+                                                                                  .fontSize = alwaysOnSize(16),
                                                                                   .fontFamily = "Poppins"},
                                                            .textAlign = ui::TextAlign::left})})},
               .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
@@ -64,10 +63,10 @@ class AlwaysOnLocationInfoModalState : public ui::State<AlwaysOnLocationInfoModa
         ui::Container({.alignment = ui::Alignment::center(),
                        .decoration = ui::BoxDecoration{.color = ZandrelColor::coral,
                                                        .borderRadius = ui::BorderRadius::circular(10)},
-                       .width = std::min(size(349), media.size.width - 2 * size(16)),
-                       .height = size(51),
+                       .width = std::min(alwaysOnSize(349), media.size.width - 2 * alwaysOnSize(16)),
+                       .height = alwaysOnSize(51),
                        .child = ui::Text(label, {.style = ui::TextStyle{.color = ZandrelColor::navy,
-                                                                        .fontSize = size(18),
+                                                                        .fontSize = alwaysOnSize(18),
                                                                         .fontWeight = ui::FontWeight::w600,
                                                                         .fontFamily = "Poppins"},
                                                  .textAlign = ui::TextAlign::center,
@@ -78,14 +77,14 @@ class AlwaysOnLocationInfoModalState : public ui::State<AlwaysOnLocationInfoModa
          .child =
              ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
                                                             .borderRadius = ui::BorderRadius::vertical(
-                                                                ui::Radius::circular(size(15)), {})},
+                                                                ui::Radius::circular(alwaysOnSize(15)), {})},
                             .width = ui::kInfinity,
                             .height = media.size.height / 1.4,
                             .child = ui::Stack(
                                 {.children = {ui::Positioned::fill(column),
                                               ui::Positioned({.left = 0,
                                                               .right = 0,
-                                                              .bottom = size(60),
+                                                              .bottom = alwaysOnSize(60),
                                                               .child = ui::Center({.child = button})})}})})});
   }
 

@@ -26,8 +26,7 @@ namespace tessarin {
 
 namespace {
 
-double size(double v) { return Dimensions::dynamicSizeOf(v); }
-constexpr ui::Color kWhite{0xFFFFFFFF};
+double liveSheetSize(double v) { return Dimensions::dynamicSizeOf(v); }
 constexpr ui::Color kGrey{0xFF828E9C};
 
 void passOn(std::exception_ptr error, const char* context) {
@@ -46,7 +45,7 @@ ui::WidgetPtr textButton(std::string label, std::function<void()> onTap, bool bu
                              .behavior = ui::HitTestBehavior::opaque,
                              .child = ui::Opacity(
                                  {.opacity = busy ? busyOpacity : 1.0,
-                                  .child = ui::Padding({.padding = ui::EdgeInsets::all(size(12)),
+                                  .child = ui::Padding({.padding = ui::EdgeInsets::all(liveSheetSize(12)),
                                                         .child = ui::Text(label, {.style = ui::TextStyle{
                                                                                       .color = ZandrelColor::coral,
                                                                                       .fontSize = Dimensions::fontSize15(),
@@ -91,20 +90,20 @@ class LiveActivitiesOffSheetState : public ui::State<LiveActivitiesOffSheet> {
                                                               .width = 36.0,
                                                               .height = 36.0,
                                                               .child = ui::Text("✕", {.style = ui::TextStyle{
-                                                                                          .color = kWhite, .fontSize = 16.0}})})})})});
+                                                                                          .color = ui::Colors::white, .fontSize = 16.0}})})})})});
     ui::WidgetPtr content = ui::Column(
         {.children = {closeButton,
                       ui::ExcludeSemantics({.child = ImageAssetWidget({.assetName = "feature_comparison_table_icons/tracker.png",
-                                                                        .height = size(85)})}),
-                      ui::SizedBox({.height = size(16)}),
+                                                                        .height = liveSheetSize(85)})}),
+                      ui::SizedBox({.height = liveSheetSize(16)}),
                       ui::Text(l10n.liveActivityOffTitle(),
-                               {.style = ui::TextStyle{.color = kWhite, .fontSize = Dimensions::fontSize20(),
+                               {.style = ui::TextStyle{.color = ui::Colors::white, .fontSize = Dimensions::fontSize20(),
                                                        .fontWeight = ui::FontWeight::w600},
                                 .textAlign = ui::TextAlign::center}),
-                      ui::SizedBox({.height = size(10)}),
+                      ui::SizedBox({.height = liveSheetSize(10)}),
                       ui::Text(l10n.liveActivityOffBody(), {.style = ui::TextStyle{.color = kGrey, .fontSize = Dimensions::fontSize14()},
                                                             .textAlign = ui::TextAlign::center}),
-                      ui::SizedBox({.height = size(22)}),
+                      ui::SizedBox({.height = liveSheetSize(22)}),
                       coralButton(l10n.liveActivityOffOpenSettings(), [this] { runtime::unawaited(openSettings(), "open settings"); },
                                   busy_, 0.6),
                       textButton(l10n.liveActivityOffStopReminders(), [this] { runtime::unawaited(turnOff(), "stop reminders"); },
@@ -114,10 +113,10 @@ class LiveActivitiesOffSheetState : public ui::State<LiveActivitiesOffSheet> {
         {.labels = {{"sheet", "live_activities_off"}},
          .active = true,
          .child = ui::Padding(
-             {.padding = ui::EdgeInsets::only(size(12), 0, size(12), media.padding.bottom + size(12)),
-              .child = ui::Container({.padding = ui::EdgeInsets::all(size(20)),
+             {.padding = ui::EdgeInsets::only(liveSheetSize(12), 0, liveSheetSize(12), media.padding.bottom + liveSheetSize(12)),
+              .child = ui::Container({.padding = ui::EdgeInsets::all(liveSheetSize(20)),
                                       .decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy,
-                                                                      .borderRadius = ui::BorderRadius::circular(size(20))},
+                                                                      .borderRadius = ui::BorderRadius::circular(liveSheetSize(20))},
                                       .child = content})})});
   }
 
@@ -160,19 +159,19 @@ class RamadanLiveActivityBottomSheetState : public ui::State<RamadanLiveActivity
         {.label = l10n.ramadanActivityPreview(),
          .image = true,
          .excludeSemantics = true,
-         .child = ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(size(16)),
-                                 .child = ImageAssetWidget({.assetName = "live_activity.webp", .height = size(259), .width = size(320)})})});
+         .child = ui::ClipRRect({.borderRadius = ui::BorderRadius::circular(liveSheetSize(16)),
+                                 .child = ImageAssetWidget({.assetName = "live_activity.webp", .height = liveSheetSize(259), .width = liveSheetSize(320)})})});
     ui::WidgetPtr content = ui::Column(
-        {.children = {preview, ui::SizedBox({.height = size(20)}),
+        {.children = {preview, ui::SizedBox({.height = liveSheetSize(20)}),
                       ui::Text(l10n.ramadanActivityWidgetTitle(),
                                {.style = ui::TextStyle{.color = ZandrelColor::peach, .fontSize = Dimensions::fontSize12(),
                                                        .fontWeight = ui::FontWeight::w600}}),
-                      ui::SizedBox({.height = size(8)}),
+                      ui::SizedBox({.height = liveSheetSize(8)}),
                       ui::Text(l10n.liveActivityRamadanBody(),
-                               {.style = ui::TextStyle{.color = kWhite, .fontSize = Dimensions::fontSize22(),
+                               {.style = ui::TextStyle{.color = ui::Colors::white, .fontSize = Dimensions::fontSize22(),
                                                        .fontWeight = ui::FontWeight::w600},
                                 .textAlign = ui::TextAlign::center}),
-                      ui::SizedBox({.height = size(24)}),
+                      ui::SizedBox({.height = liveSheetSize(24)}),
                       coralButton(l10n.ramadanActivityTurnOn(), [this] { runtime::unawaited(turnOn(), "turn on"); }, busy_, 0.6),
                       textButton(l10n.ramadanActivityTurnOff(), [this] { runtime::unawaited(turnOff(), "turn off"); }, busy_, 0.5)},
          .crossAxisAlignment = ui::CrossAxisAlignment::center});
@@ -184,9 +183,9 @@ class RamadanLiveActivityBottomSheetState : public ui::State<RamadanLiveActivity
               .height = safeHeight * 0.83,
               .child = ui::DecoratedBox(
                   {.decoration = {.color = ZandrelColor::sheetNavy,
-                                  .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(size(15)), {})},
+                                  .borderRadius = ui::BorderRadius::vertical(ui::Radius::circular(liveSheetSize(15)), {})},
                    .child = ui::SingleChildScrollView(
-                       {.padding = ui::EdgeInsets::only(size(24), size(24), size(24), std::max(size(24), media.padding.bottom)),
+                       {.padding = ui::EdgeInsets::only(liveSheetSize(24), liveSheetSize(24), liveSheetSize(24), std::max(liveSheetSize(24), media.padding.bottom)),
                         .child = content})})})});
   }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr ui::Color kFaint{0x33FFFFFF};
 const char* const kDayPictures[3] = {"assets/Day1.png", "assets/Day2.png", "assets/Day3.png"};
 
-double dp(double v) { return Dimensions::dynamicSizeOf(v); }
+double fastingCardSize(double v) { return Dimensions::dynamicSizeOf(v); }
 
 const std::vector<SunnahFastingDay>& recordsOf(const WhiteDaysSnapshot& snapshot, HijriMonth month) {
   static const std::vector<SunnahFastingDay> none;
@@ -36,13 +36,13 @@ ui::WidgetPtr dot(double size, ui::Color color) {
 // top start in white at 50 %, the content centred below.
 ui::WidgetPtr cardFrame(const std::string& title, ui::WidgetPtr content, std::optional<double> height = std::nullopt) {
   return ui::Padding(
-      {.padding = ui::EdgeInsets::only(dp(30), dp(10), dp(30), 0),
+      {.padding = ui::EdgeInsets::only(fastingCardSize(30), fastingCardSize(10), fastingCardSize(30), 0),
        .child = ui::Container(
-           {.padding = ui::EdgeInsets::symmetric(dp(16), dp(12)),
-            .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(dp(16))},
+           {.padding = ui::EdgeInsets::symmetric(fastingCardSize(16), fastingCardSize(12)),
+            .decoration = ui::BoxDecoration{.color = ZandrelColor::navy, .borderRadius = ui::BorderRadius::circular(fastingCardSize(16))},
             .height = height,
             .child = ui::Column({.children = {ui::Text(title, {.style = ui::TextStyle{.color = ui::Color(0x80FFFFFF),
-                                                                                     .fontSize = dp(12)}}),
+                                                                                     .fontSize = fastingCardSize(12)}}),
                                               height ? ui::WidgetPtr(ui::Expanded({.child = ui::Center({.child = content})}))
                                                      : ui::WidgetPtr(ui::Center({.child = content}))},
                                  .mainAxisSize = height ? ui::MainAxisSize::max : ui::MainAxisSize::min,
@@ -61,15 +61,15 @@ class WhiteDaysFastsCardState : public ui::State<WhiteDaysFastsCard> {
     const auto& a = widget().args;
     ui::WidgetList dots;
     for (size_t i = 0; i < a.months.size(); ++i) {
-      if (i > 0) dots.push_back(ui::SizedBox({.width = dp(4)}));
+      if (i > 0) dots.push_back(ui::SizedBox({.width = fastingCardSize(4)}));
       bool current = a.months[i] == HijriMonth{currentMonth_, currentYear_};
-      dots.push_back(dot(dp(5), current ? ui::Color(0xFFFFFFFF) : kFaint));
+      dots.push_back(dot(fastingCardSize(5), current ? ui::Color(0xFFFFFFFF) : kFaint));
     }
     return ui::Padding(
-        {.padding = ui::EdgeInsets::only(0, dp(10), 0, 0),
+        {.padding = ui::EdgeInsets::only(0, fastingCardSize(10), 0, 0),
          .child = ui::Column(
              {.children = {ui::Row({.children = std::move(dots), .mainAxisAlignment = ui::MainAxisAlignment::center}),
-                           ui::SizedBox({.height = dp(110),
+                           ui::SizedBox({.height = fastingCardSize(110),
                                          .child = ui::PageView({.controller = &controller_,
                                                                 .onPageChanged =
                                                                     [this](int page) {
@@ -96,9 +96,9 @@ class WhiteDaysFastsCardState : public ui::State<WhiteDaysFastsCard> {
     for (const auto& r : records) filled[whiteDaySlot(r.day)] = true;
     ui::WidgetList slots;
     for (int s = 0; s < 3; ++s) {
-      if (s > 0) slots.push_back(ui::SizedBox({.width = dp(16)}));
-      slots.push_back(filled[s] ? ui::WidgetPtr(ui::Image::asset(kDayPictures[s], {.height = dp(24), .excludeFromSemantics = true}))
-                                : dot(dp(24), kFaint));
+      if (s > 0) slots.push_back(ui::SizedBox({.width = fastingCardSize(16)}));
+      slots.push_back(filled[s] ? ui::WidgetPtr(ui::Image::asset(kDayPictures[s], {.height = fastingCardSize(24), .excludeFromSemantics = true}))
+                                : dot(fastingCardSize(24), kFaint));
     }
     std::string title = l10n.fastingWhiteDaysTitle(localeUpperCase(hijriMonthYearText(l10n, year, month), l10n.localeName));
     int count = int(filled[0]) + int(filled[1]) + int(filled[2]);
@@ -107,7 +107,7 @@ class WhiteDaysFastsCardState : public ui::State<WhiteDaysFastsCard> {
          .value = std::to_string(count) + "/3",
          .excludeSemantics = true,
          .child = cardFrame(title, ui::Row({.children = std::move(slots), .mainAxisAlignment = ui::MainAxisAlignment::center}),
-                            dp(100))});
+                            fastingCardSize(100))});
   }
 
   ui::PageController controller_{0, true, 1.0};
@@ -138,10 +138,10 @@ ui::WidgetPtr WhiteDaysYearlyCard::build(ui::BuildContext& context) const {
     for (int s = 0; s < 3; ++s) {
       bool filled = whiteDaySlotFilled(s, records);
       filledCount += filled;
-      if (s > 0) slots.push_back(ui::SizedBox({.height = dp(4)}));
-      slots.push_back(dot(dp(11), filled ? ui::Color(0xFFFFFFFF) : kFaint));
+      if (s > 0) slots.push_back(ui::SizedBox({.height = fastingCardSize(4)}));
+      slots.push_back(dot(fastingCardSize(11), filled ? ui::Color(0xFFFFFFFF) : kFaint));
     }
-    if (!columns.empty()) columns.push_back(ui::SizedBox({.width = dp(8)}));
+    if (!columns.empty()) columns.push_back(ui::SizedBox({.width = fastingCardSize(8)}));
     columns.push_back(ui::Column({.children = std::move(slots), .mainAxisSize = ui::MainAxisSize::min}));
   }
   std::string title = l10n.trackerWhiteFastsYear();
@@ -149,7 +149,7 @@ ui::WidgetPtr WhiteDaysYearlyCard::build(ui::BuildContext& context) const {
       {.label = title,
        .value = std::to_string(filledCount) + "/" + std::to_string(3 * args.months.size()),
        .excludeSemantics = true,
-       .child = cardFrame(title, ui::Padding({.padding = ui::EdgeInsets::only(0, dp(10), 0, 0),
+       .child = cardFrame(title, ui::Padding({.padding = ui::EdgeInsets::only(0, fastingCardSize(10), 0, 0),
                                               .child = ui::Row({.children = std::move(columns),
                                                                 .mainAxisAlignment = ui::MainAxisAlignment::center,
                                                                 .mainAxisSize = ui::MainAxisSize::min})}))});
@@ -159,12 +159,12 @@ ui::WidgetPtr ShawwalFastsCard::build(ui::BuildContext& context) const {
   const auto& l10n = *AppLocalizations::of(context);
   ui::WidgetList squares;
   for (size_t i = 0; i < 6; ++i) {
-    if (i > 0) squares.push_back(ui::SizedBox({.width = dp(10)}));
+    if (i > 0) squares.push_back(ui::SizedBox({.width = fastingCardSize(10)}));
     squares.push_back(ui::Container(
         {.decoration = ui::BoxDecoration{.color = i < shawwalFasts.size() ? ZandrelColor::peach : kFaint,
-                                         .borderRadius = ui::BorderRadius::circular(dp(5))},
-         .width = dp(22),
-         .height = dp(22)}));
+                                         .borderRadius = ui::BorderRadius::circular(fastingCardSize(5))},
+         .width = fastingCardSize(22),
+         .height = fastingCardSize(22)}));
   }
   std::string title = l10n.sixFastsOfShawwal();
   return ui::Semantics({.label = title,
@@ -172,7 +172,7 @@ ui::WidgetPtr ShawwalFastsCard::build(ui::BuildContext& context) const {
                         .excludeSemantics = true,
                         .child = cardFrame(title, ui::Row({.children = std::move(squares),
                                                            .mainAxisAlignment = ui::MainAxisAlignment::center}),
-                                           dp(100))});
+                                           fastingCardSize(100))});
 }
 
 }  // namespace tessarin

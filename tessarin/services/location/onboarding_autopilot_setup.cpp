@@ -16,7 +16,7 @@ namespace {
 using platform::Permission;
 using platform::PermissionStatus;
 
-platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
+platform::SharedPreferences& autopilotPrefs() { return platform::SharedPrefs::instance(); }
 
 // The manager is its app's, and the app may end while a step waits: each use asks whether it
 // is still there, and a run that outlived it stops at that step.
@@ -37,13 +37,13 @@ runtime::Future<void> syncManualMode(LiveManager m) {
   const auto whileInUse = co_await platform::Permissions::status(Permission::locationWhenInUse);
   const auto any = co_await platform::Permissions::status(Permission::location);
   if (any == PermissionStatus::permanentlyDenied) {
-    co_await prefs().setBool("manualMode", true);
+    co_await autopilotPrefs().setBool("manualMode", true);
     m->setAutoPilot(false);
-    co_await prefs().setBool("autoPilot", false);
+    co_await autopilotPrefs().setBool("autoPilot", false);
     m->setInAppAutomaticLocationPermission(false);
   } else if (whileInUse == PermissionStatus::granted) {
-    co_await prefs().setBool("manualMode", false);
-    if (prefs().getBool("inAppAutomaticLocationPermission") == true)
+    co_await autopilotPrefs().setBool("manualMode", false);
+    if (autopilotPrefs().getBool("inAppAutomaticLocationPermission") == true)
       m->setInAppAutomaticLocationPermission(true);
     runtime::unawaited(m->getLocation(), "autopilot location");
   }
@@ -52,23 +52,23 @@ runtime::Future<void> syncManualMode(LiveManager m) {
 runtime::Future<void> enableAutoPilot(LiveManager m) {
   if (!m->inAppAutomaticLocationPermission()) co_return;
   m->setAutoPilot(true);
-  co_await prefs().setBool("autoPilot", true);
+  co_await autopilotPrefs().setBool("autoPilot", true);
   runtime::unawaited(m->getLocation(), "autopilot location");
-  co_await prefs().setBool("manualMode", false);
+  co_await autopilotPrefs().setBool("manualMode", false);
   m->setInAppAutomaticLocationPermission(true);
 }
 
 runtime::Future<void> syncAutoPilot(LiveManager m) {
   if (co_await platform::Permissions::status(Permission::locationAlways) != PermissionStatus::granted) {
     m->setAutoPilot(false);
-    co_await prefs().setBool("autoPilot", false);
+    co_await autopilotPrefs().setBool("autoPilot", false);
   } else if (m->autoMethodChange()) {
     co_await enableAutoPilot(m);
   }
 }
 
 runtime::Future<void> syncAutomaticLocationPermission(LiveManager m) {
-  const bool stored = prefs().getBool("inAppAutomaticLocationPermission").value_or(false);
+  const bool stored = autopilotPrefs().getBool("inAppAutomaticLocationPermission").value_or(false);
   const auto status = co_await platform::Permissions::status(Permission::location);
   if (status == PermissionStatus::permanentlyDenied)
     m->setInAppAutomaticLocationPermission(false);

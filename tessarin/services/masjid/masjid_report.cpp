@@ -18,7 +18,7 @@ using core::Json;
 
 constexpr size_t kMaxNote = 280, kMaxAddress = 300;
 
-Json orNull(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
+Json reportOrNull(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
 std::string clockTime(const std::string& value, const char* argument) {
   if (!isReportClockTime(value)) throw ArgumentError("must be HH:MM, 00:00 to 23:59", argument, value);
@@ -259,7 +259,7 @@ TimeShifted::TimeShifted(bool later, std::optional<std::string> time, std::optio
 
 Json TimeShifted::claimWire() const {
   return Json{{"change", later_ ? "later" : "earlier"},
-              {"time", orNull(time_)},
+              {"time", reportOrNull(time_)},
               {"approx_minutes", approxMinutes_ ? Json(*approxMinutes_) : Json(nullptr)},
               {"scope", name(scope())}};
 }
@@ -324,7 +324,7 @@ std::shared_ptr<const IqamahReport> IqamahReport::dispute(std::shared_ptr<const 
 std::string IqamahReport::fact() const { return "iqamah:" + std::string(name(prayer_)); }
 
 Json IqamahReport::shownWire() const {
-  return Json{{"iqamah", orNull(shownIqamah_)}, {"athan", orNull(shownAthan_)}};
+  return Json{{"iqamah", reportOrNull(shownIqamah_)}, {"athan", reportOrNull(shownAthan_)}};
 }
 
 Json IqamahReport::claimWire() const {
@@ -353,7 +353,7 @@ std::shared_ptr<const JumuahReport> JumuahReport::dispute(std::shared_ptr<const 
   return std::make_shared<JumuahReport>(session, std::move(shownTime), std::move(claim));
 }
 
-Json JumuahReport::shownWire() const { return Json{{"time", orNull(shownTime_)}}; }
+Json JumuahReport::shownWire() const { return Json{{"time", reportOrNull(shownTime_)}}; }
 
 Json JumuahReport::claimWire() const {
   if (!claim_) return nullptr;
@@ -376,7 +376,7 @@ StatusReport::StatusReport(std::optional<ClosureStatus> status, std::optional<st
 Json StatusReport::claimWire() const {
   if (!status_) return nullptr;
   Json c = {{"status", wire(*status_)}};
-  if (*status_ == ClosureStatus::closedTemporarily) c["until"] = orNull(until_);
+  if (*status_ == ClosureStatus::closedTemporarily) c["until"] = reportOrNull(until_);
   return c;
 }
 
@@ -489,7 +489,7 @@ Json MasjidReport::toWire(const std::string& reporter) const {
               {"observed_on", observedOn_},
               {"basis", basis_ ? Json(wire(*basis_)) : Json(nullptr)},
               {"on_site", nullptr},
-              {"note", orNull(note_)},
+              {"note", reportOrNull(note_)},
               {"shown", body_->shownWire()},
               {"claim", body_->claimWire()}};
 }

@@ -10,10 +10,10 @@
 namespace tessarin {
 namespace {
 
-platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
+platform::SharedPreferences& upsellPrefs() { return platform::SharedPrefs::instance(); }
 
 std::vector<std::string> recordedPrayers() {
-  return prefs().getStringList(OnboardingV4AthanUpsellSetupService::kPrayersKey).value_or(std::vector<std::string>{});
+  return upsellPrefs().getStringList(OnboardingV4AthanUpsellSetupService::kPrayersKey).value_or(std::vector<std::string>{});
 }
 
 bool contains(const std::vector<std::string>& keys, const std::string& key) {
@@ -33,10 +33,10 @@ const std::vector<AthanUpsellPrayerOption>& athanUpsellPrayerOptions() {
   return options;
 }
 
-bool OnboardingV4AthanUpsellSetupService::hasRecordedResponse() { return prefs().containsKey(kAnswerKey); }
+bool OnboardingV4AthanUpsellSetupService::hasRecordedResponse() { return upsellPrefs().containsKey(kAnswerKey); }
 
 bool OnboardingV4AthanUpsellSetupService::hasRecordedSetup() {
-  return prefs().getString(kAnswerKey) == "Yes" && !recordedPrayers().empty();
+  return upsellPrefs().getString(kAnswerKey) == "Yes" && !recordedPrayers().empty();
 }
 
 runtime::Future<bool> OnboardingV4AthanUpsellSetupService::clearAppliedConfiguration(ApplyPreference applyPreference) {
@@ -46,14 +46,14 @@ runtime::Future<bool> OnboardingV4AthanUpsellSetupService::clearAppliedConfigura
   for (const auto& option : athanUpsellPrayerOptions()) {
     if (!contains(keys, option.key)) continue;
     const std::string alarmKey = option.key + "Alarm", adhanKey = option.key + "Adhan";
-    if (prefs().getBool(alarmKey) != true && prefs().getBool(adhanKey) != true) continue;
+    if (upsellPrefs().getBool(alarmKey) != true && upsellPrefs().getBool(adhanKey) != true) continue;
     if (applyPreference) {
       auto applying = applyPreference(option, false, false);
       co_await applying;
     } else {
-      auto alarm = prefs().setBool(alarmKey, false);
+      auto alarm = upsellPrefs().setBool(alarmKey, false);
       co_await alarm;
-      auto adhan = prefs().setBool(adhanKey, false);
+      auto adhan = upsellPrefs().setBool(adhanKey, false);
       co_await adhan;
     }
     switchedOff = true;
@@ -69,7 +69,7 @@ runtime::Future<void> OnboardingV4AthanUpsellSetupService::settleRecordedSetup(A
     co_return;
   }
   if (!applyPreference) co_return;
-  const bool useAlarm = prefs().getString(kPermissionStatusKey).value_or("not_requested") == "authorized";
+  const bool useAlarm = upsellPrefs().getString(kPermissionStatusKey).value_or("not_requested") == "authorized";
   std::vector<std::string> keys = recordedPrayers();
   for (const auto& option : athanUpsellPrayerOptions()) {
     if (!contains(keys, option.key)) continue;

@@ -13,7 +13,7 @@
 namespace tessarin {
 namespace {
 
-platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
+platform::SharedPreferences& supporterPrefs() { return platform::SharedPrefs::instance(); }
 
 // Digits only, nothing else.
 std::optional<int> wholeNumber(std::string_view text) {
@@ -32,9 +32,9 @@ runtime::Future<bool> deviceCanScheduleAlarms() {
 
 }  // namespace
 
-bool OnboardingV4SupporterFlow::isAgeEligible() { return prefs().getString(kAgeAnswerKey) == "46+"; }
+bool OnboardingV4SupporterFlow::isAgeEligible() { return supporterPrefs().getString(kAgeAnswerKey) == "46+"; }
 
-bool OnboardingV4SupporterFlow::isAlarmAvailable() { return prefs().getBool(kAlarmAvailableKey) == true; }
+bool OnboardingV4SupporterFlow::isAlarmAvailable() { return supporterPrefs().getBool(kAlarmAvailableKey) == true; }
 
 bool OnboardingV4SupporterFlow::isEligible() {
   return isAgeEligible() && isAlarmAvailable() &&
@@ -49,7 +49,7 @@ runtime::Future<void> OnboardingV4SupporterFlow::cacheAlarmAvailability(std::fun
   } catch (...) {
     available = false;
   }
-  auto storing = prefs().setBool(kAlarmAvailableKey, available);
+  auto storing = supporterPrefs().setBool(kAlarmAvailableKey, available);
   co_await storing;
 }
 

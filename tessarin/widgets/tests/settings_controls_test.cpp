@@ -23,7 +23,7 @@ TEST(SettingsControls, TextsResolveFromTheCatalogueOrStandFixed) {
   EXPECT_THROW(empty.resolve(*en), core::StateError);
 }
 
-struct Counter {
+struct BuildCounter {
   int builds = 0;
 };
 
@@ -45,15 +45,15 @@ class RememberingState : public ui::State<Remembering> {
 };
 std::unique_ptr<ui::StateBase> Remembering::createState() const { return std::make_unique<RememberingState>(); }
 
-SettingsControlCollection<Counter> rows(bool withFirst) {
+SettingsControlCollection<BuildCounter> rows(bool withFirst) {
   auto row = [](std::string id) {
-    return SettingsControl<Counter>{.id = id,
-                                    .builder = [](ui::BuildContext&, Counter& s, const SettingsControl<Counter>& c) {
+    return SettingsControl<BuildCounter>{.id = id,
+                                    .builder = [](ui::BuildContext&, BuildCounter& s, const SettingsControl<BuildCounter>& c) {
                                       ++s.builds;
                                       return ui::WidgetPtr(Remembering(c.id));
                                     }};
   };
-  SettingsControlCollection<Counter> out;
+  SettingsControlCollection<BuildCounter> out;
   if (withFirst) out.controls.push_back(row("method"));
   out.controls.push_back(row("madhab"));
   out.controls.push_back(row("angles"));
@@ -61,7 +61,7 @@ SettingsControlCollection<Counter> rows(bool withFirst) {
 }
 
 TEST(SettingsControls, ARowKeepsItsViewStateWhenARowBeforeItGoesAndUnknownIdsThrow) {
-  Counter state;
+  BuildCounter state;
   bool withFirst = true;
   ui::WidgetTester t;
   auto page = [&] {

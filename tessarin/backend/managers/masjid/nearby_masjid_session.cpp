@@ -15,7 +15,7 @@
 namespace tessarin {
 namespace {
 
-platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
+platform::SharedPreferences& sessionPrefs() { return platform::SharedPrefs::instance(); }
 
 // The home page, with the nearest-mosque page counted as the last visited one where it is not
 // offered.
@@ -46,7 +46,7 @@ NearbyMasjidSession::NearbyMasjidSession(SelectionReader sourceSelections, Optio
       if (e) runtime::unawaited(AnalyticsService::instance().trackWithMap(*e, std::move(properties)), "mosque analytics");
     };
   }
-  pageActive_ = prefs().getBool(kPageWasNearbyKey).value_or(false);
+  pageActive_ = sessionPrefs().getBool(kPageWasNearbyKey).value_or(false);
   lifecycleListener_ = platform::AppLifecycle::instance().addListener([this] { onLifecycle(); });
 }
 
@@ -190,10 +190,10 @@ void NearbyMasjidSession::markRevealed() {
 }
 
 void NearbyMasjidSession::setPageActive(bool active) {
-  bool storedValue = prefs().getBool(kPageWasNearbyKey).value_or(false);
+  bool storedValue = sessionPrefs().getBool(kPageWasNearbyKey).value_or(false);
   if (active == pageActive_ && active == storedValue) return;
   pageActive_ = active;
-  runtime::unawaited(prefs().setBool(kPageWasNearbyKey, active), "storing the nearby page");
+  runtime::unawaited(sessionPrefs().setBool(kPageWasNearbyKey, active), "storing the nearby page");
 }
 
 void NearbyMasjidSession::clear(bool keepPageActive) {
@@ -217,7 +217,7 @@ bool NearbyMasjidSession::shouldOpenOnLaunch() {
   switch (homePage()) {
     case MasjidHomePage::gpsLocation: return false;
     case MasjidHomePage::nearestMosque: return true;
-    case MasjidHomePage::lastVisited: return prefs().getBool(kPageWasNearbyKey).value_or(false);
+    case MasjidHomePage::lastVisited: return sessionPrefs().getBool(kPageWasNearbyKey).value_or(false);
   }
   return false;
 }

@@ -19,8 +19,8 @@ namespace tessarin {
 namespace {
 
 
-double scaled(double v) { return Dimensions::dynamicSizeOf(v); }
-bool tablet() { return Device::get().isLargeScreen; }
+double gettingSetupScaled(double v) { return Dimensions::dynamicSizeOf(v); }
+bool gettingSetupOnTablet() { return Device::get().isLargeScreen; }
 
 std::string feature(const AppLocalizations& l10n, int i) {
   switch (i) {
@@ -54,36 +54,36 @@ class GettingSetupState final : public ui::State<OnboardingGettingSetup> {
          .builder = [this, text = l10n.onboardingSetupTitle()](ui::BuildContext&, const ui::WidgetPtr&) -> ui::WidgetPtr {
            return ui::Opacity({.opacity = std::clamp(title_->value(), 0.0, 1.0),
                                .child = ui::Text(text, {.style = ui::TextStyle{.color = ui::Colors::white,
-                                                                               .fontSize = tablet() ? 38.0 : Dimensions::fontSize32(),
+                                                                               .fontSize = gettingSetupOnTablet() ? 38.0 : Dimensions::fontSize32(),
                                                                                .fontWeight = ui::FontWeight::w600,
                                                                                .height = 1.2},
                                                         .textAlign = ui::TextAlign::start})});
          }});
     ui::WidgetList items;
     for (int i = 0; i < OnboardingGettingSetup::kItems; ++i) items.push_back(item(feature(l10n, i), i));
-    ui::WidgetList children{title, ui::SizedBox({.height = scaled(60)})};
+    ui::WidgetList children{title, ui::SizedBox({.height = gettingSetupScaled(60)})};
     for (auto& it : items) children.push_back(std::move(it));
     // The coordinator gives the navy ground and the safe area.
-    return ui::Padding({.padding = ui::EdgeInsets::symmetric(scaled(24), scaled(40)),
+    return ui::Padding({.padding = ui::EdgeInsets::symmetric(gettingSetupScaled(24), gettingSetupScaled(40)),
                         .child = ui::Column({.children = std::move(children),
                                              .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
   }
 
  private:
   ui::WidgetPtr item(std::string text, int i) {
-    const double disc = scaled(22);
+    const double disc = gettingSetupScaled(22);
     ui::WidgetPtr row = ui::Row(
         {.children = {ui::Container({.decoration = ui::BoxDecoration{.color = ZandrelColor::peach, .shape = ui::BoxShape::circle},
                                      .width = disc,
                                      .height = disc,
                                      .child = ui::Center({.child = ui::Image("assets/onboarding/check.webp",
-                                                                             {.width = scaled(14), .height = scaled(14),
+                                                                             {.width = gettingSetupScaled(14), .height = gettingSetupScaled(14),
                                                                               .color = ZandrelColor::navy, .excludeFromSemantics = true})})}),
-                      ui::SizedBox({.width = scaled(16)}),
+                      ui::SizedBox({.width = gettingSetupScaled(16)}),
                       ui::Expanded({.child = ui::Text(std::move(text), {.style = ui::TextStyle{.color = ZandrelColor::peach,
-                                                                                                .fontSize = tablet() ? 22.0 : Dimensions::fontSize20(),
+                                                                                                .fontSize = gettingSetupOnTablet() ? 22.0 : Dimensions::fontSize20(),
                                                                                                 .fontWeight = ui::FontWeight::w600}})})}});
-    row = ui::Padding({.padding = ui::EdgeInsets::symmetric(scaled(2), scaled(12)), .child = row});
+    row = ui::Padding({.padding = ui::EdgeInsets::symmetric(gettingSetupScaled(2), gettingSetupScaled(12)), .child = row});
     return ui::AnimatedBuilder({.listenable = ui::Listenable(list_),
                                 .builder = [this, i](ui::BuildContext&, const ui::WidgetPtr& child) -> ui::WidgetPtr {
                                   const double t = OnboardingGettingSetup::itemProgress(list_->value(), i);

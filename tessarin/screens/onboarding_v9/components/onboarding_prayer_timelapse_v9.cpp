@@ -12,7 +12,7 @@ namespace tessarin {
 
 namespace {
 
-double easeInOut(double x) { return x < 0.5 ? 4 * x * x * x : 1 - std::pow(2 - 2 * x, 3) / 2; }
+double timelapseEaseInOut(double x) { return x < 0.5 ? 4 * x * x * x : 1 - std::pow(2 - 2 * x, 3) / 2; }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ double sweepAtMinute(double m) {
 double timelapseDotFill(double m, double frameMinute, double sweep, core::Duration sweepDuration) {
   if (m >= frameMinute) return 0;
   const double w = sweepAtMinute(m);
-  return easeInOut(std::clamp((sweep - w) * double(sweepDuration.inMilliseconds()) / 300, 0.0, 1.0));
+  return timelapseEaseInOut(std::clamp((sweep - w) * double(sweepDuration.inMilliseconds()) / 300, 0.0, 1.0));
 }
 
 ui::WidgetPtr phoneFrame(ui::WidgetPtr child) {

@@ -27,8 +27,8 @@ namespace tessarin {
 namespace onboarding_v9 {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-double degrees(double radians) { return radians * 180 / kPi; }
+constexpr double kCustomisationPi = 3.14159265358979323846;
+double degrees(double radians) { return radians * 180 / kCustomisationPi; }
 double markerDegrees(ui::Offset p) { return degrees(std::atan2(p.dy - kAstrolabeCentre.dy, p.dx - kAstrolabeCentre.dx)) + 90; }
 }  // namespace
 
@@ -54,7 +54,7 @@ std::pair<double, double> coastSpin(double v, double dt) {
 
 double flickDegreesPerSecond(ui::Offset r, ui::Offset w, double minRadius) {
   const double rho = std::max(std::hypot(r.dx, r.dy), minRadius);
-  return (r.dx * w.dy - r.dy * w.dx) / (rho * rho) * 180 / kPi;
+  return (r.dx * w.dy - r.dy * w.dx) / (rho * rho) * 180 / kCustomisationPi;
 }
 
 double shortestTurnDegrees(double from, double to) {
@@ -64,7 +64,7 @@ double shortestTurnDegrees(double from, double to) {
 }
 
 double astrolabeRuleDegrees(double a, double t) {
-  return 70 - 94 * a + 14 * (1 - std::exp(-t / 1.2)) * std::sin(2 * kPi * t / 12);
+  return 70 - 94 * a + 14 * (1 - std::exp(-t / 1.2)) * std::sin(2 * kCustomisationPi * t / 12);
 }
 
 double astrolabeReteDegrees(double a, double t, double spin) {
@@ -77,7 +77,7 @@ using namespace onboarding_v9;
 
 namespace {
 
-double u(double v) { return onboardingV9Size(v); }
+double customisationSize(double v) { return onboardingV9Size(v); }
 
 // The page's named curves, each made once.
 const ui::CurvePtr& standard() {
@@ -134,7 +134,7 @@ class AstrolabePainter final : public ui::CustomPainter {
     auto ring = [&](double radius, double drawn, double opacity, double width) {
       if (drawn <= 0 || opacity <= 0) return;
       ui::Path arc;
-      arc.addArc(ui::Rect::fromCircle(C, radius), -kPi / 2, 2 * kPi * drawn);
+      arc.addArc(ui::Rect::fromCircle(C, radius), -kCustomisationPi / 2, 2 * kCustomisationPi * drawn);
       c.drawPath(arc, stroke(ui::Colors::white.withOpacity(opacity), width));
     };
     // Outer ring, degree ticks, inner ring, plate lines.
@@ -144,7 +144,7 @@ class AstrolabePainter final : public ui::CustomPainter {
       for (int i = 0; i < 72; ++i) {
         c.save();
         c.translate(C.dx, C.dy);
-        c.rotate(i * 5 * kPi / 180);
+        c.rotate(i * 5 * kCustomisationPi / 180);
         c.translate(-C.dx, -C.dy);
         c.drawLine({196.5, 15}, {196.5, 23}, paint);
         c.restore();
@@ -163,7 +163,7 @@ class AstrolabePainter final : public ui::CustomPainter {
     if (const double o = in(300, 600) * out(0.45, 0.65); o > 0) {
       c.save();
       c.translate(C.dx, C.dy);
-      c.rotate(std::fmod(astrolabeReteDegrees(in(300, 1800, overshoot()), t_, spin_), 360.0) * kPi / 180);
+      c.rotate(std::fmod(astrolabeReteDegrees(in(300, 1800, overshoot()), t_, spin_), 360.0) * kCustomisationPi / 180);
       c.translate(-C.dx, -C.dy);
       c.drawCircle(pulled({196.5, 180}), 84 * pull, stroke(ZandrelColor::apricot.withOpacity(o), 1.6));
       for (const auto& star : astrolabeStars()) {
@@ -176,7 +176,7 @@ class AstrolabePainter final : public ui::CustomPainter {
     if (const double o = in(500, 500) * out(0.4, 0.6); o > 0) {
       c.save();
       c.translate(C.dx, C.dy);
-      c.rotate(astrolabeRuleDegrees(in(500, 1600, overshoot()), t_) * kPi / 180);
+      c.rotate(astrolabeRuleDegrees(in(500, 1600, overshoot()), t_) * kCustomisationPi / 180);
       c.translate(-C.dx, -C.dy);
       c.drawLine(pulled({196.5, 10}), pulled({196.5, 282}), stroke(ZandrelColor::coral.withOpacity(o), 2.5));
       c.restore();
@@ -403,8 +403,8 @@ ui::WidgetPtr OnboardingCustomisationStartPageV9State::build(ui::BuildContext& c
                                            .size = 60,
                                            .delayMs = 550,
                                            .emphasisDelayMs = 1400,
-                                           .maxWidth = width - 2 * u(24)}),
-                    ui::SizedBox({.height = u(18)}),
+                                           .maxWidth = width - 2 * customisationSize(24)}),
+                    ui::SizedBox({.height = customisationSize(18)}),
                     OnboardingRiseInV9(entrance_, 1400,
                                        ui::Text(l10n.onboardingCustomisationStartBody(), {.style = onboardingSupportingStyleV9()}))},
        .crossAxisAlignment = ui::CrossAxisAlignment::start});
@@ -412,17 +412,17 @@ ui::WidgetPtr OnboardingCustomisationStartPageV9State::build(ui::BuildContext& c
     const double x = easeInCubic()->transform(exit_->value());
     return ui::Opacity({.opacity = 1 - x, .child = ui::Transform::translate({0, -14 * x}, child)});
   }, .child = textBlock});
-  ui::WidgetList column = {ui::SizedBox({.height = u(4)}),
+  ui::WidgetList column = {ui::SizedBox({.height = customisationSize(4)}),
                            wheel,
-                           ui::SizedBox({.height = u(24)}),
-                           ui::Padding({.padding = ui::EdgeInsets::symmetric(u(24), 0), .child = textBlock}),
+                           ui::SizedBox({.height = customisationSize(24)}),
+                           ui::Padding({.padding = ui::EdgeInsets::symmetric(customisationSize(24), 0), .child = textBlock}),
                            ui::Spacer(),
-                           ui::SizedBox({.height = u(28)})};
+                           ui::SizedBox({.height = customisationSize(28)})};
   return ui::Column(
       {.children = {ui::Expanded({.child = OnboardingFillOrScrollV9({.children = std::move(column),
                                                                      .crossAxisAlignment = ui::CrossAxisAlignment::stretch,
                                                                      .clipBehavior = ui::Clip::hardEdge})}),
-                    ui::Padding({.padding = ui::EdgeInsets::symmetric(u(24), 0),
+                    ui::Padding({.padding = ui::EdgeInsets::symmetric(customisationSize(24), 0),
                                  .child = OnboardingButtonV9({.label = l10n.onboardingNext(), .onTap = [this] { leave(); }})})}});
 }
 

@@ -22,7 +22,7 @@ namespace tessarin {
 
 namespace {
 
-double u(double v) { return onboardingV9Size(v); }
+double loaderSize(double v) { return onboardingV9Size(v); }
 
 class JoiningLoaderState final : public ui::State<OnboardingJoiningLoaderPageV9> {
  public:
@@ -49,16 +49,16 @@ class JoiningLoaderState final : public ui::State<OnboardingJoiningLoaderPageV9>
     auto column = ui::Column(
         {.children = {ui::ExcludeSemantics({.child = ui::raster::VectorAnimationView({.asset = OnboardingJoiningLoaderPageV9::kAnimationAsset,
                                                                                        .progress = progress(),
-                                                                                       .width = u(196),
-                                                                                       .height = u(196 * 180.0 / 280)})}),
-                      ui::SizedBox({.height = u(40)}),
+                                                                                       .width = loaderSize(196),
+                                                                                       .height = loaderSize(196 * 180.0 / 280)})}),
+                      ui::SizedBox({.height = loaderSize(40)}),
                       ui::Semantics({.header = true,
                                      .liveRegion = true,
                                      .child = ui::Text(l10n.onboardingCalculatingPrayerTimes(),
                                                        {.style = title, .textAlign = ui::TextAlign::center})}),
-                      ui::SizedBox({.height = u(12)}),
+                      ui::SizedBox({.height = loaderSize(12)}),
                       ui::Text(l10n.onboardingJoinTwoMillionMuslims(), {.style = sub, .textAlign = ui::TextAlign::center}),
-                      ui::SizedBox({.height = u(52)})},
+                      ui::SizedBox({.height = loaderSize(52)})},
          .mainAxisAlignment = ui::MainAxisAlignment::center,
          .crossAxisAlignment = ui::CrossAxisAlignment::center});
     return ui::GestureDetector(
@@ -75,7 +75,7 @@ class JoiningLoaderState final : public ui::State<OnboardingJoiningLoaderPageV9>
          .behavior = ui::HitTestBehavior::translucent,
          // Counted from the touch: a drag of 61 px is 61 px, slop included.
          .dragStartBehavior = ui::DragStartBehavior::down,
-         .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(u(32), 0), .child = ui::Center({.child = column})})});
+         .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(loaderSize(32), 0), .child = ui::Center({.child = column})})});
   }
 
   JoiningLoaderProbe probe() const { return {progress_ ? progress_->value() : 0, started_, left_}; }

@@ -122,8 +122,8 @@ namespace {
 
 using namespace onboarding_v9;
 
-double u(double v) { return onboardingV9Size(v); }
-bool reducedMotion(ui::BuildContext& context) {
+double setupPageSize(double v) { return onboardingV9Size(v); }
+bool setupReducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
 }
 
@@ -153,7 +153,7 @@ std::string descriptionOf(Type type, const AppLocalizations& l10n) {
 }
 
 ui::TextStyle poppins(double size, ui::FontWeight weight, double height, ui::Color color) {
-  return ui::TextStyle{.color = color, .fontSize = u(size), .fontWeight = weight, .height = height, .fontFamily = kOnboardingV9Font};
+  return ui::TextStyle{.color = color, .fontSize = setupPageSize(size), .fontWeight = weight, .height = height, .fontFamily = kOnboardingV9Font};
 }
 
 // `build` with `color`, moving to each new colour over `duration`.
@@ -170,15 +170,15 @@ ui::WidgetPtr wave(Type type, bool selected, core::Duration duration) {
   ui::WidgetList bars;
   const auto& heights = waveBars(type);
   for (size_t i = 0; i < heights.size(); ++i) {
-    if (i) bars.push_back(ui::SizedBox({.width = u(4)}));
-    const double height = u(heights[i]);
+    if (i) bars.push_back(ui::SizedBox({.width = setupPageSize(4)}));
+    const double height = setupPageSize(heights[i]);
     bars.push_back(withColor(selected ? ZandrelColor::apricot : ui::Colors::white.withOpacity(0.3), duration, [height](ui::Color color) {
-      return ui::Container({.decoration = ui::BoxDecoration{.color = color, .borderRadius = ui::BorderRadius::circular(u(2))},
-                            .width = u(4),
+      return ui::Container({.decoration = ui::BoxDecoration{.color = color, .borderRadius = ui::BorderRadius::circular(setupPageSize(2))},
+                            .width = setupPageSize(4),
                             .height = height});
     }));
   }
-  return ui::SizedBox({.height = u(26),
+  return ui::SizedBox({.height = setupPageSize(26),
                        .child = ui::Row({.children = std::move(bars),
                                          .mainAxisSize = ui::MainAxisSize::min,
                                          .crossAxisAlignment = ui::CrossAxisAlignment::center}),
@@ -198,14 +198,14 @@ ui::WidgetPtr typeCard(const TypeCard& c, const AppLocalizations& l10n) {
   const ui::Color dim = OnboardingV9Colors::supportingWhite;
   const std::string control = c.playing ? l10n.onboardingReminderTypeV9Playing() : l10n.onboardingReminderTypeV9Preview();
   ui::WidgetPtr preview = ui::Transform::translate(
-      {0, -u(6)},
+      {0, -setupPageSize(6)},
       ui::GestureDetector(
           {.onTap = c.selected ? c.onPreview : std::function<void()>(),
            .behavior = ui::HitTestBehavior::opaque,
-           .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(u(6), u(8)),
+           .child = ui::Padding({.padding = ui::EdgeInsets::symmetric(setupPageSize(6), setupPageSize(8)),
                                  .child = ui::Row({.children = {ui::Text(c.playing ? "\u23F8" : "\u25B6",
                                                                          {.style = poppins(11, ui::FontWeight::w500, 1.2, dim)}),
-                                                                ui::SizedBox({.width = u(2)}),
+                                                                ui::SizedBox({.width = setupPageSize(2)}),
                                                                 ui::Text(control, {.style = poppins(12, ui::FontWeight::w500, 1.2, dim),
                                                                                    .maxLines = 1})},
                                                    .mainAxisSize = ui::MainAxisSize::min})}),
@@ -221,18 +221,18 @@ ui::WidgetPtr typeCard(const TypeCard& c, const AppLocalizations& l10n) {
     return ui::Text(title, {.style = poppins(16, ui::FontWeight::w600, 1.3, color)});
   });
   ui::WidgetPtr titleAndWave = ui::Row(
-      {.children = {ui::Flexible({.child = titleText}), ui::SizedBox({.width = u(12)}), wave(c.type, c.selected, longAnim)},
+      {.children = {ui::Flexible({.child = titleText}), ui::SizedBox({.width = setupPageSize(12)}), wave(c.type, c.selected, longAnim)},
        .crossAxisAlignment = ui::CrossAxisAlignment::center});
-  ui::WidgetPtr top = ui::Row({.children = {ui::Expanded({.child = titleAndWave}), ui::SizedBox({.width = u(8)}), preview},
+  ui::WidgetPtr top = ui::Row({.children = {ui::Expanded({.child = titleAndWave}), ui::SizedBox({.width = setupPageSize(8)}), preview},
                                .crossAxisAlignment = ui::CrossAxisAlignment::center});
-  ui::WidgetPtr body = ui::Column({.children = {top, ui::SizedBox({.height = u(6)}),
+  ui::WidgetPtr body = ui::Column({.children = {top, ui::SizedBox({.height = setupPageSize(6)}),
                                                 ui::Text(description, {.style = poppins(13, ui::FontWeight::w400, 1.4, dim)})},
                                    .crossAxisAlignment = ui::CrossAxisAlignment::start});
   ui::WidgetPtr box = withColor(c.selected ? ZandrelColor::apricot : ZandrelColor::apricot.withOpacity(0), shortAnim, [body](ui::Color border) {
-    return ui::Container({.padding = ui::EdgeInsetsDirectional::only(u(16), u(14), u(8), u(14)),
+    return ui::Container({.padding = ui::EdgeInsetsDirectional::only(setupPageSize(16), setupPageSize(14), setupPageSize(8), setupPageSize(14)),
                           .decoration = ui::BoxDecoration{.color = OnboardingV9Colors::midnightNavy,
                                                           .border = ui::Border::all(border, 2),
-                                                          .borderRadius = ui::BorderRadius::circular(u(20))},
+                                                          .borderRadius = ui::BorderRadius::circular(setupPageSize(20))},
                           .child = body});
   });
   return ui::Semantics(
@@ -270,10 +270,10 @@ class SetupPageState final : public ui::State<OnboardingNotificationsSetupPageV9
 
   ui::WidgetPtr build(ui::BuildContext& context) override {
     const auto& l10n = *AppLocalizations::of(context);
-    const bool reduced = reducedMotion(context);
+    const bool reduced = setupReducedMotion(context);
     const auto headlineStyle = [](ui::Color color) {
       auto s = poppins(30, ui::FontWeight::w500, 1.2, color);
-      s.letterSpacing = -0.025 * u(30);
+      s.letterSpacing = -0.025 * setupPageSize(30);
       return s;
     };
     auto line = [&](const std::string& text, ui::Color color) {
@@ -283,16 +283,16 @@ class SetupPageState final : public ui::State<OnboardingNotificationsSetupPageV9
     };
     const std::string lead = l10n.onboardingReminderTypeV9TitleLead(), highlight = l10n.onboardingReminderTypeV9TitleHighlight();
     ui::WidgetList column = {
-        ui::SizedBox({.height = u(24)}),
+        ui::SizedBox({.height = setupPageSize(24)}),
         ui::Semantics({.label = lead + " " + highlight,
                        .header = true,
                        .excludeSemantics = true,
                        .child = ui::Column({.children = {line(lead, ui::Colors::white.withOpacity(0.5)), line(highlight, ui::Colors::white)},
                                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
-        ui::SizedBox({.height = u(34)})};
+        ui::SizedBox({.height = setupPageSize(34)})};
     bool first = true;
     for (Type t : {Type::notification, Type::partialAthan, Type::fullAthan}) {
-      if (!first) column.push_back(ui::SizedBox({.height = u(10)}));
+      if (!first) column.push_back(ui::SizedBox({.height = setupPageSize(10)}));
       first = false;
       column.push_back(typeCard({.type = t,
                                  .selected = selected_ == t,
@@ -304,22 +304,22 @@ class SetupPageState final : public ui::State<OnboardingNotificationsSetupPageV9
     }
     const auto noteStyle = poppins(13, ui::FontWeight::w400, 1.4, OnboardingV9Colors::supportingWhite);
     column.push_back(ui::Spacer());
-    column.push_back(ui::SizedBox({.height = u(24)}));
+    column.push_back(ui::SizedBox({.height = setupPageSize(24)}));
     // The gear before the note, the pair centred (a row: the test layout draws no inline images
     // inside an intrinsically sized column).
     column.push_back(ui::Row(
         {.children = {ui::Image::asset("assets/settings_navbar_unselected.png",
-                                       {.width = u(14.5), .height = u(14.5), .color = OnboardingV9Colors::supportingWhite,
+                                       {.width = setupPageSize(14.5), .height = setupPageSize(14.5), .color = OnboardingV9Colors::supportingWhite,
                                         .excludeFromSemantics = true}),
-                      ui::SizedBox({.width = u(6)}),
+                      ui::SizedBox({.width = setupPageSize(6)}),
                       ui::Flexible({.child = ui::Text(l10n.onboardingReminderTypeV9SettingsNote(),
                                                       {.style = noteStyle, .textAlign = ui::TextAlign::center})})},
          .mainAxisAlignment = ui::MainAxisAlignment::center}));
-    column.push_back(ui::SizedBox({.height = u(18)}));
+    column.push_back(ui::SizedBox({.height = setupPageSize(18)}));
     column.push_back(OnboardingButtonV9({.label = l10n.onboardingNext(),
                                          .onTap = [this] { runtime::unawaited(handleNext(), "reminder type"); },
                                          .loading = busy_}));
-    ui::WidgetPtr page = ui::Padding({.padding = ui::EdgeInsets::symmetric(u(24), 0),
+    ui::WidgetPtr page = ui::Padding({.padding = ui::EdgeInsets::symmetric(setupPageSize(24), 0),
                                       .child = OnboardingFillOrScrollV9({.children = std::move(column),
                                                                          .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
     return ui::Stack({.children = {page, ui::Positioned({.left = 10.0, .top = 4.0, .right = 10.0,
