@@ -25,7 +25,7 @@ namespace host {
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kActivitiesUsage =
     "usage: zandrel activities <list|start|end ID|dismiss ID|wake|start-reminder|update ID|render ID|tap ID> [options]\n"
     "\n"
     "The app's Live Activities as the system keeps them (in the app group of the data directory).\n"
@@ -306,7 +306,7 @@ int tapActivity(const std::vector<std::string_view>& args) {
 
 int activitiesCommand(const std::vector<std::string_view>& args) {
   auto bad = [](const std::string& message) { return refuse("activities", message); };
-  if (auto done = usageOrHelp("activities", args, kUsage)) return *done;
+  if (auto done = usageOrHelp("activities", args, kActivitiesUsage)) return *done;
   std::string_view verb = args[0];
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   if (verb == "list") {

@@ -257,8 +257,8 @@ std::string currentRoute() {
 }
 
 // A run of the app once it is up: the played phone's loop and screen, and what the report holds.
-struct Run {
-  Run(runtime::TestLoop& l, ui::Binding& b) : loop(l), binding(b), startMs(l.elapsed().inMilliseconds()) {}
+struct AppRun {
+  AppRun(runtime::TestLoop& l, ui::Binding& b) : loop(l), binding(b), startMs(l.elapsed().inMilliseconds()) {}
   int64_t nowMs() const { return loop.elapsed().inMilliseconds() - startMs; }
 
   runtime::TestLoop& loop;
@@ -279,7 +279,7 @@ struct StepKind {
   // for a step that takes no value.
   std::optional<std::string> (*read)(std::string_view name, const NextValue& next, std::string& value);
   // Acts on the running app and records what it met in `step`.
-  void (*run)(Run& run, const std::string& value, core::Json& step);
+  void (*run)(AppRun& run, const std::string& value, core::Json& step);
   // How long the app runs on before the step's route is reported (a wait is its own time).
   int64_t settleMs = 1500;
 };
@@ -359,42 +359,42 @@ std::optional<std::string> readWait(std::string_view, const NextValue& next, std
   return std::nullopt;
 }
 
-void resume(Run&, const std::string&, core::Json&) {
+void resume(AppRun&, const std::string&, core::Json&) {
   platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
 }
 
-void pause(Run&, const std::string&, core::Json&) {
+void pause(AppRun&, const std::string&, core::Json&) {
   platform::AppLifecycle::instance().setState(platform::AppLifecycleState::inactive);
   platform::AppLifecycle::instance().setState(platform::AppLifecycleState::paused);
 }
 
-void openLink(Run&, const std::string& url, core::Json& step) {
+void openLink(AppRun&, const std::string& url, core::Json& step) {
   platform::AppLinks::deliver(url);
   step["link"] = url;
 }
 
-void takeScreenshot(Run& run, const std::string&, core::Json& step) {
+void takeScreenshot(AppRun& run, const std::string&, core::Json& step) {
   auto answer = platform::ChannelRegistry::instance().invokeOnApp("com.zandrel.zandrel/screenshots", "screenshotTaken",
                                                                    core::Json::object());
   runFor(run.loop, core::Duration::milliseconds(100));
   step["answered"] = answer.isDone() && !answer.errorOrNull();
 }
 
-void updateRemote(Run&, const std::string& kv, core::Json& step) {
+void updateRemote(AppRun&, const std::string& kv, core::Json& step) {
   size_t eq = kv.find('=');
   step["key"] = kv.substr(0, eq);
   step["value"] = kv.substr(eq + 1);
   step["sent"] = pushHostRemoteUpdate(kv.substr(0, eq), kv.substr(eq + 1));
 }
 
-void sendWatchEvent(Run& run, const std::string& name, core::Json& step) {
+void sendWatchEvent(AppRun& run, const std::string& name, core::Json& step) {
   auto answer = platform::ChannelRegistry::instance().invokeOnApp("com.tessarin.tessarin/watch", name);
   runFor(run.loop, core::Duration::milliseconds(100));
   step["event"] = name;
   step["answered"] = answer.isDone() && !answer.errorOrNull();
 }
 
-void sendWatchStatus(Run& run, const std::string& kv, core::Json& step) {
+void sendWatchStatus(AppRun& run, const std::string& kv, core::Json& step) {
   size_t eq = kv.rfind('=');
   int64_t status = 0;
   parseInteger(std::string_view(kv).substr(eq + 1), status);
@@ -418,14 +418,14 @@ void sendWatchStatus(Run& run, const std::string& kv, core::Json& step) {
   }
 }
 
-void tapQuickActionStep(Run& run, const std::string& type, core::Json& step) {
+void tapQuickActionStep(AppRun& run, const std::string& type, core::Json& step) {
   auto answer = tapQuickAction(type);
   runUntil(run.loop, [&] { return answer.isDone(); }, core::Duration::seconds(10));
   step["type"] = type;
   step["answered"] = answer.isDone() && !answer.errorOrNull();
 }
 
-void reveal(Run& run, const std::string&, core::Json& step) {
+void reveal(AppRun& run, const std::string&, core::Json& step) {
   auto* navigator = tessarin::appNavigator();
   step["done"] = navigator != nullptr;
   if (navigator) {
@@ -437,15 +437,15 @@ void reveal(Run& run, const std::string&, core::Json& step) {
 
 // The settings page's title reads "Settings" before the tab bar's button does: the node that
 // takes the action answers.
-void tap(Run& run, const std::string& label, core::Json& step) {
+void tap(AppRun& run, const std::string& label, core::Json& step) {
   step.update(actOnLabel(run.binding, label, ui::SemanticsAction::tap));
 }
 
-void longPress(Run& run, const std::string& label, core::Json& step) {
+void longPress(AppRun& run, const std::string& label, core::Json& step) {
   step.update(actOnLabel(run.binding, label, ui::SemanticsAction::longPress));
 }
 
-void scroll(Run& run, const std::string& value, core::Json& step) {
+void scroll(AppRun& run, const std::string& value, core::Json& step) {
   int64_t points = 0;
   parseInteger(value, points);
   const auto before = labelsOnScreen(run.binding);
@@ -459,13 +459,13 @@ void scroll(Run& run, const std::string& value, core::Json& step) {
   step["cameIntoView"] = std::move(came);
 }
 
-void wait(Run& run, const std::string& value, core::Json&) {
+void wait(AppRun& run, const std::string& value, core::Json&) {
   int64_t ms = 0;
   parseInteger(value, ms);
   runFor(run.loop, core::Duration::milliseconds(ms));
 }
 
-void picture(Run& run, const std::string& file, core::Json& step) {
+void picture(AppRun& run, const std::string& file, core::Json& step) {
   auto image = ui::raster::paintRenderView(*run.binding.renderView(), 3, ui::Color(0xFF000000));
   image.writePng(file);
   step["picture"] = file;
@@ -488,13 +488,13 @@ constexpr StepKind kSteps[] = {
     {"reveal", nullptr, reveal},
 };
 
-struct Step {
+struct AppStep {
   const StepKind* kind;
   std::string value;
   bool is(std::string_view name) const { return kind->name == name; }
 };
 
-struct Options {
+struct AppOptions {
   std::optional<std::string> home, lang, link, out, os, route;
   std::optional<platform::InstallSource> installSource;
   std::optional<bool> watchPaired;
@@ -504,7 +504,7 @@ struct Options {
   std::optional<double> lat, lon, letterSpacing;
   std::optional<int64_t> launchNotification;
   bool onboarded = false, backgroundFetch = false, json = false, noVendors = false;
-  std::vector<Step> steps;
+  std::vector<AppStep> steps;
   std::map<std::string, bool> flags;
   std::vector<std::pair<std::string, std::string>> remote;
   std::vector<std::pair<std::string, std::string>> prefs;
@@ -512,7 +512,7 @@ struct Options {
 };
 
 // `--step NAME [VALUE]` into the options' steps; the refusal when the step is unknown or its value bad.
-std::optional<std::string> readStep(const NextValue& next, Options& o) {
+std::optional<std::string> readStep(const NextValue& next, AppOptions& o) {
   auto name = next();
   if (!name)
     return "--step needs resume, pause, link URL, screenshot, watch-status KEY=VALUE, watch-event NAME, "
@@ -525,7 +525,7 @@ std::optional<std::string> readStep(const NextValue& next, Options& o) {
            "watch-event NAME, quick-action TYPE,"
            " tap LABEL, long-press LABEL, scroll POINTS, wait MS, picture FILE, reveal)";
   }
-  Step s{kind, ""};
+  AppStep s{kind, ""};
   if (kind->read) {
     if (auto why = kind->read(kind->name, next, s.value)) return why;
   }
@@ -534,7 +534,7 @@ std::optional<std::string> readStep(const NextValue& next, Options& o) {
 }
 
 // One option of `app` (and its value) into `o`; the refusal when it is unknown or its value bad.
-std::optional<std::string> readOption(std::string_view a, const NextValue& value, Options& o) {
+std::optional<std::string> readOption(std::string_view a, const NextValue& value, AppOptions& o) {
   if (a == "--home") {
     auto v = value();
     if (!v || v->empty()) return "--home needs a directory";
@@ -636,7 +636,7 @@ std::optional<std::string> readOption(std::string_view a, const NextValue& value
 }
 
 // The arguments into `o`; the exit code when the command ends with them (its usage, or a refusal).
-std::optional<int> readOptions(const std::vector<std::string_view>& args, Options& o) {
+std::optional<int> readOptions(const std::vector<std::string_view>& args, AppOptions& o) {
   auto bad = [](const std::string& message) { return refuse("app", message); };
   for (size_t i = 0; i < args.size(); ++i) {
     NextValue value = [&]() -> std::optional<std::string_view> {
@@ -660,7 +660,7 @@ std::optional<int> readOptions(const std::vector<std::string_view>& args, Option
 }
 
 // Where the device stands: the place given (kept for the next run), else the one kept.
-void placeDevice(platform::LocationHost& location, const Options& o) {
+void placeDevice(platform::LocationHost& location, const AppOptions& o) {
   if (o.lat) {
     platform::SimulatedPosition device =
         platform::SimulatedPosition::loadOrSetAside().value_or(platform::SimulatedPosition{});
@@ -675,7 +675,7 @@ void placeDevice(platform::LocationHost& location, const Options& o) {
 
 // The device and the system around the app as the options set them: language, system version,
 // install source, watch, vendors and the launching link.
-void setUpDevice(const Options& o) {
+void setUpDevice(const AppOptions& o) {
   if (o.lang || o.os) {
     auto info = platform::Device::info();
     if (o.lang) info.preferredLocales = {*o.lang};
@@ -694,7 +694,7 @@ void setUpDevice(const Options& o) {
 
 // What the data directory holds before the start: a finished onboarding's writes (`--onboarded`),
 // then the preferences of `--pref`.
-void writeBeforeStart(runtime::TestLoop& loop, const Options& o) {
+void writeBeforeStart(runtime::TestLoop& loop, const AppOptions& o) {
   if (o.onboarded) {
     tessarin::FinishedOnboardingPlace place{.latitude = *o.lat, .longitude = *o.lon};
     auto places = platform::LocationHost::placemarksAt(*o.lat, *o.lon);
@@ -719,7 +719,7 @@ void writeBeforeStart(runtime::TestLoop& loop, const Options& o) {
   }
 }
 
-ui::BindingOptions appBindingOptions(const Options& o, bool use24HourTime) {
+ui::BindingOptions appBindingOptions(const AppOptions& o, bool use24HourTime) {
   ui::BindingOptions bindingOptions = phoneBindingOptions();
   if (o.lang) bindingOptions.view.locales = {ui::Locale(*o.lang)};
   bindingOptions.view.letterSpacing = o.letterSpacing;
@@ -729,7 +729,7 @@ ui::BindingOptions appBindingOptions(const Options& o, bool use24HourTime) {
 
 // The app's entry point, run until it is interactive (at most 120 s) and through the cross-fade;
 // whether it came up. Every start-up task's end goes into the report.
-bool startApp(Run& run) {
+bool startApp(AppRun& run) {
   tessarin::setStartupEventObserver([&run](const tessarin::StartupTaskEvent& e) {
     if (e.phase == tessarin::StartupTaskPhase::start) return;
     run.lines.push_back(phaseLine(e, run.nowMs()));
@@ -747,7 +747,7 @@ bool startApp(Run& run) {
 
 // The foldable detection, as onboarding asks it, with the phone's first hinge update inside its
 // budget; whether it found a foldable.
-bool detectFoldable(Run& run, const Options& o, PlayedFoldable& device) {
+bool detectFoldable(AppRun& run, const AppOptions& o, PlayedFoldable& device) {
   auto detection = foldable::FoldableDevice::isFoldable();
   if (o.foldable.firstUpdate) {
     runFor(run.loop, core::Duration::milliseconds(250));
@@ -760,7 +760,7 @@ bool detectFoldable(Run& run, const Options& o, PlayedFoldable& device) {
 
 // A new user's start: the loading screen hands over to the onboarding it decided. Then the route
 // a tester opens after the start (as the developer menu's restart in v2 does).
-void openFirstRoute(Run& run, const Options& o) {
+void openFirstRoute(AppRun& run, const AppOptions& o) {
   if (currentRoute() == "/onboarding_loading") {
     const int64_t from = run.nowMs();
     runUntil(run.loop, [&] { return currentRoute() != "/onboarding_loading"; }, core::Duration::seconds(30));
@@ -778,7 +778,7 @@ void openFirstRoute(Run& run, const Options& o) {
 
 // Each step in order; after each, the route on top and, on an onboarding stage, its step and
 // engine state.
-void runSteps(Run& run, const Options& o) {
+void runSteps(AppRun& run, const AppOptions& o) {
   for (const auto& s : o.steps) {
     core::Json step = {{"step", s.kind->name}};
     s.kind->run(run, s.value, step);
@@ -796,7 +796,7 @@ void runSteps(Run& run, const Options& o) {
 
 // The system's background fetch, run once the app is up, with the notifications pending before
 // and after it.
-void runBackgroundFetch(Run& run, platform::NotificationCentre& centre) {
+void runBackgroundFetch(AppRun& run, platform::NotificationCentre& centre) {
   size_t before = centre.pending().size();
   auto fetch = platform::BackgroundFetch::fire("com.transistorsoft.fetch");
   runUntil(run.loop, [&] { return fetch.isDone(); }, core::Duration::seconds(30));
@@ -808,7 +808,7 @@ void runBackgroundFetch(Run& run, platform::NotificationCentre& centre) {
 
 // What the start left: the splash, the timing, the quick actions, the facts of the bootstrap, the
 // foldable detection, the orientations and what the app reads for each remote key the run set.
-void reportStart(Run& run, const Options& o, bool up, bool detected) {
+void reportStart(AppRun& run, const AppOptions& o, bool up, bool detected) {
   auto& report = run.report;
   const auto& facts = tessarin::BootstrapFacts::current();
   auto& tracker = tessarin::StartupTimingTracker::instance();
@@ -826,7 +826,7 @@ void reportStart(Run& run, const Options& o, bool up, bool detected) {
       {"held_out", platform::SharedPrefs::isInitialized() &&
                        platform::SharedPrefs::instance().getBool(foldable::FoldableDevice::kHeldOutKey) == true}};
   report["orientations"] = orientationRecord();
-  if (!o.remote.empty() || std::any_of(o.steps.begin(), o.steps.end(), [](const Step& s) { return s.is("remote"); })) {
+  if (!o.remote.empty() || std::any_of(o.steps.begin(), o.steps.end(), [](const AppStep& s) { return s.is("remote"); })) {
     core::Json remote = core::Json::object();
     auto read = [&](const std::string& key) {
       auto v = platform::Vendors::remoteConfig().getValue(key);
@@ -841,7 +841,7 @@ void reportStart(Run& run, const Options& o, bool up, bool detected) {
 
 // The preference file the run could not write, if any: a run whose preferences did not reach the
 // disk did not do what it showed.
-std::optional<std::filesystem::path> unwrittenPreferences(Run& run) {
+std::optional<std::filesystem::path> unwrittenPreferences(AppRun& run) {
   std::optional<std::filesystem::path> unwritten;
   if (platform::SharedPrefs::isInitialized()) {
     auto flushing = platform::SharedPrefs::instance().flush();
@@ -853,7 +853,7 @@ std::optional<std::filesystem::path> unwrittenPreferences(Run& run) {
 }
 
 // The report as text, one fact a line.
-void printReport(const Run& run, const Options& o) {
+void printReport(const AppRun& run, const AppOptions& o) {
   const auto& report = run.report;
   const auto& facts = tessarin::BootstrapFacts::current();
   std::puts("start-up tasks (at, task, phase, elapsed / budget):");
@@ -888,7 +888,7 @@ void printReport(const Run& run, const Options& o) {
 }
 
 // The played phone with the app on it, from the start to the report; the exit code.
-int runApp(const Options& o) {
+int runApp(const AppOptions& o) {
   runtime::TestLoop loop(o.at.value_or(core::DateTime::now()));
   platform::ChannelRegistry::instance();
   installNativeHost();
@@ -929,7 +929,7 @@ int runApp(const Options& o) {
   foldableDevice.follow(binding);
   platform::AppLifecycle::instance().setState(platform::AppLifecycleState::resumed);
 
-  Run run(loop, binding);
+  AppRun run(loop, binding);
   const bool up = startApp(run);
   const bool detected = detectFoldable(run, o, foldableDevice);
   openFirstRoute(run, o);
@@ -960,7 +960,7 @@ int runApp(const Options& o) {
 }  // namespace
 
 int appCommand(const std::vector<std::string_view>& args) {
-  Options o;
+  AppOptions o;
   if (auto done = readOptions(args, o)) return *done;
   if (o.home) {
     setenv("ZANDREL_HOME", o.home->c_str(), 1);

@@ -40,7 +40,7 @@ using core::Json;
 using tessarin::MasjidManager;
 using tessarin::MasjidSummary;
 
-constexpr const char* kUsage =
+constexpr const char* kMasjidUsage =
     "usage: zandrel mosques <verb> [options] [--flag KEY=on|off]... [--json]\n"
     "\n"
     "The mosque-times service of ours (masjid_service/: invented mosques, docs/masjid-data.md) on\n"
@@ -72,9 +72,9 @@ constexpr const char* kUsage =
     "  discovery tap ID [--sent-at T]  leave a notification tap for the app (T: ISO 8601, default now)\n"
     "  discovery events JSON     leave pending notification events (a JSON list) for the app\n";
 
-int bad(const std::string& message) { return refuse("mosques", message); }
+int badMosques(const std::string& message) { return refuse("mosques", message); }
 
-struct Options {
+struct MasjidOptions {
   std::vector<std::string> words;
   std::map<std::string, bool> flags;
   bool json = false;
@@ -86,7 +86,7 @@ struct Options {
   std::set<std::string> given;  // the options named, for the verb's own check
 };
 
-std::optional<std::string> parse(const std::vector<std::string_view>& args, Options& o) {
+std::optional<std::string> parse(const std::vector<std::string_view>& args, MasjidOptions& o) {
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     auto value = [&]() -> std::optional<std::string_view> {
@@ -169,7 +169,7 @@ std::optional<core::DateTime> readDay(const std::string& text);
 
 // The days a timetable asks for: --from and --to, else this week's.
 constexpr int64_t kMaxTimetableDays = 31;
-std::pair<core::DateTime, core::DateTime> timetableRange(const Options& o) {
+std::pair<core::DateTime, core::DateTime> timetableRange(const MasjidOptions& o) {
   core::DateTime today = core::DateTime::now().toUtc();
   core::DateTime from =
       MasjidManager::weekStart(core::DateTime::utc(today.year(), today.month(), today.day()));
@@ -182,7 +182,7 @@ std::pair<core::DateTime, core::DateTime> timetableRange(const Options& o) {
 // Everything a verb is given, checked before the service starts or the app's state is opened,
 // so that a refused command leaves the data directory as it was. `ours`: the service is ours,
 // whose mosques the host knows.
-std::optional<std::string> checkVerb(const Options& o, bool ours) {
+std::optional<std::string> checkVerb(const MasjidOptions& o, bool ours) {
   const auto& w = o.words;
   const std::string& verb = w[0];
   static const std::map<std::string, std::set<std::string>> kOptions = {
@@ -406,9 +406,9 @@ void printMosques(const std::vector<MasjidSummary>& list, std::optional<std::pai
   }
 }
 
-int serve(const Options& o) {
+int serve(const MasjidOptions& o) {
   if (platform::Settings::isSet(tessarin::MasjidTimesClient::kUrlSetting))
-    return bad("the settings name another mosque-times service (ZANDREL_MASJID_TIMES_URL)");
+    return badMosques("the settings name another mosque-times service (ZANDREL_MASJID_TIMES_URL)");
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
@@ -428,9 +428,9 @@ int serve(const Options& o) {
   return 0;
 }
 
-int fault(const Options& o) {
+int fault(const MasjidOptions& o) {
   std::string dir = masjidServiceDirectory();
-  if (dir.empty()) return bad("no data directory");
+  if (dir.empty()) return badMosques("no data directory");
   if (o.words.size() == 1) {
     auto faults = masjid_service::storedFaults(dir);
     if (o.json) {
@@ -462,9 +462,9 @@ int fault(const Options& o) {
   return 0;
 }
 
-int reports(const Options& o) {
+int reports(const MasjidOptions& o) {
   std::string dir = masjidServiceDirectory();
-  if (dir.empty()) return bad("no data directory");
+  if (dir.empty()) return badMosques("no data directory");
   auto all = masjid_service::storedReports(dir);
   if (o.json) {
     std::printf("%s\n", Json(all).dump(2).c_str());
@@ -490,7 +490,7 @@ bool startService(std::unique_ptr<LocalMasjidTimes>& local) {
   }
 }
 
-int serviceRead(const Options& o) {
+int serviceRead(const MasjidOptions& o) {
   const std::string& verb = o.words[0];
   runtime::TestLoop loop(core::DateTime::now());
   auto opening = platform::SharedPrefs::init();
@@ -503,7 +503,7 @@ int serviceRead(const Options& o) {
     } else {
       auto& prefs = platform::SharedPrefs::instance();
       auto lat = prefs.getDouble("latitude"), lon = prefs.getDouble("longitude");
-      if (!lat || !lon) return bad("nearby needs --lat L --lon L (no stored position)");
+      if (!lat || !lon) return badMosques("nearby needs --lat L --lon L (no stored position)");
       at = std::make_pair(*lat, *lon);
     }
   }
@@ -576,7 +576,7 @@ void printSaved(MasjidManager& m, const tessarin::MasjidTimetablesService& acces
   }
 }
 
-int appState(const Options& o) {
+int appState(const MasjidOptions& o) {
   const std::string& verb = o.words[0];
   std::unique_ptr<LocalMasjidTimes> local;  // outlives the app core, as the phone's service would
   AppCore core;
@@ -585,9 +585,9 @@ int appState(const Options& o) {
     const auto saved = MasjidManager::storedSavedMasjids();
     int64_t k = 0;
     if (verb == "remove" && std::none_of(saved.begin(), saved.end(), [&](const MasjidSummary& m) { return m.id == o.words[1]; }))
-      return bad(quotedValue(o.words[1]) + " is not saved");
+      return badMosques(quotedValue(o.words[1]) + " is not saved");
     if (verb == "select" && (!parseInteger(o.words[1], k) || k > int64_t(saved.size())))
-      return bad("select needs 0 (the location) to " + std::to_string(saved.size()));
+      return badMosques("select needs 0 (the location) to " + std::to_string(saved.size()));
   }
   if (!startService(local)) return 1;
   // The add button saves the record the service answered (its name, its address): the host asks
@@ -634,7 +634,7 @@ int appState(const Options& o) {
         return 0;
       }
     }
-    return bad("home-page needs lastVisited, nearestMosque or gpsLocation");
+    return badMosques("home-page needs lastVisited, nearestMosque or gpsLocation");
   }
   MasjidManager& m = core.startManager();
   auto epoch = access.activeAccessEpoch();
@@ -642,10 +642,10 @@ int appState(const Options& o) {
     printSaved(m, access, o.json);
     return 0;
   }
-  if (!epoch) return bad("mosque timetables are " + accessText(access));
+  if (!epoch) return badMosques("mosque timetables are " + accessText(access));
   if (verb == "add") {
     auto mosque = answered;
-    if (!m.addMasjid(*mosque, *epoch) && !m.isSaved(mosque->id)) return bad("could not add " + quotedValue(o.words[1]));
+    if (!m.addMasjid(*mosque, *epoch) && !m.isSaved(mosque->id)) return badMosques("could not add " + quotedValue(o.words[1]));
     loop.runUntilIdle();
     if (o.select) {
       auto saved = m.savedMasjids();
@@ -654,11 +654,11 @@ int appState(const Options& o) {
       }
     }
   } else if (verb == "remove") {
-    if (!m.removeMasjid(o.words[1], *epoch)) return bad(quotedValue(o.words[1]) + " is not saved");
+    if (!m.removeMasjid(o.words[1], *epoch)) return badMosques(quotedValue(o.words[1]) + " is not saved");
   } else if (verb == "select") {
     int64_t k = 0;
     if (!parseInteger(o.words[1], k) || k > int64_t(m.savedMasjids().size()))
-      return bad("select needs 0 (the location) to " + std::to_string(m.savedMasjids().size()));
+      return badMosques("select needs 0 (the location) to " + std::to_string(m.savedMasjids().size()));
     m.selectSourceIndex(int(k), *epoch);
   }
   loop.runUntilIdle();
@@ -670,7 +670,7 @@ int appState(const Options& o) {
   return 0;
 }
 
-int outbox(const Options& o) {
+int outbox(const MasjidOptions& o) {
   AppCore core;
   core.start(o.flags);
   auto& loop = core.loop;
@@ -679,23 +679,23 @@ int outbox(const Options& o) {
   loop.runUntilIdle();
   if (o.words.size() >= 2 && o.words[1] == "submit") {
     const auto& w = o.words;
-    if (w.size() < 4) return bad("outbox submit needs a mosque id and a report (iqamah, note or amenity)");
+    if (w.size() < 4) return badMosques("outbox submit needs a mosque id and a report (iqamah, note or amenity)");
     core::DateTime now = core::DateTime::now();
     std::string day = o.day.value_or(MasjidManager::dateKey(now));
     try {
       tessarin::MasjidReportBodyPtr body;
       if (w[3] == "iqamah") {
-        if (w.size() != 5) return bad("outbox submit ID iqamah PRAYER");
+        if (w.size() != 5) return badMosques("outbox submit ID iqamah PRAYER");
         std::optional<tessarin::MasjidPrayer> prayer;
         for (auto p : {tessarin::MasjidPrayer::fajr, tessarin::MasjidPrayer::dhuhr, tessarin::MasjidPrayer::asr,
                        tessarin::MasjidPrayer::maghrib, tessarin::MasjidPrayer::isha}) {
           if (tessarin::name(p) == w[4]) prayer = p;
         }
-        if (!prayer) return bad("the prayer is one of fajr, dhuhr, asr, maghrib, isha");
+        if (!prayer) return badMosques("the prayer is one of fajr, dhuhr, asr, maghrib, isha");
         // The times the app shows for the day, from the service.
         auto client = MasjidManager::defaultClient();
         auto date = readDay(day);
-        if (!date) return bad("--day needs a real day, YYYY-MM-DD");
+        if (!date) return badMosques("--day needs a real day, YYYY-MM-DD");
         auto r = await(loop, client->timetable(w[2], *date, *date));
         std::optional<std::string> iqamah, athan;
         if (!r.days.empty()) {
@@ -716,15 +716,15 @@ int outbox(const Options& o) {
         for (size_t i = 4; i < w.size(); ++i) text += (i > 4 ? " " : "") + w[i];
         body = std::make_shared<tessarin::NoteReport>(text);
       } else if (w[3] == "amenity") {
-        if (w.size() != 6) return bad("outbox submit ID amenity NAME yes|no|not_found");
+        if (w.size() != 6) return badMosques("outbox submit ID amenity NAME yes|no|not_found");
         std::optional<tessarin::AmenityPresence> presence;
         for (auto p : {tessarin::AmenityPresence::yes, tessarin::AmenityPresence::no, tessarin::AmenityPresence::notFound}) {
           if (tessarin::wire(p) == w[5]) presence = p;
         }
-        if (!presence) return bad("the answer is yes, no or not_found");
+        if (!presence) return badMosques("the answer is yes, no or not_found");
         body = std::make_shared<tessarin::AmenityReport>(w[4], *presence);
       } else {
-        return bad("a report is iqamah, note or amenity");
+        return badMosques("a report is iqamah, note or amenity");
       }
       tessarin::MasjidReport report(body, w[2], day);
       auto pending = await(loop, box->submit(report));
@@ -732,12 +732,12 @@ int outbox(const Options& o) {
                   std::string(tessarin::name(body->stance())).c_str());
       loop.advance(core::Duration::seconds(5));
     } catch (const core::ArgumentError& e) {
-      return bad(e.name().empty() ? e.message() : e.name() + ": " + e.message());
+      return badMosques(e.name().empty() ? e.message() : e.name() + ": " + e.message());
     } catch (const tessarin::MasjidTimesException& e) {
       return fail("mosques", e.message());
     }
   } else if (o.words.size() != 1) {
-    return bad("outbox takes submit or nothing");
+    return badMosques("outbox takes submit or nothing");
   }
   loop.runUntilIdle();
   auto queue = box->queue();
@@ -759,9 +759,9 @@ int outbox(const Options& o) {
   return 0;
 }
 
-int discovery(const Options& o) {
+int discovery(const MasjidOptions& o) {
   const auto& w = o.words;
-  if (w.size() < 2 || (w[1] != "tap" && w[1] != "events")) return bad("discovery needs tap ID or events JSON");
+  if (w.size() < 2 || (w[1] != "tap" && w[1] != "events")) return badMosques("discovery needs tap ID or events JSON");
   runtime::TestLoop loop(core::DateTime::now());
   auto opening = platform::SharedPrefs::init();
   loop.runUntilIdle();
@@ -769,9 +769,9 @@ int discovery(const Options& o) {
   auto& prefs = platform::SharedPrefs::instance();
   Json record;
   if (w[1] == "tap") {
-    if (w.size() != 3) return bad("discovery tap needs one mosque id");
+    if (w.size() != 3) return badMosques("discovery tap needs one mosque id");
     auto mosque = directoryMosque(w[2]);
-    if (!mosque) return bad("the service has no mosque " + quotedValue(w[2]));
+    if (!mosque) return badMosques("the service has no mosque " + quotedValue(w[2]));
     std::string sentAt = o.sentAt ? core::DateTime::parse(*o.sentAt).toUtc().toIso8601String()
                                    : core::DateTime::now().toUtc().toIso8601String();
     record = {{"sentAt", sentAt}, {"masjid", mosque->toJson()}};
@@ -779,9 +779,9 @@ int discovery(const Options& o) {
     loop.runUntilIdle();
     writing.get();
   } else {
-    if (w.size() != 3) return bad("discovery events needs one JSON list");
+    if (w.size() != 3) return badMosques("discovery events needs one JSON list");
     record = Json::parse(w[2], nullptr, false);
-    if (record.is_discarded() || !record.is_array()) return bad("discovery events needs a JSON list");
+    if (record.is_discarded() || !record.is_array()) return badMosques("discovery events needs a JSON list");
     auto writing = prefs.setString(tessarin::MasjidDiscoveryService::kPendingEventsKey, record.dump());
     loop.runUntilIdle();
     writing.get();
@@ -798,11 +798,11 @@ int discovery(const Options& o) {
 }  // namespace
 
 int mosquesCommand(const std::vector<std::string_view>& args) {
-  if (auto done = usageOrHelp("mosques", args, kUsage)) return *done;
-  Options o;
-  if (auto why = parse(args, o)) return bad(*why);
-  if (o.words.empty()) return bad("which verb? (zandrel mosques --help)");
-  if (auto why = checkVerb(o, !platform::Settings::isSet(tessarin::MasjidTimesClient::kUrlSetting))) return bad(*why);
+  if (auto done = usageOrHelp("mosques", args, kMasjidUsage)) return *done;
+  MasjidOptions o;
+  if (auto why = parse(args, o)) return badMosques(*why);
+  if (o.words.empty()) return badMosques("which verb? (zandrel mosques --help)");
+  if (auto why = checkVerb(o, !platform::Settings::isSet(tessarin::MasjidTimesClient::kUrlSetting))) return badMosques(*why);
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   const std::string verb = o.words[0];
   if (verb == "serve") return serve(o);

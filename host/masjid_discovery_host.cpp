@@ -67,7 +67,7 @@ void changeState(const std::function<bool(core::Json&)>& change) {
       discoveryShape());
 }
 
-core::Json answer(const platform::MethodCall& call) {
+core::Json answerDiscovery(const platform::MethodCall& call) {
   const std::string& m = call.method();
   const std::string now = core::DateTime::now().toUtc().toIso8601String();
   core::Json result;
@@ -116,7 +116,7 @@ core::Json answer(const platform::MethodCall& call) {
 
 }  // namespace
 
-void installMasjidDiscoveryHost(platform::ChannelRegistry& registry) { registry.setMethodHandler(kChannel, platform::syncHandler(answer)); }
+void installMasjidDiscoveryHost(platform::ChannelRegistry& registry) { registry.setMethodHandler(kChannel, platform::syncHandler(answerDiscovery)); }
 
 void setMasjidDiscoveryState(const std::string& key, const core::Json& value) {
   changeState([&](core::Json& state) {

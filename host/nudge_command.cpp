@@ -29,7 +29,7 @@ namespace {
 using core::Json;
 using tessarin::PrayerLaNudgeService;
 
-constexpr const char* kUsage =
+constexpr const char* kNudgeUsage =
     "usage: zandrel nudge <status|opt-in|opt-out|foreground|windows|token TOKEN|log PRAYER DAY>\n"
     "\n"
     "The prayer-reminder Live Activity nudge (the service's endpoint is the setting\n"
@@ -43,7 +43,7 @@ constexpr const char* kUsage =
     "  log PRAYER DAY  the activity's log-prayer button (Fajr..Isha or fajr..isha, YYYY-MM-DD): the\n"
     "               widget extension records it, the host announces it, the app drains it\n";
 
-struct Run {
+struct NudgeRun {
   std::string verb;
   std::string a, b;
 };
@@ -54,7 +54,7 @@ std::shared_ptr<platform::UserDefaults> nudgeHostState() {
   return std::make_shared<platform::UserDefaults>(data / "Library" / "Host" / "prayer_reminder_la.json");
 }
 
-runtime::Future<int> runNudge(Run run) {
+runtime::Future<int> runNudge(NudgeRun run) {
   auto core = co_await tessarin::BackgroundAppCore::start();
   auto& service = PrayerLaNudgeService::instance();
   tessarin::PrayerTimeManager* manager = core->prayerTimeManager();
@@ -125,9 +125,9 @@ runtime::Future<int> runNudge(Run run) {
 
 int nudgeCommand(const std::vector<std::string_view>& args) {
   auto bad = [](const std::string& message) { return refuse("nudge", message); };
-  if (auto done = usageOrHelp("nudge", args, kUsage)) return *done;
+  if (auto done = usageOrHelp("nudge", args, kNudgeUsage)) return *done;
   std::string verb(args[0]);
-  Run run{verb, "", ""};
+  NudgeRun run{verb, "", ""};
   if (verb == "status" || verb == "opt-in" || verb == "opt-out" || verb == "foreground" || verb == "windows") {
     if (args.size() != 1) return bad(verb + " takes no options");
   } else if (verb == "token") {

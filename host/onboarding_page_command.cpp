@@ -45,7 +45,7 @@ namespace host {
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kPageUsage =
     "usage: zandrel onboarding-page v4|v5|v8 STEP [--taps LABEL,LABEL,...]... [--pref KEY=VALUE]...\n"
     "                               [--notification-answer allow|deny] [--home DIR] [-o PNG] [--json]\n"
     "\n"
@@ -63,7 +63,7 @@ constexpr const char* kUsage =
     "  -o PNG             the page's picture after the taps\n"
     "  --json             the report as JSON\n";
 
-struct Options {
+struct PageOptions {
   std::string flow;
   std::string step;
   std::vector<std::string> taps;
@@ -74,7 +74,7 @@ struct Options {
   bool json = false;
 };
 
-ui::WidgetPtr inApp(ui::WidgetPtr home) {
+ui::WidgetPtr pageInApp(ui::WidgetPtr home) {
   return ui::App({.home = std::move(home),
                   .locale = ui::Locale("en"),
                   .localizationsDelegates = {tessarin::appLocalizationsDelegate()},
@@ -93,11 +93,11 @@ core::Json storedValues(platform::SharedPreferences& prefs) {
 int onboardingPageCommand(const std::vector<std::string_view>& args) {
   auto bad = [](const std::string& message) { return refuse("onboarding-page", message); };
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    std::fputs(kUsage, stdout);
+    std::fputs(kPageUsage, stdout);
     return 0;
   }
   if (args.size() < 2) return bad("give v4, v5 or v8 and a step (zandrel onboarding-page --help)");
-  Options o;
+  PageOptions o;
   o.flow = std::string(args[0]);
   o.step = std::string(args[1]);
   if (!tessarin::onboarding_driver::StepPage::isFlow(o.flow)) return bad("the flow is v4, v5 or v8, not " + quotedValue(o.flow));
@@ -199,7 +199,7 @@ int onboardingPageCommand(const std::vector<std::string_view>& args) {
     if (page) {
       const core::Json before = storedValues(prefs);
       const size_t eventsBefore = tessarin::AnalyticsService::instance().pendingEvents().size();
-      ui::WidgetPtr root = inApp(page);
+      ui::WidgetPtr root = pageInApp(page);
       root = lone.provide(root);
       root = ui::ChangeNotifierProvider<tessarin::NotificationManager>::value(notifications, root);
       root = ui::ChangeNotifierProvider<tessarin::PrayerTimeManager>::value(prayers, root);

@@ -38,7 +38,7 @@ namespace host {
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kSetupUsage =
     "usage: zandrel onboarding setup full-athan|fajr|orvessa --taps LABEL,LABEL,... [--alarm-auth STATUS] [--deny]\n"
     "\n"
     "One v9 feature set-up played through on a fresh phone (a temporary home; nothing of yours\n"
@@ -68,7 +68,7 @@ int onboardingSetupCommand(const std::vector<std::string_view>& args) {
   auto bad = [](const std::string& message) { return refuse("onboarding", message); };
   if (args.size() < 2) return bad("setup needs full-athan, fajr or orvessa (zandrel onboarding setup --help)");
   if (args[1] == "--help" || args[1] == "-h") {
-    std::fputs(kUsage, stdout);
+    std::fputs(kSetupUsage, stdout);
     return 0;
   }
   const std::string feature(args[1]);

@@ -38,7 +38,7 @@ namespace {
 
 namespace walk = tessarin::onboarding_walk;
 
-constexpr const char* kUsage =
+constexpr const char* kWalkUsage =
     "usage: zandrel onboarding walk v9|v8|v4|v5|v3|v2|v1 [--lang CODE] [--path NAME] [--answers FILE]\n"
     "                               [--out-dir DIR] [--home DIR | --keep] [--stop-at STEP] [--json]\n"
     "\n"
@@ -66,7 +66,7 @@ constexpr const char* kUsage =
     "  --stop-at STEP  stop, successfully, once that step shows (the resume point stays stored)\n"
     "  --json          the pages as JSON\n";
 
-struct Options {
+struct WalkCommandOptions {
   walk::Flow flow = walk::Flow::v9;
   std::string lang = "en";
   std::string path = "default";
@@ -91,10 +91,10 @@ std::string line(size_t n, const walk::PageRecord& p) {
 int onboardingWalkCommand(const std::vector<std::string_view>& args) {
   auto bad = [](const std::string& message) { return refuse("onboarding", message); };
   if (args.size() >= 2 && (args[1] == "--help" || args[1] == "-h")) {
-    std::fputs(kUsage, stdout);
+    std::fputs(kWalkUsage, stdout);
     return 0;
   }
-  Options o;
+  WalkCommandOptions o;
   if (args.size() < 2) return bad("walk needs a flow: v9, v8, v4, v5, v3, v2 or v1 (zandrel onboarding walk --help)");
   if (auto f = walk::parseFlow(args[1])) {
     o.flow = *f;
@@ -108,7 +108,7 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
       return std::nullopt;
     };
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(kWalkUsage, stdout);
       return 0;
     } else if (a == "--lang") {
       auto v = value();

@@ -29,7 +29,7 @@ namespace {
 
 using core::Json;
 
-constexpr const char* kUsage =
+constexpr const char* kPushUsage =
     "usage: zandrel push deliver (--foreground|--opened|--launch|--background) JSON [--tap]\n"
     "       zandrel push token TOKEN\n"
     "       zandrel push links\n"
@@ -144,7 +144,7 @@ void printLinks() {
   std::printf("waiting in-app link: %s\nwaiting web link: %s\n", deep.value_or("none").c_str(), web.value_or("none").c_str());
 }
 
-struct Run {
+struct PushRun {
   platform::PushDelivery how = platform::PushDelivery::foreground;
   platform::PushMessage message;
   bool tap = false;
@@ -152,7 +152,7 @@ struct Run {
   bool linksOnly = false;
 };
 
-runtime::Future<int> runPush(Run run) {
+runtime::Future<int> runPush(PushRun run) {
   auto push = std::make_shared<HostPushMessaging>();
   platform::Vendors::setPush(push);
   auto notifications = std::make_shared<PrintedNotifications>();
@@ -227,8 +227,8 @@ runtime::Future<int> runPush(Run run) {
 
 int pushCommand(const std::vector<std::string_view>& args) {
   auto bad = [](const std::string& message) { return refuse("push", message); };
-  if (auto done = usageOrHelp("push", args, kUsage)) return *done;
-  Run run;
+  if (auto done = usageOrHelp("push", args, kPushUsage)) return *done;
+  PushRun run;
   if (args[0] == "token") {
     if (args.size() != 2 || args[1].empty()) return bad("token needs one token");
     run.token = std::string(args[1]);

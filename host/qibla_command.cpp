@@ -32,7 +32,7 @@ namespace host {
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kQiblaUsage =
     "usage: zandrel qibla diagnostics [--json | --text] [--precise] [options]\n"
     "\n"
     "The Qibla diagnostics log support receives: the Qibla view model run for a moment over the\n"
@@ -51,9 +51,9 @@ constexpr const char* kUsage =
     "  --motion JSON         the motion reading, one line as in motion.jsonl\n"
     "  --lat LAT --lon LON   where the device is (not stored)\n";
 
-int bad(const std::string& message) { return refuse("qibla", message); }
+int badQibla(const std::string& message) { return refuse("qibla", message); }
 
-struct Options {
+struct QiblaOptions {
   bool json = false, precise = false;
   std::optional<double> heading, magnetic, lat, lon;
   double accuracy = 5;
@@ -77,7 +77,7 @@ T await(runtime::TestLoop& loop, runtime::Future<T> f) {
   return f.get();
 }
 
-int run(const Options& o) {
+int run(const QiblaOptions& o) {
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   runtime::TestLoop loop(core::DateTime::now());
   auto opened = platform::SharedPreferences::open();
@@ -133,10 +133,10 @@ int run(const Options& o) {
 }  // namespace
 
 int qiblaCommand(const std::vector<std::string_view>& args) {
-  if (auto done = usageOrHelp("qibla", args, kUsage)) return *done;
+  if (auto done = usageOrHelp("qibla", args, kQiblaUsage)) return *done;
   std::string verb(args[0]);
-  if (verb != "diagnostics") return bad("unknown subcommand " + quotedValue(verb) + " (qibla --help)");
-  Options o;
+  if (verb != "diagnostics") return badQibla("unknown subcommand " + quotedValue(verb) + " (qibla --help)");
+  QiblaOptions o;
   bool text = false;
   auto number = [&](size_t& i, std::optional<double>& out) -> bool {
     double v = 0;
@@ -159,19 +159,19 @@ int qiblaCommand(const std::vector<std::string_view>& args) {
       double v = 0;
       std::optional<std::string_view> value;
       if (i + 1 < args.size()) value = args[++i];
-      if (auto why = readCoordinate(a, value, v)) return bad(*why);
+      if (auto why = readCoordinate(a, value, v)) return badQibla(*why);
       (a == "--lat" ? o.lat : o.lon) = v;
     } else if (a == "--heading" || a == "--magnetic-heading" || a == "--accuracy") {
       std::optional<double> v;
-      if (!number(i, v)) return bad(std::string(a) + " needs a number");
+      if (!number(i, v)) return badQibla(std::string(a) + " needs a number");
       if (a == "--heading") o.heading = v;
       if (a == "--magnetic-heading") o.magnetic = v;
       if (a == "--accuracy") {
-        if (*v < 0 || *v > 180) return bad("--accuracy needs degrees, 0 to 180");
+        if (*v < 0 || *v > 180) return badQibla("--accuracy needs degrees, 0 to 180");
         o.accuracy = *v;
       }
     } else if (a == "--motion") {
-      if (i + 1 >= args.size()) return bad("--motion needs a JSON object");
+      if (i + 1 >= args.size()) return badQibla("--motion needs a JSON object");
       try {
         const auto motion = core::Json::parse(std::string(args[++i]), nullptr, false);
         // A key the reading does not have is a typing error, not a part of it.
@@ -180,22 +180,22 @@ int qiblaCommand(const std::vector<std::string_view>& args) {
         if (motion.is_object()) {
           for (const auto& [key, part] : motion.items()) {
             if (!kParts.count(key))
-              return bad("--motion: '" + platform::NativeLogRecords::printable(key) +
+              return badQibla("--motion: '" + platform::NativeLogRecords::printable(key) +
                          "' is not a part of a reading (heading, attitude, rotation, gravity, acceleration, "
                          "field, raw_field)");
           }
         }
         o.motion = platform::MotionSample::fromJson(motion);
       } catch (const core::FormatError& e) {
-        return bad(std::string("--motion: ") + e.what());
+        return badQibla(std::string("--motion: ") + e.what());
       }
     } else {
-      return bad("unknown option " + quotedValue(a) + " (qibla --help)");
+      return badQibla("unknown option " + quotedValue(a) + " (qibla --help)");
     }
   }
-  if (o.json && text) return bad("--json and --text cannot be used together");
-  if (o.lat.has_value() != o.lon.has_value()) return bad("--lat and --lon go together");
-  if ((o.magnetic || !o.trueHeading) && !o.heading) return bad("--magnetic-heading and --no-true-heading need --heading");
+  if (o.json && text) return badQibla("--json and --text cannot be used together");
+  if (o.lat.has_value() != o.lon.has_value()) return badQibla("--lat and --lon go together");
+  if ((o.magnetic || !o.trueHeading) && !o.heading) return badQibla("--magnetic-heading and --no-true-heading need --heading");
   try {
     return run(o);
   } catch (const std::exception& e) {

@@ -459,7 +459,7 @@ namespace host {
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kScreenTimeUsage =
     "usage: zandrel screentime <verb> [options]   (the host plays the phone's Screen Time)\n"
     "\n"
     "verbs:\n"
@@ -515,7 +515,7 @@ runtime::Future<void> openPreferences() { co_await platform::SharedPrefs::init()
 
 int screenTimeCommand(const std::vector<std::string_view>& all) {
   auto bad = [](const std::string& message) { return refuse("screentime", message); };
-  if (auto done = usageOrHelp("screentime", all, kUsage)) return *done;
+  if (auto done = usageOrHelp("screentime", all, kScreenTimeUsage)) return *done;
   const std::string verb(all[0]);
   std::vector<std::string> positional;
   std::optional<core::DateTime> at;

@@ -35,14 +35,14 @@ constexpr const char* kSimulateUsage =
     "  clock-changes  each day the place's clock changes in Y1-Y2 (default 2026-2035), with the\n"
     "                 day before and the day after\n";
 
-int bad(const std::string& message) { return refuse("simulate", message); }
+int badSimulate(const std::string& message) { return refuse("simulate", message); }
 
 }  // namespace
 
 int simulateCommand(const std::vector<std::string_view>& args) {
   if (auto done = usageOrHelp("simulate", args, kSimulateUsage)) return *done;
   const std::string_view verb = args[0];
-  if (verb != "year" && verb != "clock-changes") return bad("unknown verb " + quotedValue(verb) + " (zandrel simulate --help)");
+  if (verb != "year" && verb != "clock-changes") return badSimulate("unknown verb " + quotedValue(verb) + " (zandrel simulate --help)");
   // A verb's help is the command's.
   if (std::find(args.begin() + 1, args.end(), "--help") != args.end() ||
       std::find(args.begin() + 1, args.end(), "-h") != args.end()) {
@@ -63,44 +63,44 @@ int simulateCommand(const std::vector<std::string_view>& args) {
     };
     if (a == "--place") {
       auto v = value();
-      if (!v) return bad("--place needs a name");
+      if (!v) return badSimulate("--place needs a name");
       place = simulation::placeNamed(*v);
-      if (!place) return bad("no place " + quotedValue(*v) + " (zandrel simulate --help lists them)");
+      if (!place) return badSimulate("no place " + quotedValue(*v) + " (zandrel simulate --help lists them)");
     } else if (a == "--lat" || a == "--lon") {
       double d = 0;
-      if (auto why = readCoordinate(a, value(), d)) return bad(*why);
+      if (auto why = readCoordinate(a, value(), d)) return badSimulate(*why);
       (a == "--lat" ? lat : lon) = d;
     } else if (a == "--tz") {
       auto v = value();
-      if (!v || !core::TimeZone::find(*v)) return bad("--tz needs a time-zone name the database knows");
+      if (!v || !core::TimeZone::find(*v)) return badSimulate("--tz needs a time-zone name the database knows");
       zone = std::string(*v);
     } else if (a == "--from") {
       auto v = value();
-      if (!v || !(from = parseDay(*v))) return bad("--from needs a day YYYY-MM-DD");
+      if (!v || !(from = parseDay(*v))) return badSimulate("--from needs a day YYYY-MM-DD");
     } else if (a == "--days") {
       auto v = value();
-      if (!v || !parseInteger(*v, days) || days < 1 || days > 3660) return bad("--days needs a number 1 to 3660");
+      if (!v || !parseInteger(*v, days) || days < 1 || days > 3660) return badSimulate("--days needs a number 1 to 3660");
     } else if (a == "--seed") {
       auto v = value();
-      if (!v || !parseInteger(*v, seed) || seed < 0) return bad("--seed needs a whole number 0 or more");
+      if (!v || !parseInteger(*v, seed) || seed < 0) return badSimulate("--seed needs a whole number 0 or more");
     } else if (a == "--years") {
       auto v = value();
       const size_t dash = v ? v->find('-') : std::string_view::npos;
       if (!v || dash == std::string_view::npos || !parseInteger(v->substr(0, dash), fromYear) ||
           !parseInteger(v->substr(dash + 1), toYear) || fromYear < 1970 || toYear < fromYear || toYear > 2100) {
-        return bad("--years needs Y1-Y2, 1970 to 2100");
+        return badSimulate("--years needs Y1-Y2, 1970 to 2100");
       }
     } else if (a == "--no-watch") {
       watch = false;
     } else if (a == "--json") {
       json = true;
     } else {
-      return bad("unknown option " + quotedValue(a) + " (zandrel simulate --help)");
+      return badSimulate("unknown option " + quotedValue(a) + " (zandrel simulate --help)");
     }
   }
-  if (lat.has_value() != lon.has_value()) return bad("give --lat and --lon together");
-  if (place && lat) return bad("give --place or --lat/--lon, not both");
-  if (!place && !lat) return bad("give a place: --place NAME or --lat L --lon L");
+  if (lat.has_value() != lon.has_value()) return badSimulate("give --lat and --lon together");
+  if (place && lat) return badSimulate("give --place or --lat/--lon, not both");
+  if (!place && !lat) return badSimulate("give a place: --place NAME or --lat L --lon L");
   if (!place) {
     place = simulation::SimulatedPlace{};
     place->name = "custom";
@@ -112,24 +112,24 @@ int simulateCommand(const std::vector<std::string_view>& args) {
 
   std::vector<simulation::SimulationOptions> runs;
   if (verb == "year") {
-    if (!from) return bad("--from needs a day YYYY-MM-DD");
-    if (days == 0) return bad("--days needs a number 1 to 3660");
+    if (!from) return badSimulate("--from needs a day YYYY-MM-DD");
+    if (days == 0) return badSimulate("--days needs a number 1 to 3660");
     // Every day simulated is one the app can show, as every other command takes its days.
     const int64_t first = core::civil::daysFromCivil(from->year, from->month, from->day), last = first + days - 1;
     if (!commandsCoverDay(first) || !commandsCoverDay(last))
-      return bad("--from " + dayText(first) + " --days " + std::to_string(days) + " runs " +
+      return badSimulate("--from " + dayText(first) + " --days " + std::to_string(days) + " runs " +
                  (commandsCoverDay(first) ? "to " + dayText(last) + ", past" : "outside") +
                  " the days the Hijri calendar covers, " + commandDaysText());
     runs.push_back({*place, {from->year, from->month, from->day}, int(days), uint64_t(seed), watch});
   } else {
-    if (from || days) return bad("clock-changes takes --years, not --from or --days");
+    if (from || days) return badSimulate("clock-changes takes --years, not --from or --days");
     for (const auto& d : simulation::clockChangeDays(place->timeZone, int(fromYear), int(toYear))) {
       // From the day before, for three days.
       const auto wall = core::wallFieldsOf(core::wallMicrosOf(d.year, d.month, d.day - 1, 12, 0, 0, 0, 0));
       const mirvex::DateComponents before{int(wall.year), wall.month, wall.day};
       runs.push_back({*place, before, 3, uint64_t(seed), watch});
     }
-    if (runs.empty()) return bad("the clock of " + place->timeZone + " does not change in those years");
+    if (runs.empty()) return badSimulate("the clock of " + place->timeZone + " does not change in those years");
   }
 
   bool clean = true;

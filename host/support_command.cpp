@@ -23,7 +23,7 @@ namespace host {
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kSupportUsage =
     "usage: zandrel support <report|submit> [--source NAME] [--json]\n"
     "       zandrel support <sources|opened>\n"
     "       zandrel support cannot-open <on|off>\n"
@@ -41,7 +41,7 @@ constexpr const char* kUsage =
     "  opened       the addresses the URL launcher has opened, oldest first\n"
     "  cannot-open on|off  the phone can (off) or cannot (on) open addresses\n";
 
-int bad(const std::string& message) {
+int badSupport(const std::string& message) {
   std::fprintf(stderr, "zandrel support: %s\n", message.c_str());
   return 2;
 }
@@ -83,12 +83,12 @@ int supportCommand(const std::vector<std::string_view>& args) {
   if (args.empty()) return refuse("support", "give a verb (zandrel support --help)");
   std::string verb(args[0]);
   if (verb == "--help" || verb == "-h" || verb == "help") {
-    std::fputs(kUsage, stdout);
+    std::fputs(kSupportUsage, stdout);
     return 0;
   }
   try {
     if (verb == "sources") {
-      if (args.size() != 1) return bad("sources takes no options");
+      if (args.size() != 1) return badSupport("sources takes no options");
       for (const auto& e : tessarin::supportReportEntries()) {
         std::printf("%-26s %-14s %-22s %s\n", e.source.entryPoint.c_str(),
                     e.source.selectedIssueArea.empty() ? "-" : e.source.selectedIssueArea.c_str(),
@@ -98,18 +98,18 @@ int supportCommand(const std::vector<std::string_view>& args) {
       return 0;
     }
     if (verb == "opened") {
-      if (args.size() != 1) return bad("opened takes no options");
+      if (args.size() != 1) return badSupport("opened takes no options");
       for (const auto& l : platform::UrlLauncher::launched()) {
         std::printf("%s %s\n", std::string(platform::toString(l.mode)).c_str(), l.url.c_str());
       }
       return 0;
     }
     if (verb == "cannot-open") {
-      if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return bad("cannot-open takes on or off");
-      if (!platform::UrlLauncher::setCannotOpen(args[1] == "on")) return bad("the launcher's state could not be written");
+      if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return badSupport("cannot-open takes on or off");
+      if (!platform::UrlLauncher::setCannotOpen(args[1] == "on")) return badSupport("the launcher's state could not be written");
       return 0;
     }
-    if (verb != "report" && verb != "submit") return bad("unknown verb " + quotedValue(verb) + " (zandrel support --help)");
+    if (verb != "report" && verb != "submit") return badSupport("unknown verb " + quotedValue(verb) + " (zandrel support --help)");
     tessarin::SupportReportRequest request;
     request.submit = verb == "submit";
     bool json = false;
@@ -117,13 +117,13 @@ int supportCommand(const std::vector<std::string_view>& args) {
       if (args[i] == "--json") {
         json = true;
       } else if (args[i] == "--source") {
-        if (i + 1 >= args.size()) return bad("--source needs a name");
+        if (i + 1 >= args.size()) return badSupport("--source needs a name");
         request.entryPoint = std::string(args[++i]);
         if (!tessarin::supportReportEntry(request.entryPoint)) {
-          return bad(quotedValue(request.entryPoint) + " is not an entry point (zandrel support sources)");
+          return badSupport(quotedValue(request.entryPoint) + " is not an entry point (zandrel support sources)");
         }
       } else {
-        return bad("unknown option " + quotedValue(args[i]));
+        return badSupport("unknown option " + quotedValue(args[i]));
       }
     }
     return runReport(std::move(request), json);
@@ -144,29 +144,29 @@ int nativeLogCommand(const std::vector<std::string_view>& args) {
     std::fputs(kNativeLogUsage, stdout);
     return 0;
   }
-  auto bad = [](const std::string& m) { return refuse("native-log", m); };
+  auto badSupport = [](const std::string& m) { return refuse("native-log", m); };
   std::string message(args[0]), level = "info", category = "[NATIVE] [Host]";
-  if (message.empty()) return bad("the message is empty");
+  if (message.empty()) return badSupport("the message is empty");
   // A terminal's escape sequences or other control characters are no part of a log line: what
   // the store would take out is refused here (line feeds and tabs are text).
   auto controlIn = [](const std::string& text) { return platform::NativeLogRecords::printable(text) != text; };
   // Bytes that are no UTF-8 are no text a log record can carry.
-  if (!core::isValidUtf8(message)) return bad("the message is not UTF-8 text");
+  if (!core::isValidUtf8(message)) return badSupport("the message is not UTF-8 text");
   if (controlIn(message))
-    return bad(
+    return badSupport(
         "the message is text without control characters (escape sequences, bells, direction overrides)");
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--level" && i + 1 < args.size()) {
       level = std::string(args[++i]);
       if (level != "debug" && level != "info" && level != "warning" && level != "error") {
-        return bad("the level is one of debug, info, warning, error");
+        return badSupport("the level is one of debug, info, warning, error");
       }
     } else if (args[i] == "--category" && i + 1 < args.size()) {
       category = std::string(args[++i]);
       if (category.empty() || !core::isValidUtf8(category) || controlIn(category))
-        return bad("--category needs a UTF-8 text without control characters");
+        return badSupport("--category needs a UTF-8 text without control characters");
     } else {
-      return bad("unknown option " + quotedValue(args[i]));
+      return badSupport("unknown option " + quotedValue(args[i]));
     }
   }
   try {

@@ -16,7 +16,7 @@ namespace host {
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kWeatherUsage =
     "usage: zandrel weather <set CONDITION [--fail auth|platform|missing] | show | clear>\n"
     "\n"
     "The weather service's stand-in behind the channel \"weatherkit\" (no network).\n"
@@ -52,7 +52,7 @@ std::optional<tessarin::WeatherCondition> conditionOf(std::string_view text) {
 }  // namespace
 
 int weatherCommand(const std::vector<std::string_view>& args) {
-  if (auto done = usageOrHelp("weather", args, kUsage)) return *done;
+  if (auto done = usageOrHelp("weather", args, kWeatherUsage)) return *done;
   platform::WeatherHost host;
   std::string_view verb = args[0];
   if (verb == "show" && args.size() == 1) {

@@ -22,7 +22,7 @@ namespace host {
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kWidgetUsage =
     "usage: zandrel widget list [--os N] [--json]\n"
     "       zandrel widget placeholder|snapshot|timeline <kind> <family> [options]\n"
     "       zandrel widget show <kind> <family> [options]\n"
@@ -52,7 +52,7 @@ constexpr const char* kUsage =
     "  --placeholder the placeholder, redacted\n"
     "  --scale S     pixels per point (default 3)\n";
 
-std::string extensionPath() { return extensionProgram("WIDGET_EXTENSION_PROGRAM", ZANDREL_WIDGET_EXTENSION_PROGRAM); }
+std::string widgetExtensionPath() { return extensionProgram("WIDGET_EXTENSION_PROGRAM", ZANDREL_WIDGET_EXTENSION_PROGRAM); }
 
 std::filesystem::path keptPath(const WidgetAsk& ask) {
   return platform::Paths::dataDirectory() / "Library" / "Host" / "widgets" / (ask.kind + "." + ask.family + ".json");
@@ -131,7 +131,7 @@ int placeOrRemove(const std::string& verb, const std::vector<std::string_view>& 
 }
 
 // Reference seconds as the local wall clock.
-std::string localText(const core::Json& seconds) {
+std::string widgetLocalText(const core::Json& seconds) {
   if (!seconds.is_number()) return "-";
   const auto t = ios::fromReferenceSeconds(seconds.get<double>());
   const auto f = core::ZonedDateTime(t, core::TimeZone::device()).fields();
@@ -142,12 +142,12 @@ std::string localText(const core::Json& seconds) {
 }
 
 std::string summary(const core::Json& e) {
-  std::string line = localText(e.value("date", core::Json()));
+  std::string line = widgetLocalText(e.value("date", core::Json()));
   auto add = [&](const char* key, bool isDate = false) {
     if (!e.contains(key)) return;
     line += std::string("  ") + key + "=";
     if (isDate) {
-      line += localText(e[key]);
+      line += widgetLocalText(e[key]);
     } else {
       line += e[key].is_string() ? e[key].get<std::string>() : e[key].dump();
     }
@@ -167,7 +167,7 @@ std::string summary(const core::Json& e) {
 
 std::string policyText(const core::Json& p) {
   const auto kind = p.value("kind", std::string("?"));
-  if (kind == "after") return "reload: after " + localText(p.value("date", core::Json()));
+  if (kind == "after") return "reload: after " + widgetLocalText(p.value("date", core::Json()));
   return "reload: " + kind;
 }
 
@@ -190,7 +190,7 @@ std::optional<core::Json> WidgetHost::request(const std::string& verb, const Wid
   if (ask.preview) args.push_back("--preview");
   args.insert(args.end(), {"--os", std::to_string(ask.osVersion), "--data-dir",
                            platform::Paths::dataDirectory().string()});
-  const auto run = runExtension(extensionPath(), args, at);
+  const auto run = runExtension(widgetExtensionPath(), args, at);
   refused() = run.code == 2;
   try {
     auto answer = core::Json::parse(run.out);
@@ -270,7 +270,7 @@ std::optional<std::string> WidgetHost::render(const WidgetAsk& ask, const Widget
   std::snprintf(scale, sizeof scale, "%g", look.scale);
   args.insert(args.end(), {"--scale", scale, "--os", std::to_string(ask.osVersion), "--data-dir",
                            platform::Paths::dataDirectory().string()});
-  const auto run = runExtension(extensionPath(), args, at);
+  const auto run = runExtension(widgetExtensionPath(), args, at);
   refused() = run.code == 2;
   static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
   if (run.code == 0 && run.out.starts_with(kPngSignature)) return run.out;
@@ -294,7 +294,7 @@ core::Json placedWidgets() {
 
 int widgetCommand(const std::vector<std::string_view>& all) {
   auto bad = [](const std::string& message) { return refuse("widget", message); };
-  if (auto done = usageOrHelp("widget", all, kUsage)) return *done;
+  if (auto done = usageOrHelp("widget", all, kWidgetUsage)) return *done;
   const std::string verb(all[0]);
   if (verb == "place" || verb == "remove") return placeOrRemove(verb, all);
   if (verb != "list" && verb != "placeholder" && verb != "snapshot" && verb != "timeline" && verb != "show" &&

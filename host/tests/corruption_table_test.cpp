@@ -29,7 +29,7 @@ using tessarin::PreferenceKey;
 using tessarin::PreferenceKeys;
 using tessarin::PreferenceType;
 
-constexpr const char* kAt = "2026-03-10T09:00:00Z";
+constexpr const char* kTableAt = "2026-03-10T09:00:00Z";
 
 // The settings the prayer-time manager derives from the method and the place.
 const std::set<std::string> kDerived = {"paramInt",          "fajrAngle",       "ishaAngle",
@@ -152,11 +152,11 @@ class CorruptionTableTest : public host::testing::FreshHomeTest {
     std::filesystem::create_directories(baseline);
     setenv("ZANDREL_HOME", baseline.c_str(), 1);
     for (const std::string& step :
-         {std::string("app --home '") + baseline.string() + "' --onboarded --lat 51.5074 --lon -0.1278 --at " + kAt,
+         {std::string("app --home '") + baseline.string() + "' --onboarded --lat 51.5074 --lon -0.1278 --at " + kTableAt,
           std::string("notifications schedule --on fajrNotifications,maghribNotifications"),
           std::string("mosques add lon-al-furqan"),
-          std::string("screentime log Fajr --date 2026-03-09 --at ") + kAt,
-          std::string("screentime log Asr --date 2026-03-09 --at ") + kAt}) {
+          std::string("screentime log Fajr --date 2026-03-09 --at ") + kTableAt,
+          std::string("screentime log Asr --date 2026-03-09 --at ") + kTableAt}) {
       auto r = zandrel(step);
       ASSERT_EQ(r.code, 0) << step << "\n" << r.out;
     }
@@ -176,8 +176,8 @@ class CorruptionTableTest : public host::testing::FreshHomeTest {
   // a query, the scheduling run, a widget and the mosque list.
   void runThePhone(const std::filesystem::path& home, const std::string& what) {
     for (const std::string& command :
-         {std::string("app --home '") + home.string() + "' --at " + kAt, std::string("today"),
-          std::string("notifications schedule"), std::string("widget timeline Zandrel_Widget systemMedium --at ") + kAt,
+         {std::string("app --home '") + home.string() + "' --at " + kTableAt, std::string("today"),
+          std::string("notifications schedule"), std::string("widget timeline Zandrel_Widget systemMedium --at ") + kTableAt,
           std::string("mosques saved")}) {
       auto r = zandrel(command);
       SCOPED_TRACE(what + ": " + command);
