@@ -22,8 +22,8 @@
 
 namespace {
 
-using Page = tessarin::OnboardingGettingSetupPageV5;
-constexpr core::Duration kFrame = core::Duration::milliseconds(16);
+using SetupPage = tessarin::OnboardingGettingSetupPageV5;
+constexpr core::Duration kV5Frame = core::Duration::milliseconds(16);
 
 void store(bool everything) {
   platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
@@ -38,7 +38,7 @@ void store(bool everything) {
 ui::WidgetPtr page(bool reducedMotion, const std::shared_ptr<tessarin::OrvessaStateManager>& orvessa) {
   ui::WidgetPtr app = ui::App({.home = ui::MediaQuery({.data = ui::MediaQueryData{.size = {393, 852}, .disableAnimations = reducedMotion},
                                           .child = ui::ColoredBox({.color = ui::Color(0xFF002449),
-                                                                   .child = Page({.onNext = [] {}})})}),
+                                                                   .child = SetupPage({.onNext = [] {}})})}),
                   .localizationsDelegates = {tessarin::appLocalizationsDelegate()},
                   .debugShowCheckedModeBanner = false});
   return orvessa ? ui::ChangeNotifierProvider<tessarin::OrvessaStateManager>::value(orvessa, app) : app;
@@ -66,20 +66,20 @@ void frames(benchmark::State& state, bool reducedMotion) {
   }
   const int rows = static_cast<int>(state.range(0));
   // From the first row's entry to the payoff's end.
-  const core::Duration until = core::Duration::milliseconds(Page::kStartDelayMs + Page::totalMs(rows));
+  const core::Duration until = core::Duration::milliseconds(SetupPage::kStartDelayMs + SetupPage::totalMs(rows));
   core::Duration at;
   auto restart = [&] {
     t.pumpWidget(ui::SizedBox({}));
     t.pumpWidget(page(reducedMotion, orvessa));
-    at = core::Duration::milliseconds(Page::kStartDelayMs + 450);
+    at = core::Duration::milliseconds(SetupPage::kStartDelayMs + 450);
     t.pump(at);
     t.renderToImage(3);
   };
   restart();
   for (auto _ : state) {
-    t.pump(kFrame);
+    t.pump(kV5Frame);
     benchmark::DoNotOptimize(t.renderToImage(3).pixels.data());
-    at = at + kFrame;
+    at = at + kV5Frame;
     if (!reducedMotion && at >= until) {
       state.PauseTiming();
       restart();

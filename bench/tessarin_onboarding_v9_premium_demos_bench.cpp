@@ -18,7 +18,7 @@ using Feature = tessarin::OnboardingPremiumFeatureV9;
 constexpr Feature kDemos[] = {Feature::liveActivity, Feature::fajrSmartAlarm, Feature::orvessa, Feature::appleWatch};
 constexpr const char* kNames[] = {"live-activity", "fajr", "orvessa", "watch"};
 
-ui::ViewConfiguration phone() {
+ui::ViewConfiguration demoPhone() {
   ui::ViewConfiguration view;
   view.padding = view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
   return view;
@@ -27,7 +27,7 @@ ui::ViewConfiguration phone() {
 void BM_PremiumDemoRunningFrame(benchmark::State& state) {
   const auto feature = kDemos[state.range(0)];
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);  // the watch demo's animation
-  ui::WidgetTester t(phone());
+  ui::WidgetTester t(demoPhone());
   t.pumpWidget(ui::App({.home = ui::ColoredBox({.color = ui::Color(0xFF00102A),
                                                 .child = ui::Center({.child = tessarin::OnboardingPremiumDemoAreaV9(
                                                                          {.feature = feature, .playing = true})})}),

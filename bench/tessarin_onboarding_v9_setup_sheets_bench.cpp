@@ -21,7 +21,7 @@ ui::WidgetPtr sheet(Step step, bool playing) {
                   .debugShowCheckedModeBanner = false});
 }
 
-ui::ViewConfiguration phone() {
+ui::ViewConfiguration sheetsPhone() {
   ui::ViewConfiguration view;
   view.padding = view.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34);
   return view;
@@ -30,7 +30,7 @@ ui::ViewConfiguration phone() {
 void BM_FullAthanSheetFirstFrame(benchmark::State& state) {
   platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
   const auto step = static_cast<Step>(state.range(0));
-  ui::WidgetTester t(phone());
+  ui::WidgetTester t(sheetsPhone());
   for (auto _ : state) {
     t.pumpWidget(sheet(step, false));
     benchmark::DoNotOptimize(t.renderToImage(3).pixels.data());
@@ -45,7 +45,7 @@ BENCHMARK(BM_FullAthanSheetFirstFrame)->DenseRange(0, 2)->Unit(benchmark::kMilli
 
 void BM_FullAthanPreviewPlayingFrame(benchmark::State& state) {
   platform::SharedPrefs::setInstance(platform::SharedPreferences::inMemory());
-  ui::WidgetTester t(phone());
+  ui::WidgetTester t(sheetsPhone());
   t.pumpWidget(sheet(Step::preview, true));
   t.renderToImage(3);
   for (auto _ : state) {

@@ -28,7 +28,7 @@ void BM_QiblaDiagnosticsReportAndText(benchmark::State& state) {
 }
 BENCHMARK(BM_QiblaDiagnosticsReportAndText)->Unit(benchmark::kMicrosecond);
 
-ui::WidgetPtr sheet(const core::Json& log) {
+ui::WidgetPtr diagnosticsSheet(const core::Json& log) {
   return ui::App({.home = tessarin::QiblaDiagnosticsSheet(
                       {.collect = [log]() -> runtime::Future<core::Json> { return runtime::Future<core::Json>::value(log); }}),
                   .debugShowCheckedModeBanner = false});
@@ -41,13 +41,13 @@ void BM_QiblaDiagnosticsSheetFirstFrame(benchmark::State& state) {
   core::Json log = tessarin::qiblaDiagnosticsFixtureLog("healthy");
   ui::WidgetTester t;
   t.setSurfaceSize({393, 852});
-  t.pumpWidget(sheet(log));
+  t.pumpWidget(diagnosticsSheet(log));
   t.pump();
   for (auto _ : state) {
     state.PauseTiming();
     t.pumpWidget(ui::SizedBox({}));
     state.ResumeTiming();
-    t.pumpWidget(sheet(log));
+    t.pumpWidget(diagnosticsSheet(log));
     t.pump();
   }
   t.pumpWidget(ui::SizedBox({}));
@@ -58,7 +58,7 @@ void BM_QiblaDiagnosticsSheetRaster(benchmark::State& state) {
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   ui::WidgetTester t;
   t.setSurfaceSize({393, 852});
-  t.pumpWidget(sheet(tessarin::qiblaDiagnosticsFixtureLog("healthy")));
+  t.pumpWidget(diagnosticsSheet(tessarin::qiblaDiagnosticsFixtureLog("healthy")));
   t.pump();
   for (auto _ : state) benchmark::DoNotOptimize(t.renderToImage(3.0));
   t.pumpWidget(ui::SizedBox({}));

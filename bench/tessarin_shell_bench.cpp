@@ -15,7 +15,7 @@
 
 namespace {
 
-ui::raster::RenderOptions phone() {
+ui::raster::RenderOptions shellPhone() {
   ui::raster::RenderOptions o = phoneRenderOptions();
   o.at = core::DateTime::utc(2026, 3, 1, 12);
   return o;
@@ -23,7 +23,7 @@ ui::raster::RenderOptions phone() {
 
 void BM_MainScaffoldFirstFrame(benchmark::State& state) {
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
-  auto options = phone();
+  auto options = shellPhone();
   for (auto _ : state) {
     auto view = tessarin::shellFrame({}, [](ui::BuildContext&) -> ui::WidgetPtr {
       return tessarin::MainScaffold({.initialIndex = 0});

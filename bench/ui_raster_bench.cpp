@@ -12,7 +12,7 @@
 
 namespace {
 
-ui::raster::RenderOptions phone(double dpr) {
+ui::raster::RenderOptions rasterPhone(double dpr) {
   ui::raster::RenderOptions o;
   o.view.size = {393, 852};
   o.view.devicePixelRatio = dpr;
@@ -51,19 +51,19 @@ ui::WidgetPtr busyScreen() {
 }
 
 void BM_RenderSampleApp(benchmark::State& state) {
-  auto options = phone(double(state.range(0)));
+  auto options = rasterPhone(double(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(ui::raster::renderToImage(ui::samples::sampleApp(), options));
 }
 BENCHMARK(BM_RenderSampleApp)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_RenderBusyScreen(benchmark::State& state) {
-  auto options = phone(double(state.range(0)));
+  auto options = rasterPhone(double(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(ui::raster::renderToImage(busyScreen(), options));
 }
 BENCHMARK(BM_RenderBusyScreen)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_RenderBusyScreenToPng(benchmark::State& state) {
-  auto options = phone(3);
+  auto options = rasterPhone(3);
   for (auto _ : state) benchmark::DoNotOptimize(ui::raster::renderToPng(busyScreen(), options));
 }
 BENCHMARK(BM_RenderBusyScreenToPng)->Unit(benchmark::kMillisecond);

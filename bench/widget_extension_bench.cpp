@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr const char* kAt = "2026-06-10T09:00:00Z";
+constexpr const char* kWidgetAt = "2026-06-10T09:00:00Z";
 
 // A data directory of its own with the app's record for Makkah; the device in Riyadh, the
 // system's time fixed.
@@ -42,10 +42,10 @@ void prepare() {
   std::string dir = bench::temporaryDirectory("widget-bench");
   setenv("ZANDREL_HOME", dir.c_str(), 1);
   setenv("TZ", "Asia/Riyadh", 1);
-  setenv(ios::kSystemTimeVariable, kAt, 1);
+  setenv(ios::kSystemTimeVariable, kWidgetAt, 1);
   platform::Settings::reload();
   core::TimeZone::setDevice(core::TimeZone::get("Asia/Riyadh"));
-  static core::FixedClock clock(core::DateTime::parse(kAt).microsecondsSinceEpoch());
+  static core::FixedClock clock(core::DateTime::parse(kWidgetAt).microsecondsSinceEpoch());
   core::setClock(&clock);
   const core::Json record{{"latitude", 21.4225},  {"longitude", 39.8262}, {"paramNum", 4},
                           {"cityName", "Makkah"}, {"prayerStreak", 9},    {"appLanguageCode", "en"}};
@@ -111,7 +111,7 @@ core::Json entryShownNow(const char* kind, ios::WidgetFamily family) {
 // An entry drawn at 3x as the system shows it, for each kind and family: the entry the
 // program's timeline gives at the moment. The system keeps the pixels; the PNG the host writes
 // of them is timed apart ("png_ms", on average).
-void render(benchmark::State& state, const char* kind, ios::WidgetFamily family, const char* at = kAt) {
+void render(benchmark::State& state, const char* kind, ios::WidgetFamily family, const char* at = kWidgetAt) {
   prepare();
   const auto config = *ios::widgetConfiguration(kind, 17);
   const core::FixedClock clock(core::DateTime::parse(at).microsecondsSinceEpoch());
@@ -136,7 +136,7 @@ void render(benchmark::State& state, const char* kind, ios::WidgetFamily family,
   if (state.iterations() > 0) {
     state.counters["png_ms"] = std::chrono::duration<double, std::milli>(encoding).count() / double(state.iterations());
   }
-  static core::FixedClock fixed(core::DateTime::parse(kAt).microsecondsSinceEpoch());
+  static core::FixedClock fixed(core::DateTime::parse(kWidgetAt).microsecondsSinceEpoch());
   core::setClock(&fixed);
 }
 
