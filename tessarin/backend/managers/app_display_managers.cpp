@@ -42,7 +42,7 @@ void afterFrame(std::function<void()> work) {
   }
 }
 
-constexpr BannerStateManager::Flag kFlags[] = {
+constexpr BannerStateManager::Flag kBannerFlags[] = {
     BannerStateManager::Flag::shortcutsSetupBannerDismissed,   BannerStateManager::Flag::shortcutsModalOpened,
     BannerStateManager::Flag::appleWatchSetupBannerDismissed,  BannerStateManager::Flag::isWatchSetupComplete,
     BannerStateManager::Flag::isBannerDismissed,               BannerStateManager::Flag::showWidgetIssueWarningBanner,
@@ -159,7 +159,7 @@ BannerStateManager::BannerStateManager() { load(); }
 
 void BannerStateManager::load() {
   values_.clear();
-  for (auto f : kFlags) values_.push_back(storedBool(keyOf(f)).value_or(defaultOf(f)));
+  for (auto f : kBannerFlags) values_.push_back(storedBool(keyOf(f)).value_or(defaultOf(f)));
   partners_.clear();
   auto v = prefs().get(kPartnerBannersKey);
   if (v && std::holds_alternative<std::string>(*v) && !std::get<std::string>(*v).empty()) {

@@ -52,16 +52,16 @@ std::optional<BannerConfig>& startup() {
   return banner;
 }
 
-platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
+platform::SharedPreferences& bannerPrefs() { return platform::SharedPrefs::instance(); }
 
-std::optional<bool> storedBool(const std::string& key) {
-  auto v = prefs().get(key);
+std::optional<bool> bannerStoredBool(const std::string& key) {
+  auto v = bannerPrefs().get(key);
   if (v && std::holds_alternative<bool>(*v)) return std::get<bool>(*v);
   return std::nullopt;
 }
 
 std::optional<std::string> storedString(const std::string& key) {
-  auto v = prefs().get(key);
+  auto v = bannerPrefs().get(key);
   if (v && std::holds_alternative<std::string>(*v)) return std::get<std::string>(*v);
   return std::nullopt;
 }
@@ -132,7 +132,7 @@ BannerConfigService::BannerConfigService() {
   if (!banner) return;
   current_ = banner;
   auto stored = storedString(kDismissedContentKey);
-  if (stored && storedBool(kDismissedKey).value_or(false)) {
+  if (stored && bannerStoredBool(kDismissedKey).value_or(false)) {
     try {
       if (BannerConfig::fromJson(core::Json::parse(*stored)).hasSameContent(*banner)) current_ = BannerConfig::hidden();
     } catch (const std::exception&) {
@@ -147,7 +147,7 @@ BannerConfig BannerConfigService::decide(const std::string& remoteText, const st
     if (document.is_object() && document.contains("isPremium")) document = document["isPremium"];
     BannerConfig banner = BannerConfig::fromJson(document);
     auto stored = storedString(kDismissedContentKey);
-    if (!storedBool(kDismissedKey).value_or(false) || !stored) {
+    if (!bannerStoredBool(kDismissedKey).value_or(false) || !stored) {
       if (!versionHolds(document, appVersion)) return BannerConfig::hidden();
       current_ = banner;
       return banner;
@@ -168,8 +168,8 @@ runtime::Future<BannerConfig> BannerConfigService::getBannerConfig() {
 runtime::Future<void> BannerConfigService::dismissBanner() {
   if (current_ && current_->isVisible) {
     auto content = current_->toJson().dump();
-    co_await prefs().setBool(kDismissedKey, true);
-    co_await prefs().setString(kDismissedContentKey, content);
+    co_await bannerPrefs().setBool(kDismissedKey, true);
+    co_await bannerPrefs().setString(kDismissedContentKey, content);
   }
   current_ = BannerConfig::hidden();
 }

@@ -17,7 +17,7 @@ struct CatalogueState {
   std::optional<ShortcutsManager::List> cache;
   std::optional<std::string> raw;
 };
-CatalogueState& state() {
+CatalogueState& catalogueState() {
   static CatalogueState s;
   return s;
 }
@@ -35,7 +35,7 @@ std::string describe(std::exception_ptr error) {
 
 void logError(const std::string& message, std::exception_ptr) { ZandrelLogger::error(kTag + message); }
 
-platform::RemoteConfigClient& client() {
+platform::RemoteConfigClient& catalogueClient() {
   auto* c = platform::Vendors::remoteConfigIfStarted();
   if (!c) throw core::StateError("Remote Config is not available");
   return *c;
@@ -78,14 +78,14 @@ runtime::Future<void> saveToLocal(const ShortcutsManager::List& kept, std::strin
 runtime::Future<void> syncFromRemoteConfig() {
   try {
     log("Fetching 'shortcuts_list' from Remote Config...");
-    std::string text = client().getString(ShortcutsManager::kRemoteKey);
+    std::string text = catalogueClient().getString(ShortcutsManager::kRemoteKey);
     log("Config string length: " + std::to_string(text.size()));
     if (text.empty()) {
       log("⚠️ No shortcuts found in Remote Config - config string is empty");
       co_return;
     }
     // Kept before parsing, so the developer menu shows what arrived even when it is bad.
-    state().raw = text;
+    catalogueState().raw = text;
     log("Raw JSON stored: " + text.substr(0, 100) + "...");
     ShortcutsManager::List all = parseList(text);
     log("Parsed " + std::to_string(all.size()) + " shortcuts from JSON");
@@ -98,7 +98,7 @@ runtime::Future<void> syncFromRemoteConfig() {
     for (const auto& s : kept)
       log("  - " + s->id + ": " + s->title + " (order: " + std::to_string(s->displayOrder) + ")");
     co_await saveToLocal(kept, text);
-    state().cache = kept;
+    catalogueState().cache = kept;
     log("✅ Synced " + std::to_string(kept.size()) + " active shortcuts");
   } catch (...) {
     auto e = std::current_exception();
@@ -109,7 +109,7 @@ runtime::Future<void> syncFromRemoteConfig() {
 runtime::Future<void> applyUpdate() {
   try {
     log("Remote config updated");
-    co_await client().activate();
+    co_await catalogueClient().activate();
   } catch (...) {
     auto e = std::current_exception();
     logError("❌ Error syncing shortcuts: " + describe(e), e);
@@ -120,13 +120,13 @@ runtime::Future<void> applyUpdate() {
 
 }  // namespace
 
-void ShortcutsManager::resetForTesting() { state() = {}; }
+void ShortcutsManager::resetForTesting() { catalogueState() = {}; }
 
 runtime::Future<void> ShortcutsManager::init() {
   log("Initializing...");
   try {
     co_await fetchAndSync();
-    log("Initialized with " + std::to_string(state().cache ? state().cache->size() : 0) + " shortcuts");
+    log("Initialized with " + std::to_string(catalogueState().cache ? catalogueState().cache->size() : 0) + " shortcuts");
   } catch (...) {
     logError("Error initializing", std::current_exception());
   }
@@ -135,7 +135,7 @@ runtime::Future<void> ShortcutsManager::init() {
 runtime::Future<void> ShortcutsManager::fetchAndSync() {
   log("Starting fetchAndSync...");
   try {
-    client()
+    catalogueClient()
         .onConfigUpdated()
         .listen(
             [](const std::set<std::string>&) { runtime::unawaited(applyUpdate(), "shortcuts live update"); })
@@ -150,7 +150,7 @@ runtime::Future<void> ShortcutsManager::fetchAndSync() {
 runtime::Future<void> ShortcutsManager::forceRefresh() {
   log("Force refreshing shortcuts...");
   try {
-    bool activated = co_await client().fetchAndActivate();
+    bool activated = co_await catalogueClient().fetchAndActivate();
     log(std::string("Remote config fetch and activate: ") + (activated ? "true" : "false"));
   } catch (...) {
     auto e = std::current_exception();
@@ -163,7 +163,7 @@ runtime::Future<void> ShortcutsManager::forceRefresh() {
 
 ShortcutsManager::List ShortcutsManager::getShortcuts() {
   log("getShortcuts() called");
-  auto& s = state();
+  auto& s = catalogueState();
   if (s.cache && !s.cache->empty()) {
     log("Returning " + std::to_string(s.cache->size()) + " shortcuts from cache");
     return *s.cache;
@@ -192,7 +192,7 @@ std::optional<std::string> ShortcutsManager::getLastFetchedAt() {
 }
 
 std::string ShortcutsManager::getRawJson() {
-  auto& s = state();
+  auto& s = catalogueState();
   if (s.raw) return *s.raw;
   try {
     auto stored = platform::SharedPrefs::instance().getString(kRawKey);

@@ -35,13 +35,13 @@ namespace {
 
 constexpr const char* kStepId = "orvessa_setup_question";
 
-double u(double v) { return onboardingV9Size(v); }
+double orvessaPagesSize(double v) { return onboardingV9Size(v); }
 
-bool reducedMotion(ui::BuildContext& context) {
+bool orvessaReducedMotion(ui::BuildContext& context) {
   return ui::MediaQuery::maybeOf(context) && ui::MediaQuery::disableAnimationsOf(context);
 }
 
-void track(const OnboardingServices& services, AnalyticsEvent event, core::Json properties) {
+void trackOrvessa(const OnboardingServices& services, AnalyticsEvent event, core::Json properties) {
   trackOnboardingSetupEventV9(services, event, std::move(properties));
 }
 
@@ -137,7 +137,7 @@ class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestion
     if (sheetOpen_) co_return;
     sheetOpen_ = true;
     flowOpened_ = true;
-    track(services_, v5() ? AnalyticsEvent::onboardingV5OrvessaPermissionFlowOpened : AnalyticsEvent::onboardingV4OrvessaPermissionFlowOpened,
+    trackOrvessa(services_, v5() ? AnalyticsEvent::onboardingV5OrvessaPermissionFlowOpened : AnalyticsEvent::onboardingV4OrvessaPermissionFlowOpened,
           {{"source", source()}, {"step_id", kStepId}});
     auto alive = lifetime();
     OrvessaSetupBottomSheetV9::Args args{.authorize = onboardingOrvessaRequestAuthorizationV9,
@@ -173,7 +173,7 @@ class SetupQuestionState final : public ui::State<OnboardingOrvessaSetupQuestion
                    {"permission_authorized", authorised_}};
       const core::Json adoption = adoption_.toAnalyticsProperties();
       for (const auto& [k, v] : adoption.items()) p[k] = v;
-      track(services_, v5() ? AnalyticsEvent::onboardingV5OrvessaSetupCompleted : AnalyticsEvent::onboardingV4OrvessaSetupCompleted, std::move(p));
+      trackOrvessa(services_, v5() ? AnalyticsEvent::onboardingV5OrvessaSetupCompleted : AnalyticsEvent::onboardingV4OrvessaSetupCompleted, std::move(p));
     }
     if (widget().onNext) widget().onNext();
   }
@@ -284,12 +284,12 @@ class AppPickerDemoState final : public ui::State<OnboardingOrvessaAppPickerDemo
              return ui::ClipRect({.child = ui::Align({.alignment = ui::AlignmentDirectional::topStart(),
                                                       .heightFactor = size,
                                                       .child = ui::Opacity({.opacity = opacity,
-                                                                            .child = ui::Padding({.padding = ui::EdgeInsets{0, u(18), 0, 0},
+                                                                            .child = ui::Padding({.padding = ui::EdgeInsets{0, orvessaPagesSize(18), 0, 0},
                                                                                                   .child = nextButton(label, next)})})})});
            }}));
     }
     if (widget().look == OrvessaSetupStepLookV9::legacy) return orvessaColumnScaffoldV4(std::move(column));
-    return ui::Padding({.padding = ui::EdgeInsets::symmetric(u(24), 0),
+    return ui::Padding({.padding = ui::EdgeInsets::symmetric(orvessaPagesSize(24), 0),
                         .child = ui::Column({.children = std::move(column), .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
   }
 
@@ -304,7 +304,7 @@ class AppPickerDemoState final : public ui::State<OnboardingOrvessaAppPickerDemo
       launched_ = true;
       alignment_ = ui::Alignment{(point.dx - r.left) / r.width() * 2 - 1, (point.dy - r.top) / r.height() * 2 - 1};
     });
-    if (reducedMotion(context()))
+    if (orvessaReducedMotion(context()))
       launch_->setValue(1), startReveal();
     else
       (void)launch_->forward();
@@ -312,7 +312,7 @@ class AppPickerDemoState final : public ui::State<OnboardingOrvessaAppPickerDemo
   void startReveal() {
     if (revealStarted_) return;
     revealStarted_ = true;
-    if (reducedMotion(context())) reveal_->setValue(1);
+    if (orvessaReducedMotion(context())) reveal_->setValue(1);
     else (void)reveal_->forward();
     if (mounted()) setState([] {});
   }

@@ -39,9 +39,9 @@ namespace {
 using Step = OrvessaSetupSheetStepV9;
 using Look = OrvessaSetupStepLookV9;
 
-double u(double v) { return onboardingV9Size(v); }
+double orvessaSheetSize(double v) { return onboardingV9Size(v); }
 
-ui::WidgetPtr centred(const std::string& text, const ui::TextStyle& style, bool header = false) {
+ui::WidgetPtr orvessaCentred(const std::string& text, const ui::TextStyle& style, bool header = false) {
   ui::WidgetPtr t = ui::Text(text, {.style = style, .textAlign = ui::TextAlign::center});
   return header ? ui::Semantics({.header = true, .child = t}) : t;
 }
@@ -52,10 +52,10 @@ ui::WidgetPtr eyebrow(const AppLocalizations& l10n) { return onboardingSetupShee
 // The earlier flows' note: the shield drawn at once, the text giving way.
 ui::WidgetPtr legacyPrivacyNote(const AppLocalizations& l10n) {
   return ui::Row({.children = {ZandrelIconV9({.glyph = ZandrelGlyphV9::shield,
-                                              .size = u(14),
+                                              .size = orvessaSheetSize(14),
                                               .color = OnboardingV9Colors::noteWhite,
                                               .entrance = ZandrelIconEntranceV9::none}),
-                               ui::SizedBox({.width = u(6)}),
+                               ui::SizedBox({.width = orvessaSheetSize(6)}),
                                ui::Flexible({.child = ui::Text(l10n.onboardingOrvessaPrivacyNote(),
                                                                {.style = onboardingSetupSheetFootnoteStyleV9(),
                                                                 .softWrap = false,
@@ -71,7 +71,7 @@ ui::WidgetPtr privacyNote(const AppLocalizations& l10n, Look look) {
 
 ui::WidgetList head(const AppLocalizations& l10n, Look look) {
   if (look == Look::v9) return {};
-  return {eyebrow(l10n), ui::SizedBox({.height = u(20)})};
+  return {eyebrow(l10n), ui::SizedBox({.height = orvessaSheetSize(20)})};
 }
 
 std::function<void()> run(bool busy, const std::function<runtime::Future<void>()>& action, const char* what) {
@@ -79,16 +79,16 @@ std::function<void()> run(bool busy, const std::function<runtime::Future<void>()
   return [action, what] { runtime::unawaited(action(), what); };
 }
 
-class PermissionStep : public ui::StatelessWidget {
+class OrvessaPermissionStep : public ui::StatelessWidget {
  public:
-  PermissionStep(bool busy, std::function<runtime::Future<void>()> onAllow, Look look)
+  OrvessaPermissionStep(bool busy, std::function<runtime::Future<void>()> onAllow, Look look)
       : StatelessWidget(ui::Key("orvessa_permission_step")), busy(busy), onAllow(std::move(onAllow)), look(look) {}
   bool busy;
   std::function<runtime::Future<void>()> onAllow;
   Look look;
   ui::WidgetPtr build(ui::BuildContext& context) const override {
     const auto& l10n = *AppLocalizations::of(context);
-    const double h = u(245), w = h * 285 / 281;
+    const double h = orvessaSheetSize(245), w = h * 285 / 281;
     auto tap = run(busy, onAllow, "orvessa authorisation");
     ui::WidgetPtr picture = ui::SizedBox(
         {.width = w,
@@ -98,7 +98,7 @@ class PermissionStep : public ui::StatelessWidget {
                                {.opacity = busy ? 0.58 : 1.0,
                                 .child = ui::Image::asset("assets/onboarding/orvessa_screen_time_permission_prompt.webp",
                                                           {.fit = ui::BoxFit::contain, .excludeFromSemantics = true})})),
-                           ui::Positioned({.left = 0.0, .right = u(114), .bottom = u(42), .height = u(56),
+                           ui::Positioned({.left = 0.0, .right = orvessaSheetSize(114), .bottom = orvessaSheetSize(42), .height = orvessaSheetSize(56),
                                            .child = ui::Semantics({.label = l10n.onboardingOrvessaPermissionContinueLabel(),
                                                                    .button = true,
                                                                    .enabled = !busy,
@@ -109,9 +109,9 @@ class PermissionStep : public ui::StatelessWidget {
                                                                                                  .child = ui::SizedBox({})}),
                                                                    .key = ui::Key("orvessa_permission_prompt_continue_target")})})}})});
     ui::WidgetList column = head(l10n, look);
-    for (auto& w : ui::WidgetList{centred(l10n.onboardingOrvessaPermissionTitle(), onboardingSetupSheetTitleStyleV9(), true),
-                                  ui::SizedBox({.height = u(22)}),
-                                  centred(l10n.onboardingOrvessaPermissionBody(), onboardingSetupSheetBodyStyleV9()), ui::Spacer(),
+    for (auto& w : ui::WidgetList{orvessaCentred(l10n.onboardingOrvessaPermissionTitle(), onboardingSetupSheetTitleStyleV9(), true),
+                                  ui::SizedBox({.height = orvessaSheetSize(22)}),
+                                  orvessaCentred(l10n.onboardingOrvessaPermissionBody(), onboardingSetupSheetBodyStyleV9()), ui::Spacer(),
                                   ui::Center({.child = picture}), ui::Spacer(), privacyNote(l10n, look)})
       column.push_back(std::move(w));
     return ui::Column({.children = std::move(column), .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
@@ -129,11 +129,11 @@ class AppSelectionStep : public ui::StatelessWidget {
     const auto& l10n = *AppLocalizations::of(context);
     auto tap = run(busy, onSelect, "orvessa app selection");
     ui::WidgetList column = head(l10n, look);
-    column.push_back(centred(l10n.onboardingOrvessaSelectAppsTitle(), onboardingSetupSheetTitleStyleV9(), true));
-    column.push_back(ui::SizedBox({.height = u(24)}));
+    column.push_back(orvessaCentred(l10n.onboardingOrvessaSelectAppsTitle(), onboardingSetupSheetTitleStyleV9(), true));
+    column.push_back(ui::SizedBox({.height = orvessaSheetSize(24)}));
     column.push_back(ui::Expanded({.child = ui::Center({.child = ui::Image::asset("assets/onboarding/orvessa_screen_time_app_selection.webp",
                                                                                   {.fit = ui::BoxFit::contain, .excludeFromSemantics = true})})}));
-    column.push_back(ui::SizedBox({.height = u(20)}));
+    column.push_back(ui::SizedBox({.height = orvessaSheetSize(20)}));
     column.push_back(privacyNote(l10n, look));
     column.push_back(ui::SizedBox({.height = onboardingOptionGapV9()}));
     if (look == Look::legacy)
@@ -144,7 +144,7 @@ class AppSelectionStep : public ui::StatelessWidget {
   }
 };
 
-class SheetState final : public ui::State<OrvessaSetupBottomSheetV9> {
+class OrvessaSheetState final : public ui::State<OrvessaSetupBottomSheetV9> {
  public:
   void initState() override {
     step_ = widget().args.step;
@@ -155,7 +155,7 @@ class SheetState final : public ui::State<OrvessaSetupBottomSheetV9> {
     const auto& l10n = *AppLocalizations::of(context);
     const bool permission = step_ == Step::permission;
     const Look look = widget().args.look;
-    ui::WidgetPtr body = permission ? ui::WidgetPtr(PermissionStep(busy_, [this] { return requestAuthorization(); }, look))
+    ui::WidgetPtr body = permission ? ui::WidgetPtr(OrvessaPermissionStep(busy_, [this] { return requestAuthorization(); }, look))
                                     : ui::WidgetPtr(AppSelectionStep(busy_, [this] { return selectApps(); }, look));
     std::map<std::string, std::string> screen{{"sheet", "orvessa_setup"},
                                               {"view", permission ? "orvessa_permission" : "orvessa_app_selection"},
@@ -226,10 +226,10 @@ class SheetState final : public ui::State<OrvessaSetupBottomSheetV9> {
 
 }  // namespace
 
-std::unique_ptr<ui::StateBase> OrvessaSetupBottomSheetV9::createState() const { return std::make_unique<SheetState>(); }
+std::unique_ptr<ui::StateBase> OrvessaSetupBottomSheetV9::createState() const { return std::make_unique<OrvessaSheetState>(); }
 
 ui::WidgetPtr orvessaPermissionSheetStepV9(bool busy, std::function<runtime::Future<void>()> onAllow, OrvessaSetupStepLookV9 look) {
-  return PermissionStep(busy, std::move(onAllow), look);
+  return OrvessaPermissionStep(busy, std::move(onAllow), look);
 }
 
 ui::WidgetPtr orvessaAppSelectionSheetStepV9(bool busy, std::function<runtime::Future<void>()> onSelect, OrvessaSetupStepLookV9 look) {
