@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ui/raster/pixels/masks.h"
+#include "ui/raster/pixels/row_kernels.h"
 #include "ui/raster/pixels/shortcuts.h"
 #include "ui/raster/raster_internal.h"
 
@@ -302,10 +303,11 @@ bool columnGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect&
     cairo_surface_destroy(probe);
     return drawn;
   };
-  // On stand-in pixels for column x, clear before.
-  auto standIn = [&](int x, const Paint& with, std::vector<uint32_t>& out) {
+  // On stand-in pixels for column x, clear before (rows [y1, y2) only, the rest left clear).
+  auto standIn = [&](int x, const Paint& with, std::vector<uint32_t>& out, int y1 = 0, int y2 = -1) {
+    if (y2 < 0) y2 = sh;
     out.assign(size_t(sh), 0u);
-    return drawOn(reinterpret_cast<unsigned char*>(out.data()), x, 0, 1, sh, 4, with);
+    return drawOn(reinterpret_cast<unsigned char*>(out.data() + y1), x, y1, 1, y2 - y1, 4, with);
   };
   // Each row's colour at a wholly covered pixel (the middle column's, covered on every row
   // but a partly covered first or last).
@@ -321,10 +323,19 @@ bool columnGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect&
   if (fillX1 - spanX1 > kMaxSide || spanX2 - fillX2 > kMaxSide) return false;
   Paint white = Paint::fill(Color(0xFFFFFFFFu));
   white.isAntiAlias = paint.isAntiAlias;
+  // Between the rows the edges and corners cross, only vertical edges cross a side's column: its
+  // coverage is the same on every row, as its first and last such rows show it (else each row's).
   std::vector<std::pair<int, std::vector<uint32_t>>> sides;
   for (int x = spanX1; x < spanX2; x = x + 1 == fillX1 ? fillX2 : x + 1) {
     if (x >= fillX1 && x < fillX2) continue;
-    if (!standIn(x, white, coverage)) return false;
+    if (!standIn(x, white, coverage, fillY1, fillY1 + 1)) return false;
+    const uint32_t first = coverage[size_t(fillY1)];
+    if (!standIn(x, white, coverage, fillY2 - 1, fillY2)) return false;
+    if (coverage[size_t(fillY2 - 1)] == first) {
+      std::fill(coverage.begin() + fillY1, coverage.begin() + fillY2, first);
+    } else if (!standIn(x, white, coverage)) {
+      return false;
+    }
     sides.emplace_back(x, coverage);
   }
   // The bands' coverage in alpha only: a quarter of the fresh memory.
@@ -358,9 +369,9 @@ bool columnGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect&
         if (!drawOn(at, 0, y, sw, 1, stride, paint)) return false;
         continue;
       }
+      // (an opaque colour through coverage c: d·(255 − c) + s·c, as `mix` gives it)
       auto* row = reinterpret_cast<uint32_t*>(at);
-      const unsigned char* c = cov.data() + size_t(y - y1) * size_t(bs);
-      for (int x = spanX1; x < spanX2; ++x) row[x] = mix(row[x], colour[size_t(y)], c[x - spanX1]);
+      overSolidRow(row + spanX1, cov.data() + size_t(y - y1) * size_t(bs), size_t(spanX2 - spanX1), colour[size_t(y)]);
     }
     return true;
   };
