@@ -679,7 +679,7 @@ void CairoCanvas::drawRect(const Rect& r, const Paint& paint) {
   if (d.clear.fillWhole(d.cr, d.target, d.onPicture(), r, paint)) return;
   d.settleAround(r, paint);
   if (!d.hidden() && (pixels::fadeMaskRect(d.cr, d.clips, r, paint) || pixels::columnGradientRect(d.cr, d.clips, r, paint) ||
-                      pixels::fillRectAsClip(d.cr, d.clips, r, paint))) {
+                      pixels::fillRectAsClip(d.cr, d.clips, r, paint) || pixels::rowGradientRect(d.cr, d.clips, r, paint))) {
     return;
   }
   impl_->shape(paint, r, [&](cairo_t* cr) { cairo_rectangle(cr, r.left, r.top, r.width(), r.height()); }, false,

@@ -16,6 +16,7 @@
 #include "ui/raster/pixels/fills.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -465,6 +466,119 @@ bool rowGradientRRect(cairo_t* cr, const std::vector<Clip>& clips, const RRect& 
     cairo_surface_destroy(mask);
   }
   cairo_destroy(c);
+  return true;
+}
+
+// A gradient along the rows (its colours change across the columns only) on a rectangle under
+// a rounded clip: a screen's swipe glow, translucent. Cairo fills it span by span, a composite a
+// row, pixman working the gradient out again for each. On a row that only vertical edges cross
+// (between the clip's corners, within the rectangle and the clip rectangles) the spans start and
+// end at the same pixels with the same coverage on every row, and pixman, which steps the
+// gradient along a span from its start, gives each the same source pixels. So Cairo draws the
+// other rows and the first of those on its own pixels cleared, in one drawing clipped to those
+// rows (the first and last rows the drawing spans among them, so that it places the gradient as
+// for the whole): that row is then what Cairo composites on each of them, and the row kernel
+// composites it, srcOver with pixman's rounding. Only while a rounded clip stays in force for the
+// drawing: under rectangles alone Cairo composites the box whole. False when it does not apply.
+bool rowGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect& r, const Paint& paint) {
+  if (!on(Shortcut::rowGradient) || !finiteRect(r) || r.isEmpty() ||
+      std::none_of(clips.begin(), clips.end(), [](const Clip& c) { return !c.rectangle; })) {
+    return false;
+  }
+  if (paint.style != PaintingStyle::fill || paint.blendMode != BlendMode::srcOver || paint.maskBlurSigma > 0 ||
+      paint.colorFilter || !paint.isAntiAlias || !paint.shader || paint.shader->colors.empty()) {
+    return false;
+  }
+  const Shader& s = *paint.shader;
+  cairo_matrix_t m;
+  if (s.kind != Shader::Kind::linear || s.from.dy != s.to.dy || !scaledOnly(cr, m)) return false;
+  cairo_surface_t* surface = argbTarget(cr);
+  if (!surface) return false;
+  double ox = 0, oy = 0;
+  cairo_surface_get_device_offset(surface, &ox, &oy);
+  constexpr double kEdge = 1e-6;
+  if (std::abs(ox - std::round(ox)) > kEdge || std::abs(oy - std::round(oy)) > kEdge) return false;
+  const int sw = cairo_image_surface_get_width(surface), sh = cairo_image_surface_get_height(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  if (!data || sw <= 0 || sh <= 0) return false;
+  // In the surface's pixels: `outer` holds every pixel the drawing may touch, and the rows
+  // between `rowsTop` and `rowsBottom` within it only vertical edges cross.
+  double x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
+  cairo_user_to_device(cr, &x1, &y1);
+  cairo_user_to_device(cr, &x2, &y2);
+  std::array<double, 4> outer{std::min(x1, x2) + ox, std::min(y1, y2) + oy, std::max(x1, x2) + ox,
+                              std::max(y1, y2) + oy};
+  double rowsTop = -1e300, rowsBottom = 1e300;
+  for (const auto& clip : clips) {
+    const auto& b = clip.bounds;
+    outer = {std::max(outer[0], b[0] + ox), std::max(outer[1], b[1] + oy), std::min(outer[2], b[2] + ox),
+             std::min(outer[3], b[3] + oy)};
+    if (clip.rectangle) continue;
+    const auto sides = interiorOf(clip);
+    if (!sides) return false;
+    rowsTop = std::max(rowsTop, (*sides)[1] + oy), rowsBottom = std::min(rowsBottom, (*sides)[3] + oy);
+  }
+  rowsTop = std::max(rowsTop, outer[1]), rowsBottom = std::min(rowsBottom, outer[3]);
+  const int spanX1 = std::max(0, int(std::floor(outer[0]))), spanY1 = std::max(0, int(std::floor(outer[1])));
+  const int spanX2 = std::min(sw, int(std::ceil(outer[2]))), spanY2 = std::min(sh, int(std::ceil(outer[3])));
+  // (a row's margin either side: where a corner's curve meets a side, Cairo's edges meet in
+  // its own fixed-point numbers)
+  const int fillY1 = std::max(spanY1 + 1, int(std::ceil(rowsTop)) + 1);
+  const int fillY2 = std::min(spanY2 - 1, int(std::floor(rowsBottom)) - 1);
+  constexpr int kMinRows = 16;
+  if (spanX2 <= spanX1 || fillY2 - fillY1 < kMinRows) return false;
+  // The general drawing's own state (as `shape` sets it), with the rows Cairo is to draw.
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  setSource(cr, paint);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+  double ex1 = 0, ey1 = 0, ex2 = 0, ey2 = 0;
+  cairo_path_extents(cr, &ex1, &ey1, &ex2, &ey2);
+  cairo_new_path(cr);
+  narrowClips(cr, clips, Rect::fromLTRB(ex1, ey1, ex2, ey2));
+  cairo_rectangle_list_t* left = cairo_copy_clip_rectangle_list(cr);
+  const bool rounded = left->status == CAIRO_STATUS_CLIP_NOT_REPRESENTABLE;
+  cairo_rectangle_list_destroy(left);
+  if (!rounded) {
+    cairo_restore(cr);
+    return false;
+  }
+  // Each band of rows under one more clip rectangle: Cairo cuts a polygon by two rectangles
+  // otherwise than by one.
+  const double bx = spanX1 - 1 - ox, bw = spanX2 - spanX1 + 2;
+  auto drawRows = [&](int from, int to) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, bx, from - oy, bw, to - from);
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &m);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+    cairo_fill(cr);
+    cairo_restore(cr);
+  };
+  const size_t n = size_t(spanX2 - spanX1);
+  auto row = [&](int y) { return reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride) + spanX1; };
+  thread_local std::vector<uint32_t> under, source;
+  cairo_surface_flush(surface);
+  under.assign(row(fillY1), row(fillY1) + n);
+  std::fill(row(fillY1), row(fillY1) + n, 0u);
+  cairo_surface_mark_dirty(surface);
+  drawRows(spanY1, fillY1 + 1);
+  drawRows(fillY2, spanY2);
+  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_restore(cr);
+  cairo_surface_flush(surface);
+  source.assign(row(fillY1), row(fillY1) + n);
+  std::copy(under.begin(), under.end(), row(fillY1));
+  if (drawn) {
+    for (int y = fillY1; y < fillY2; ++y) overRowOnto(row(y), source.data(), n);
+  }
+  cairo_surface_mark_dirty(surface);
   return true;
 }
 

@@ -26,6 +26,8 @@ inline bool opaqueGradient(const Paint& paint) {
 bool fadeMaskRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect& r, const Paint& paint);
 // An opaque gradient along the columns on a rectangle.
 bool columnGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect& r, const Paint& paint);
+// A gradient along the rows on a rectangle under a rounded clip.
+bool rowGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect& r, const Paint& paint);
 // A gradient along the rows on a rounded box.
 bool rowGradientRRect(cairo_t* cr, const std::vector<Clip>& clips, const RRect& rr, const Paint& paint);
 

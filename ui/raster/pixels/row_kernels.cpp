@@ -69,6 +69,13 @@ void overRowScalar(uint32_t* s, const uint32_t* d, size_t n, bool plain) {
   }
 }
 
+void overRowOntoScalar(uint32_t* d, const uint32_t* s, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (s[i] >= 0xFF000000u) d[i] = s[i];
+    else if (s[i] != 0) d[i] = overPixel(s[i], d[i]);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -163,6 +170,25 @@ __attribute__((target("avx2"))) void overRowWide(uint32_t* s, const uint32_t* d,
   for (; i + 8 <= n; i += 8) overEightWide(s + i, plain ? d : d + i, plain, one);
   overRowScalar(s + i, plain ? d : d + i, n - i, plain);
 }
+__attribute__((target("avx2"))) void overRowOntoWide(uint32_t* d, const uint32_t* s, size_t n) {
+  const __m256i zero = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    if (_mm256_testz_si256(px, px)) continue;
+    const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i lo = layerOverWide(_mm256_unpacklo_epi8(px, zero), _mm256_unpacklo_epi8(under, zero));
+    const __m256i hi = layerOverWide(_mm256_unpackhi_epi8(px, zero), _mm256_unpackhi_epi8(under, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+  }
+  if (i == n) return;
+  // The last few pixels as eight, through a copy (the rest of it clear: s = 0 leaves d).
+  uint32_t lastS[8] = {}, lastD[8] = {};
+  std::memcpy(lastS, s + i, (n - i) * 4);
+  std::memcpy(lastD, d + i, (n - i) * 4);
+  overRowOntoWide(lastD, lastS, 8);
+  std::memcpy(d + i, lastD, (n - i) * 4);
+}
 #endif
 
 }  // namespace
@@ -181,6 +207,14 @@ void overRow(uint32_t* s, const uint32_t* d, size_t n) {
   if (wide && on(Shortcut::wideRows)) return overRowWide(s, d, n, false);
 #endif
   overRowScalar(s, d, n, false);
+}
+
+void overRowOnto(uint32_t* d, const uint32_t* s, size_t n) {
+#if ZANDREL_WIDE_ROWS
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide && on(Shortcut::wideRows)) return overRowOntoWide(d, s, n);
+#endif
+  overRowOntoScalar(d, s, n);
 }
 
 void overPlainRow(uint32_t* s, uint32_t d, size_t n) {

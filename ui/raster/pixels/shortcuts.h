@@ -19,6 +19,7 @@ enum class Shortcut {
   layerPool,       // layer surfaces kept between pictures (layer_pool.cpp)
   coveredShadow,   // a shadow's kept mask left out where the box then covers it (masks.cpp)
   layerInPlace,    // a large layer on the picture drawn in the picture's own pixels (layer_pool.cpp)
+  rowGradient,     // a gradient along the rows on a rectangle under a rounded clip, by rows (fills.cpp)
 };
 
 bool on(Shortcut s);

@@ -1039,6 +1039,127 @@ TEST(CairoCanvas, WholePictureFillsColumnGradientsAndGlowsGiveTheGeneralDrawings
   }
 }
 
+// A gradient along the rows on a rectangle under a rounded clip (a swipe glow): the rows between
+// the clip's corners composited from one row Cairo draws, the rest Cairo's own. Over a lattice of
+// clips, boxes, paints, placements, scales and backdrops, each case must give the general
+// drawing's pixels exactly, a pixel at a time too (with the cases it leaves to Cairo).
+TEST(CairoCanvas, AGradientAlongTheRowsUnderARoundedClipGivesTheGeneralDrawingsPixels) {
+  constexpr int kW = 64, kH = 112;
+  const Rect screen = Rect::fromLTWH(2.3, 3.6, 55.2, 104.1);
+  const std::vector<std::pair<std::string, std::function<void(Canvas&)>>> clips = {
+      {"a rounded screen", [&](Canvas& c) { c.clipRRect(RRect::fromRectAndRadius(screen, Radius::circular(14))); }},
+      {"rounded at the top, a clip rectangle between pixels",
+       [&](Canvas& c) {
+         c.clipRect(Rect::fromLTWH(1.4, 9.3, kW - 4.1, kH - 20.6));
+         c.clipRRect(RRect::fromRectAndCorners(screen, BorderRadius::vertical(Radius::circular(20), Radius::zero())));
+       }},
+      {"a rounded screen in a layer",
+       [&](Canvas& c) {
+         c.clipRect(Rect::fromLTWH(0, 2, kW, kH - 4));
+         c.saveLayer(std::nullopt, Paint{});
+         c.clipRRect(RRect::fromRectAndRadius(screen, Radius::circular(9.5)));
+       }},
+      {"two rounded clips",
+       [&](Canvas& c) {
+         c.clipRRect(RRect::fromRectAndRadius(Rect::fromLTWH(0, 0, kW, kH), Radius::circular(24)));
+         c.clipRRect(RRect::fromRectAndRadius(screen, Radius::circular(6)));
+       }},
+      {"a round clip (left to Cairo)",
+       [&](Canvas& c) { c.clipRRect(RRect::fromRectAndRadius(Rect::fromLTWH(4, 20, 56, 56), Radius::circular(28))); }},
+  };
+  const std::vector<std::pair<std::string, Rect>> boxes = {
+      {"the screen's height", Rect::fromLTWH(0, 0, 24, kH)},
+      {"edges between pixels", Rect::fromLTWH(3.7, 10.2, 20.55, 80.3)},
+      {"wider than the clip", Rect::fromLTWH(-5, 40, kW + 10, 30.5)},
+      {"inside the clip's curves", Rect::fromLTWH(8.2, 25.5, 30, 50)},
+      {"a few rows (left to Cairo)", Rect::fromLTWH(5, 50.5, 30, 3)},
+  };
+  const Color peach(0xFFFFB38A);
+  const std::vector<std::pair<std::string, std::function<Paint(const Rect&)>>> paints = {
+      {"a glow fading out",
+       [&](const Rect& b) {
+         Paint p;
+         p.shader = Shader::linear(b.topLeft(), b.topRight(), {peach.withOpacity(0.28), peach.withOpacity(0)});
+         return p;
+       }},
+      {"from the right, three stops, one opaque",
+       [&](const Rect& b) {
+         Paint p;
+         p.shader = Shader::linear(b.topRight(), b.topLeft(), {Color(0x601A2A3C), kCoral, Color(0x10FFFFFF)});
+         return p;
+       }},
+      {"shorter than the box, mirrored",
+       [&](const Rect& b) {
+         Paint p;
+         p.shader = Shader::linear({b.left + 3.3, 7}, {b.left + 11.9, 7}, {Color(0x80FF0000), Color(0x200000FF)}, {},
+                                   TileMode::mirror);
+         return p;
+       }},
+      {"a faded paint, only between its ends",
+       [&](const Rect& b) {
+         Paint p;
+         p.color = Color(0xFF000000).withOpacity(0.6);
+         p.shader = Shader::linear({b.left + 2, 0}, {b.right - 4, 0}, {peach, Color(0x40FFB38A)}, {}, TileMode::decal);
+         return p;
+       }},
+      {"along the columns (left to others)",
+       [&](const Rect& b) {
+         Paint p;
+         p.shader = Shader::linear(b.topLeft(), b.bottomLeft(), {Color(0x60FFB38A), Color(0x00FFB38A)});
+         return p;
+       }},
+  };
+  const std::vector<std::pair<std::string, std::function<void(Canvas&)>>> placements = {
+      {"as drawn", [](Canvas&) {}},
+      {"shifted and scaled",
+       [](Canvas& c) {
+         c.translate(0.37, 1.13);
+         c.scale(0.93, 0.87);
+       }},
+      {"mirrored",
+       [](Canvas& c) {
+         c.translate(kW, 0);
+         c.scale(-1, 1);
+       }},
+  };
+  size_t index = 0;
+  for (double dpr : {1.0, 2.625, 3.0}) {
+    for (const auto& [place, before] : placements) {
+      for (const auto& [clip, clipping] : clips) {
+        for (const auto& [boxName, box] : boxes) {
+          for (const auto& [paintName, paintOf] : paints) {
+            // Backdrops by turns: opaque stripes, translucent ones on a clear picture.
+            const bool opaque = index++ % 2 == 0;
+            auto scene = [&](Canvas& c) {
+              for (int x = 0; x < kW; x += 5) {
+                c.drawRect(Rect::fromLTWH(x, 0, 2.5, kH), Paint::fill(opaque ? (x % 2 ? kNavy : kCoral) : Color(0x7000A0C0)));
+              }
+              before(c);
+              clipping(c);
+              c.drawRect(box, paintOf(box));
+            };
+            pixels::set(pixels::Shortcut::rowGradient, false);
+            const RasterImage general = draw(kW, kH, scene, dpr);
+            pixels::set(pixels::Shortcut::rowGradient, true);
+            const RasterImage fast = draw(kW, kH, scene, dpr);
+            pixels::set(pixels::Shortcut::wideRows, false);
+            const RasterImage narrow = draw(kW, kH, scene, dpr);
+            pixels::set(pixels::Shortcut::wideRows, true);
+            size_t differ = 0, narrowDiffer = 0;
+            for (size_t i = 0; i < fast.pixels.size(); ++i) {
+              differ += fast.pixels[i] != general.pixels[i];
+              narrowDiffer += narrow.pixels[i] != general.pixels[i];
+            }
+            const std::string name = clip + ", " + boxName + ", " + paintName + ", " + place + " at " + std::to_string(dpr) + "x";
+            EXPECT_EQ(differ, 0u) << name;
+            EXPECT_EQ(narrowDiffer, 0u) << name << ", a pixel at a time";
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ui::raster
 
