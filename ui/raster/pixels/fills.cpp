@@ -575,9 +575,7 @@ bool rowGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect& r,
   cairo_surface_flush(surface);
   source.assign(row(fillY1), row(fillY1) + n);
   std::copy(under.begin(), under.end(), row(fillY1));
-  if (drawn) {
-    for (int y = fillY1; y < fillY2; ++y) overRowOnto(row(y), source.data(), n);
-  }
+  if (drawn) overRowOntoRows(row(fillY1), size_t(stride) / 4, size_t(fillY2 - fillY1), source.data(), n);
   cairo_surface_mark_dirty(surface);
   return true;
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "ui/raster/pixels/shortcuts.h"
 
@@ -189,9 +190,52 @@ __attribute__((target("avx2"))) void overRowOntoWide(uint32_t* d, const uint32_t
   overRowOntoWide(lastD, lastS, 8);
   std::memcpy(d + i, lastD, (n - i) * 4);
 }
+// The row's eight-pixel blocks widened once, with their 255 − alpha, for every row they go onto;
+// a block of clear pixels is passed over.
+__attribute__((target("avx2"))) void overRowOntoRowsWide(uint32_t* d, size_t stride, size_t rows, const uint32_t* s,
+                                                         size_t n) {
+  const size_t blocks = n / 8;
+  // Per block: its pixels' channels in 16 bits (two halves), then their 255 − alpha.
+  thread_local std::vector<uint32_t> lanes;
+  thread_local std::vector<char> clear;
+  lanes.resize(blocks * 32);
+  clear.assign(blocks, 0);
+  auto lane = [&](size_t b, int k) { return reinterpret_cast<__m256i*>(lanes.data() + 32 * b + 8 * k); };
+  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(0xFF);
+  for (size_t b = 0; b < blocks; ++b) {
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 8 * b));
+    clear[b] = char(_mm256_testz_si256(px, px));
+    const __m256i lo = _mm256_unpacklo_epi8(px, zero), hi = _mm256_unpackhi_epi8(px, zero);
+    _mm256_storeu_si256(lane(b, 0), lo);
+    _mm256_storeu_si256(lane(b, 1), hi);
+    _mm256_storeu_si256(lane(b, 2), _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lo, 0xFF), 0xFF)));
+    _mm256_storeu_si256(lane(b, 3), _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(hi, 0xFF), 0xFF)));
+  }
+  for (size_t r = 0; r < rows; ++r) {
+    uint32_t* row = d + r * stride;
+    for (size_t b = 0; b < blocks; ++b) {
+      if (clear[b]) continue;
+      const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * b));
+      const __m256i lo = _mm256_add_epi16(_mm256_loadu_si256(lane(b, 0)),
+                                          mulWide(_mm256_unpacklo_epi8(under, zero), _mm256_loadu_si256(lane(b, 2))));
+      const __m256i hi = _mm256_add_epi16(_mm256_loadu_si256(lane(b, 1)),
+                                          mulWide(_mm256_unpackhi_epi8(under, zero), _mm256_loadu_si256(lane(b, 3))));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 8 * b), _mm256_packus_epi16(lo, hi));
+    }
+    if (blocks * 8 < n) overRowOntoWide(row + blocks * 8, s + blocks * 8, n - blocks * 8);
+  }
+}
 #endif
 
 }  // namespace
+
+void overRowOntoRows(uint32_t* d, size_t stride, size_t rows, const uint32_t* s, size_t n) {
+#if ZANDREL_WIDE_ROWS
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide && on(Shortcut::wideRows)) return overRowOntoRowsWide(d, stride, rows, s, n);
+#endif
+  for (size_t r = 0; r < rows; ++r) overRowOntoScalar(d + r * stride, s, n);
+}
 
 void overSolidRow(uint32_t* d, const unsigned char* mask, size_t n, uint32_t src) {
 #if ZANDREL_WIDE_ROWS
@@ -207,14 +251,6 @@ void overRow(uint32_t* s, const uint32_t* d, size_t n) {
   if (wide && on(Shortcut::wideRows)) return overRowWide(s, d, n, false);
 #endif
   overRowScalar(s, d, n, false);
-}
-
-void overRowOnto(uint32_t* d, const uint32_t* s, size_t n) {
-#if ZANDREL_WIDE_ROWS
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide && on(Shortcut::wideRows)) return overRowOntoWide(d, s, n);
-#endif
-  overRowOntoScalar(d, s, n);
 }
 
 void overPlainRow(uint32_t* s, uint32_t d, size_t n) {

@@ -27,8 +27,9 @@ void overSolidRow(uint32_t* d, const unsigned char* mask, size_t n, uint32_t src
 // colour), in place: s + d·(255 − sa), each product rounded as pixman rounds it, saturated.
 void overRow(uint32_t* s, const uint32_t* d, size_t n);
 void overPlainRow(uint32_t* s, uint32_t d, size_t n);
-// The row `s` composited srcOver onto the row `d`, in place in `d`: the same arithmetic.
-void overRowOnto(uint32_t* d, const uint32_t* s, size_t n);
+// The row `s` composited srcOver onto each of `rows` rows of `d` (`stride` pixels apart), in
+// place in `d`: the same arithmetic.
+void overRowOntoRows(uint32_t* d, size_t stride, size_t rows, const uint32_t* s, size_t n);
 
 
 // Rows of a larger picture, each row y the mix of two widened rows of a smaller one (tapOf(y):
