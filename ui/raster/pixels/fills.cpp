@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -382,7 +383,8 @@ bool columnGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect&
   for (int y = fillY1; y < fillY2; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
     const uint32_t s = colour[size_t(y)];
-    std::fill(row + fillX1, row + fillX2, s);
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t), "the C library's wide fill sets four bytes a pixel");
+    std::wmemset(reinterpret_cast<wchar_t*>(row + fillX1), wchar_t(s), size_t(fillX2 - fillX1));
     for (const auto& [x, cov] : sides) row[x] = mix(row[x], s, cov[size_t(y)] >> 24);
   }
   cairo_surface_mark_dirty(surface);
