@@ -12,6 +12,10 @@
 //   the box, composited a band at a time, where Cairo fills the curved path span by span, working
 //   the gradient out again for every row. Within a level of Cairo's own pixels, not the same: it
 //   stays whatever it saves. Without it calendar-sheet takes 60.2 M instructions against 47.4.
+// - a gradient along the rows on a rectangle under a rounded clip (a swipe glow, translucent):
+//   Cairo composites it span by span, a row at a time; between the clip's corners each row takes
+//   the same source row, which Cairo draws once and the row kernel composites. Without it
+//   mosque-radar-try takes 62.6 M instructions against 60.2.
 
 #include "ui/raster/pixels/fills.h"
 
@@ -21,6 +25,7 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -76,6 +81,32 @@ cairo_surface_t* argbTarget(cairo_t* cr) {
   const bool argb = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
                     cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
   return argb ? surface : nullptr;
+}
+
+// The ARGB32 image drawn on, to be written directly at whole-pixel offsets, with the box of a
+// rectangle in its pixels.
+struct Pixels {
+  cairo_surface_t* surface;
+  double ox, oy;  // device offset: device x + ox is the pixel's column
+  int width, height, stride;
+  unsigned char* data;
+};
+std::optional<Pixels> pixelsOf(cairo_t* cr) {
+  cairo_surface_t* surface = argbTarget(cr);
+  if (!surface) return std::nullopt;
+  Pixels p{surface, 0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+           cairo_image_surface_get_stride(surface), cairo_image_surface_get_data(surface)};
+  cairo_surface_get_device_offset(surface, &p.ox, &p.oy);
+  constexpr double kEdge = 1e-6;
+  if (std::abs(p.ox - std::round(p.ox)) > kEdge || std::abs(p.oy - std::round(p.oy)) > kEdge) return std::nullopt;
+  if (!p.data || p.width <= 0 || p.height <= 0) return std::nullopt;
+  return p;
+}
+std::array<double, 4> pixelBox(cairo_t* cr, const Pixels& p, const Rect& r) {
+  double x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
+  cairo_user_to_device(cr, &x1, &y1);
+  cairo_user_to_device(cr, &x2, &y2);
+  return {std::min(x1, x2) + p.ox, std::min(y1, y2) + p.oy, std::max(x1, x2) + p.ox, std::max(y1, y2) + p.oy};
 }
 
 }  // namespace
@@ -239,23 +270,13 @@ bool columnGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect&
   }
   cairo_matrix_t m;
   if (!alongColumns(*paint.shader) || !scaledOnly(cr, m)) return false;
-  cairo_surface_t* surface = argbTarget(cr);
-  if (!surface) return false;
-  double ox = 0, oy = 0;
-  cairo_surface_get_device_offset(surface, &ox, &oy);
+  const auto target = pixelsOf(cr);
+  if (!target) return false;
+  auto [surface, ox, oy, sw, sh, stride, data] = *target;
   constexpr double kEdge = 1e-6;
-  if (std::abs(ox - std::round(ox)) > kEdge || std::abs(oy - std::round(oy)) > kEdge) return false;
-  const int sw = cairo_image_surface_get_width(surface), sh = cairo_image_surface_get_height(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  if (!data || sw <= 0 || sh <= 0) return false;
   // In the surface's pixels: `outer` holds every pixel the drawing may touch, `inner` only
   // points every clip covers.
-  double x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
-  cairo_user_to_device(cr, &x1, &y1);
-  cairo_user_to_device(cr, &x2, &y2);
-  std::array<double, 4> outer{std::min(x1, x2) + ox, std::min(y1, y2) + oy, std::max(x1, x2) + ox,
-                              std::max(y1, y2) + oy};
+  std::array<double, 4> outer = pixelBox(cr, *target, r);
   std::array<double, 4> inner = outer;
   auto cut = [](std::array<double, 4>& a, const std::array<double, 4>& b, double dx, double dy) {
     a[0] = std::max(a[0], b[0] + dx), a[1] = std::max(a[1], b[1] + dy);
@@ -494,23 +515,12 @@ bool rowGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect& r,
   const Shader& s = *paint.shader;
   cairo_matrix_t m;
   if (s.kind != Shader::Kind::linear || s.from.dy != s.to.dy || !scaledOnly(cr, m)) return false;
-  cairo_surface_t* surface = argbTarget(cr);
-  if (!surface) return false;
-  double ox = 0, oy = 0;
-  cairo_surface_get_device_offset(surface, &ox, &oy);
-  constexpr double kEdge = 1e-6;
-  if (std::abs(ox - std::round(ox)) > kEdge || std::abs(oy - std::round(oy)) > kEdge) return false;
-  const int sw = cairo_image_surface_get_width(surface), sh = cairo_image_surface_get_height(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  if (!data || sw <= 0 || sh <= 0) return false;
+  const auto target = pixelsOf(cr);
+  if (!target) return false;
+  auto [surface, ox, oy, sw, sh, stride, data] = *target;
   // In the surface's pixels: `outer` holds every pixel the drawing may touch, and the rows
   // between `rowsTop` and `rowsBottom` within it only vertical edges cross.
-  double x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
-  cairo_user_to_device(cr, &x1, &y1);
-  cairo_user_to_device(cr, &x2, &y2);
-  std::array<double, 4> outer{std::min(x1, x2) + ox, std::min(y1, y2) + oy, std::max(x1, x2) + ox,
-                              std::max(y1, y2) + oy};
+  std::array<double, 4> outer = pixelBox(cr, *target, r);
   double rowsTop = -1e300, rowsBottom = 1e300;
   for (const auto& clip : clips) {
     const auto& b = clip.bounds;
