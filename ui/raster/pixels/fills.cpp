@@ -157,20 +157,40 @@ bool fadeMaskRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect& r, co
   if (!data || sh <= 0) return false;
   const int dy0 = int(std::lround(oy));  // device row 0 is pixel row dy0
   // Each row's factor at a wholly covered column: one column of opaque white drawn over
-  // the layer's rows. A row the box cuts is never taken as left alone or cleared.
+  // the layer's rows. A row the box cuts is never taken as left alone or cleared. A column the
+  // box's left edge cuts is drawn in the same stand-in (its pixels copied in and back): Cairo's
+  // drawing costs by the rows, hardly by the columns.
+  cairo_surface_flush(surface);
+  const auto layerPixel = [&](int x, int y) -> uint32_t& {
+    return reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride)[x];
+  };
+  const bool leftCut = cut1 < full1;
+  const int probeWidth = leftCut ? 2 : 1;
   thread_local std::vector<uint32_t> column;
-  column.assign(size_t(sh), 0xFFFFFFFFu);
-  cairo_surface_t* probe =
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(column.data()), CAIRO_FORMAT_ARGB32, 1, sh, 4);
-  cairo_surface_set_device_offset(probe, ox - full1, oy);
+  column.assign(size_t(sh) * size_t(probeWidth), 0xFFFFFFFFu);
+  if (leftCut) {
+    for (int y = 0; y < sh; ++y) column[size_t(y) * 2] = layerPixel(cut1, y);
+  }
+  cairo_surface_t* probe = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(column.data()),
+                                                               CAIRO_FORMAT_ARGB32, probeWidth, sh, probeWidth * 4);
+  cairo_surface_set_device_offset(probe, ox - (leftCut ? cut1 : full1), oy);
   dstInRect(cr, clips, probe, m, r, paint);
   cairo_surface_flush(probe);
   bool drawn = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(probe);
   if (!drawn) return false;
+  const auto probed = [&](int y) { return column[size_t(y) * size_t(probeWidth) + size_t(probeWidth - 1)]; };
   std::vector<signed char> kind(static_cast<size_t>(sh));  // 1 left alone, 0 cleared, -1 looked up
+  std::vector<bool> whole(static_cast<size_t>(sh));       // left alone within the box
   std::vector<std::pair<int, int>> lookedUp;
   int spanFirst = -1, spanLast = -1;  // the rows the drawing spans
+  auto addRows = [dy0](std::vector<std::pair<int, int>>& rows, int y) {
+    if (!rows.empty() && rows.back().second == y - dy0) {
+      rows.back().second = y + 1 - dy0;
+    } else {
+      rows.emplace_back(y - dy0, y + 1 - dy0);
+    }
+  };
   for (int y = 0; y < sh; ++y) {
     const double d1 = y - oy, d2 = y + 1 - oy;
     const bool cut = (top > d1 - kEdge && top < d2 + kEdge) || (bottom > d1 - kEdge && bottom < d2 + kEdge);
@@ -179,48 +199,81 @@ bool fadeMaskRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect& r, co
       if (spanFirst < 0) spanFirst = y;
       spanLast = y;
     }
-    const uint32_t a = column[size_t(y)];
+    const uint32_t a = probed(y);
     kind[size_t(y)] = !inside ? 1 : cut ? -1 : a == 0xFFFFFFFFu ? 1 : a == 0 ? 0 : -1;
-    if (kind[size_t(y)] < 0) {
-      if (!lookedUp.empty() && lookedUp.back().second == y - dy0) {
-        lookedUp.back().second = y + 1 - dy0;
-      } else {
-        lookedUp.emplace_back(y - dy0, y + 1 - dy0);
-      }
-    }
+    whole[size_t(y)] = inside && !cut && a == 0xFFFFFFFFu;
+    if (kind[size_t(y)] < 0) addRows(lookedUp, y);
+  }
+  if (leftCut) {
+    for (int y = 0; y < sh; ++y) layerPixel(cut1, y) = column[size_t(y) * 2];
   }
   // The looked-up rows' tables: a strip of 64 columns holding 0..255, drawn on those rows
   // only, with the first and last rows the drawing spans kept in its clip so that Cairo
   // places the gradient as it does for the whole rectangle.
   // Only the rows drawn on are written (and read): the rest stays untouched memory, so a first
   // frame does not clear and fault in a strip of the layer's whole height.
+  // A column the box's right edge cuts goes in the same strip, beside its 64 columns: on the
+  // rows drawn, its own pixels; on 64 more rows left alone within the box, the values 0..255,
+  // which give that column's table for every such row.
+  constexpr int kRamp = kStrip;
   thread_local std::unique_ptr<uint32_t[]> strip;
   thread_local size_t stripSize = 0;
+  bool rightCut = false;
+  int stripWidth = kStrip, stripAt = full1;
+  std::vector<int> rampRows;
+  std::vector<bool> direct;  // the right cut column's rows drawn as they are
   if (!lookedUp.empty()) {
     if (spanFirst < 0) return false;
     std::vector<std::pair<int, int>> rows = lookedUp;
     // (a row either side of each: the box's edge may round to either)
     rows.emplace_back(spanFirst - dy0, std::min(sh, spanFirst + 2) - dy0);
     rows.emplace_back(std::max(0, spanLast - 1) - dy0, spanLast + 1 - dy0);
+    if (full2 < cut2) {
+      direct.assign(size_t(sh), false);
+      for (const auto& [d1, d2] : rows) {
+        for (int y = d1 + dy0; y < d2 + dy0; ++y) direct[size_t(y)] = true;
+      }
+      for (int y = spanFirst; y <= spanLast && int(rampRows.size()) < kRamp; ++y) {
+        if (whole[size_t(y)] && !direct[size_t(y)]) rampRows.push_back(y);
+      }
+      rightCut = int(rampRows.size()) == kRamp;
+    }
+    if (rightCut) {
+      stripWidth = kStrip + 1, stripAt = full2 - kStrip;
+      std::vector<std::pair<int, int>> more;
+      for (int y = spanFirst; y <= spanLast; ++y) {
+        if (kind[size_t(y)] == 0 && !direct[size_t(y)]) direct[size_t(y)] = true, addRows(more, y);
+      }
+      for (const int y : rampRows) addRows(more, y);
+      rows.insert(rows.end(), more.begin(), more.end());
+    }
     uint32_t ramp[kStrip];
     for (int v = 0; v < kStrip; ++v) ramp[v] = 0x03020100u + uint32_t(v) * 0x04040404u;
-    if (stripSize < size_t(kStrip) * size_t(sh)) {
-      stripSize = size_t(kStrip) * size_t(sh);
+    if (stripSize < size_t(stripWidth) * size_t(sh)) {
+      stripSize = size_t(stripWidth) * size_t(sh);
       strip.reset(new uint32_t[stripSize]);
     }
     for (const auto& [d1, d2] : rows) {
-      for (int y = d1 + dy0; y < d2 + dy0; ++y) std::memcpy(strip.get() + size_t(y) * kStrip, ramp, sizeof ramp);
+      for (int y = d1 + dy0; y < d2 + dy0; ++y) {
+        uint32_t* row = strip.get() + size_t(y) * size_t(stripWidth);
+        std::memcpy(row, ramp, sizeof ramp);
+        if (rightCut) row[kStrip] = layerPixel(full2, y);
+      }
     }
+    for (int k = 0; rightCut && k < kRamp; ++k) strip[size_t(rampRows[size_t(k)]) * size_t(stripWidth) + kStrip] = ramp[k];
     probe = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(strip.get()), CAIRO_FORMAT_ARGB32,
-                                                kStrip, sh, kStrip * 4);
-    cairo_surface_set_device_offset(probe, ox - full1, oy);
+                                                stripWidth, sh, stripWidth * 4);
+    cairo_surface_set_device_offset(probe, ox - stripAt, oy);
     dstInRect(cr, clips, probe, m, r, paint, rows);
     cairo_surface_flush(probe);
     drawn = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(probe);
     if (!drawn) return false;
   }
-  cairo_surface_flush(surface);
+  auto lookUp = [](uint32_t p, const unsigned char* lut) {
+    return (uint32_t(lut[p >> 24]) << 24) | (uint32_t(lut[(p >> 16) & 0xff]) << 16) |
+           (uint32_t(lut[(p >> 8) & 0xff]) << 8) | lut[p & 0xff];
+  };
   for (int y = 0; y < sh; ++y) {
     const signed char k = kind[size_t(y)];
     if (k == 1) continue;
@@ -229,19 +282,34 @@ bool fadeMaskRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect& r, co
       std::memset(px + full1, 0, size_t(full2 - full1) * 4);
       continue;
     }
-    const uint32_t* table = strip.get() + size_t(y) * kStrip;
+    const uint32_t* table = strip.get() + size_t(y) * size_t(stripWidth);
     unsigned char lut[256];
     for (int v = 0; v < 256; ++v) lut[v] = (unsigned char)(table[v / 4] >> (8 * (v % 4)));
+    // A layer's row is mostly runs of one pixel (a background, a card): each run looked up once.
+    uint32_t was = px[full1], now = lookUp(was, lut);
     for (int x = full1; x < full2; ++x) {
       const uint32_t p = px[x];
-      px[x] = (uint32_t(lut[p >> 24]) << 24) | (uint32_t(lut[(p >> 16) & 0xff]) << 16) |
-              (uint32_t(lut[(p >> 8) & 0xff]) << 8) | lut[p & 0xff];
+      if (p != was) was = p, now = lookUp(p, lut);
+      px[x] = now;
+    }
+  }
+  if (rightCut) {
+    unsigned char lut[256];
+    for (int v = 0; v < 256; ++v) {
+      lut[v] = (unsigned char)(strip[size_t(rampRows[size_t(v / 4)]) * size_t(stripWidth) + kStrip] >> (8 * (v % 4)));
+    }
+    for (int y = 0; y < sh; ++y) {
+      if (direct[size_t(y)]) {
+        layerPixel(full2, y) = strip[size_t(y) * size_t(stripWidth) + kStrip];
+      } else if (whole[size_t(y)]) {
+        layerPixel(full2, y) = lookUp(layerPixel(full2, y), lut);
+      }
     }
   }
   cairo_surface_mark_dirty(surface);
   // Columns the clip cuts: the general drawing on just that column of the layer.
   for (int x = cut1; x < cut2; ++x) {
-    if (x >= full1 && x < full2) continue;
+    if ((x >= full1 && x < full2) || (x == cut1 && leftCut) || (x == full2 && rightCut)) continue;
     cairo_surface_t* cutColumn =
         cairo_image_surface_create_for_data(data + ptrdiff_t(x) * 4, CAIRO_FORMAT_ARGB32, 1, sh, stride);
     cairo_surface_set_device_offset(cutColumn, ox - x, oy);

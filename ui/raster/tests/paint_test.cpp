@@ -708,6 +708,8 @@ TEST(CairoCanvas, AFadeMaskGivesTheSamePixelsAsTheGeneralDrawing) {
       {"within a clip", masked({whole, fade(0, kH), [](Canvas& c) { c.clipRect(Rect::fromLTWH(0, 5.5, kW, 40.1)); }})},
       {"a clip cutting columns",
        masked({whole, fade(0, kH), [](Canvas& c) { c.clipRect(Rect::fromLTWH(2.5, 0, 94.1, kH)); }})},
+      {"a clip cutting columns, few rows left alone",
+       masked({whole, fade(0, kH, {0, 0.1, 0.85, 1}), [](Canvas& c) { c.clipRect(Rect::fromLTWH(2.5, 0, 94.1, kH)); }})},
       {"mirrored and shifted", masked({whole, fade(0, kH), [](Canvas& c) {
                                          c.translate(0.4, kH);
                                          c.scale(1, -1);
@@ -723,14 +725,16 @@ TEST(CairoCanvas, AFadeMaskGivesTheSamePixelsAsTheGeneralDrawing) {
        masked({whole, Shader::radial({50, 30}, 40, {Color(0x00000000), Color(0xFF000000)})})},
       {"too narrow (left to Cairo)", masked({Rect::fromLTWH(10, 0, 60, kH), fade(0, kH)})},
   };
-  // A list's height: box and clip edges between pixels, fades of many lengths, two scales.
+  // A list's height: box and clip edges between pixels (a third of them cutting both outer
+  // columns, a third the right one), fades of many lengths, two scales.
   // (Drawing the partial rows apart from the rest once moved Cairo's gradient by a rounding.)
   constexpr double kTall = 700;
   std::vector<std::pair<std::string, std::function<void(Canvas&)>>> tall;
   for (int k = 0; k < 24; ++k) {
     const double top = (k * 37 % 1000) / 7.0, h = 400 + (k * 13 % 29), hidden = (k * 7 % 50) / 3.1;
     const double length = 1 + (k % 17) * 3, clipTop = k % 3 == 0 ? top + (k % 11) / 4.7 : -1;
-    const Rect cut = Rect::fromLTRB(0, top, kW, std::min(kTall, top + h));
+    const double left = k % 3 == 1 ? 0.37 : 0, right = k % 3 == 1 ? kW - 0.61 : k % 3 == 2 ? kW - 0.45 : kW;
+    const Rect cut = Rect::fromLTRB(left, top, right, std::min(kTall, top + h));
     const double a = std::clamp(hidden / h, 0.0, 1.0), b = std::clamp((hidden + length) / h, 0.0, 1.0);
     tall.push_back({"a list's fade, " + std::to_string(k), [=](Canvas& c) {
                       c.drawRect(Rect::fromLTWH(0, 0, kW, kTall), Paint::fill(Color(0xFF206020)));
@@ -740,6 +744,8 @@ TEST(CairoCanvas, AFadeMaskGivesTheSamePixelsAsTheGeneralDrawing) {
                       for (double y = 0; y < kTall; y += 61.3) {
                         c.drawRRect(RRect::fromRectAndRadius(Rect::fromLTWH(5.3, y, 88, 50), Radius::circular(8)),
                                     Paint::fill(Color(0xE0FF8F6E)));
+                        // (a divider across every column, the cut ones too)
+                        c.drawRect(Rect::fromLTWH(0, y + 52, kW, 7.7), Paint::fill(Color(0xB04080C0)));
                       }
                       Paint mask;
                       mask.shader = fade(cut.top, cut.bottom, {0, a, b, 1});
