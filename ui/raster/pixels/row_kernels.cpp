@@ -151,10 +151,27 @@ __attribute__((target("avx2"))) inline void overEightWide(uint32_t* s, const uin
   const __m256i hi = layerOverWide(_mm256_unpackhi_epi8(px, zero), _mm256_unpackhi_epi8(under, zero));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(s), _mm256_packus_epi16(lo, hi));
 }
-// Sixteen at a time where a layer is mostly clear (a list's gaps), eight where not.
+// Thirty-two at a time where they are all clear or all opaque (a list's gaps, a screen's
+// content), sixteen where a layer is mostly clear, eight where not.
 __attribute__((target("avx2"))) void overRowWide(uint32_t* s, const uint32_t* d, size_t n, bool plain) {
   const __m256i one = _mm256_set1_epi32(int(d[0]));
+  const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
   size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    __m256i px[4];
+    for (int k = 0; k < 4; ++k) px[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8 * k));
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(px[0], px[1]), _mm256_or_si256(px[2], px[3]));
+    if (_mm256_testz_si256(any, any)) {
+      for (int k = 0; k < 4; ++k) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + i + 8 * k),
+                            plain ? one : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i + 8 * k)));
+      }
+      continue;
+    }
+    const __m256i all = _mm256_and_si256(_mm256_and_si256(px[0], px[1]), _mm256_and_si256(px[2], px[3]));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, alpha), alpha)) == -1) continue;
+    for (int k = 0; k < 4; ++k) overEightWide(s + i + 8 * k, plain ? d : d + i + 8 * k, plain, one);
+  }
   for (; i + 16 <= n; i += 16) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
