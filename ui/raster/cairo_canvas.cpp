@@ -326,6 +326,22 @@ struct CairoCanvas::Impl {
     }
     clear.settle(target, surface, kept);
   }
+  // Settles only the picture's rows a drawing within `box` (user space) reaches.
+  void settleRows(const Rect& box) {
+    if (!clear.pending) return;
+    if (!onPicture() || !finiteRect(box)) {
+      settle();
+      return;
+    }
+    double xs[4] = {box.left, box.right, box.left, box.right}, ys[4] = {box.top, box.top, box.bottom, box.bottom};
+    for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+    const double y1 = *std::min_element(ys, ys + 4), y2 = *std::max_element(ys, ys + 4);
+    if (!(y2 - y1 < 1e7)) {
+      settle();
+      return;
+    }
+    clear.settleRows(target, surface, int(std::floor(y1)) - 1, int(std::ceil(y2)) + 1);
+  }
   // Settles the pending pixels but for those a fill of `r` with `paint` sets whatever they held.
   void settleAround(const std::optional<Rect>& r, const Paint& paint) {
     if (clear.pending) settle(pixels::opaquelyCovered(cr, target, onPicture(), r, paint));
@@ -472,7 +488,8 @@ void CairoCanvas::saveLayer(std::optional<Rect> bounds, const Paint& paint) {
   constexpr size_t kInPlaceFrom = size_t(1) << 20;
   if (inPlace && size_t(gw) * size_t(gh) * 4 >= kInPlaceFrom) {
     auto layer = std::make_shared<pixels::LayerInPlace>();
-    const bool pending = impl_->clear.pending;
+    // (Rows a paragraph above it has set are read as any others.)
+    const bool pending = impl_->clear.rowsPending(gy, gy + gh);
     if (!pending) impl_->settle();
     if (layer->begin(impl_->surface, gx, gy, gw, gh, pending ? std::optional(impl_->clear.pixel) : std::nullopt)) {
       if (pending) impl_->clear.settle(impl_->target, impl_->surface, pixels::PixelBox{gx, gy, gx + gw, gy + gh});
@@ -744,9 +761,17 @@ void CairoCanvas::drawPath(const Path& path, const Paint& paint) {
 }
 
 void CairoCanvas::drawParagraph(const std::shared_ptr<const Paragraph>& paragraph, Offset offset) {
-  impl_->settle();
+  // On a picture still to be cleared, only the rows its ink reaches: the rest may stay pending
+  // (a large layer below it then takes them as the pending pixel, not read back).
+  const auto* pango = dynamic_cast<const PangoParagraph*>(paragraph.get());
+  const std::optional<Rect> reach = impl_->clear.pending && pango ? pango->inkBox(offset) : std::nullopt;
+  if (reach) {
+    impl_->settleRows(*reach);
+  } else {
+    impl_->settle();
+  }
   if (!paragraph || impl_->hidden()) return;
-  if (auto* p = dynamic_cast<const PangoParagraph*>(paragraph.get())) {
+  if (const auto* p = pango) {
     // (A paragraph cut to its height clips itself at an edge between pixels, as `narrowClips`
     // would have to know.)
     const auto ink = pixels::anyRoundedClip(impl_->clips) && !p->clipToHeight ? p->inkBox(offset) : std::nullopt;

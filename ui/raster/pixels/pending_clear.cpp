@@ -21,37 +21,98 @@
 
 namespace ui::raster::pixels {
 
+namespace {
+
+// A pixel of four bytes is a wide character here: the C library's fill of those is its widest
+// stores, where a loop's are half as wide (a run of a few pixels stays a loop: the call costs more).
+[[gnu::always_inline]] inline void setPixels(uint32_t* at, size_t n, uint32_t value) {
+  static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+  if (n == 0) return;
+  if (value == 0) {
+    std::memset(at, 0, n * sizeof(uint32_t));
+  } else if (n >= 128) {
+    std::wmemset(reinterpret_cast<wchar_t*>(at), wchar_t(value), n);
+  } else {
+    std::fill_n(at, n, value);
+  }
+}
+
+}  // namespace
+
 // Sets the target's pending pixels but for `kept`.
 void PendingClear::settle(RasterImage& target, cairo_surface_t* surface, std::optional<PixelBox> kept) {
   if (!pending) return;
   pending = false;
   const size_t w = size_t(target.width);
   uint32_t* px = target.pixels.data();
-  const uint32_t value = pixel;
-  // A pixel of four bytes is a wide character here: the C library's fill of those is its
-  // widest stores, where a loop's are half as wide (a short run stays a loop: the call costs more).
-  static_assert(sizeof(wchar_t) == sizeof(uint32_t));
-  auto set = [value](uint32_t* at, size_t n) {
-    if (value == 0) {
-      std::memset(at, 0, n * sizeof(uint32_t));
-    } else if (n >= 256) {
-      std::wmemset(reinterpret_cast<wchar_t*>(at), wchar_t(value), n);
-    } else {
-      std::fill_n(at, n, value);
+  auto set = [value = pixel](uint32_t* at, size_t n) { setPixels(at, n, value); };
+  // Rows [y1, y2), none of them set yet.
+  auto rows = [&](int y1, int y2) {
+    if (y1 >= y2) return;
+    if (!kept || kept->y2 <= y1 || kept->y1 >= y2) {
+      set(px + size_t(y1) * w, size_t(y2 - y1) * w);
+      return;
     }
-  };
-  if (!kept) {
-    set(px, target.pixels.size());
-  } else {
-    set(px, size_t(kept->y1) * w);
-    for (int y = kept->y1; y < kept->y2; ++y) {
+    const int k1 = std::max(y1, kept->y1), k2 = std::min(y2, kept->y2);
+    set(px + size_t(y1) * w, size_t(k1 - y1) * w);
+    for (int y = k1; y < k2 && (kept->x1 > 0 || size_t(kept->x2) < w); ++y) {
       uint32_t* row = px + size_t(y) * w;
       set(row, size_t(kept->x1));
       set(row + kept->x2, w - size_t(kept->x2));
     }
-    set(px + size_t(kept->y2) * w, size_t(target.height - kept->y2) * w);
+    set(px + size_t(k2) * w, size_t(y2 - k2) * w);
+  };
+  int y = 0;
+  for (const auto& [a, b] : setRows) {
+    rows(y, a);
+    y = b;
+  }
+  rows(y, target.height);
+  setRows.clear();
+  cairo_surface_mark_dirty(surface);
+}
+
+void PendingClear::settleRows(RasterImage& target, cairo_surface_t* surface, int y1, int y2) {
+  y1 = std::max(y1, 0), y2 = std::min(y2, target.height);
+  if (!pending || y1 >= y2) return;
+  if (y1 == 0 && y2 == target.height) {
+    settle(target, surface);
+    return;
+  }
+  const size_t w = size_t(target.width);
+  // The rows not set yet within [y1, y2), set; then the ranges merged.
+  std::vector<std::pair<int, int>> merged;
+  int y = y1;
+  auto fill = [&](int a, int b) {
+    if (a < b) setPixels(target.pixels.data() + size_t(a) * w, size_t(b - a) * w, pixel);
+  };
+  for (const auto& [a, b] : setRows) {
+    if (b <= y1 || a >= y2) continue;
+    fill(y, a);
+    y = std::max(y, b);
+  }
+  fill(y, y2);
+  std::pair<int, int> add{y1, y2};
+  for (const auto& r : setRows) {
+    if (r.second < add.first || r.first > add.second) {
+      merged.push_back(r);
+    } else {
+      add = {std::min(add.first, r.first), std::max(add.second, r.second)};
+    }
+  }
+  merged.push_back(add);
+  std::sort(merged.begin(), merged.end());
+  setRows = std::move(merged);
+  if (setRows.size() == 1 && setRows[0].first == 0 && setRows[0].second == target.height) {
+    pending = false;
+    setRows.clear();
   }
   cairo_surface_mark_dirty(surface);
+}
+
+bool PendingClear::rowsPending(int y1, int y2) const {
+  if (!pending) return false;
+  return std::none_of(setRows.begin(), setRows.end(), [&](const auto& r) { return r.first < y2 && r.second > y1; });
 }
 
 // A plain fill (`r` in user space; nullopt: the whole clip) that leaves every pixel of the
@@ -62,7 +123,7 @@ bool PendingClear::fillWhole(cairo_t* cr, const RasterImage& target, bool onPict
                              const Paint& paint) {
   if (!on(Shortcut::deferredClear) || !plain(paint)) return false;
   const bool sets = paint.color.alpha() == 255 || paint.blendMode == BlendMode::src;
-  if (!sets && !pending) return false;
+  if (!sets && (!pending || !setRows.empty())) return false;
   const auto box = coveredBox(cr, target, onPicture, r, paint, false);
   if (!box || box->x1 != 0 || box->y1 != 0 || box->x2 != target.width || box->y2 != target.height)
     return false;
@@ -80,6 +141,7 @@ bool PendingClear::fillWhole(cairo_t* cr, const RasterImage& target, bool onPict
   if (!drawn) return false;
   pixel = px;
   pending = true;
+  setRows.clear();
   return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "ui/painting/canvas.h"
 #include "ui/raster/raster_image.h"
@@ -22,9 +24,16 @@ struct PixelBox {
 struct PendingClear {
   bool pending = false;
   uint32_t pixel = 0;
+  // Rows already set while the others still wait (apart, in order): a drawing that stays within
+  // some rows (a paragraph) sets only those.
+  std::vector<std::pair<int, int>> setRows;
 
   // Sets the target's pending pixels but for `kept`.
   void settle(RasterImage& target, cairo_surface_t* surface, std::optional<PixelBox> kept = std::nullopt);
+  // Sets the pending pixels of rows [y1, y2) only.
+  void settleRows(RasterImage& target, cairo_surface_t* surface, int y1, int y2);
+  // Whether every pixel of rows [y1, y2) is still pending.
+  bool rowsPending(int y1, int y2) const;
   // A plain fill (`r` in user space; nullopt: the whole clip) that leaves every pixel of the
   // target alike: the pending pixel becomes the one Cairo would composite, and nothing is drawn.
   // `onPicture`: drawn on the picture itself (no layer open, nothing hidden). False when it does

@@ -164,6 +164,129 @@ TEST(CairoCanvas, AnUndefinedTargetEndsAsIfDrawnOnACleanOne) {
   }
 }
 
+// A paragraph on a picture still to be cleared sets only the rows its ink reaches, so that a
+// large layer below it takes the rest as the pending pixel: each case, drawn over memory left
+// magenta, must give the pixels of the same drawing on a clean picture. Paragraphs above the
+// layer, across its rows and below it, turned, mirrored, with shadows (a blurred one settles
+// all), in two scripts, past the picture's top; whole fills after one (an opaque one, and a
+// translucent one that must blend over what the paragraph set).
+TEST(CairoCanvas, AParagraphOnAPictureStillToBeClearedSetsOnlyItsRows) {
+  installRasterBackend();
+  constexpr double kW = 240, kH = 300, kDpr = 2.625;
+  auto text = [](const std::string& s, double size, std::vector<Shadow> shadows = {}) {
+    TextStyle style;
+    style.fontSize = size;
+    style.color = Color(0xFFF4F0E8);
+    style.shadows = std::move(shadows);
+    return pangoLayout({TextRun{s, style}}, ParagraphStyle{}, {}, 200);
+  };
+  const auto title = text("Try Mosque Radar", 22), body = text("Swipe across your prayer page and watch", 11);
+  const auto arabic = text("\u062c\u0631\u0651\u0628 \u0631\u0627\u062f\u0627\u0631 \u0627\u0644\u0645\u0633\u0627\u062c\u062f", 16);
+  const auto shadowed = text("Dhuhr 12:16", 14, {Shadow{Color(0x80000000), {2.5, 3.5}, 0}});
+  const auto blurred = text("Asr 15:16", 14, {Shadow{Color(0x80000000), {0, 2}, 3}});
+  // A large layer from `top` down: a translucent frame, an opaque screen, a fade at its foot.
+  auto layer = [](double top) {
+    return [top](Canvas& c) {
+      const Rect b = Rect::fromLTWH(6.3, top, 226.6, kH - top - 2.2);
+      c.saveLayer(b, Paint{});
+      c.drawRRect(RRect::fromRectAndRadius(b, Radius::circular(20)), Paint::fill(Color(0x73C6CDD8)));
+      c.drawRect(b.deflate(6), Paint::fill(Color(0xFFCFE3F5)));
+      c.drawCircle({b.left + 50, b.top + 40}, 21, Paint::fill(kHalf));
+      Paint mask;
+      mask.shader = Shader::linear({0, b.top}, {0, b.bottom}, {Color(0xFFFFFFFF), Color(0xFFFFFFFF), Color(0x00FFFFFF)},
+                                   {0, 0.85, 1});
+      mask.blendMode = BlendMode::dstIn;
+      c.drawRect(b, mask);
+      c.restore();
+    };
+  };
+  const std::vector<std::pair<std::string, std::function<void(Canvas&)>>> cases = {
+      {"a heading above a large layer",
+       [&](Canvas& c) {
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(kNavy));
+         c.drawParagraph(title, {14.3, 6.1});
+         c.drawParagraph(body, {14.3, 36.7});
+         layer(75.4)(c);
+         c.drawParagraph(body, {20, 282.5});
+       }},
+      {"a heading across the layer's rows",
+       [&](Canvas& c) {
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(kNavy));
+         c.drawParagraph(title, {14.3, 30.2});
+         layer(41.9)(c);
+       }},
+      {"turned, mirrored and past the top",
+       [&](Canvas& c) {
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(kNavy));
+         c.save();
+         c.rotate(0.08);
+         c.drawParagraph(title, {14.3, -9.5});
+         c.restore();
+         c.save();
+         c.translate(kW, 0);
+         c.scale(-1, 1);
+         c.drawParagraph(arabic, {30.5, 22.2});
+         c.restore();
+         layer(60)(c);
+       }},
+      {"shadows, a blurred one settling all",
+       [&](Canvas& c) {
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(kNavy));
+         c.drawParagraph(shadowed, {12.2, 4.4});
+         layer(40)(c);
+         c.drawParagraph(blurred, {12.2, 20.4});
+       }},
+      {"a blurred shadow first", [&](Canvas& c) {
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(kNavy));
+         c.drawParagraph(blurred, {12.2, 4.4});
+         layer(40)(c);
+       }},
+      {"an opaque fill over it all after a paragraph",
+       [&](Canvas& c) {
+         c.drawParagraph(title, {14.3, 6.1});
+         c.drawColor(kCoral, BlendMode::srcOver);
+         c.drawParagraph(body, {14.3, 120.7});
+         layer(150)(c);
+       }},
+      {"a translucent fill over it all after a paragraph",
+       [&](Canvas& c) {
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(kNavy));
+         c.drawParagraph(title, {14.3, 6.1});
+         c.drawRect(Rect::fromLTWH(0, 0, kW, kH), Paint::fill(Color(0x60FF8F6E)));
+         layer(58.4)(c);
+       }},
+      {"paragraphs only, on nothing", [&](Canvas& c) {
+         c.drawParagraph(title, {14.3, 100.1});
+         c.drawParagraph(arabic, {30.5, 180.2});
+       }},
+  };
+  // Against the drawing with no clear kept pending and no layer in the picture's pixels, each
+  // layer fresh from Cairo (which knows it clear: a pooled one it does not).
+  pixels::set(pixels::Shortcut::layerPool, false);
+  for (double dpr : {1.0, kDpr}) {
+    for (const auto& [name, paint] : cases) {
+      pixels::set(pixels::Shortcut::deferredClear, false);
+      pixels::set(pixels::Shortcut::layerInPlace, false);
+      const RasterImage clean = draw(int(kW), int(kH), paint, dpr);
+      pixels::set(pixels::Shortcut::deferredClear, true);
+      pixels::set(pixels::Shortcut::layerInPlace, true);
+      RasterImage img(int(kW * dpr), int(kH * dpr), RasterImage::Undefined{});
+      std::fill(img.pixels.begin(), img.pixels.end(), 0xFFFF00FFu);
+      const size_t before = pixels::LayerInPlace::drawn();
+      {
+        CairoCanvas c(img, dpr, true);
+        paint(c);
+        c.flush();
+      }
+      if (dpr > 1 && name.starts_with("a heading")) EXPECT_GT(pixels::LayerInPlace::drawn(), before) << name;
+      size_t differ = 0;
+      for (size_t i = 0; i < img.pixels.size(); ++i) differ += img.pixels[i] != clean.pixels[i];
+      EXPECT_EQ(differ, 0u) << name << " at " << dpr << "x";
+    }
+  }
+  pixels::set(pixels::Shortcut::layerPool, true);
+}
+
 TEST(CairoCanvas, APixelRatioScalesEveryCoordinate) {
   auto img = draw(50, 50, [](Canvas& c) { c.drawRect(Rect::fromLTWH(10, 10, 10, 10), Paint::fill(kBlue)); }, 3);
   EXPECT_EQ(img.width, 150);
