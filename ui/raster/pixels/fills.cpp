@@ -566,10 +566,10 @@ bool rowGradientRRect(cairo_t* cr, const std::vector<Clip>& clips, const RRect& 
 // (between the clip's corners, within the rectangle and the clip rectangles) the spans start and
 // end at the same pixels with the same coverage on every row, and pixman, which steps the
 // gradient along a span from its start, gives each the same source pixels. So Cairo draws the
-// other rows and the first of those on its own pixels cleared, in one drawing clipped to those
-// rows (the first and last rows the drawing spans among them, so that it places the gradient as
-// for the whole): that row is then what Cairo composites on each of them, and the row kernel
-// composites it, srcOver with pixman's rounding. Only while a rounded clip stays in force for the
+// other rows and the first of those on its own pixels cleared, a band of rows at a time under one
+// more clip rectangle (the columns it spans are the whole drawing's, and where a band lies changes
+// nothing of a gradient along the rows): that row is then what Cairo composites on each of them,
+// and the row kernel composites it, srcOver with pixman's rounding. Only while a rounded clip stays in force for the
 // drawing: under rectangles alone Cairo composites the box whole. False when it does not apply.
 bool rowGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect& r, const Paint& paint) {
   if (!on(Shortcut::rowGradient) || !finiteRect(r) || r.isEmpty() ||
