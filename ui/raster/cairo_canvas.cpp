@@ -800,14 +800,16 @@ void CairoCanvas::drawImageRect(const ImageRef& image, std::optional<Rect> src, 
     }
     return;
   }
+  // A tint's box, read before a rounded clip is narrowed away.
+  const auto tintBox = paint.colorFilter ? pixels::tintBoxOf(impl_->cr, impl_->clips, dst) : std::nullopt;
   if (!pixels::anyRoundedClip(impl_->clips)) {
-    drawImage(impl_->cr, *img, src, dst, paint);
+    drawImage(impl_->cr, *img, src, dst, paint, tintBox);
     return;
   }
   // It draws within `dst` only.
   cairo_save(impl_->cr);
   pixels::narrowClips(impl_->cr, impl_->clips, dst, false, true);
-  drawImage(impl_->cr, *img, src, dst, paint);
+  drawImage(impl_->cr, *img, src, dst, paint, tintBox);
   cairo_restore(impl_->cr);
 }
 

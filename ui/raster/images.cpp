@@ -17,6 +17,8 @@
 
 #include "platform/log.h"
 #include "ui/painting/asset_bundle.h"
+#include "ui/raster/pixels/shortcuts.h"
+#include "ui/raster/pixels/tint.h"
 #include "ui/raster/raster_internal.h"
 
 namespace ui::raster {
@@ -203,7 +205,7 @@ std::optional<std::string_view> attribute(std::string_view tag, std::string_view
 }
 
 // A length in pixels: a plain number or one in "px"; none for any other unit or a percentage.
-std::optional<double> pixels(std::string_view value) {
+std::optional<double> pixelLength(std::string_view value) {
   while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
   while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.remove_suffix(1);
   if (value.ends_with("px")) value.remove_suffix(2);
@@ -254,7 +256,7 @@ std::optional<Size> svgDocumentSize(std::string_view svg) {
   const std::string_view tag = svg.substr(at, end - at);
   const auto w = attribute(tag, "width"), h = attribute(tag, "height");
   if (!w || !h) return std::nullopt;
-  const auto pw = pixels(*w), ph = pixels(*h);
+  const auto pw = pixelLength(*w), ph = pixelLength(*h);
   if (!pw || !ph) return std::nullopt;
   return Size{*pw, *ph};
 }
@@ -434,14 +436,18 @@ void forgetImage(const std::string& key) {
   c.images.erase(key);
 }
 
-void drawImage(cairo_t* cr, const DecodedImage& img, std::optional<Rect> src, const Rect& dst, const Paint& paint) {
+void drawImage(cairo_t* cr, const DecodedImage& img, std::optional<Rect> src, const Rect& dst, const Paint& paint,
+               std::optional<pixels::TintBox> tintBox) {
   Rect s = src.value_or(Rect::fromOffsetSize({}, img.size));
   if (s.isEmpty() || img.size.isEmpty()) return;
   cairo_save(cr);
+  const bool tint = paint.colorFilter.has_value() && paint.colorFilter->blendMode != BlendMode::dst;
+  const bool multiplies = tint && (paint.colorFilter->blendMode == BlendMode::modulate ||
+                                   paint.colorFilter->blendMode == BlendMode::multiply);
+  const std::optional<pixels::TintBox> rows = tint && !multiplies && pixels::on(pixels::Shortcut::tintRows) ? tintBox : std::nullopt;
   cairo_new_path(cr);
   cairo_rectangle(cr, dst.left, dst.top, dst.width(), dst.height());
   cairo_clip(cr);
-  const bool tint = paint.colorFilter.has_value() && paint.colorFilter->blendMode != BlendMode::dst;
   if (tint) cairo_push_group(cr);
   cairo_translate(cr, dst.left, dst.top);
   cairo_scale(cr, dst.width() / s.width(), dst.height() / s.height());
@@ -485,17 +491,22 @@ void drawImage(cairo_t* cr, const DecodedImage& img, std::optional<Rect> src, co
     }
   }
   if (tint) {
+    cairo_surface_t* group = rows ? cairo_surface_reference(cairo_get_group_target(cr)) : nullptr;
     cairo_pattern_t* drawn = cairo_pop_group(cr);
-    const ColorFilter& f = *paint.colorFilter;
-    const Color& c = f.color;
-    if (f.blendMode == BlendMode::modulate || f.blendMode == BlendMode::multiply) {
-      cairo_set_source(cr, drawn);
-      cairo_paint(cr);
-      cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+    const Color& c = paint.colorFilter->color;
+    const double r = c.red() / 255.0, g = c.green() / 255.0, b = c.blue() / 255.0;
+    const double a = c.alpha() / 255.0 * paint.color.opacity();
+    if (!group || !pixels::compositeTint(cr, group, *rows, r, g, b, a)) {
+      if (multiplies) {
+        cairo_set_source(cr, drawn);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+      }
+      // The tint takes the drawing's coverage: every painted area in the one colour.
+      cairo_set_source_rgba(cr, r, g, b, a);
+      cairo_mask(cr, drawn);
     }
-    // The tint takes the drawing's coverage: every painted area in the one colour.
-    cairo_set_source_rgba(cr, c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0, c.alpha() / 255.0 * paint.color.opacity());
-    cairo_mask(cr, drawn);
+    if (group) cairo_surface_destroy(group);
     cairo_pattern_destroy(drawn);
   }
   cairo_restore(cr);

@@ -15,6 +15,7 @@
 
 #include "ui/painting/canvas.h"
 #include "ui/painting/text_layout.h"
+#include "ui/raster/pixels/tint.h"
 #include "ui/raster/raster_image.h"
 
 namespace ui::raster {
@@ -124,7 +125,9 @@ bool precacheDecodedImage(const std::string& asset, bool vector);
 // natural size `size`; forgetImage drops it.
 void registerPicture(const std::string& key, const RasterImage& picture, Size size);
 void forgetImage(const std::string& key);
-// Draws an image (its `src` part, natural-size coordinates) into `dst`.
-void drawImage(cairo_t* cr, const DecodedImage& img, std::optional<Rect> src, const Rect& dst, const Paint& paint);
+// Draws an image (its `src` part, natural-size coordinates) into `dst`; a tint by rows within
+// `tintBox` (pixels::tintBoxOf) where it gives Cairo's pixels.
+void drawImage(cairo_t* cr, const DecodedImage& img, std::optional<Rect> src, const Rect& dst, const Paint& paint,
+               std::optional<pixels::TintBox> tintBox = std::nullopt);
 
 }  // namespace ui::raster

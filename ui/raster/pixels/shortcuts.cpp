@@ -10,9 +10,9 @@ namespace {
 constexpr std::string_view kNames[] = {"deferredClear", "columnGradient", "fadeMask",      "gradientCard",
                                        "roundedClips",  "solidMask",      "wideRows",      "maskBands",
                                        "backdropScale",  "layerPool",      "coveredShadow", "layerInPlace",
-                                       "rowGradient"};
+                                       "rowGradient", "tintRows"};
 constexpr int kCount = int(sizeof kNames / sizeof kNames[0]);
-static_assert(kCount == int(Shortcut::rowGradient) + 1, "a name for every shortcut");
+static_assert(kCount == int(Shortcut::tintRows) + 1, "a name for every shortcut");
 
 struct Switches {
   std::atomic<bool> on[kCount];
@@ -44,7 +44,7 @@ void set(Shortcut s, bool value) { switches().on[int(s)].store(value, std::memor
 void setCompared(bool value) {
   for (Shortcut s : {Shortcut::deferredClear, Shortcut::columnGradient, Shortcut::fadeMask, Shortcut::gradientCard,
                      Shortcut::roundedClips, Shortcut::solidMask, Shortcut::coveredShadow, Shortcut::layerInPlace,
-                     Shortcut::rowGradient}) {
+                     Shortcut::rowGradient, Shortcut::tintRows}) {
     set(s, value);
   }
 }

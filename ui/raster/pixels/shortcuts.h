@@ -20,6 +20,7 @@ enum class Shortcut {
   coveredShadow,   // a shadow's kept mask left out where the box then covers it (masks.cpp)
   layerInPlace,    // a large layer on the picture drawn in the picture's own pixels (layer_pool.cpp)
   rowGradient,     // a gradient along the rows on a rectangle under a rounded clip, by rows (fills.cpp)
+  tintRows,        // a tinted image's colour composited through its alpha by rows (tint.cpp)
 };
 
 bool on(Shortcut s);

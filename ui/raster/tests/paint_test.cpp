@@ -16,11 +16,13 @@
 
 #include <cairo.h>
 
+#include "ui/painting/asset_bundle.h"
 #include "ui/painting/decoration.h"
 #include "ui/raster/cairo_canvas.h"
 #include "ui/raster/pixels/blur.h"
 #include "ui/raster/pixels/layer_pool.h"
 #include "ui/raster/pixels/shortcuts.h"
+#include "ui/raster/pixels/tint.h"
 #include "ui/raster/raster_internal.h"
 #include "ui/raster/renderer.h"
 
@@ -531,6 +533,154 @@ TEST(CairoCanvas, ALargeLayerDrawnInThePicturesOwnPixelsGivesTheLayersPixels) {
     EXPECT_EQ(differ, 0u) << where;
   }
   EXPECT_GE(inPlace, 33u);
+}
+
+// A tinted image's colour composited through its drawn alpha by rows must give Cairo's own
+// masking, over a lattice of boxes (between pixels, at and past the picture's edges), scales,
+// clips (none, whole pixels, one cutting the image, rounded), colours, backdrops, layers and
+// images: drawings inside their box, drawings reaching its edges (where a cut pixel is left to
+// Cairo) and pictures.
+TEST(CairoCanvas, ATintedImageByRowsGivesCairosMaskedPixels) {
+  static const std::string kInside =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
+      "<path d='M12 3 C8 3 6 6 6 10 V15 L4 18 H20 L18 15 V10 C18 6 16 3 12 3 Z' fill='none' stroke='#00193E' "
+      "stroke-width='2' stroke-linejoin='round'/><circle cx='12' cy='20' r='1.5' fill='#00193E' opacity='0.5'/></svg>";
+  static const std::string kEdges =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='56' height='40' viewBox='0 0 56 40'>"
+      "<rect x='2' y='2' width='52' height='36' rx='7' fill='none' stroke='#C0C0C0' stroke-width='4'/></svg>";
+  // Reaching one edge of its box alone: the left, the foot.
+  static const std::string kLeft =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
+      "<rect x='0' y='7' width='6' height='9' fill='#00193E'/><circle cx='14' cy='12' r='5' fill='#00193E'/></svg>";
+  static const std::string kFoot =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
+      "<path d='M12 6 L20 24 L4 24 Z' fill='#00193E'/></svg>";
+  registerEmbeddedAsset("test/tint-left.svg", reinterpret_cast<const unsigned char*>(kLeft.data()), kLeft.size());
+  registerEmbeddedAsset("test/tint-foot.svg", reinterpret_cast<const unsigned char*>(kFoot.data()), kFoot.size());
+  registerEmbeddedAsset("test/tint-inside.svg", reinterpret_cast<const unsigned char*>(kInside.data()), kInside.size());
+  registerEmbeddedAsset("test/tint-edges.svg", reinterpret_cast<const unsigned char*>(kEdges.data()), kEdges.size());
+  RasterImage picture(9, 7);
+  for (int y = 0; y < 7; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      const uint32_t a = (x == 0 || y == 0 || x == 8 || y == 6) ? 0 : uint32_t(40 + 25 * x);
+      picture.pixels[size_t(y * 9 + x)] = a << 24 | (a * 3 / 4) << 16 | (a / 2) << 8 | a / 5;
+    }
+  }
+  registerPicture("test/tint-picture", picture, {9, 7});
+  const char* images[] = {"test/tint-inside.svg", "test/tint-edges.svg", "test/tint-picture", "test/tint-left.svg",
+                          "test/tint-foot.svg"};
+  enum class Under { plain, gradient, nothing };
+  enum class Around { none, wholePixels, cutting, rounded, layer };
+  struct Case {
+    Rect dst;
+    double dpr;
+    int image;
+    Under under;
+    Around around;
+    Color colour;
+    double opacity;
+  };
+  const Rect boxes[] = {Rect::fromLTWH(10, 10, 24, 24),     Rect::fromLTWH(10.37, 5.71, 18.3, 18.3),
+                        Rect::fromLTWH(-7.2, 30.55, 22, 22), Rect::fromLTWH(44.9, 41.13, 20.6, 16),
+                        Rect::fromLTWH(20.01, 19.99, 12, 30), Rect::fromLTWH(3.333, 44.444, 33.3, 9.9),
+                        Rect::fromLTWH(40.006, 2.994, 14.988, 15.0), Rect::fromLTWH(0.4, 1.2, 24, 24)};
+  const double scales[] = {1, 3, 2.618};
+  const Color colours[] = {kNavy, kCoral.withOpacity(0.7), Color(0xFFFFFFFF), Color(0x33C0C0C0)};
+  std::vector<Case> cases;
+  // Every box with every image under every clip; the scale, backdrop and colour turning over.
+  for (int i = 0; i < 8 * 5 * 5; ++i) {
+    cases.push_back({boxes[i % 8], scales[i % 3], i / 8 % 5, Under((i + i / 40) % 3), Around(i / 40), colours[(i + i / 8 + i / 40) % 4],
+                     i % 7 == 3 ? 0.55 : 1.0});
+  }
+  auto scene = [&images](const Case& k) {
+    return [&images, k](Canvas& c) {
+      if (k.under == Under::plain) c.drawRect(Rect::fromLTWH(0, 0, 60, 60), Paint::fill(Color(0xFFE8F0FA)));
+      if (k.under == Under::gradient) {
+        Paint p;
+        p.shader = Shader::linear({0, 0}, {60, 45}, {Color(0x40FF0000), Color(0xE00050FF)});
+        c.drawRect(Rect::fromLTWH(0, 0, 60, 60), p);
+      }
+      c.save();
+      switch (k.around) {
+        case Around::none: break;
+        case Around::wholePixels: c.clipRect(Rect::fromLTRB(4, 6, 56, 52)); break;
+        case Around::cutting: c.clipRect(k.dst.deflate(2.3)); break;
+        case Around::rounded: c.clipRRect(RRect::fromRectAndRadius(Rect::fromLTWH(1, 2, 57, 56), Radius::circular(26))); break;
+        case Around::layer: c.saveLayer(Rect::fromLTWH(2.5, 3.5, 50, 50), Paint()); break;
+      }
+      Paint p;
+      p.color = Color(0xFF000000).withOpacity(k.opacity);
+      p.colorFilter = ColorFilter::mode(k.colour, BlendMode::srcIn);
+      c.drawImageRect(ImageRef{images[k.image]}, std::nullopt, k.dst, p);
+      if (k.around == Around::layer) c.restore();
+      c.restore();
+    };
+  };
+  auto compare = [](const RasterImage& want, const RasterImage& got) {
+    size_t differ = 0;
+    std::string where;
+    for (size_t p = 0; p < want.pixels.size(); ++p) {
+      if (want.pixels[p] == got.pixels[p]) continue;
+      if (differ++ < 4) {
+        char line[96];
+        std::snprintf(line, sizeof line, " (%zu, %zu) %08x not %08x", p % size_t(want.width), p / size_t(want.width),
+                      got.pixels[p], want.pixels[p]);
+        where += line;
+      }
+    }
+    EXPECT_EQ(differ, 0u) << where;
+  };
+  size_t byRows = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE("case " + std::to_string(i));
+    // Against Cairo's mask with the other shortcuts off (a rounded clip in force) and on (one
+    // that covers the drawing left out), the rows eight pixels at a time and one at a time.
+    for (bool others : {false, true}) {
+      SCOPED_TRACE(others ? "the other shortcuts on" : "the other shortcuts off");
+      CairoCanvas::setShortcuts(others);
+      pixels::set(pixels::Shortcut::tintRows, false);
+      const RasterImage own = draw(60, 60, scene(k), k.dpr);
+      pixels::set(pixels::Shortcut::tintRows, true);
+      pixels::set(pixels::Shortcut::wideRows, i % 3 != 0);
+      const size_t before = pixels::tintsByRows();
+      const RasterImage rows = draw(60, 60, scene(k), k.dpr);
+      pixels::set(pixels::Shortcut::wideRows, true);
+      const bool took = pixels::tintsByRows() > before;
+      byRows += took;
+      // Under clips of rectangles alone, whatever their edges cut.
+      if (k.around != Around::rounded) EXPECT_TRUE(took);
+      compare(own, rows);
+    }
+  }
+  CairoCanvas::setShortcuts(true);
+  EXPECT_GE(byRows, 300u);
+}
+
+// The colour as Cairo composites it, for every level of each channel and of the alpha.
+TEST(CairoCanvas, ATintsColourIsThePixelCairoComposites) {
+  cairo_surface_t* one = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  size_t differ = 0;
+  for (int a = 0; a <= 255; a += 3) {
+    for (int v = 0; v <= 255; ++v) {
+      for (double opacity : {1.0, 0.55}) {
+        const double r = v / 255.0, g = (255 - v) / 255.0, b = (v * 7 % 256) / 255.0, alpha = a / 255.0 * opacity;
+        cairo_t* c = cairo_create(one);
+        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(c, r, g, b, alpha);
+        cairo_paint(c);
+        cairo_destroy(c);
+        cairo_surface_flush(one);
+        const uint32_t cairos = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(one));
+        if (pixels::solidPixel(r, g, b, alpha) != cairos && differ++ < 4) {
+          ADD_FAILURE() << "level " << v << " alpha " << alpha << ": " << std::hex << pixels::solidPixel(r, g, b, alpha)
+                        << " not " << cairos;
+        }
+      }
+    }
+  }
+  cairo_surface_destroy(one);
+  EXPECT_EQ(differ, 0u);
 }
 
 TEST(CairoCanvas, ALayersColourFilterActsOnTheWholeLayer) {
