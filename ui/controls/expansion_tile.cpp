@@ -13,9 +13,9 @@ namespace ui {
 namespace {
 
 // The arrow: a chevron pointing down, drawn (the kit ships no icon font).
-class ChevronPainter final : public CustomPainter {
+class ExpansionChevronPainter final : public CustomPainter {
  public:
-  explicit ChevronPainter(Color color) : color_(color) {}
+  explicit ExpansionChevronPainter(Color color) : color_(color) {}
   void paint(Canvas& canvas, Size size) const override {
     double s = std::min(size.width, size.height);
     Paint line = Paint::stroke(color_, s / 12);
@@ -26,7 +26,7 @@ class ChevronPainter final : public CustomPainter {
     canvas.drawPath(p, line);
   }
   bool shouldRepaint(const CustomPainter& old) const override {
-    auto* o = dynamic_cast<const ChevronPainter*>(&old);
+    auto* o = dynamic_cast<const ExpansionChevronPainter*>(&old);
     return !o || o->color_ != color_;
   }
 
@@ -55,7 +55,7 @@ class ExpansionTileState final : public State<ExpansionTile> {
     double t = controller_->value();
     bool showChildren = expanded_ || t > 0;
     WidgetPtr arrow = Transform::rotate(std::numbers::pi * t,
-                                        CustomPaint({.painter = std::make_shared<ChevronPainter>(
+                                        CustomPaint({.painter = std::make_shared<ExpansionChevronPainter>(
                                                          expanded_ ? a.iconColor : a.collapsedIconColor),
                                                      .size = Size(a.iconSize, a.iconSize)}));
     WidgetPtr heading = Semantics(

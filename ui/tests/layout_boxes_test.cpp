@@ -16,22 +16,22 @@
 namespace ui {
 namespace {
 
-WidgetPtr box(double w, double h, Key key) {
+WidgetPtr keyedBox(double w, double h, Key key) {
   return SizedBox({.width = w, .height = h, .key = std::move(key)});
 }
-WidgetPtr topLeft(WidgetPtr child) {
+WidgetPtr boxTopLeft(WidgetPtr child) {
   return Directionality({.textDirection = TextDirection::ltr,
                          .child = Align({.alignment = Alignment::topLeft(), .child = std::move(child)})});
 }
 
 TEST(LayoutBoxes, AspectRatioTakesTheWidthItIsGiven) {
   WidgetTester t;
-  t.pumpWidget(topLeft(SizedBox(
-      {.width = 300.0, .child = AspectRatio({.aspectRatio = 2.0, .child = box(10, 10, Key("c"))})})));
+  t.pumpWidget(boxTopLeft(SizedBox(
+      {.width = 300.0, .child = AspectRatio({.aspectRatio = 2.0, .child = keyedBox(10, 10, Key("c"))})})));
   EXPECT_EQ(t.getSize(find::byType<AspectRatio>()), Size(300, 150));
   EXPECT_EQ(t.getSize(find::byKey(Key("c"))), Size(300, 150));
   // Bounded by height only: the width follows from it.
-  t.pumpWidget(topLeft(SizedBox({.height = 50.0,
+  t.pumpWidget(boxTopLeft(SizedBox({.height = 50.0,
                                  .child = UnconstrainedBox({.constrainedAxis = Axis::vertical,
                                                             .child = AspectRatio({.aspectRatio = 2.0})})})));
   EXPECT_EQ(t.getSize(find::byType<AspectRatio>()), Size(100, 50));
@@ -51,10 +51,10 @@ TEST(LayoutBoxes, FittedBoxesScaleTheChildAsTheirFitSays) {
                                   {"cover crops", BoxFit::cover, {200, 100}, Rect::fromLTWH(-50, 0, 200, 100)},
                                   {"fill stretches", BoxFit::fill, {200, 100}, Rect::fromLTWH(0, 0, 100, 100)}}) {
     WidgetTester t;
-    t.pumpWidget(topLeft(SizedBox(
+    t.pumpWidget(boxTopLeft(SizedBox(
         {.width = 100.0,
          .height = 100.0,
-         .child = FittedBox({.fit = c.fit, .child = box(c.child.width, c.child.height, Key("c"))})})));
+         .child = FittedBox({.fit = c.fit, .child = keyedBox(c.child.width, c.child.height, Key("c"))})})));
     Rect r = t.getRect(find::byKey(Key("c")));
     EXPECT_NEAR(r.left, c.drawn.left, 1e-9) << c.name;
     EXPECT_NEAR(r.top, c.drawn.top, 1e-9) << c.name;
@@ -63,16 +63,16 @@ TEST(LayoutBoxes, FittedBoxesScaleTheChildAsTheirFitSays) {
   }
   // A fitted box sized by its child when it may be: the design width scaled to what is there.
   WidgetTester t;
-  t.pumpWidget(topLeft(SizedBox({.width = 180.0, .child = FittedBox({.child = box(360, 100, Key("c"))})})));
+  t.pumpWidget(boxTopLeft(SizedBox({.width = 180.0, .child = FittedBox({.child = keyedBox(360, 100, Key("c"))})})));
   EXPECT_EQ(t.getSize(find::byType<FittedBox>()), Size(180, 50));
   // Taps reach the child where it is drawn.
   int taps = 0;
-  t.pumpWidget(topLeft(
+  t.pumpWidget(boxTopLeft(
       SizedBox({.width = 100.0,
                 .height = 100.0,
                 .child = FittedBox({.child = Listener({.onPointerDown = [&](const PointerEvent&) { ++taps; },
                                                        .behavior = HitTestBehavior::opaque,
-                                                       .child = box(200, 100, Key("c"))})})})));
+                                                       .child = keyedBox(200, 100, Key("c"))})})})));
   t.tapAt({50, 50});
   t.tapAt({50, 10});  // above the scaled child
   EXPECT_EQ(taps, 1);
@@ -80,25 +80,25 @@ TEST(LayoutBoxes, FittedBoxesScaleTheChildAsTheirFitSays) {
 
 TEST(LayoutBoxes, UnconstrainedAndOverflowBoxesLetTheChildOverflow) {
   WidgetTester t;
-  t.pumpWidget(topLeft(SizedBox(
-      {.width = 100.0, .height = 100.0, .child = UnconstrainedBox({.child = box(153, 153, Key("disc"))})})));
+  t.pumpWidget(boxTopLeft(SizedBox(
+      {.width = 100.0, .height = 100.0, .child = UnconstrainedBox({.child = keyedBox(153, 153, Key("disc"))})})));
   EXPECT_EQ(t.getSize(find::byKey(Key("disc"))), Size(153, 153));
   EXPECT_EQ(t.getSize(find::byType<UnconstrainedBox>()), Size(100, 100));
   EXPECT_EQ(t.getRect(find::byKey(Key("disc"))).left, -26.5) << "centred over the box";
 
-  t.pumpWidget(topLeft(SizedBox({.width = 100.0,
+  t.pumpWidget(boxTopLeft(SizedBox({.width = 100.0,
                                  .height = 100.0,
                                  .child = OverflowBox({.alignment = Alignment::topRight(),
                                                        .maxWidth = 300.0,
                                                        .minHeight = 0.0,
-                                                       .child = box(300, 20, Key("wide"))})})));
+                                                       .child = keyedBox(300, 20, Key("wide"))})})));
   EXPECT_EQ(t.getRect(find::byKey(Key("wide"))), Rect::fromLTWH(-200, 0, 300, 20));
 }
 
 TEST(LayoutBoxes, IntrinsicSizesMeasureWithoutLayingOut) {
   WidgetTester t;
   // Two buttons of different natural widths made as wide as the wider one.
-  t.pumpWidget(topLeft(IntrinsicWidth(Column(
+  t.pumpWidget(boxTopLeft(IntrinsicWidth(Column(
       {.children = {ConstrainedBox({.constraints = BoxConstraints{80, kInfinity, 30, 30}, .key = Key("a")}),
                     ConstrainedBox({.constraints = BoxConstraints{120, kInfinity, 30, 30}, .key = Key("b")})},
        .crossAxisAlignment = CrossAxisAlignment::stretch}))));
@@ -106,7 +106,7 @@ TEST(LayoutBoxes, IntrinsicSizesMeasureWithoutLayingOut) {
   EXPECT_EQ(t.getSize(find::byKey(Key("b"))).width, 120);
 
   // Text: 10-point glyphs of the approximate engine are 5 wide; padding adds its sides.
-  t.pumpWidget(topLeft(IntrinsicWidth(Padding(
+  t.pumpWidget(boxTopLeft(IntrinsicWidth(Padding(
       {.padding = EdgeInsets::all(4), .child = Text("ab cdef", {.style = TextStyle{.fontSize = 10.0}})}))));
   EXPECT_EQ(t.getSize(find::byType<IntrinsicWidth>()).width, 35 + 8);
   RenderObject& padding = t.renderObject(find::byType<Padding>());
@@ -114,8 +114,8 @@ TEST(LayoutBoxes, IntrinsicSizesMeasureWithoutLayingOut) {
   EXPECT_EQ(padding.getMaxIntrinsicHeight(28), 24 + 8) << "two lines of 12 at that width";
 
   // A row adds its children; a flexible child counts at the share the widest one needs.
-  t.pumpWidget(topLeft(
-      Row({.children = {box(30, 10, Key("x")), Expanded({.child = SizedBox({.width = 50.0, .height = 10.0})}),
+  t.pumpWidget(boxTopLeft(
+      Row({.children = {keyedBox(30, 10, Key("x")), Expanded({.child = SizedBox({.width = 50.0, .height = 10.0})}),
                         Expanded({.child = SizedBox({.width = 20.0, .height = 10.0})})},
            .spacing = 5})));
   EXPECT_EQ(t.renderObject(find::byType<Row>()).getMaxIntrinsicWidth(kInfinity), 30 + 10 + 100);
@@ -135,7 +135,7 @@ TEST(LayoutBoxes, WrapsBreakIntoRunsAlongTheMainAxis) {
            {"rtl", TextDirection::rtl, WrapAlignment::start, {{110, 0}, {60, 0}, {10, 0}, {110, 25}, {60, 25}}}}) {
     WidgetTester t;
     WidgetList kids;
-    for (int i = 0; i < 5; ++i) kids.push_back(box(40, 20, Key("k" + std::to_string(i))));
+    for (int i = 0; i < 5; ++i) kids.push_back(keyedBox(40, 20, Key("k" + std::to_string(i))));
     t.pumpWidget(Directionality(
         {.textDirection = c.dir,
          .child = Align(
@@ -153,8 +153,8 @@ TEST(LayoutBoxes, ARotatedBoxSwapsItsSidesAndHitsWhereItDraws) {
   WidgetTester t;
   int taps = 0;
   auto tree = [&](int turns) {
-    return topLeft(RotatedBox(turns, GestureDetector({.onTap = [&] { ++taps; }, .behavior = HitTestBehavior::opaque,
-                                                      .child = box(100, 20, Key("c"))})));
+    return boxTopLeft(RotatedBox(turns, GestureDetector({.onTap = [&] { ++taps; }, .behavior = HitTestBehavior::opaque,
+                                                      .child = keyedBox(100, 20, Key("c"))})));
   };
   t.pumpWidget(tree(1));
   EXPECT_EQ(t.getSize(find::byType<RotatedBox>()), Size(20, 100));
@@ -165,7 +165,7 @@ TEST(LayoutBoxes, ARotatedBoxSwapsItsSidesAndHitsWhereItDraws) {
   EXPECT_EQ(taps, 1);
   t.pumpWidget(tree(2));
   EXPECT_EQ(t.getSize(find::byType<RotatedBox>()), Size(100, 20));
-  t.pumpWidget(topLeft(IntrinsicWidth(RotatedBox(3, box(100, 20, Key("c"))))));
+  t.pumpWidget(boxTopLeft(IntrinsicWidth(RotatedBox(3, keyedBox(100, 20, Key("c"))))));
   EXPECT_EQ(t.getSize(find::byType<IntrinsicWidth>()).width, 20);
 }
 
@@ -174,7 +174,7 @@ TEST(LayoutBoxes, ARotatedBoxSwapsItsSidesAndHitsWhereItDraws) {
 TEST(LayoutBoxes, MinimumScaleFactorShrinksTextToTheHeightItIsGiven) {
   const TextStyle style{.fontSize = 20};
   WidgetTester t;
-  t.pumpWidget(topLeft(Text("Fajr", {.style = style})));
+  t.pumpWidget(boxTopLeft(Text("Fajr", {.style = style})));
   const double line = t.getSize(find::byType<RichText>()).height;
   ASSERT_GT(line, 10);
   struct Case {
@@ -182,7 +182,7 @@ TEST(LayoutBoxes, MinimumScaleFactorShrinksTextToTheHeightItIsGiven) {
     double lo, hi;  // the scale expected
   } cases[] = {{3, 1, 1}, {1.5, 0.7, 0.75}, {0.5, 0.5, 0.5}};
   for (const auto& c : cases) {
-    t.pumpWidget(topLeft(SizedBox(
+    t.pumpWidget(boxTopLeft(SizedBox(
         {.width = 300.0, .height = c.lines * line,
          .child = MinimumScaleFactor(0.5, Column({.children = {Text("Fajr", {.style = style}),
                                                                Text("05:12", {.style = style})},
@@ -201,7 +201,7 @@ TEST(LayoutBoxes, AFollowerIsDrawnAndHitAtItsTargetAndHiddenWithoutOne) {
     WidgetList children;
     if (withTarget)
       children.push_back(Positioned({.left = 100.0, .top = 200.0,
-                                     .child = CompositedTransformTarget(link, box(80, 40, Key("target")))}));
+                                     .child = CompositedTransformTarget(link, keyedBox(80, 40, Key("target")))}));
     children.push_back(Positioned({.left = 0.0, .top = 0.0,
                                    .child = CompositedTransformFollower(
                                        {.link = link,
@@ -209,8 +209,8 @@ TEST(LayoutBoxes, AFollowerIsDrawnAndHitAtItsTargetAndHiddenWithoutOne) {
                                         .targetAnchor = Alignment::bottomRight(),
                                         .followerAnchor = Alignment::topRight(),
                                         .offset = Offset(0, 4),
-                                        .child = GestureDetector({.onTap = [&] { ++taps; }, .behavior = HitTestBehavior::opaque, .child = box(30, 10, Key("tag"))})})}));
-    return topLeft(SizedBox({.width = 400.0, .height = 400.0, .child = Stack({.children = std::move(children)})}));
+                                        .child = GestureDetector({.onTap = [&] { ++taps; }, .behavior = HitTestBehavior::opaque, .child = keyedBox(30, 10, Key("tag"))})})}));
+    return boxTopLeft(SizedBox({.width = 400.0, .height = 400.0, .child = Stack({.children = std::move(children)})}));
   };
   t.pumpWidget(tree(true));
   // The tag's top-right corner 4 under the target's bottom-right one.
@@ -255,10 +255,10 @@ TEST(LayoutBoxes, AFlowDrawsItsChildrenThroughTheDelegateAndHitsWhereTheyAreDraw
   std::vector<int> taps;
   auto child = [&](int i) {
     return GestureDetector({.onTap = [&taps, i] { taps.push_back(i); }, .behavior = HitTestBehavior::opaque,
-                            .child = box(40, 20, Key("c" + std::to_string(i)))});
+                            .child = keyedBox(40, 20, Key("c" + std::to_string(i)))});
   };
   auto show = [&](int count, bool turn) {
-    t.pumpWidget(topLeft(SizedBox({.width = 300.0, .height = 200.0,
+    t.pumpWidget(boxTopLeft(SizedBox({.width = 300.0, .height = 200.0,
                                    .child = Flow({.delegate = std::make_shared<ShiftFlow>(count, turn), .children = {child(0), child(1), child(2)}})})));
   };
   show(2, false);

@@ -13,12 +13,12 @@
 namespace ui {
 namespace {
 
-WidgetPtr page(WidgetPtr body) { return App({.home = Scaffold({.body = std::move(body)})}); }
+WidgetPtr listPage(WidgetPtr body) { return App({.home = Scaffold({.body = std::move(body)})}); }
 
 TEST(ListTileTest, TheRowIsAButtonOnlyWithATapAndKeepsItsMinimumHeight) {
   WidgetTester t;
   int taps = 0;
-  t.pumpWidget(page(Column({.children = {ListTile({.title = Text("Plain"), .key = Key("plain")}),
+  t.pumpWidget(listPage(Column({.children = {ListTile({.title = Text("Plain"), .key = Key("plain")}),
                                          ListTile({.title = Text("Two"), .subtitle = Text("lines"), .key = Key("two")}),
                                          ListTile({.title = Text("Tap me"), .trailing = Text("›"), .onTap = [&] { ++taps; },
                                                    .dense = true, .key = Key("tap")}),
@@ -35,14 +35,14 @@ TEST(ListTileTest, TheRowIsAButtonOnlyWithATapAndKeepsItsMinimumHeight) {
 
 TEST(DividerTest, TheLineIsCentredInItsBand) {
   WidgetTester t;
-  t.pumpWidget(page(Column({.children = {Divider({.height = 20, .thickness = 2, .key = Key("d")})}})));
+  t.pumpWidget(listPage(Column({.children = {Divider({.height = 20, .thickness = 2, .key = Key("d")})}})));
   EXPECT_EQ(t.getSize(find::byKey(Key("d"))).height, 20);
 }
 
 TEST(ChoiceChipTest, ATapAsksForTheOppositeStateAndADisabledChipIgnoresIt) {
   WidgetTester t;
   std::vector<bool> asked;
-  t.pumpWidget(page(Row({.children = {ChoiceChip({.label = Text("v1"), .selected = true, .onSelected = [&](bool s) { asked.push_back(s); }}),
+  t.pumpWidget(listPage(Row({.children = {ChoiceChip({.label = Text("v1"), .selected = true, .onSelected = [&](bool s) { asked.push_back(s); }}),
                                       ChoiceChip({.label = Text("v2"), .onSelected = [&](bool s) { asked.push_back(s); }}),
                                       ChoiceChip({.label = Text("v3")})}})));
   t.tap(find::text("v1"));
@@ -53,7 +53,7 @@ TEST(ChoiceChipTest, ATapAsksForTheOppositeStateAndADisabledChipIgnoresIt) {
 
 TEST(LinearProgressIndicatorTest, AValueFillsItsShareAndNoneKeepsSliding) {
   WidgetTester t;
-  t.pumpWidget(page(Column({.children = {LinearProgressIndicator({.value = 0.25, .semanticsLabel = std::string("half")}),
+  t.pumpWidget(listPage(Column({.children = {LinearProgressIndicator({.value = 0.25, .semanticsLabel = std::string("half")}),
                                          LinearProgressIndicator()}})));
   EXPECT_NE(t.semantics().dump().find("25%"), std::string::npos);
   // Indeterminate: it keeps asking for frames.
@@ -67,7 +67,7 @@ TEST(DropdownButtonTest, TheMenuChoosesAnIndexAndAnOutsideTapChangesNothing) {
   std::vector<int> chosen;
   int value = 0;
   auto build = [&] {
-    t.pumpWidget(page(Center({.child = DropdownButton({.items = {"User Setting", "Force 24h", "Force 12h"},
+    t.pumpWidget(listPage(Center({.child = DropdownButton({.items = {"User Setting", "Force 24h", "Force 12h"},
                                                        .value = value,
                                                        .onChanged = [&](int i) { chosen.push_back(i); value = i; },
                                                        .menuName = "time_menu"})})));
@@ -89,7 +89,7 @@ TEST(DropdownButtonTest, TheMenuChoosesAnIndexAndAnOutsideTapChangesNothing) {
   EXPECT_EQ(chosen, (std::vector<int>{2}));
   EXPECT_NE(t.routes().back().name, "time_menu");
   // Without onChanged it opens nothing.
-  t.pumpWidget(page(Center({.child = DropdownButton({.items = {"a"}, .value = 0})})));
+  t.pumpWidget(listPage(Center({.child = DropdownButton({.items = {"a"}, .value = 0})})));
   t.tap(find::text("a"));
   t.pumpAndSettle();
   EXPECT_EQ(t.routes().size(), 1u);

@@ -18,11 +18,11 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-WidgetPtr ltr(WidgetPtr child) {
+WidgetPtr paintLtr(WidgetPtr child) {
   return Directionality({.textDirection = TextDirection::ltr, .child = std::move(child)});
 }
-WidgetPtr topLeft(WidgetPtr child) {
-  return ltr(Align({.alignment = Alignment::topLeft(), .child = std::move(child)}));
+WidgetPtr paintTopLeft(WidgetPtr child) {
+  return paintLtr(Align({.alignment = Alignment::topLeft(), .child = std::move(child)}));
 }
 
 // A progress ring as the screens draw it: a track circle, a swept arc with a sweep gradient,
@@ -53,7 +53,7 @@ class RingPainter final : public CustomPainter {
 
 TEST(Painting, ACustomPainterRecordsItsShapesGradientAndTextAtItsPlace) {
   WidgetTester t;
-  t.pumpWidget(topLeft(Padding(
+  t.pumpWidget(paintTopLeft(Padding(
       {.padding = EdgeInsets::only(10, 20, 0, 0),
        .child = CustomPaint({.painter = std::make_shared<RingPainter>(0.25), .size = Size(100, 100)})})));
   RecordingCanvas rec = t.paint();
@@ -78,7 +78,7 @@ TEST(Painting, CustomPaintRepaintsOnlyWhenThePainterSaysSoOrItsListenableTicks) 
   WidgetTester t;
   int paints = 0;
   auto pumpWith = [&](double progress) {
-    t.pumpWidget(topLeft(CustomPaint({.painter = std::make_shared<RingPainter>(progress, &paints), .size = Size(50, 50)})));
+    t.pumpWidget(paintTopLeft(CustomPaint({.painter = std::make_shared<RingPainter>(progress, &paints), .size = Size(50, 50)})));
   };
   pumpWith(0.5);
   t.paint();
@@ -95,14 +95,14 @@ TEST(Painting, CustomPaintRepaintsOnlyWhenThePainterSaysSoOrItsListenableTicks) 
   // A painter tied to an animation repaints on its ticks without any rebuild.
   runtime::ValueNotifier<double> progress(0.0);
   auto painter = std::make_shared<RingPainter>(0.0, &paints, Listenable(progress));
-  t.pumpWidget(topLeft(CustomPaint({.painter = painter, .size = Size(50, 50)})));
+  t.pumpWidget(paintTopLeft(CustomPaint({.painter = painter, .size = Size(50, 50)})));
   t.paint();
   RenderObject& ro2 = t.renderObject(find::byType<CustomPaint>());
   EXPECT_FALSE(ro2.needsPaint());
   progress.setValue(0.5);
   EXPECT_TRUE(ro2.needsPaint());
   EXPECT_TRUE(t.hasScheduledFrame());
-  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
+  t.pumpWidget(paintLtr(SizedBox({.width = 1.0, .height = 1.0})));
 }
 
 TEST(Painting, DecorationsPaintShadowFillAndBorderInOrder) {
@@ -111,7 +111,7 @@ TEST(Painting, DecorationsPaintShadowFillAndBorderInOrder) {
                   .border = Border::all(Color(0xFFFFFFFF), 2),
                   .borderRadius = BorderRadius::circular(12),
                   .boxShadow = {BoxShadow{.color = Color(0x40000000), .offset = Offset(0, 4), .blurRadius = 10}}};
-  t.pumpWidget(topLeft(Container({.decoration = d, .width = 100, .height = 60})));
+  t.pumpWidget(paintTopLeft(Container({.decoration = d, .width = 100, .height = 60})));
   auto draws = t.paint().draws();
   ASSERT_EQ(draws.size(), 3u);
   EXPECT_EQ(draws[0].op, DrawOp::rrect);
@@ -123,7 +123,7 @@ TEST(Painting, DecorationsPaintShadowFillAndBorderInOrder) {
   EXPECT_DOUBLE_EQ(draws[2].paint.strokeWidth, 2);
 
   // A gradient fill becomes a shader over the box; a circle shape draws a circle.
-  t.pumpWidget(topLeft(Container({.decoration = BoxDecoration{.gradient = LinearGradient{.begin = Alignment::topCenter(),
+  t.pumpWidget(paintTopLeft(Container({.decoration = BoxDecoration{.gradient = LinearGradient{.begin = Alignment::topCenter(),
                                                                                          .end = Alignment::bottomCenter(),
                                                                                          .colors = {Colors::black, Colors::white}},
                                                                .shape = BoxShape::circle},
@@ -138,7 +138,7 @@ TEST(Painting, DecorationsPaintShadowFillAndBorderInOrder) {
 
 TEST(Painting, OpacityPaintsThroughALayerAndNothingAtZero) {
   WidgetTester t;
-  t.pumpWidget(topLeft(Opacity({.opacity = 0.5,
+  t.pumpWidget(paintTopLeft(Opacity({.opacity = 0.5,
                                 .child = ColoredBox({.color = Color(0xFFFF0000),
                                                      .child = SizedBox({.width = 10.0, .height = 10.0})})})));
   RecordingCanvas rec = t.paint();
@@ -150,7 +150,7 @@ TEST(Painting, OpacityPaintsThroughALayerAndNothingAtZero) {
   ASSERT_EQ(rects.size(), 1u);
   EXPECT_DOUBLE_EQ(rects[0].opacity, 128 / 255.0);
 
-  t.pumpWidget(topLeft(Opacity({.opacity = 0.0,
+  t.pumpWidget(paintTopLeft(Opacity({.opacity = 0.0,
                                 .child = ColoredBox({.color = Color(0xFFFF0000),
                                                      .child = SizedBox({.width = 10.0, .height = 10.0})})})));
   EXPECT_TRUE(t.paint().draws().empty());
@@ -158,7 +158,7 @@ TEST(Painting, OpacityPaintsThroughALayerAndNothingAtZero) {
 
 TEST(Painting, ClipsAndTransformsApplyToWhatIsDrawnInside) {
   WidgetTester t;
-  t.pumpWidget(topLeft(
+  t.pumpWidget(paintTopLeft(
       Padding({.padding = EdgeInsets::all(10),
                .child = ClipRRect(
                    {.borderRadius = BorderRadius::circular(8),
@@ -204,7 +204,7 @@ TEST(Painting, APictureReplaysOntoAnotherCanvas) {
 
 TEST(Painting, TextIsDrawnAsParagraphsWithItsStyle) {
   WidgetTester t;
-  t.pumpWidget(topLeft(Column(
+  t.pumpWidget(paintTopLeft(Column(
       {.children = {
            Text("Maghrib", {.style = TextStyle{.color = Color(0xFFABCDEF), .fontSize = 30}}),
            Text::rich(textSpan(

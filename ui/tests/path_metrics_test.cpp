@@ -10,7 +10,7 @@
 namespace ui {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPathPi = 3.141592653589793;
 
 Offset lastPoint(const Path& p) {
   const auto& v = p.verbs().back();
@@ -37,9 +37,9 @@ TEST(PathMetricsTest, LengthsOfCommonShapes) {
   std::vector<Case> cases = {
       {"line", line, 5, false},
       {"rect", rect, 60, true},
-      {"circle", circle, 2 * kPi * 10, true},
+      {"circle", circle, 2 * kPathPi * 10, true},
       {"quad", quad, 10, false},
-      {"rounded rect", rrect, 4 * 10 + 2 * kPi * 5, true},
+      {"rounded rect", rrect, 4 * 10 + 2 * kPathPi * 5, true},
       {"polyline", polyline, 20, false},
   };
   for (const auto& c : cases) {

@@ -12,16 +12,16 @@
 namespace ui {
 namespace {
 
-struct Log {
+struct ProviderLog {
   std::vector<std::string> events;
 };
 
 class Settings : public runtime::ChangeNotifier {
  public:
-  explicit Settings(Log* log = nullptr) : log(log) {
+  explicit Settings(ProviderLog* log = nullptr) : log(log) {
     if (log) log->events.push_back("created");
   }
-  Log* log;
+  ProviderLog* log;
   bool use24h = false;
   int fontStep = 0;
   void set24h(bool v) {
@@ -45,14 +45,14 @@ class Clock : public runtime::ChangeNotifier {
   int updates = 0;
 };
 
-WidgetPtr ltr(WidgetPtr child) {
+WidgetPtr providerLtr(WidgetPtr child) {
   return Directionality({.textDirection = TextDirection::ltr, .child = std::move(child)});
 }
 
 // A child that counts its builds and reads the settings through `read`.
-class Probe : public StatelessWidget {
+class ProviderProbe : public StatelessWidget {
  public:
-  Probe(int* builds, std::function<std::string(BuildContext&)> read, Key key = {})
+  ProviderProbe(int* builds, std::function<std::string(BuildContext&)> read, Key key = {})
       : StatelessWidget(std::move(key)), builds(builds), read(std::move(read)) {}
   int* builds;
   std::function<std::string(BuildContext&)> read;
@@ -63,14 +63,14 @@ class Probe : public StatelessWidget {
 };
 
 TEST(Provider, ALazyProviderCreatesOnFirstReadAndDisposesWithTheScope) {
-  Log log;
+  ProviderLog log;
   WidgetTester t;
   bool showReader = false;
   int builds = 0;
   auto tree = [&] {
-    return ltr(ChangeNotifierProvider<Settings>(
+    return providerLtr(ChangeNotifierProvider<Settings>(
         {.create = [&](BuildContext&) { return std::make_shared<Settings>(&log); },
-         .child = showReader ? WidgetPtr(Probe(
+         .child = showReader ? WidgetPtr(ProviderProbe(
                                    &builds,
                                    [](BuildContext& c) { return watch<Settings>(c).use24h ? "24h" : "12h"; }))
                              : WidgetPtr(SizedBox({.width = 1.0, .height = 1.0}))}));
@@ -81,23 +81,23 @@ TEST(Provider, ALazyProviderCreatesOnFirstReadAndDisposesWithTheScope) {
   t.pumpWidget(tree());
   EXPECT_EQ(log.events, (std::vector<std::string>{"created"}));
   EXPECT_TRUE(t.any(find::text("12h")));
-  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
+  t.pumpWidget(providerLtr(SizedBox({.width = 1.0, .height = 1.0})));
   EXPECT_EQ(log.events, (std::vector<std::string>{"created", "disposed"}));
 }
 
 TEST(Provider, AnEagerProviderCreatesAtOnceAndAValueIsNotDisposed) {
-  Log log;
+  ProviderLog log;
   auto shared = std::make_shared<Settings>(&log);
   log.events.clear();
   WidgetTester t;
-  t.pumpWidget(ltr(ChangeNotifierProvider<Settings>(
+  t.pumpWidget(providerLtr(ChangeNotifierProvider<Settings>(
       {.create = [&](BuildContext&) { return std::make_shared<Settings>(&log); },
        .lazy = false,
        .child = SizedBox({.width = 1.0, .height = 1.0})})));
   EXPECT_EQ(log.events, (std::vector<std::string>{"created"}));
-  t.pumpWidget(ltr(ChangeNotifierProvider<Settings>::value(shared, Text("x"))));
+  t.pumpWidget(providerLtr(ChangeNotifierProvider<Settings>::value(shared, Text("x"))));
   EXPECT_EQ(log.events, (std::vector<std::string>{"created", "disposed"})) << "the new scope replaced the eager one";
-  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
+  t.pumpWidget(providerLtr(SizedBox({.width = 1.0, .height = 1.0})));
   EXPECT_EQ(log.events.size(), 2u) << "a value handed down is its maker's to dispose";
   EXPECT_FALSE(shared->isDisposed());
   EXPECT_FALSE(shared->hasListeners());
@@ -107,15 +107,15 @@ TEST(Provider, WatchRebuildsReadDoesNotAndSelectOnlyOnAChangeOfItsPart) {
   auto settings = std::make_shared<Settings>();
   WidgetTester t;
   int watching = 0, reading = 0, selecting = 0;
-  t.pumpWidget(ltr(ChangeNotifierProvider<Settings>::value(
+  t.pumpWidget(providerLtr(ChangeNotifierProvider<Settings>::value(
       settings,
       Column(
           {.children = {
-               Probe(&watching,
+               ProviderProbe(&watching,
                      [](BuildContext& c) { return std::string(watch<Settings>(c).use24h ? "w24" : "w12"); }),
-               Probe(&reading,
+               ProviderProbe(&reading,
                      [](BuildContext& c) { return std::string(read<Settings>(c).use24h ? "r24" : "r12"); }),
-               Probe(&selecting,
+               ProviderProbe(&selecting,
                      [](BuildContext& c) {
                        return "step " + std::to_string(select<Settings>(
                                             c, [](const Settings& s) { return s.fontStep; }));
@@ -133,14 +133,14 @@ TEST(Provider, WatchRebuildsReadDoesNotAndSelectOnlyOnAChangeOfItsPart) {
   settings->setFontStep(2);  // notifies, but the selected part is the same
   t.pump();
   EXPECT_EQ(selecting, 2);
-  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
+  t.pumpWidget(providerLtr(SizedBox({.width = 1.0, .height = 1.0})));
 }
 
 TEST(Provider, ConsumerAndSelectorBuildWithTheValue) {
   auto settings = std::make_shared<Settings>();
   WidgetTester t;
   int selectorBuilds = 0;
-  t.pumpWidget(ltr(ChangeNotifierProvider<Settings>::value(
+  t.pumpWidget(providerLtr(ChangeNotifierProvider<Settings>::value(
       settings,
       Column({.children = {
                   Consumer<Settings>(
@@ -160,7 +160,7 @@ TEST(Provider, ConsumerAndSelectorBuildWithTheValue) {
   t.pump();
   EXPECT_EQ(selectorBuilds, 2);
   EXPECT_EQ(t.texts(), (std::vector<std::string>{"c24", "s24"}));
-  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
+  t.pumpWidget(providerLtr(SizedBox({.width = 1.0, .height = 1.0})));
 }
 
 TEST(Provider, ASelectionComparesAgainstTheValueTheScopeHoldsNow) {
@@ -183,7 +183,7 @@ TEST(Provider, ASelectionComparesAgainstTheValueTheScopeHoldsNow) {
     auto second = std::make_shared<Clock>();
     second->label = "13:00";
     if (c.proxy) {
-      t.pumpWidget(ltr(MultiProvider(
+      t.pumpWidget(providerLtr(MultiProvider(
           {.providers = {ChangeNotifierProvider<Settings>::value(settings),
                          ChangeNotifierProxyProvider<Clock, Settings>(
                              {.update =
@@ -196,12 +196,12 @@ TEST(Provider, ASelectionComparesAgainstTheValueTheScopeHoldsNow) {
       settings->set24h(true);
       t.pump();
     } else {
-      t.pumpWidget(ltr(ChangeNotifierProvider<Clock>::value(first, selecting)));
-      t.pumpWidget(ltr(ChangeNotifierProvider<Clock>::value(second, selecting)));
+      t.pumpWidget(providerLtr(ChangeNotifierProvider<Clock>::value(first, selecting)));
+      t.pumpWidget(providerLtr(ChangeNotifierProvider<Clock>::value(second, selecting)));
     }
     EXPECT_EQ(builds, 2);
     EXPECT_TRUE(t.any(find::text("13:00")));
-    t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
+    t.pumpWidget(providerLtr(SizedBox({.width = 1.0, .height = 1.0})));
   }
 }
 
@@ -229,7 +229,7 @@ TEST(Provider, AProxyProviderUpdatesWhenItsDependencyNotifies) {
   WidgetTester t;
   Clock* made = nullptr;
   int creates = 0;
-  t.pumpWidget(ltr(MultiProvider(
+  t.pumpWidget(providerLtr(MultiProvider(
       {.providers = {ChangeNotifierProvider<Settings>::value(settings),
                      clockFollowingSettings(creates, made)},
        .child = Consumer<Clock>(
@@ -245,16 +245,16 @@ TEST(Provider, AProxyProviderUpdatesWhenItsDependencyNotifies) {
   EXPECT_TRUE(t.any(find::text("00:00")));
   t.pump();
   EXPECT_EQ(made->updates, 2) << "no update without a change of the dependency";
-  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
+  t.pumpWidget(providerLtr(SizedBox({.width = 1.0, .height = 1.0})));
 }
 
 TEST(Provider, ALazyProxyProviderIsMadeOnItsFirstReadAndThenFollowsItsDependency) {
-  Log log;
+  ProviderLog log;
   Settings* settings = nullptr;
   int creates = 0;
   Clock* made = nullptr;
   auto tree = [&](WidgetPtr child) {
-    return ltr(MultiProvider(
+    return providerLtr(MultiProvider(
         {.providers = {ChangeNotifierProvider<Settings>({.create =
                                                              [&](BuildContext&) {
                                                                auto s = std::make_shared<Settings>(&log);
@@ -280,7 +280,7 @@ TEST(Provider, ALazyProxyProviderIsMadeOnItsFirstReadAndThenFollowsItsDependency
   EXPECT_EQ(creates, 1) << "the same clock, updated";
   EXPECT_EQ(made->updates, 2);
   EXPECT_TRUE(t.any(find::text("00:00")));
-  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
+  t.pumpWidget(providerLtr(SizedBox({.width = 1.0, .height = 1.0})));
   EXPECT_EQ(log.events, (std::vector<std::string>{"created", "disposed"}));
 }
 
@@ -290,18 +290,18 @@ TEST(Provider, APlainProviderHandsDownAValueAndCallsItsDispose) {
   };
   WidgetTester t;
   std::vector<std::string> disposed;
-  t.pumpWidget(ltr(Provider<Config>({.create = [](BuildContext&) { return std::make_shared<Config>(Config{"Kuala Lumpur"}); },
+  t.pumpWidget(providerLtr(Provider<Config>({.create = [](BuildContext&) { return std::make_shared<Config>(Config{"Kuala Lumpur"}); },
                                      .dispose = [&](Config& c) { disposed.push_back(c.city); },
                                      .child = Builder([](BuildContext& c) { return Text(read<Config>(c).city); })})));
   EXPECT_TRUE(t.any(find::text("Kuala Lumpur")));
-  t.pumpWidget(ltr(SizedBox({.width = 1.0, .height = 1.0})));
+  t.pumpWidget(providerLtr(SizedBox({.width = 1.0, .height = 1.0})));
   EXPECT_EQ(disposed, (std::vector<std::string>{"Kuala Lumpur"}));
 }
 
 TEST(Provider, AMissingProviderIsAnErrorThatNamesTheTypeAndTheWidget) {
   WidgetTester t;
   t.collectErrors = true;
-  t.pumpWidget(ltr(Builder([](BuildContext& c) {
+  t.pumpWidget(providerLtr(Builder([](BuildContext& c) {
     EXPECT_EQ(maybeRead<Settings>(c), nullptr);
     return Text(watch<Settings>(c).use24h ? "a" : "b");
   })));

@@ -12,7 +12,7 @@
 namespace ui {
 namespace {
 
-WidgetPtr ltr(WidgetPtr w) {
+WidgetPtr scrollLtr(WidgetPtr w) {
   return Directionality({.textDirection = TextDirection::ltr, .child = std::move(w)});
 }
 
@@ -39,7 +39,7 @@ TEST(Scrolling, ControllerJumpsAndAnimatesWithNotifications) {
   WidgetTester t;
   ScrollController controller;
   ScrollLog log;
-  t.pumpWidget(ltr(NotificationListener<ScrollNotification>(
+  t.pumpWidget(scrollLtr(NotificationListener<ScrollNotification>(
       {.onNotification = [&](ScrollNotification& n) { return log.onNotification(n); },
        .child = SingleChildScrollView({.controller = &controller, .child = rows(40, 50)})})));
   EXPECT_DOUBLE_EQ(controller.position().maxScrollExtent(), 40 * 50 - 852);
@@ -60,7 +60,7 @@ TEST(Scrolling, ControllerJumpsAndAnimatesWithNotifications) {
 TEST(Scrolling, DraggingMovesTheContentAndAFlingCarriesOn) {
   WidgetTester t;
   ScrollController controller;
-  t.pumpWidget(ltr(SingleChildScrollView({.controller = &controller, .child = rows(40, 50)})));
+  t.pumpWidget(scrollLtr(SingleChildScrollView({.controller = &controller, .child = rows(40, 50)})));
   t.drag(find::text("row 5"), Offset(0, -200));
   t.pump();
   EXPECT_NEAR(controller.offset(), 200 - kTouchSlop, 2.1) << "the slop is not scrolled";
@@ -75,7 +75,7 @@ TEST(Scrolling, BouncingOverscrollSpringsBackAndClampingReportsOverscroll) {
   ScrollController controller;
   ScrollLog log;
   auto tree = [&](ScrollPhysicsPtr physics) {
-    return ltr(NotificationListener<ScrollNotification>(
+    return scrollLtr(NotificationListener<ScrollNotification>(
         {.onNotification = [&](ScrollNotification& n) { return log.onNotification(n); },
          .child =
              SingleChildScrollView({.controller = &controller, .physics = physics, .child = rows(40, 50)})}));
@@ -100,7 +100,7 @@ TEST(Scrolling, ALazyListBuildsOnlyWhatIsInView) {
   WidgetTester t;
   int built = 0;
   ScrollController controller;
-  t.pumpWidget(ltr(ListView({.controller = &controller,
+  t.pumpWidget(scrollLtr(ListView({.controller = &controller,
                              .itemExtent = 100.0,
                              .itemBuilder = [&](BuildContext&, int i) -> WidgetPtr {
                                ++built;
@@ -123,7 +123,7 @@ TEST(Scrolling, ALazyListBuildsOnlyWhatIsInView) {
 TEST(Scrolling, ALazyListPaintsOnlyTheRowsItsClipShows) {
   WidgetTester t;
   ScrollController controller(250);
-  t.pumpWidget(ltr(ListView({.controller = &controller,
+  t.pumpWidget(scrollLtr(ListView({.controller = &controller,
                              .itemExtent = 100.0,
                              .itemBuilder = [](BuildContext&, int i) -> WidgetPtr { return Text("item " + std::to_string(i)); },
                              .itemCount = 50,
@@ -225,7 +225,7 @@ TEST(Scrolling, ALazyListOfItsOwnHeightsKeepsOnlyTheRowsNearTheView) {
   Census census;
   WidgetTester t;
   ScrollController controller;
-  t.pumpWidget(ltr(ListView({.controller = &controller,
+  t.pumpWidget(scrollLtr(ListView({.controller = &controller,
                              .itemBuilder = [&](BuildContext&, int i) -> WidgetPtr {
                                return CensusRow(i, heights[size_t(i)], &census);
                              },
@@ -256,7 +256,7 @@ TEST(Scrolling, ALazyListHoldsTheViewStillWhenRowsAboveItChangeHeight) {
   WidgetTester t;
   ScrollController controller;
   auto tree = [&] {
-    return ltr(ListView({.controller = &controller,
+    return scrollLtr(ListView({.controller = &controller,
                          .itemBuilder = [&](BuildContext&, int i) -> WidgetPtr {
                            return CensusRow(i, heights[size_t(i)], &census);
                          },
@@ -320,7 +320,7 @@ TEST(Scrolling, ALazyListJumpsFarAndBackAndEndsWhereItsBuilderDoes) {
   WidgetTester t;
   ScrollController controller;
   t.pumpWidget(
-      ltr(ListView({.controller = &controller, .itemBuilder = [&](BuildContext&, int i) -> WidgetPtr {
+      scrollLtr(ListView({.controller = &controller, .itemBuilder = [&](BuildContext&, int i) -> WidgetPtr {
                       return i < 300 ? WidgetPtr(Morphing("row " + std::to_string(i))) : WidgetPtr();
                     }})));
   controller.jumpTo(9000);
@@ -354,7 +354,7 @@ TEST(PageView, ReportsPageChangesAndMovesByItsController) {
   PageController pages(2);
   std::vector<int> changes;
   auto tree = [&] {
-    return ltr(PageView({.controller = &pages,
+    return scrollLtr(PageView({.controller = &pages,
                          .onPageChanged = [&](int p) { changes.push_back(p); },
                          .itemBuilder = [](BuildContext&, int i) -> WidgetPtr {
                            return Center({.child = Text("page " + std::to_string(i))});
@@ -407,7 +407,7 @@ TEST(PageView, NeverScrollablePagesIgnoreSwipesAndKeepTheirPage) {
   PageController pages(1);
   bool show = true;
   auto tree = [&] {
-    return ltr(show ? WidgetPtr(PageView({.controller = &pages, .physics = std::make_shared<NeverScrollableScrollPhysics>(),
+    return scrollLtr(show ? WidgetPtr(PageView({.controller = &pages, .physics = std::make_shared<NeverScrollableScrollPhysics>(),
                                           .children = {Text("zero"), Text("one"), Text("two")}}))
                     : WidgetPtr(SizedBox::shrink()));
   };
@@ -445,7 +445,7 @@ TEST(PageView, CustomPhysicsKeepTheirFieldsAndNestedOverscrollCarriesItsDrag) {
   auto frozen = std::make_shared<bool>(false);
   std::vector<double> overscrolls;
   std::vector<int> depths;
-  t.pumpWidget(ltr(NotificationListener<ScrollNotification>(
+  t.pumpWidget(scrollLtr(NotificationListener<ScrollNotification>(
       {.onNotification =
            [&](ScrollNotification& n) {
              depths.push_back(n.depth);

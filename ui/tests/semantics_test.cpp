@@ -18,7 +18,7 @@
 namespace ui {
 namespace {
 
-WidgetPtr ltr(WidgetPtr child) {
+WidgetPtr semanticsLtr(WidgetPtr child) {
   return Directionality({.textDirection = TextDirection::ltr, .child = std::move(child)});
 }
 
@@ -31,7 +31,7 @@ std::vector<std::string> labelsOf(const SemanticsNode& root) {
 TEST(Semantics, AnAnnotatedParentAbsorbsItsTextsJoinedByNewlines) {
   WidgetTester t;
   t.pumpWidget(
-      ltr(Semantics({.button = true, .child = Column({.children = {Text("Fajr"), Text("05:12")}})})));
+      semanticsLtr(Semantics({.button = true, .child = Column({.children = {Text("Fajr"), Text("05:12")}})})));
   SemanticsNode tree = t.semantics();
   EXPECT_EQ(labelsOf(tree), (std::vector<std::string>{"Fajr\n05:12"}));
   const SemanticsNode* n = tree.findByLabel("Fajr\n05:12");
@@ -41,7 +41,7 @@ TEST(Semantics, AnAnnotatedParentAbsorbsItsTextsJoinedByNewlines) {
 
 TEST(Semantics, ContainersAndExplicitChildNodesKeepChildrenApart) {
   WidgetTester t;
-  t.pumpWidget(ltr(
+  t.pumpWidget(semanticsLtr(
       Column({.children = {
                   Semantics({.label = "Card",
                              .explicitChildNodes = true,
@@ -63,7 +63,7 @@ TEST(Semantics, ContainersAndExplicitChildNodesKeepChildrenApart) {
 TEST(Semantics, TwoButtonsSideBySideStayTwoNodesUnderAPlainParent) {
   WidgetTester t;
   t.pumpWidget(
-      ltr(Semantics({.label = "Row",
+      semanticsLtr(Semantics({.label = "Row",
                      .child = Row({.children = {
                                        Semantics({.label = "Prev",
                                                   .button = true,
@@ -88,7 +88,7 @@ TEST(Semantics, TwoButtonsSideBySideStayTwoNodesUnderAPlainParent) {
 TEST(Semantics, MergeSemanticsReadsTheSubtreeAsOneNodeWithItsActions) {
   WidgetTester t;
   int taps = 0;
-  t.pumpWidget(ltr(MergeSemantics(Row({.children = {
+  t.pumpWidget(semanticsLtr(MergeSemantics(Row({.children = {
                                            Text("Notifications"),
                                            Semantics({.toggled = true,
                                                       .onTap = [&] { ++taps; },
@@ -105,7 +105,7 @@ TEST(Semantics, MergeSemanticsReadsTheSubtreeAsOneNodeWithItsActions) {
 TEST(Semantics, ExcludedHiddenAndOffstagePartsAreNotRead) {
   WidgetTester t;
   t.pumpWidget(
-      ltr(Column({.children = {
+      semanticsLtr(Column({.children = {
                       ExcludeSemantics({.child = Text("decoration")}),
                       Semantics({.label = "Star", .excludeSemantics = true, .child = Text("★")}),
                       Offstage({.child = Text("behind")}),
@@ -125,7 +125,7 @@ TEST(Semantics, ALazyLabelIsMadeOnlyWhenTheSemanticsAreRead) {
   WidgetTester t;
   int made = 0;
   auto view = [&](std::string day) {
-    return ltr(Column({.children = {
+    return semanticsLtr(Column({.children = {
                            Semantics({.lazyLabel = [&made, day] { ++made; return day; }, .button = true,
                                       .excludeSemantics = true, .child = Text("18")}),
                            Semantics({.label = "plain", .lazyLabel = [&made] { ++made; return std::string("lazy"); },
@@ -151,7 +151,7 @@ TEST(Semantics, ALazyLabelIsMadeOnlyWhenTheSemanticsAreRead) {
 TEST(Semantics, SelectionLiveRegionHeaderAndValueShowInTheDump) {
   WidgetTester t;
   t.pumpWidget(
-      ltr(Column({.children = {
+      semanticsLtr(Column({.children = {
                       Semantics({.label = "Today", .selected = true, .header = true}),
                       Semantics({.label = "Countdown", .value = "12 minutes", .liveRegion = true}),
                       Semantics({.label = "Volume", .hint = "Double tap to change", .enabled = false}),
@@ -165,7 +165,7 @@ TEST(Semantics, SelectionLiveRegionHeaderAndValueShowInTheDump) {
 TEST(Semantics, CustomActionsAndIncreaseDecreaseReachTheirHandlers) {
   WidgetTester t;
   std::vector<std::string> calls;
-  t.pumpWidget(ltr(Semantics({.label = "Reminder",
+  t.pumpWidget(semanticsLtr(Semantics({.label = "Reminder",
                               .onIncrease = [&] { calls.push_back("increase"); },
                               .onDecrease = [&] { calls.push_back("decrease"); },
                               .customSemanticsActions = {{"Snooze", [&] { calls.push_back("snooze"); }}},
@@ -184,10 +184,10 @@ TEST(Semantics, CustomActionsAndIncreaseDecreaseReachTheirHandlers) {
 TEST(Semantics, ActionsOfANodeWhoseWidgetLeftDoNothing) {
   WidgetTester t;
   int taps = 0;
-  t.pumpWidget(ltr(Semantics(
+  t.pumpWidget(semanticsLtr(Semantics(
       {.label = "Go", .onTap = [&] { ++taps; }, .child = SizedBox({.width = 10.0, .height = 10.0})})));
   SemanticsNode tree = t.semantics();
-  t.pumpWidget(ltr(SizedBox({.width = 10.0, .height = 10.0})));
+  t.pumpWidget(semanticsLtr(SizedBox({.width = 10.0, .height = 10.0})));
   const SemanticsNode* n = tree.findByLabel("Go");
   ASSERT_NE(n, nullptr);
   EXPECT_FALSE(n->performAction(SemanticsAction::tap));
@@ -198,7 +198,7 @@ TEST(Semantics, GestureDetectorsOfferTheirGesturesAndRectsAreInViewCoordinates) 
   WidgetTester t;
   int taps = 0, longs = 0;
   t.pumpWidget(
-      ltr(Align({.alignment = Alignment::topLeft(),
+      semanticsLtr(Align({.alignment = Alignment::topLeft(),
                  .child = Padding(
                      {.padding = EdgeInsets::only(10, 20, 0, 0),
                       .child = GestureDetector(
@@ -228,7 +228,7 @@ std::vector<std::string> reasons(WidgetTester& t, TextDirection d = TextDirectio
 
 TEST(SemanticsReview, DescribesEachNodeInReadingOrderWithRoleStatesAndActions) {
   WidgetTester t;
-  t.pumpWidget(ltr(Column({.children = {Semantics({.header = true, .child = Text("Prayers")}),
+  t.pumpWidget(semanticsLtr(Column({.children = {Semantics({.header = true, .child = Text("Prayers")}),
                                         Semantics({.label = "Fajr", .value = "05:12", .button = true, .selected = true, .onTap = [] {}}),
                                         Semantics({.label = "Next", .button = true, .enabled = false})}})));
   const std::string text = describeSemantics(t.semantics());
@@ -266,7 +266,7 @@ TEST(SemanticsReview, FindsWhatAScreenReaderUserWouldMeetWrong) {
   };
   for (auto& c : cases) {
     WidgetTester t;
-    t.pumpWidget(ltr(Center({.child = c.view})));
+    t.pumpWidget(semanticsLtr(Center({.child = c.view})));
     EXPECT_EQ(reasons(t), c.reasons) << c.name;
   }
 }
@@ -274,7 +274,7 @@ TEST(SemanticsReview, FindsWhatAScreenReaderUserWouldMeetWrong) {
 TEST(Semantics, AButtonThatSpeaksAloneStillDoesWhatATapOnItDoes) {
   int taps = 0;
   auto button = [&](std::optional<bool> enabled) {
-    return ltr(Center({.child = Semantics({.label = "Save", .button = true, .enabled = enabled, .excludeSemantics = true,
+    return semanticsLtr(Center({.child = Semantics({.label = "Save", .button = true, .enabled = enabled, .excludeSemantics = true,
                                            .child = GestureDetector({.onTap = [&] { ++taps; }, .child = Text("Save it now")})})}));
   };
   WidgetTester t;
@@ -288,7 +288,7 @@ TEST(Semantics, AButtonThatSpeaksAloneStillDoesWhatATapOnItDoes) {
   tree = t.semantics();
   EXPECT_FALSE(tree.findByLabel("Save")->hasAction(SemanticsAction::tap)) << "a disabled button offers nothing";
   // One with nothing under it that answers reads as disabled.
-  t.pumpWidget(ltr(Center({.child = Semantics({.label = "Locked", .button = true, .excludeSemantics = true, .child = Text("Locked row")})})));
+  t.pumpWidget(semanticsLtr(Center({.child = Semantics({.label = "Locked", .button = true, .excludeSemantics = true, .child = Text("Locked row")})})));
   tree = t.semantics();
   EXPECT_EQ(tree.findByLabel("Locked")->flags.isEnabled, false);
 }
@@ -322,7 +322,7 @@ TEST(ScreenChecks, CutCoveredAndOverlappingControlsAndLowContrastTexts) {
                        .child = Semantics({.label = label, .button = true, .onTap = [] {},
                                            .child = child ? child : WidgetPtr(SizedBox::expand())})});
   };
-  t.pumpWidget(ltr(Stack({.children = {
+  t.pumpWidget(semanticsLtr(Stack({.children = {
                               button("Whole", 10, 10, 100, 40),
                               button("Card", 10, 100, 200, 100,
                                      Stack({.children = {Positioned({.left = 10, .top = 10, .width = 50, .height = 30,
@@ -353,7 +353,7 @@ TEST(ScreenChecks, CutCoveredAndOverlappingControlsAndLowContrastTexts) {
   auto chip = [](const char* label) {
     return Semantics({.label = label, .button = true, .onTap = [] {}, .child = SizedBox({.width = 200.0, .height = 40.0})});
   };
-  t.pumpWidget(ltr(Align({.alignment = Alignment::topLeft(),
+  t.pumpWidget(semanticsLtr(Align({.alignment = Alignment::topLeft(),
                           .child = SizedBox({.width = 200.0, .height = 100.0,
                                              .child = SingleChildScrollView({.child = Column({.children = {
                                                                                  SizedBox({.height = 80.0}), chip("Half"),
@@ -378,7 +378,7 @@ TEST(ScreenChecks, CutCoveredAndOverlappingControlsAndLowContrastTexts) {
   for (const Case& c : cases) {
     texts.push_back(Opacity({.opacity = c.opacity, .child = Text(c.text, {.style = TextStyle{.color = c.color}})}));
   }
-  t.pumpWidget(ltr(Column({.children = texts})));
+  t.pumpWidget(semanticsLtr(Column({.children = texts})));
   std::vector<std::string> low = lowContrastTexts(t, Colors::white);
   for (const Case& c : cases) {
     bool named = std::any_of(low.begin(), low.end(), [&](const std::string& l) { return l.rfind("'" + std::string(c.text) + "'", 0) == 0; });
@@ -405,7 +405,7 @@ TEST(ScreenChecks, WordsBrokenAcrossLines) {
   for (const Case& c : cases) {
     texts.push_back(SizedBox({.width = c.width, .child = Text(c.text, {.style = TextStyle{.fontSize = 10}})}));
   }
-  t.pumpWidget(ltr(Column({.children = texts, .crossAxisAlignment = CrossAxisAlignment::start})));
+  t.pumpWidget(semanticsLtr(Column({.children = texts, .crossAxisAlignment = CrossAxisAlignment::start})));
   std::vector<std::string> broken = wordsBrokenAcrossLines(t);
   for (const Case& c : cases) {
     bool named = std::any_of(broken.begin(), broken.end(),
@@ -433,7 +433,7 @@ TEST(ScreenChecks, TextsUnderAControlOutOfViewOrBrokenAreOffences) {
     return out;
   };
   // A text under the page's button; one beside it; one past the right edge; a word broken.
-  t.pumpWidget(ltr(Stack({.children = {
+  t.pumpWidget(semanticsLtr(Stack({.children = {
       Positioned({.left = 20, .top = 790, .child = Text("Under the button", {.style = TextStyle{.fontSize = 16}})}),
       Positioned({.left = 20, .top = 700, .child = Text("Above the button", {.style = TextStyle{.fontSize = 16}})}),
       Positioned({.left = 300, .top = 100, .child = Text("Far beyond the edge", {.style = TextStyle{.fontSize = 16}, .softWrap = false})}),
@@ -448,7 +448,7 @@ TEST(ScreenChecks, TextsUnderAControlOutOfViewOrBrokenAreOffences) {
   auto listUnderFooter = [&](double reserved) {
     WidgetList rows;
     for (int i = 0; i < 30; ++i) rows.push_back(SizedBox({.height = 40.0, .child = Text("Row " + std::to_string(i), {.style = TextStyle{.fontSize = 16}})}));
-    return ltr(Stack({.children = {
+    return semanticsLtr(Stack({.children = {
         Positioned({.left = 0, .top = 0, .right = 0, .bottom = 0,
                     .child = SingleChildScrollView({.padding = EdgeInsets::only(0, 0, 0, reserved),
                                                     .child = Column({.children = std::move(rows)})})}),
@@ -469,7 +469,7 @@ TEST(ScreenChecks, TextsUnderAControlOutOfViewOrBrokenAreOffences) {
   // clipping list out of its view is scrolled to.
   WidgetList chips;
   for (int i = 0; i < 12; ++i) chips.push_back(SizedBox({.width = 80.0, .child = Text("Chip " + std::to_string(i), {.style = TextStyle{.fontSize = 16}})}));
-  t.pumpWidget(ltr(Stack({.children = {
+  t.pumpWidget(semanticsLtr(Stack({.children = {
       Positioned({.left = 20, .top = 790, .child = Text("Under the sheet", {.style = TextStyle{.fontSize = 16}})}),
       Positioned({.left = 0, .top = 100, .right = 0, .height = 30,
                   .child = ListView({.scrollDirection = Axis::horizontal, .children = std::move(chips)})}),
@@ -511,7 +511,7 @@ TEST(ScreenChecks, ALabelAtItsOwnButtonsPlateEdgeCrowdsIt) {
     std::optional<BoxDecoration> plate;
     if (c.plate == bordered) plate = BoxDecoration{.color = Color(0xFF002449), .border = Border::all(Color(0xFFFF8F6E), 2)};
     if (c.plate == filled) plate = BoxDecoration{.color = Color(0xFFFF8F6E)};
-    t.pumpWidget(ltr(Center({.child = Semantics({.button = true, .onTap = [] {},
+    t.pumpWidget(semanticsLtr(Center({.child = Semantics({.button = true, .onTap = [] {},
                                                  .child = Container({.alignment = Alignment::center(),
                                                                      .padding = c.fitted ? std::optional<EdgeInsetsGeometry>(EdgeInsets::symmetric(12, 0)) : std::nullopt,
                                                                      .decoration = plate,
