@@ -133,7 +133,7 @@ bool wideBlur() {
 
 // A row's box pass, its windows `step` bytes apart.
 void boxRow(unsigned char* out, const unsigned char* in, size_t bytes, int step, int r, const MeanDivisor& m,
-            std::vector<unsigned char>& padded) {
+            [[maybe_unused]] std::vector<unsigned char>& padded) {
   const ptrdiff_t n = ptrdiff_t(bytes);
   ptrdiff_t b = 0;
 #if ZANDREL_WIDE_BLUR
