@@ -30,10 +30,9 @@ namespace tessarin {
 namespace {
 
 using PanelState = AutoPilotWidgetState;
-using Control = SettingsControl<PanelState>;
+using PilotControl = SettingsControl<PanelState>;
 using platform::Permission;
 using platform::PermissionStatus;
-constexpr ui::Color kWhite{0xFFFFFFFF};
 
 bool alwaysGranted(PermissionStatus s) { return s == PermissionStatus::granted; }
 
@@ -64,10 +63,10 @@ ui::WidgetPtr optionSwitch(bool value, bool locked, std::function<void(bool)> on
 ui::WidgetPtr settingOption(const std::string& title, const std::string& body, ui::WidgetPtr trailing, double opacity,
                             double minHeight = 0) {
   ui::WidgetPtr texts = ui::Column(
-      {.children = {ui::Text(title, {.style = ui::TextStyle{.color = kWhite, .fontSize = Dimensions::fontSize14(),
+      {.children = {ui::Text(title, {.style = ui::TextStyle{.color = ui::Colors::white, .fontSize = Dimensions::fontSize14(),
                                                             .fontWeight = ui::FontWeight::w500}}),
                     ui::SizedBox({.height = settingsSize(5)}),
-                    ui::Text(body, {.style = ui::TextStyle{.color = kWhite.withOpacity(0.36), .fontSize = Dimensions::fontSize12()}})},
+                    ui::Text(body, {.style = ui::TextStyle{.color = ui::Colors::white.withOpacity(0.36), .fontSize = Dimensions::fontSize12()}})},
        .mainAxisSize = ui::MainAxisSize::min,
        .crossAxisAlignment = ui::CrossAxisAlignment::start});
   ui::WidgetPtr row = ui::Row({.children = {ui::Expanded({.child = texts}), ui::SizedBox({.width = settingsSize(8)}), trailing},
@@ -80,7 +79,7 @@ ui::WidgetPtr settingOption(const std::string& title, const std::string& body, u
 
 ui::WidgetPtr divider() {
   return ui::Padding({.padding = ui::EdgeInsets::symmetric(0, settingsSize(6)),
-                      .child = ui::Container({.color = kWhite.withOpacity(0.15), .height = 0.5})});
+                      .child = ui::Container({.color = ui::Colors::white.withOpacity(0.15), .height = 0.5})});
 }
 
 // The always-location row: empty until the first read of the level, read again on each build.
@@ -122,12 +121,12 @@ class AlwaysLocationRowState : public ui::State<AlwaysLocationRow> {
 
 std::unique_ptr<ui::StateBase> AlwaysLocationRow::createState() const { return std::make_unique<AlwaysLocationRowState>(); }
 
-Control child(std::string id, SettingsSearchText::Getter title, SettingsSearchText::Getter body, Control::Builder builder) {
-  return Control{.id = std::move(id), .title = SettingsSearchText(title), .subtitle = SettingsSearchText(body),
+PilotControl child(std::string id, SettingsSearchText::Getter title, SettingsSearchText::Getter body, PilotControl::Builder builder) {
+  return PilotControl{.id = std::move(id), .title = SettingsSearchText(title), .subtitle = SettingsSearchText(body),
                  .builder = std::move(builder)};
 }
 
-ui::WidgetPtr buildPanel(ui::BuildContext& context, PanelState& state, const Control& control) {
+ui::WidgetPtr buildPanel(ui::BuildContext& context, PanelState& state, const PilotControl& control) {
   (void)ui::watch<PrayerTimeManager>(context);
   bool rtl = state.widget().isRightToLeft;
   (void)rtl;  // the directional padding mirrors by the ambient direction
@@ -136,7 +135,7 @@ ui::WidgetPtr buildPanel(ui::BuildContext& context, PanelState& state, const Con
   return ui::Column(
       {.children = {ui::Padding({.padding = ui::EdgeInsetsDirectional{settingsSize(4), settingsSize(6), 0, settingsSize(8)},
                                  .child = ui::Text(control.titleOf(context),
-                                                   {.style = ui::TextStyle{.color = kWhite, .fontSize = Dimensions::fontSize14(),
+                                                   {.style = ui::TextStyle{.color = ui::Colors::white, .fontSize = Dimensions::fontSize14(),
                                                                            .fontWeight = ui::FontWeight::w600}})}),
                     ui::GestureDetector(
                         {.onTap = [] {},  // taps on the panel's background are swallowed
@@ -160,9 +159,9 @@ runtime::Future<bool> alwaysLocationLevel() {
 
 SettingsControlCollection<PanelState> autoPilotSettingsControls() {
   using L = AppLocalizations;
-  std::vector<Control> children;
+  std::vector<PilotControl> children;
   children.push_back(child("autopilot", &L::settingsAutopilot, &L::settingsAutopilotBody,
-                           [](ui::BuildContext& c, PanelState& s, const Control& control) -> ui::WidgetPtr {
+                           [](ui::BuildContext& c, PanelState& s, const PilotControl& control) -> ui::WidgetPtr {
                              auto& m = ui::watch<PrayerTimeManager>(c);
                              auto* state = &s;
                              auto onChanged = [state](bool) { runtime::unawaited(state->onAutoPilotClicked(), "auto-pilot"); };
@@ -172,11 +171,11 @@ SettingsControlCollection<PanelState> autoPilotSettingsControls() {
                                                 .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
                            }));
   children.push_back(child("always-location", &L::settingsAlwaysLocationPermission, &L::settingsAlwaysLocationBody,
-                           [](ui::BuildContext& c, PanelState&, const Control& control) -> ui::WidgetPtr {
+                           [](ui::BuildContext& c, PanelState&, const PilotControl& control) -> ui::WidgetPtr {
                              return AlwaysLocationRow(control.titleOf(c), control.subtitleOf(c), "always_location_permission");
                            }));
   children.push_back(child("automatic-location", &L::settingsAutomaticLocationPermission, &L::settingsAutomaticLocationBody,
-                           [](ui::BuildContext& c, PanelState& s, const Control& control) -> ui::WidgetPtr {
+                           [](ui::BuildContext& c, PanelState& s, const PilotControl& control) -> ui::WidgetPtr {
                              auto& m = ui::watch<PrayerTimeManager>(c);
                              auto* state = &s;
                              return settingOption(control.titleOf(c), control.subtitleOf(c),
@@ -186,7 +185,7 @@ SettingsControlCollection<PanelState> autoPilotSettingsControls() {
                                                   m.autoPilot() ? 0.5 : 1.0);
                            }));
   children.push_back(child("auto-detect", &L::settingsAutoDetect, &L::settingsAutoDetectBody,
-                           [](ui::BuildContext& c, PanelState& s, const Control& control) -> ui::WidgetPtr {
+                           [](ui::BuildContext& c, PanelState& s, const PilotControl& control) -> ui::WidgetPtr {
                              auto& m = ui::watch<PrayerTimeManager>(c);
                              auto* state = &s;
                              return settingOption(control.titleOf(c), control.subtitleOf(c),
@@ -194,11 +193,11 @@ SettingsControlCollection<PanelState> autoPilotSettingsControls() {
                                                                [state](bool v) { state->setAutoDetect(v); }, "auto_detect_method"),
                                                   m.autoPilot() ? 0.5 : 1.0);
                            }));
-  children.push_back(Control{.id = "message", .builder = [](ui::BuildContext&, PanelState&, const Control&) -> ui::WidgetPtr {
+  children.push_back(PilotControl{.id = "message", .builder = [](ui::BuildContext&, PanelState&, const PilotControl&) -> ui::WidgetPtr {
                                return ui::Padding({.padding = ui::EdgeInsetsDirectional{0, settingsSize(8), settingsSize(16), 0},
                                                    .child = AutoDetectMessage()});
                              }});
-  return {{Control{.id = "autopilot-panel",
+  return {{PilotControl{.id = "autopilot-panel",
                    .title = SettingsSearchText(&L::settingsPrayerCalculationMethod),
                    .children = std::move(children),
                    .builder = buildPanel}}};
@@ -340,7 +339,7 @@ ui::WidgetPtr AutoPilotBottomSheetState::build(ui::BuildContext& context) {
   ui::WidgetPtr title = ui::Row(
       {.children = {ui::Expanded({.child = ui::Semantics({.header = true,
                                                           .child = ui::Text(l10n.settingsAutopilot(),
-                                                                            {.style = ui::TextStyle{.color = kWhite,
+                                                                            {.style = ui::TextStyle{.color = ui::Colors::white,
                                                                                                     .fontSize = Dimensions::fontSize20(),
                                                                                                     .fontWeight = ui::FontWeight::w600}})})}),
                     optionSwitch(m.autoPilot(), false,
@@ -350,7 +349,7 @@ ui::WidgetPtr AutoPilotBottomSheetState::build(ui::BuildContext& context) {
   ui::WidgetList inner{
       title,
       ui::SizedBox({.height = settingsSize(5)}),
-      ui::Text(l10n.settingsAutopilotBody(), {.style = ui::TextStyle{.color = kWhite.withOpacity(0.36), .fontSize = Dimensions::fontSize12()}}),
+      ui::Text(l10n.settingsAutopilotBody(), {.style = ui::TextStyle{.color = ui::Colors::white.withOpacity(0.36), .fontSize = Dimensions::fontSize12()}}),
       divider(),
       AlwaysLocationRow(l10n.settingsAlwaysLocationPermission(), l10n.settingsAlwaysLocationBody(), std::nullopt),
       settingOption(l10n.settingsAutomaticLocationPermission(), l10n.settingsAutomaticLocationBody(),

@@ -19,8 +19,8 @@ namespace tessarin {
 
 namespace {
 
-using State = CalculationMethodBottomSheetState;
-using Control = SettingsControl<State>;
+using MethodState = CalculationMethodBottomSheetState;
+using MethodControl = SettingsControl<MethodState>;
 using L = AppLocalizations;
 
 struct MethodRow {
@@ -59,8 +59,6 @@ const std::vector<MethodRow>& methodTable() {
   return rows;
 }
 
-constexpr ui::Color kWhite{0xFFFFFFFF};
-
 std::vector<OfficialTile> tilesOf(const PrayerTimeManager& manager) {
   return officialTiles(*manager.gate(), manager.chosenSource());
 }
@@ -75,7 +73,7 @@ std::optional<OfficialTile> tileOf(const std::vector<OfficialTile>& tiles, const
 
 ui::WidgetPtr officialNote(const std::string& text) {
   return ui::Padding({.padding = ui::EdgeInsetsDirectional{settingsSize(16), settingsSize(2), settingsSize(16), settingsSize(2)},
-                      .child = ui::Text(text, {.style = ui::TextStyle{.color = kWhite.withOpacity(0.6),
+                      .child = ui::Text(text, {.style = ui::TextStyle{.color = ui::Colors::white.withOpacity(0.6),
                                                                       .fontSize = settingsSize(11.5)}})});
 }
 
@@ -144,7 +142,7 @@ ui::WidgetList jakimDetails(ui::BuildContext& context, const PrayerTimeManager& 
   return out;
 }
 
-ui::WidgetPtr buildMethodOption(ui::BuildContext& context, State& state, const Control& control,
+ui::WidgetPtr buildMethodOption(ui::BuildContext& context, MethodState& state, const MethodControl& control,
                                 const CalculationMethodChoice& choice) {
   const auto& l10n = *AppLocalizations::of(context);
   std::string language = languageCodeOf(context);
@@ -204,17 +202,17 @@ ui::WidgetPtr buildMethodOption(ui::BuildContext& context, State& state, const C
   return ui::Column({.children = std::move(column), .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
 }
 
-Control methodControl(const CalculationMethodChoice& choice, std::optional<SettingsSearchText> title,
+MethodControl methodControl(const CalculationMethodChoice& choice, std::optional<SettingsSearchText> title,
                       std::optional<SettingsSearchText> subtitle) {
-  return Control{.id = settingsId(choice),
+  return MethodControl{.id = settingsId(choice),
                  .title = std::move(title),
                  .subtitle = std::move(subtitle),
-                 .builder = [choice](ui::BuildContext& c, State& s, const Control& control) {
+                 .builder = [choice](ui::BuildContext& c, MethodState& s, const MethodControl& control) {
                    return buildMethodOption(c, s, control, choice);
                  }};
 }
 
-Control officialMethodControl(const OfficialMethod& method) {
+MethodControl officialMethodControl(const OfficialMethod& method) {
   if (method.authority.isBundled()) {
     return methodControl(method, SettingsSearchText(&L::malaysiaOfficialMethodName),
                          SettingsSearchText(&L::malaysiaOfficialMethodDescription));
@@ -229,7 +227,7 @@ Control officialMethodControl(const OfficialMethod& method) {
                        std::nullopt);
 }
 
-ui::WidgetPtr buildSheet(ui::BuildContext& context, State& state, const Control& control) {
+ui::WidgetPtr buildMethodSheet(ui::BuildContext& context, MethodState& state, const MethodControl& control) {
   auto& manager = ui::watch<PrayerTimeManager>(context);
   auto* m = &manager;
   ui::BuildContext* c = &context;
@@ -259,9 +257,9 @@ const std::vector<int64_t>& calculationMethodOrder() {
   return order;
 }
 
-SettingsControlCollection<State> calculationMethodSettingsControls(bool listsOmanMethod,
+SettingsControlCollection<MethodState> calculationMethodSettingsControls(bool listsOmanMethod,
                                                                    const std::vector<OfficialMethod>& officialMethods) {
-  std::vector<Control> children;
+  std::vector<MethodControl> children;
   for (const auto& row : methodTable()) {
     if (row.paramInt == mirvex::method_number::oman && !listsOmanMethod) continue;
     children.push_back(methodControl(CalculatedMethod{row.paramInt}, SettingsSearchText(row.title), SettingsSearchText(row.description)));
@@ -269,13 +267,13 @@ SettingsControlCollection<State> calculationMethodSettingsControls(bool listsOma
       if (official.authority.methodParamInt() == row.paramInt) children.push_back(officialMethodControl(official));
     }
   }
-  return {{Control{.id = "calculation-method",
+  return {{MethodControl{.id = "calculation-method",
                    .title = SettingsSearchText(&L::calculationMethod),
                    .subtitle = SettingsSearchText(&L::calculationMethodPanelDescription),
                    .extraText = SettingsSearchText(&L::autoDetect),
                    .extraSearchTexts = {SettingsSearchText(&L::pRAYERTIMES)},
                    .children = std::move(children),
-                   .builder = buildSheet}}};
+                   .builder = buildMethodSheet}}};
 }
 
 void CalculationMethodBottomSheetState::didChangeDependencies() {

@@ -16,8 +16,8 @@ namespace tessarin {
 
 namespace {
 
-using State = CustomAdjustmentsBottomSheetState;
-using Control = SettingsControl<State>;
+using AdjustmentsState = CustomAdjustmentsBottomSheetState;
+using AdjustmentsControl = SettingsControl<AdjustmentsState>;
 using Pick = PrayerTimeManager::AdjustmentSelector;
 
 // The first change under AUTO SET stores the six preset values before the changed one.
@@ -48,11 +48,11 @@ void showPicker(ui::BuildContext& context, std::weak_ptr<void> sheet, PrayerTime
                      "adjustment picker");
 }
 
-Control adjustment(std::string id, SettingsSearchText::Getter title, Pick pick) {
-  return Control{
+AdjustmentsControl adjustment(std::string id, SettingsSearchText::Getter title, Pick pick) {
+  return AdjustmentsControl{
       .id = std::move(id),
       .title = SettingsSearchText(title),
-      .builder = [pick](ui::BuildContext& c, State& state, const Control& control) -> ui::WidgetPtr {
+      .builder = [pick](ui::BuildContext& c, AdjustmentsState& state, const AdjustmentsControl& control) -> ui::WidgetPtr {
         auto& manager = ui::watch<PrayerTimeManager>(c);
         const auto& l10n = *AppLocalizations::of(c);
         int64_t value = manager.shownAdjustment(pick);
@@ -79,7 +79,7 @@ Control adjustment(std::string id, SettingsSearchText::Getter title, Pick pick) 
       }};
 }
 
-ui::WidgetPtr buildSheet(ui::BuildContext& context, State& state, const Control& control) {
+ui::WidgetPtr buildAdjustmentsSheet(ui::BuildContext& context, AdjustmentsState& state, const AdjustmentsControl& control) {
   auto& manager = ui::watch<PrayerTimeManager>(context);
   auto* m = &manager;
   auto onAutoSet = [m](bool v) {
@@ -102,10 +102,10 @@ PrayerTimeManager::Range sheetAdjustmentRange(const PrayerTimeManager& manager, 
   return {std::max<int64_t>(-60, -60 - base), std::min<int64_t>(60, 60 - base)};
 }
 
-SettingsControlCollection<State> customAdjustmentsSettingsControls() {
+SettingsControlCollection<AdjustmentsState> customAdjustmentsSettingsControls() {
   using T = SettingsSearchText;
   using A = mirvex::PrayerAdjustments;
-  return {{Control{.id = "custom-adjustments",
+  return {{AdjustmentsControl{.id = "custom-adjustments",
                    .title = T(&AppLocalizations::customAdjustments),
                    .subtitle = T(&AppLocalizations::customAdjustmentsPanelDescription),
                    .extraText = T(&AppLocalizations::autoSet),
@@ -116,7 +116,7 @@ SettingsControlCollection<State> customAdjustmentsSettingsControls() {
                                 adjustment("asr", &AppLocalizations::asrAdjustment, &A::asr),
                                 adjustment("maghrib", &AppLocalizations::maghribAdjustment, &A::maghrib),
                                 adjustment("isha", &AppLocalizations::ishaAdjustment, &A::isha)},
-                   .builder = buildSheet}}};
+                   .builder = buildAdjustmentsSheet}}};
 }
 
 ui::WidgetPtr CustomAdjustmentsBottomSheetState::build(ui::BuildContext& context) {

@@ -14,8 +14,8 @@ namespace tessarin {
 
 namespace {
 
-using State = CustomAngleBottomSheetState;
-using Control = SettingsControl<State>;
+using AngleState = CustomAngleBottomSheetState;
+using AngleControl = SettingsControl<AngleState>;
 
 void applyAngle(PrayerTimeManager& manager, bool isFajr, double angle) {
   if (manager.autoAngleSet()) manager.setAutoAngleSet(false);
@@ -26,7 +26,7 @@ void applyAngle(PrayerTimeManager& manager, bool isFajr, double angle) {
   }
 }
 
-ui::WidgetPtr angleRow(ui::BuildContext& context, const Control& control, bool isFajr) {
+ui::WidgetPtr angleRow(ui::BuildContext& context, const AngleControl& control, bool isFajr) {
   auto& manager = ui::watch<PrayerTimeManager>(context);
   std::optional<double> angle = isFajr ? std::optional<double>(manager.fajrAngle()) : manager.ishaAngle();
   ui::WidgetPtr gap = ui::SizedBox({.height = isFajr ? 0.0 : settingsSize(17)});
@@ -53,7 +53,7 @@ ui::WidgetPtr angleRow(ui::BuildContext& context, const Control& control, bool i
   return ui::Column({.children = {gap, row}, .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
 }
 
-ui::WidgetPtr buildSheet(ui::BuildContext& context, State& state, const Control& control) {
+ui::WidgetPtr buildAngleSheet(ui::BuildContext& context, AngleState& state, const AngleControl& control) {
   auto& manager = ui::watch<PrayerTimeManager>(context);
   auto* m = &manager;
   auto onAutoSet = [m](bool v) {
@@ -87,24 +87,24 @@ std::vector<double> wheelAngles(double current) {
   return v;
 }
 
-SettingsControlCollection<State> customAngleSettingsControls() {
+SettingsControlCollection<AngleState> customAngleSettingsControls() {
   using T = SettingsSearchText;
-  return {{Control{.id = "custom-angles",
+  return {{AngleControl{.id = "custom-angles",
                    .title = T(&AppLocalizations::customAngles),
                    .subtitle = T(&AppLocalizations::customAnglesPanelDescription),
                    .extraText = T(&AppLocalizations::autoSet),
                    .extraSearchTexts = {T(&AppLocalizations::aDVANCED)},
-                   .children = {Control{.id = "fajr-angle",
+                   .children = {AngleControl{.id = "fajr-angle",
                                         .title = T(&AppLocalizations::fajrAngle),
-                                        .builder = [](ui::BuildContext& c, State&, const Control& control) {
+                                        .builder = [](ui::BuildContext& c, AngleState&, const AngleControl& control) {
                                           return angleRow(c, control, true);
                                         }},
-                                Control{.id = "isha-angle",
+                                AngleControl{.id = "isha-angle",
                                         .title = T(&AppLocalizations::ishaAngle),
-                                        .builder = [](ui::BuildContext& c, State&, const Control& control) {
+                                        .builder = [](ui::BuildContext& c, AngleState&, const AngleControl& control) {
                                           return angleRow(c, control, false);
                                         }}},
-                   .builder = buildSheet}}};
+                   .builder = buildAngleSheet}}};
 }
 
 ui::WidgetPtr CustomAngleBottomSheetState::build(ui::BuildContext& context) {

@@ -13,28 +13,28 @@ namespace tessarin {
 
 namespace {
 
-using State = HighLatRuleBottomSheetState;
-using Control = SettingsControl<State>;
+using HighLatState = HighLatRuleBottomSheetState;
+using HighLatControl = SettingsControl<HighLatState>;
 
-Control rule(std::string id, SettingsSearchText::Getter title, SettingsSearchText::Getter subtitle, int index) {
-  return Control{.id = std::move(id),
+HighLatControl rule(std::string id, SettingsSearchText::Getter title, SettingsSearchText::Getter subtitle, int index) {
+  return HighLatControl{.id = std::move(id),
                  .title = SettingsSearchText(title),
                  .subtitle = SettingsSearchText(subtitle),
-                 .builder = [index](ui::BuildContext& c, State&, const Control& control) {
+                 .builder = [index](ui::BuildContext& c, HighLatState&, const HighLatControl& control) {
                    auto& manager = ui::watch<PrayerTimeManager>(c);
-                   bool enabled = State::isRuleEnabled(manager, index);
+                   bool enabled = HighLatState::isRuleEnabled(manager, index);
                    auto* m = &manager;
                    return settingsOptionCard({.identity = "high-latitude-" + control.id,
                                               .title = control.titleOf(c),
                                               .subtitle = control.subtitleOf(c),
-                                              .selected = State::isRuleSelected(manager, index),
+                                              .selected = HighLatState::isRuleSelected(manager, index),
                                               .dimmed = !enabled,
-                                              .onTap = enabled ? std::function<void()>([m, index] { State::selectRule(*m, index); })
+                                              .onTap = enabled ? std::function<void()>([m, index] { HighLatState::selectRule(*m, index); })
                                                                : nullptr});
                  }};
 }
 
-ui::WidgetPtr buildSheet(ui::BuildContext& context, State& state, const Control& control) {
+ui::WidgetPtr buildHighLatSheet(ui::BuildContext& context, HighLatState& state, const HighLatControl& control) {
   auto& manager = ui::watch<PrayerTimeManager>(context);
   auto* m = &manager;
   bool owned = manager.methodOwnsHighLatitudeRule();
@@ -73,10 +73,10 @@ void HighLatRuleBottomSheetState::selectRule(PrayerTimeManager& manager, int ind
   manager.setAutoLatitudeSet(false);
 }
 
-SettingsControlCollection<State> highLatitudeSettingsControls() {
+SettingsControlCollection<HighLatState> highLatitudeSettingsControls() {
   using T = SettingsSearchText;
   using L = AppLocalizations;
-  return {{Control{.id = "high-latitude",
+  return {{HighLatControl{.id = "high-latitude",
                    .title = T(&L::highLatitudeRule),
                    .subtitle = T(&L::highLatitudePanelDescription),
                    .extraText = T(&L::autoSet),
@@ -84,7 +84,7 @@ SettingsControlCollection<State> highLatitudeSettingsControls() {
                    .children = {rule("twilight", &L::twilightAngle, &L::twilightAngleDescription, 2),
                                 rule("middle", &L::middleOfTheNight, &L::middleOfTheNightDescription, 0),
                                 rule("seventh", &L::seventhOfTheNight, &L::seventhOfTheNightDescription, 1)},
-                   .builder = buildSheet}}};
+                   .builder = buildHighLatSheet}}};
 }
 
 ui::WidgetPtr HighLatRuleBottomSheetState::build(ui::BuildContext& context) {

@@ -20,12 +20,10 @@ namespace tessarin {
 
 namespace {
 
-constexpr ui::Color kWhite{0xFFFFFFFF};
-
 ui::WidgetPtr heading(const std::string& text) {
   return ui::Padding({.padding = ui::EdgeInsetsDirectional{settingsSize(4), settingsSize(10), 0, 0},
                       .child = ui::Semantics({.header = true,
-                                              .child = ui::Text(text, {.style = ui::TextStyle{.color = kWhite.withOpacity(0.6),
+                                              .child = ui::Text(text, {.style = ui::TextStyle{.color = ui::Colors::white.withOpacity(0.6),
                                                                                               .fontSize = Dimensions::fontSize12(),
                                                                                               .fontWeight = ui::FontWeight::w600}})})});
 }
@@ -105,10 +103,10 @@ ui::WidgetPtr MalaysiaZoneSuccessorDialog::build(ui::BuildContext& context) cons
   };
   return ui::AlertDialog(
       {.title = ui::Text(l10n.malaysiaZoneRetiresTitle(first),
-                         {.style = ui::TextStyle{.color = kWhite, .fontSize = Dimensions::fontSize17(), .fontWeight = ui::FontWeight::w600}}),
+                         {.style = ui::TextStyle{.color = ui::Colors::white, .fontSize = Dimensions::fontSize17(), .fontWeight = ui::FontWeight::w600}}),
        .content = ui::Text(l10n.malaysiaZoneRetiresBody(malaysiaZoneText(l10n, prompt.zone), last, first),
-                           {.style = ui::TextStyle{.color = kWhite.withOpacity(0.8), .fontSize = Dimensions::fontSize14()}}),
-       .actions = {button(l10n.malaysiaZoneRetiresLater(), false, kWhite.withOpacity(0.7)),
+                           {.style = ui::TextStyle{.color = ui::Colors::white.withOpacity(0.8), .fontSize = Dimensions::fontSize14()}}),
+       .actions = {button(l10n.malaysiaZoneRetiresLater(), false, ui::Colors::white.withOpacity(0.7)),
                    button(l10n.malaysiaZoneRetiresAction(), true, ZandrelColor::coral)},
        .backgroundColor = ZandrelColor::sheetNavy});
 }

@@ -25,21 +25,19 @@
 
 namespace tessarin {
 
-using State = PrayerTimesBottomSheetState;
-using Control = SettingsControl<State>;
+using TimesState = PrayerTimesBottomSheetState;
+using TimesControl = SettingsControl<TimesState>;
 
 namespace {
 
-constexpr ui::Color kWhite{0xFFFFFFFF};
-
-ui::TextStyle titleStyle() { return ui::TextStyle{.color = kWhite, .fontSize = Dimensions::fontSize14()}; }
-ui::TextStyle valueStyle() { return ui::TextStyle{.color = kWhite.withOpacity(0.5), .fontSize = Dimensions::fontSize12()}; }
+ui::TextStyle titleStyle() { return ui::TextStyle{.color = ui::Colors::white, .fontSize = Dimensions::fontSize14()}; }
+ui::TextStyle valueStyle() { return ui::TextStyle{.color = ui::Colors::white.withOpacity(0.5), .fontSize = Dimensions::fontSize12()}; }
 
 // Opens a summary row's sheet; when it closes while the hub is still shown, notifications and
 // app-blocking windows follow the new times.
-void openRowSheet(ui::BuildContext& context, State& state, std::function<ui::WidgetPtr()> sheet, std::string name) {
+void openRowSheet(ui::BuildContext& context, TimesState& state, std::function<ui::WidgetPtr()> sheet, std::string name) {
   auto followUp = TimesChangeFollowUp::of(context);
-  auto run = [](ui::BuildContext& c, State* s, std::weak_ptr<void> hub, std::function<ui::WidgetPtr()> sheet,
+  auto run = [](ui::BuildContext& c, TimesState* s, std::weak_ptr<void> hub, std::function<ui::WidgetPtr()> sheet,
                 std::string name, TimesChangeFollowUp followUp) -> runtime::Future<void> {
     auto opening = openSettingsSheet(c, [sheet](ui::BuildContext&) { return sheet(); }, std::move(name));
     co_await opening;
@@ -50,7 +48,7 @@ void openRowSheet(ui::BuildContext& context, State& state, std::function<ui::Wid
 }
 
 // A locked row: dimmed and inert while the method is detected automatically.
-ui::WidgetPtr summaryRow(ui::BuildContext& context, State& state, const Control& control, std::string value,
+ui::WidgetPtr summaryRow(ui::BuildContext& context, TimesState& state, const TimesControl& control, std::string value,
                          std::function<ui::WidgetPtr()> sheet, std::string name, int valueMaxLines = 1) {
   auto& manager = ui::watch<PrayerTimeManager>(context);
   bool locked = manager.autoMethodChange();
@@ -63,14 +61,14 @@ ui::WidgetPtr summaryRow(ui::BuildContext& context, State& state, const Control&
   return settingsValueRow(context, {.title = control.titleOf(context),
                                     .value = std::move(value),
                                     .onTap = std::move(onTap),
-                                    .opacity = State::opacityFor(manager),
+                                    .opacity = TimesState::opacityFor(manager),
                                     .valueMaxLines = valueMaxLines,
                                     .key = ui::Key("row:" + control.id)});
 }
 
 // The method row: the title gives way to a long method name down to 12/14 of its size, past
 // which the name wraps to two lines.
-ui::WidgetPtr methodRow(ui::BuildContext& context, State& state, const Control& control) {
+ui::WidgetPtr methodRow(ui::BuildContext& context, TimesState& state, const TimesControl& control) {
   auto& manager = ui::watch<PrayerTimeManager>(context);
   bool locked = manager.autoMethodChange();
   std::string title = control.titleOf(context);
@@ -114,11 +112,11 @@ ui::WidgetPtr methodRow(ui::BuildContext& context, State& state, const Control& 
                         .excludeSemantics = true,
                         .child = ui::GestureDetector({.onTap = onTap,
                                                       .behavior = ui::HitTestBehavior::opaque,
-                                                      .child = ui::Opacity({.opacity = State::opacityFor(manager), .child = box})}),
+                                                      .child = ui::Opacity({.opacity = TimesState::opacityFor(manager), .child = box})}),
                         .key = ui::Key("row:" + control.id)});
 }
 
-ui::WidgetPtr asrMithlToggle(ui::BuildContext& context, State&, const Control& control) {
+ui::WidgetPtr asrMithlToggle(ui::BuildContext& context, TimesState&, const TimesControl& control) {
   auto& manager = ui::watch<PrayerTimeManager>(context);
   auto* m = &manager;
   ui::WidgetPtr row = ui::Container(
@@ -133,7 +131,7 @@ ui::WidgetPtr asrMithlToggle(ui::BuildContext& context, State&, const Control& c
   return ui::MergeSemantics(row, ui::Key("row:" + control.id));
 }
 
-ui::WidgetPtr buildSheet(ui::BuildContext& context, State& state, const Control& control) {
+ui::WidgetPtr buildTimesSheet(ui::BuildContext& context, TimesState& state, const TimesControl& control) {
   ui::WidgetList rows;
   for (auto& child : control.renderChildren(context, state)) {
     rows.push_back(child);
@@ -174,49 +172,49 @@ std::string adjustmentsValueText(const PrayerTimeManager& m) {
                          m.maghribAdjustment(), m.ishaAdjustment());
 }
 
-SettingsControlCollection<State> prayerTimesSettingsControls() {
+SettingsControlCollection<TimesState> prayerTimesSettingsControls() {
   using T = SettingsSearchText;
   auto plain = [](std::string id, ui::WidgetPtr (*make)()) {
-    return Control{.id = std::move(id), .builder = [make](ui::BuildContext&, State&, const Control&) { return make(); }};
+    return TimesControl{.id = std::move(id), .builder = [make](ui::BuildContext&, TimesState&, const TimesControl&) { return make(); }};
   };
-  std::vector<Control> rows;
+  std::vector<TimesControl> rows;
   rows.push_back(plain("madhab", [] { return ui::WidgetPtr(MadhabSettings()); }));
-  rows.push_back(Control{.id = "asr-mithl", .title = T(&AppLocalizations::settingsShowBothAsrMithl), .builder = asrMithlToggle});
+  rows.push_back(TimesControl{.id = "asr-mithl", .title = T(&AppLocalizations::settingsShowBothAsrMithl), .builder = asrMithlToggle});
   rows.push_back(plain("autopilot", [] { return ui::WidgetPtr(AutoPilotWidget()); }));
-  rows.push_back(Control{.id = "calculation-method", .title = T(&AppLocalizations::calculationMethod), .builder = methodRow});
-  rows.push_back(Control{
+  rows.push_back(TimesControl{.id = "calculation-method", .title = T(&AppLocalizations::calculationMethod), .builder = methodRow});
+  rows.push_back(TimesControl{
       .id = "high-latitude",
       .title = T(&AppLocalizations::highLatitudeRule),
       .extraSearchTexts = {T(&AppLocalizations::middleOfNTheNight), T(&AppLocalizations::seventhOfNTheNight),
                            T(&AppLocalizations::twilightAngle), T(&AppLocalizations::highLatitudeSetByDiyanet)},
-      .builder = [](ui::BuildContext& c, State& s, const Control& control) {
+      .builder = [](ui::BuildContext& c, TimesState& s, const TimesControl& control) {
         auto& m = ui::watch<PrayerTimeManager>(c);
         // Two of the rules' names are written over two lines; beside a long title (Dutch) the
         // method's own rule needs a third.
         return summaryRow(c, s, control, control.extraSearchTextOf(c, size_t(highLatitudeValueIndex(m))),
                           [] { return ui::WidgetPtr(HighLatRuleBottomSheet()); }, "high_lat_rule", 3);
       }});
-  rows.push_back(Control{.id = "custom-angles",
+  rows.push_back(TimesControl{.id = "custom-angles",
                          .title = T(&AppLocalizations::customAngles),
-                         .builder = [](ui::BuildContext& c, State& s, const Control& control) {
+                         .builder = [](ui::BuildContext& c, TimesState& s, const TimesControl& control) {
                            auto& m = ui::watch<PrayerTimeManager>(c);
                            return summaryRow(c, s, control, anglesValueText(m),
                                              [] { return ui::WidgetPtr(CustomAngleBottomSheet()); }, "custom_angle");
                          }});
-  rows.push_back(Control{.id = "custom-adjustments",
+  rows.push_back(TimesControl{.id = "custom-adjustments",
                          .title = T(&AppLocalizations::customAdjustments),
-                         .builder = [](ui::BuildContext& c, State& s, const Control& control) {
+                         .builder = [](ui::BuildContext& c, TimesState& s, const TimesControl& control) {
                            auto& m = ui::watch<PrayerTimeManager>(c);
                            return summaryRow(c, s, control, adjustmentsValueText(m),
                                              [] { return ui::WidgetPtr(CustomAdjustmentsBottomSheet()); },
                                              "custom_adjustments", 2);
                          }});
-  return {{Control{.id = "prayer-times",
+  return {{TimesControl{.id = "prayer-times",
                    .title = T(&AppLocalizations::prayerTimes),
                    .subtitle = T(&AppLocalizations::prayerPanelDescription),
                    .extraText = T(&AppLocalizations::sETTINGS),
                    .children = std::move(rows),
-                   .builder = buildSheet}}};
+                   .builder = buildTimesSheet}}};
 }
 
 ui::WidgetPtr PrayerTimesBottomSheetState::build(ui::BuildContext& context) {

@@ -32,17 +32,16 @@ using namespace feature_sheet;
 
 namespace {
 
-using State = LabsBottomSheetState;
-using Control = SettingsControl<State>;
+using LabsState = LabsBottomSheetState;
+using LabsControl = SettingsControl<LabsState>;
 using L = AppLocalizations;
-constexpr ui::Color kWhite{0xFFFFFFFF};
 constexpr ui::Color kTile = ZandrelColor::navy;
 constexpr ui::Color kChevron = ZandrelColor::peach;
 
-void spawn(runtime::Future<void> f, const char* what) { runtime::unawaited(std::move(f), what); }
+void spawnLabs(runtime::Future<void> f, const char* what) { runtime::unawaited(std::move(f), what); }
 
 ui::TextStyle tileDescriptionStyle() {
-  return ui::TextStyle{.color = kWhite.withOpacity(0.7),
+  return ui::TextStyle{.color = ui::Colors::white.withOpacity(0.7),
                        .fontSize = s(11.5),
                        .fontWeight = ui::FontWeight::w500,
                        .height = 1.3};
@@ -55,7 +54,7 @@ ui::WidgetPtr tileCard(ui::WidgetPtr child) {
        .child = std::move(child)});
 }
 
-ui::WidgetPtr switchTile(ui::BuildContext& c, const Control& self, bool value,
+ui::WidgetPtr switchTile(ui::BuildContext& c, const LabsControl& self, bool value,
                          std::function<void(bool)> onChanged, std::string setting) {
   return ui::MergeSemantics(tileCard(ui::Column(
       {.children =
@@ -65,7 +64,7 @@ ui::WidgetPtr switchTile(ui::BuildContext& c, const Control& self, bool value,
                           {.child = ui::Text(
                                self.titleOf(c),
                                {.style = ui::
-                                    TextStyle{.color = kWhite, .fontSize = s(14), .fontWeight = ui::FontWeight::w500}})}),
+                                    TextStyle{.color = ui::Colors::white, .fontSize = s(14), .fontWeight = ui::FontWeight::w500}})}),
                       hgap(8),
                       ui::SizedBox({.height = 20,
                                     .child =
@@ -80,7 +79,7 @@ ui::WidgetPtr switchTile(ui::BuildContext& c, const Control& self, bool value,
        .crossAxisAlignment = ui::CrossAxisAlignment::stretch})));
 }
 
-ui::WidgetPtr linkTile(ui::BuildContext& c, const Control& self, std::function<void()> onTap) {
+ui::WidgetPtr linkTile(ui::BuildContext& c, const LabsControl& self, std::function<void()> onTap) {
   return tappable(
       self.titleOf(c), std::move(onTap),
       tileCard(ui::Row(
@@ -91,7 +90,7 @@ ui::WidgetPtr linkTile(ui::BuildContext& c, const Control& self, std::function<v
                               {ui::Text(
                                    self.titleOf(c),
                                    {.style = ui::
-                                        TextStyle{.color = kWhite, .fontSize = s(14), .fontWeight = ui::FontWeight::w500}}),
+                                        TextStyle{.color = ui::Colors::white, .fontSize = s(14), .fontWeight = ui::FontWeight::w500}}),
                                gap(8), ui::Text(self.subtitleOf(c), {.style = tileDescriptionStyle()})},
                           .mainAxisSize =
                               ui::MainAxisSize::min,
@@ -100,9 +99,9 @@ ui::WidgetPtr linkTile(ui::BuildContext& c, const Control& self, std::function<v
            .crossAxisAlignment = ui::CrossAxisAlignment::center})));
 }
 
-Control tile(std::string id, SettingsSearchText::Getter title, SettingsSearchText::Getter body,
-             Control::Builder builder) {
-  return Control{.id = std::move(id),
+LabsControl tile(std::string id, SettingsSearchText::Getter title, SettingsSearchText::Getter body,
+             LabsControl::Builder builder) {
+  return LabsControl{.id = std::move(id),
                  .title = SettingsSearchText(title),
                  .subtitle = SettingsSearchText(body),
                  .builder = std::move(builder)};
@@ -110,105 +109,105 @@ Control tile(std::string id, SettingsSearchText::Getter title, SettingsSearchTex
 
 }  // namespace
 
-SettingsControlCollection<State> labsSettingsControls(const LabsConditions& on) {
-  SettingsControlCollection<State> out;
+SettingsControlCollection<LabsState> labsSettingsControls(const LabsConditions& on) {
+  SettingsControlCollection<LabsState> out;
   out.controls.push_back(tile(
       "header", &L::labsTitle, &L::labsDescription,
-      [](ui::BuildContext& c, State&, const Control& self) -> ui::WidgetPtr {
+      [](ui::BuildContext& c, LabsState&, const LabsControl& self) -> ui::WidgetPtr {
         return ui::Column(
             {.children = {ui::Semantics({.header = true,
                                          .child = ui::Text(
                                              self.titleOf(c),
-                                             {.style = ui::TextStyle{.color = kWhite,
+                                             {.style = ui::TextStyle{.color = ui::Colors::white,
                                                                      .fontSize = s(24),
                                                                      .fontWeight = ui::FontWeight::w500}})}),
                           gap(8),
                           ui::Text(self.subtitleOf(c),
-                                   {.style = ui::TextStyle{.color = kWhite.withOpacity(0.36),
+                                   {.style = ui::TextStyle{.color = ui::Colors::white.withOpacity(0.36),
                                                            .fontSize = s(14)}})},
              .mainAxisSize = ui::MainAxisSize::min,
              .crossAxisAlignment = ui::CrossAxisAlignment::start});
       }));
   if (on.weather)
     out.controls.push_back(tile("weather", &L::settingsWeatherThemes, &L::labsWeatherBody,
-                                [](ui::BuildContext& c, State& st, const Control& self) {
-                                  State* state = &st;
+                                [](ui::BuildContext& c, LabsState& st, const LabsControl& self) {
+                                  LabsState* state = &st;
                                   return switchTile(
                                       c, self, WeatherService::instance().weatherServiceEnabled(),
                                       [state](bool v) {
                                         WeatherService::instance().setWeatherServiceEnabled(v);
                                         state->rebuild();
                                         if (state->prayers())
-                                          spawn(state->prayers()->refreshWidget(), "widget refresh");
+                                          spawnLabs(state->prayers()->refreshWidget(), "widget refresh");
                                       },
                                       "weather_themes");
                                 }));
   if (on.masjid)
     out.controls.push_back(tile(
         "masjid", &L::masjidLabsTileTitle, &L::masjidLabsTileDescription,
-        [](ui::BuildContext& c, State& st, const Control& self) {
+        [](ui::BuildContext& c, LabsState& st, const LabsControl& self) {
           auto* service = ui::maybeRead<MasjidTimetablesService>(c);
-          State* state = &st;
+          LabsState* state = &st;
           return switchTile(
               c, self, service && service->isEnabledByUser(),
-              [state](bool v) { spawn(state->setMasjidTimetablesEnabled(v), "mosque timetables switch"); },
+              [state](bool v) { spawnLabs(state->setMasjidTimetablesEnabled(v), "mosque timetables switch"); },
               "masjid_timetables");
         }));
   if (on.orvessa)
     out.controls.push_back(
         tile("orvessa", &L::orvessaName, &L::labsOrvessaBody,
-             [](ui::BuildContext& c, State&, const Control& self) {
+             [](ui::BuildContext& c, LabsState&, const LabsControl& self) {
                ui::BuildContext* ctx = &c;
-               return linkTile(c, self, [ctx] { spawn(showOrvessaBottomSheet(*ctx), "orvessa sheet"); });
+               return linkTile(c, self, [ctx] { spawnLabs(showOrvessaBottomSheet(*ctx), "orvessa sheet"); });
              }));
   if (on.fajr)
     out.controls.push_back(tile("fajr", &L::labsSmartAlarmTitle, &L::labsSmartAlarmBody,
-                                [](ui::BuildContext& c, State&, const Control& self) {
+                                [](ui::BuildContext& c, LabsState&, const LabsControl& self) {
                                   ui::BuildContext* ctx = &c;
                                   return linkTile(c, self, [ctx] {
-                                    spawn(showFajrSmartAlarmBottomSheet(*ctx), "fajr smart alarm sheet");
+                                    spawnLabs(showFajrSmartAlarmBottomSheet(*ctx), "fajr smart alarm sheet");
                                   });
                                 }));
   if (on.fasting)
     out.controls.push_back(
         tile("fasting", &L::settingsFastingLiveActivity, &L::labsFastingActivityBody,
-             [](ui::BuildContext& c, State& st, const Control& self) {
-               State* state = &st;
+             [](ui::BuildContext& c, LabsState& st, const LabsControl& self) {
+               LabsState* state = &st;
                return switchTile(
                    c, self, RamadanLiveActivityService::instance().isActive(),
-                   [state](bool) { spawn(state->toggleFastingLiveActivity(), "fasting live activity"); },
+                   [state](bool) { spawnLabs(state->toggleFastingLiveActivity(), "fasting live activity"); },
                    "fasting_live_activity");
              }));
   if (on.transitions)
     out.controls.push_back(tile("transitions", &L::settingsThemeTransitions, &L::labsThemeTransitionsBody,
-                                [](ui::BuildContext& c, State& st, const Control& self) {
-                                  State* state = &st;
+                                [](ui::BuildContext& c, LabsState& st, const LabsControl& self) {
+                                  LabsState* state = &st;
                                   return switchTile(
                                       c, self, ThemeTransitionService::themeTransitionsEnabled(),
                                       [state](bool v) {
                                         ThemeTransitionService::setThemeTransitionsEnabled(v);
                                         state->rebuild();
                                         if (state->prayers())
-                                          spawn(state->prayers()->refreshWidget(), "widget refresh");
+                                          spawnLabs(state->prayers()->refreshWidget(), "widget refresh");
                                       },
                                       "theme_transitions");
                                 }));
   if (on.tracker)
     out.controls.push_back(tile(
         "tracker", &L::settingsTrackerLiveActivity, &L::labsTrackerActivityBody,
-        [](ui::BuildContext& c, State& st, const Control& self) {
-          State* state = &st;
+        [](ui::BuildContext& c, LabsState& st, const LabsControl& self) {
+          LabsState* state = &st;
           bool value = st.trackerChange().value_or(FeatureFlagManager::isEnabled(FeatureFlag::prayerLaNudge));
           std::function<void(bool)> onChanged = [state](bool v) {
-            spawn(state->setTrackerOptIn(v), "tracker live activity");
+            spawnLabs(state->setTrackerOptIn(v), "tracker live activity");
           };
           return ui::IgnorePointer({.ignoring = st.trackerChange().has_value(),
                                     .child = switchTile(c, self, value, onChanged, "tracker_live_activity")});
         }));
-  out.controls.push_back(Control{
+  out.controls.push_back(LabsControl{
       .id = "report-issue",
       .title = SettingsSearchText(&L::reportAnIssue),
-      .builder = [](ui::BuildContext& c, State& st, const Control& self) -> ui::WidgetPtr {
+      .builder = [](ui::BuildContext& c, LabsState& st, const LabsControl& self) -> ui::WidgetPtr {
         ui::BuildContext* ctx = &c;
         PrayerTimeManager* prayers = st.prayers();
         return SupportDiagnosticsAction(
@@ -220,7 +219,7 @@ SettingsControlCollection<State> labsSettingsControls(const LabsConditions& on) 
                                            SupportDiagnosticsAction::Press press) {
                    return underlinedLink(
                        label,
-                       press ? std::function<void()>([press] { spawn(press(), "labs report"); }) : nullptr,
+                       press ? std::function<void()>([press] { spawnLabs(press(), "labs report"); }) : nullptr,
                        running, ZandrelColor::coral, 12);
                  }});
       }});

@@ -39,7 +39,7 @@ using namespace feature_sheet;
 
 namespace {
 
-void spawn(runtime::Future<void> f, const char* what) { runtime::unawaited(std::move(f), what); }
+void spawnCarousel(runtime::Future<void> f, const char* what) { runtime::unawaited(std::move(f), what); }
 
 struct CardLook {
   const char* icon;
@@ -85,7 +85,7 @@ void SettingsSetupCarouselState::initState() {
   complete_ = &PremiumFeaturesSetupStatusNotifier::instance().notifierFor(
       PremiumFeaturesSetupStatusNotifier::kWatchSetupComplete);
   completeSub_ = ui::ListenerSubscription(ui::Listenable(*complete_), [this] { setState(); });
-  spawn(load(), "setup carousel watch state");
+  spawnCarousel(load(), "setup carousel watch state");
 }
 
 void SettingsSetupCarouselState::dispose() {
@@ -136,7 +136,7 @@ void SettingsSetupCarouselState::tick() {
     return;
   }
   ++advances_;
-  spawn(controller_->animateTo((*page + 1) * extent_ - s(SettingsSetupCarousel::kInset),
+  spawnCarousel(controller_->animateTo((*page + 1) * extent_ - s(SettingsSetupCarousel::kInset),
                                SettingsSetupCarousel::kAdvanceDuration, ui::Curves::easeInOutQuart),
         "setup carousel advance");
 }
@@ -145,7 +145,7 @@ void SettingsSetupCarouselState::reportViewed(const std::string& id) {
   if (!reported_.insert(id).second) return;
   auto at = std::find(cards_.begin(), cards_.end(), id);
   if (at == cards_.end()) return;
-  spawn(AnalyticsService::instance().trackWithMap(
+  spawnCarousel(AnalyticsService::instance().trackWithMap(
             AnalyticsEvent::settingsSetupCardViewed,
             core::Json{{"card", id},
                        {"surface", "settings"},
@@ -186,20 +186,20 @@ ui::WidgetPtr SettingsSetupCarouselState::card(ui::BuildContext& context, const 
   auto onWatch = widget().onWatchTap;
   auto* banners = ui::maybeRead<BannerStateManager>(context);
   auto tap = [props, id, ctx, onWatch] {
-    spawn(AnalyticsService::instance().trackWithMap(AnalyticsEvent::settingsSetupCardTapped, props),
+    spawnCarousel(AnalyticsService::instance().trackWithMap(AnalyticsEvent::settingsSetupCardTapped, props),
           "setup card tapped");
     if (id == "apple_watch") {
       if (onWatch) onWatch();
     } else if (id == "fajr_smart_alarm") {
-      spawn(showFajrSmartAlarmBottomSheet(*ctx), "fajr smart alarm sheet");
+      spawnCarousel(showFajrSmartAlarmBottomSheet(*ctx), "fajr smart alarm sheet");
     } else if (id == "orvessa") {
-      spawn(showOrvessaBottomSheet(*ctx), "orvessa sheet");
+      spawnCarousel(showOrvessaBottomSheet(*ctx), "orvessa sheet");
     } else {
-      spawn(showWidgetSetupBottomSheet(*ctx), "widget set-up sheet");
+      spawnCarousel(showWidgetSetupBottomSheet(*ctx), "widget set-up sheet");
     }
   };
   auto dismiss = [props, id, banners]() {
-    spawn(
+    spawnCarousel(
         [](core::Json props, std::string id, BannerStateManager* banners) -> runtime::Future<void> {
           co_await AnalyticsService::instance().trackWithMap(AnalyticsEvent::settingsSetupCardDismissed, props);
           if (!banners) co_return;

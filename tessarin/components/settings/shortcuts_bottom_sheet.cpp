@@ -26,13 +26,12 @@ using namespace feature_sheet;
 
 namespace {
 
-using SheetState = ShortcutsBottomSheetState;
-using Control = SettingsControl<SheetState>;
-constexpr ui::Color kWhite{0xFFFFFFFF};
+using ShortcutsState = ShortcutsBottomSheetState;
+using ShortcutsControl = SettingsControl<ShortcutsState>;
 
-void spawn(runtime::Future<void> f, const char* what) { runtime::unawaited(std::move(f), what); }
+void spawnShortcuts(runtime::Future<void> f, const char* what) { runtime::unawaited(std::move(f), what); }
 
-ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color,
+ui::TextStyle shortcutsPoppins(double size, ui::FontWeight weight, ui::Color color,
                       std::optional<double> height = std::nullopt) {
   return ui::TextStyle{
       .color = color, .fontSize = s(size), .fontWeight = weight, .height = height, .fontFamily = "Poppins"};
@@ -71,11 +70,11 @@ ui::WidgetPtr card(ui::Color color, ui::EdgeInsets padding, const std::string& a
        .child = ui::Column(
            {.children = {ImageAssetWidget({.assetName = asset, .height = s(19), .width = s(19)}),
                          ui::Spacer(),
-                         ui::Text(title, {.style = poppins(15, ui::FontWeight::w600, textColor, 1.2),
+                         ui::Text(title, {.style = shortcutsPoppins(15, ui::FontWeight::w600, textColor, 1.2),
                                           .overflow = ui::TextOverflow::ellipsis,
                                           .maxLines = 2}),
                          gap(6),
-                         ui::Text(body, {.style = poppins(10, ui::FontWeight::w400, textColor, bodyHeight),
+                         ui::Text(body, {.style = shortcutsPoppins(10, ui::FontWeight::w400, textColor, bodyHeight),
                                          .overflow = ui::TextOverflow::ellipsis,
                                          .maxLines = 3})},
             .crossAxisAlignment = ui::CrossAxisAlignment::start})});
@@ -87,10 +86,10 @@ core::Json bannerProperties() {
 
 }  // namespace
 
-SettingsControlCollection<SheetState> shortcutsSettingsControls(const ShortcutsManager::List& shortcuts) {
-  Control cards{
+SettingsControlCollection<ShortcutsState> shortcutsSettingsControls(const ShortcutsManager::List& shortcuts) {
+  ShortcutsControl cards{
       .id = "cards",
-      .builder = [](ui::BuildContext& c, SheetState& state, const Control& self) -> ui::WidgetPtr {
+      .builder = [](ui::BuildContext& c, ShortcutsState& state, const ShortcutsControl& self) -> ui::WidgetPtr {
         ui::WidgetList cells = self.renderChildren(c, state);
         return ui::Padding(
             {.padding = ui::EdgeInsets::symmetric(s(30), 0),
@@ -119,42 +118,42 @@ SettingsControlCollection<SheetState> shortcutsSettingsControls(const ShortcutsM
   for (const auto& shortcut : shortcuts) {
     int n = ++seen[shortcut->id];
     auto [title, body] = cardTexts(shortcut);
-    cards.children.push_back(Control{
+    cards.children.push_back(ShortcutsControl{
         .id = "shortcut:" + shortcut->id + ":" + std::to_string(n),
         .title = title,
         .subtitle = body,
-        .builder = [shortcut](ui::BuildContext& c, SheetState& state, const Control& self) -> ui::WidgetPtr {
-          SheetState* st = &state;
+        .builder = [shortcut](ui::BuildContext& c, ShortcutsState& state, const ShortcutsControl& self) -> ui::WidgetPtr {
+          ShortcutsState* st = &state;
           return tappable(
               self.titleOf(c),
               [st, shortcut] {
-                spawn(st->runGated([st, shortcut] { return st->openShortcut(shortcut); }), "shortcut");
+                spawnShortcuts(st->runGated([st, shortcut] { return st->openShortcut(shortcut); }), "shortcut");
               },
               card(ZandrelColor::coral, ui::EdgeInsets::all(s(16)), iconAsset(shortcut->iconType),
                    self.titleOf(c), self.subtitleOf(c), ZandrelColor::navy, 1.4));
         }});
   }
   cards.children.push_back(
-      Control{.id = "suggest",
+      ShortcutsControl{.id = "suggest",
               .title = SettingsSearchText(&AppLocalizations::shortcutSuggestTitle),
               .subtitle = SettingsSearchText(&AppLocalizations::shortcutSuggestBody),
-              .builder = [](ui::BuildContext& c, SheetState& state, const Control& self) -> ui::WidgetPtr {
-                SheetState* st = &state;
+              .builder = [](ui::BuildContext& c, ShortcutsState& state, const ShortcutsControl& self) -> ui::WidgetPtr {
+                ShortcutsState* st = &state;
                 return tappable(
                     self.titleOf(c), [st] { st->openSuggestForm(); },
                     card(ZandrelColor::navy, ui::EdgeInsets::symmetric(s(12), s(16)), "plus.png",
                          self.titleOf(c), self.subtitleOf(c), ZandrelColor::coral, 1.5));
               }});
-  Control open{
+  ShortcutsControl open{
       .id = "open",
       .title = SettingsSearchText(&AppLocalizations::shortcutOpenApp),
-      .builder = [](ui::BuildContext& c, SheetState& state, const Control& self) -> ui::WidgetPtr {
-        SheetState* st = &state;
+      .builder = [](ui::BuildContext& c, ShortcutsState& state, const ShortcutsControl& self) -> ui::WidgetPtr {
+        ShortcutsState* st = &state;
         return ui::Padding(
             {.padding = ui::EdgeInsets::fromLTRB(s(30), s(5), s(30), 0),
              .child = tappable(
                  self.titleOf(c),
-                 [st] { spawn(st->runGated([st] { return st->openShortcutsApp(); }), "shortcuts app"); },
+                 [st] { spawnShortcuts(st->runGated([st] { return st->openShortcutsApp(); }), "shortcuts app"); },
                  ui::Container(
                      {.padding = ui::EdgeInsets::symmetric(0, s(16)),
                       .decoration = ui::BoxDecoration{.color = ui::Color(0xFF000000),
@@ -165,15 +164,15 @@ SettingsControlCollection<SheetState> shortcutsSettingsControls(const ShortcutsM
                                     {.assetName = "shortcuts_app_icon.png", .height = s(24), .width = s(24)}),
                                 hgap(12),
                                 ui::Flexible({.child = ui::Text(self.titleOf(c),
-                                                                {.style = poppins(15, ui::FontWeight::w500,
-                                                                                  kWhite, 1.2)})})},
+                                                                {.style = shortcutsPoppins(15, ui::FontWeight::w500,
+                                                                                  ui::Colors::white, 1.2)})})},
                            .mainAxisAlignment = ui::MainAxisAlignment::center})}))});
       }};
-  Control body{
+  ShortcutsControl body{
       .id = "shortcuts",
       .title = SettingsSearchText(&AppLocalizations::onboardingShortcuts),
       .subtitle = SettingsSearchText(&AppLocalizations::shortcutSheetBody),
-      .builder = [](ui::BuildContext& c, SheetState& state, const Control& self) -> ui::WidgetPtr {
+      .builder = [](ui::BuildContext& c, ShortcutsState& state, const ShortcutsControl& self) -> ui::WidgetPtr {
         ui::WidgetList column{
             gap(24),
             ui::Padding(
@@ -187,14 +186,14 @@ SettingsControlCollection<SheetState> shortcutsSettingsControls(const ShortcutsM
                                               {.header = true,
                                                .child = ui::Text(
                                                    self.titleOf(c),
-                                                   {.style = poppins(24, ui::FontWeight::w500, kWhite)})})}),
+                                                   {.style = shortcutsPoppins(24, ui::FontWeight::w500, ui::Colors::white)})})}),
                                      hgap(8),
                                      ImageAssetWidget({.assetName = "white_shortcut_icon.png",
                                                        .height = s(24),
                                                        .width = s(24)})}}),
                            gap(8),
                            ui::Text(self.subtitleOf(c),
-                                    {.style = poppins(12, ui::FontWeight::w500, kWhite.withOpacity(0.36))})},
+                                    {.style = shortcutsPoppins(12, ui::FontWeight::w500, ui::Colors::white.withOpacity(0.36))})},
                       .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
             gap(24)};
         for (auto& child : self.renderChildren(c, state)) column.push_back(std::move(child));
@@ -209,7 +208,7 @@ SettingsControlCollection<SheetState> shortcutsSettingsControls(const ShortcutsM
                                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})})});
       }};
   body.children = {std::move(cards), std::move(open)};
-  SettingsControlCollection<SheetState> out;
+  SettingsControlCollection<ShortcutsState> out;
   out.controls.push_back(std::move(body));
   return out;
 }
@@ -259,7 +258,7 @@ void ShortcutsBottomSheetState::openSuggestForm() {
     ZandrelLogger::warning("The shortcut request form is not configured (ZANDREL_SHORTCUT_REQUEST_FORM_URL)");
     return;
   }
-  spawn(
+  spawnShortcuts(
       [](std::string form) -> runtime::Future<void> {
         std::string url = co_await DeviceManager::getUriWithTallyFormParameters(std::move(form));
         runtime::unawaited(
@@ -287,24 +286,24 @@ class ShortcutsSetupBannerState : public ui::State<ShortcutsSetupBanner> {
       return ui::SizedBox({.width = 0, .height = 0});
     if (!viewed_) {
       viewed_ = true;
-      spawn(AnalyticsService::instance().trackWithMap(AnalyticsEvent::settingsSetupCardViewed,
+      spawnShortcuts(AnalyticsService::instance().trackWithMap(AnalyticsEvent::settingsSetupCardViewed,
                                                       bannerProperties()),
             "shortcuts banner viewed");
     }
     const auto& l = *AppLocalizations::of(context);
     ui::BuildContext* ctx = &context;
     auto open = [ctx, banners] {
-      spawn(AnalyticsService::instance().trackWithMap(AnalyticsEvent::settingsSetupCardTapped,
+      spawnShortcuts(AnalyticsService::instance().trackWithMap(AnalyticsEvent::settingsSetupCardTapped,
                                                       bannerProperties()),
             "shortcuts banner tapped");
-      spawn(banners->markShortcutsModalOpened(), "shortcuts sheet opened");
-      spawn(showShortcutsBottomSheet(*ctx), "shortcuts sheet");
+      spawnShortcuts(banners->markShortcutsModalOpened(), "shortcuts sheet opened");
+      spawnShortcuts(showShortcutsBottomSheet(*ctx), "shortcuts sheet");
     };
     auto dismiss = [banners] {
-      spawn(AnalyticsService::instance().trackWithMap(AnalyticsEvent::settingsSetupCardDismissed,
+      spawnShortcuts(AnalyticsService::instance().trackWithMap(AnalyticsEvent::settingsSetupCardDismissed,
                                                       bannerProperties()),
             "shortcuts banner dismissed");
-      spawn(banners->dismissShortcutsBanner(), "shortcuts banner dismissal");
+      spawnShortcuts(banners->dismissShortcutsBanner(), "shortcuts banner dismissal");
     };
     return ui::Padding(
         {.padding = ui::EdgeInsets::fromLTRB(s(24), 20, s(24), 0),

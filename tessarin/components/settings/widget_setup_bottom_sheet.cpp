@@ -28,10 +28,9 @@ using Status = PremiumFeaturesSetupStatusNotifier;
 
 namespace {
 
-constexpr ui::Color kWhite{0xFFFFFFFF};
 constexpr ui::Color kSheet = ZandrelColor::sheetNavy;
 
-ui::TextStyle poppins(double size, ui::FontWeight weight, ui::Color color,
+ui::TextStyle widgetPoppins(double size, ui::FontWeight weight, ui::Color color,
                       std::optional<double> height = std::nullopt) {
   return ui::TextStyle{
       .color = color, .fontSize = s(size), .fontWeight = weight, .height = height, .fontFamily = "Poppins"};
@@ -52,7 +51,7 @@ ui::WidgetPtr appSquare() {
 }
 
 ui::WidgetPtr handCorner() {
-  return ui::Positioned({.right = 0, .bottom = 0, .child = glyph(FeatureGlyph::hand, 26, kWhite)});
+  return ui::Positioned({.right = 0, .bottom = 0, .child = glyph(FeatureGlyph::hand, 26, ui::Colors::white)});
 }
 
 ui::WidgetPtr appGrid(bool showHand, bool showPlusBadge) {
@@ -70,7 +69,7 @@ ui::WidgetPtr appGrid(bool showHand, bool showPlusBadge) {
          .top = 0,
          .child =
              ui::Container({.padding = ui::EdgeInsets::all(s(2)),
-                            .decoration = ui::BoxDecoration{.color = kWhite.withOpacity(0.9),
+                            .decoration = ui::BoxDecoration{.color = ui::Colors::white.withOpacity(0.9),
                                                             .borderRadius = ui::BorderRadius::circular(s(5))},
                             .child = glyph(FeatureGlyph::plus, 13, ZandrelColor::navy)})}));
   }
@@ -83,11 +82,11 @@ ui::WidgetPtr pill(FeatureGlyph icon, const std::string& label) {
   return ui::Center(
       {.child = ui::FittedBox({.fit = ui::BoxFit::scaleDown, .child = ui::Container(
            {.padding = ui::EdgeInsets::symmetric(s(10), s(6)),
-            .decoration = ui::BoxDecoration{.color = kWhite.withOpacity(0.14),
+            .decoration = ui::BoxDecoration{.color = ui::Colors::white.withOpacity(0.14),
                                             .borderRadius = ui::BorderRadius::circular(s(16))},
             .child = ui::Row(
-                {.children = {glyph(icon, 14, kWhite), hgap(5),
-                              ui::Text(label, {.style = poppins(11, ui::FontWeight::w500, kWhite),
+                {.children = {glyph(icon, 14, ui::Colors::white), hgap(5),
+                              ui::Text(label, {.style = widgetPoppins(11, ui::FontWeight::w500, ui::Colors::white),
                                                .maxLines = 1})},
                  .mainAxisSize = ui::MainAxisSize::min})})})});
 }
@@ -96,13 +95,13 @@ ui::WidgetPtr lockScreen(bool showHand, bool highlightSlot) {
   ui::WidgetList layers{ui::Center(
       {.child = ui::Column(
            {.children = {ui::Text("9:41",
-                                  {.style = poppins(26, ui::FontWeight::w300, kWhite.withOpacity(0.8))}),
+                                  {.style = widgetPoppins(26, ui::FontWeight::w300, ui::Colors::white.withOpacity(0.8))}),
                          gap(6),
                          ui::Container(
                              {.decoration =
-                                  ui::BoxDecoration{.color = kWhite.withOpacity(0.1),
+                                  ui::BoxDecoration{.color = ui::Colors::white.withOpacity(0.1),
                                                     .border = highlightSlot ? std::optional(ui::Border::all(
-                                                                                  kWhite.withOpacity(0.7), 1))
+                                                                                  ui::Colors::white.withOpacity(0.7), 1))
                                                                             : std::nullopt,
                                                     .borderRadius = ui::BorderRadius::circular(s(5))},
                               .width = s(64),
@@ -118,7 +117,7 @@ ui::WidgetPtr appIcon(const AppLocalizations& l) {
            {.children =
                 {ui::Container(
                      {.padding = ui::EdgeInsets::all(s(8)),
-                      .decoration = ui::BoxDecoration{.color = kWhite.withOpacity(0.1),
+                      .decoration = ui::BoxDecoration{.color = ui::Colors::white.withOpacity(0.1),
                                                       .borderRadius = ui::BorderRadius::circular(s(10))},
                       .width = s(44),
                       .height = s(44),
@@ -129,7 +128,7 @@ ui::WidgetPtr appIcon(const AppLocalizations& l) {
                       .decoration = ui::BoxDecoration{.color = ZandrelColor::peach,
                                                       .borderRadius = ui::BorderRadius::circular(s(12))},
                       .child = ui::Text(l.widgetSearchResultLabel(),
-                                        {.style = poppins(10, ui::FontWeight::w600, ZandrelColor::navy)})})},
+                                        {.style = widgetPoppins(10, ui::FontWeight::w600, ZandrelColor::navy)})})},
             .mainAxisSize = ui::MainAxisSize::min})});
 }
 
@@ -160,9 +159,9 @@ ui::WidgetPtr stepRow(int index, const Step& step) {
                 {.child = ui::Column(
                      {.children =
                           {ui::Text(std::to_string(index + 1) + ".",
-                                    {.style = poppins(18, ui::FontWeight::w600, kWhite.withOpacity(0.54))}),
+                                    {.style = widgetPoppins(18, ui::FontWeight::w600, ui::Colors::white.withOpacity(0.54))}),
                            gap(4),
-                           ui::Text(step.text, {.style = poppins(15, ui::FontWeight::w500, kWhite, 1.35)})},
+                           ui::Text(step.text, {.style = widgetPoppins(15, ui::FontWeight::w500, ui::Colors::white, 1.35)})},
                       .mainAxisSize = ui::MainAxisSize::min,
                       .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
             hgap(16),
@@ -184,9 +183,9 @@ ui::WidgetPtr confirmArea(bool confirmed, const std::string& confirmText, const 
                           std::function<void()> onConfirm) {
   if (confirmed) {
     return ui::MergeSemantics(ui::Row(
-        {.children = {glyph(FeatureGlyph::check, 20, kWhite), hgap(8),
+        {.children = {glyph(FeatureGlyph::check, 20, ui::Colors::white), hgap(8),
                       ui::Flexible({.child = ui::Text(
-                                        readyText, {.style = poppins(15, ui::FontWeight::w600, kWhite)})})},
+                                        readyText, {.style = widgetPoppins(15, ui::FontWeight::w600, ui::Colors::white)})})},
          .mainAxisAlignment = ui::MainAxisAlignment::center}));
   }
   return tappable(
@@ -196,7 +195,7 @@ ui::WidgetPtr confirmArea(bool confirmed, const std::string& confirmText, const 
            .decoration =
                ui::BoxDecoration{.color = ZandrelColor::coral, .borderRadius = ui::BorderRadius::circular(s(14))},
            .constraints = ui::BoxConstraints(0, ui::kInfinity, s(52), ui::kInfinity),
-           .child = ui::Center({.child = ui::Text(confirmText, {.style = poppins(15, ui::FontWeight::w600,
+           .child = ui::Center({.child = ui::Text(confirmText, {.style = widgetPoppins(15, ui::FontWeight::w600,
                                                                                  ZandrelColor::navy),
                                                                 .textAlign = ui::TextAlign::center})})}));
 }
@@ -209,14 +208,14 @@ ui::WidgetPtr frame(ui::BuildContext& context, const std::string& title, const s
                                 {.child = ui::Semantics(
                                      {.header = true,
                                       .child = ui::Text(
-                                          title, {.style = poppins(24, ui::FontWeight::w500, kWhite)})})}),
+                                          title, {.style = widgetPoppins(24, ui::FontWeight::w500, ui::Colors::white)})})}),
                             hgap(8),
                             ImageAssetWidget({.assetName = "banners/widgets_icon.png",
                                               .height = s(22),
                                               .width = s(22),
-                                              .color = kWhite})},
+                                              .color = ui::Colors::white})},
                .crossAxisAlignment = ui::CrossAxisAlignment::center}),
-      gap(8), ui::Text(body, {.style = poppins(12, ui::FontWeight::w500, kWhite.withOpacity(0.36))})};
+      gap(8), ui::Text(body, {.style = widgetPoppins(12, ui::FontWeight::w500, ui::Colors::white.withOpacity(0.36))})};
   for (auto& w : middle) column.push_back(std::move(w));
   column.push_back(gap(28));
   column.push_back(std::move(confirm));
@@ -227,7 +226,7 @@ ui::WidgetPtr frame(ui::BuildContext& context, const std::string& title, const s
                                          .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}));
 }
 
-void spawn(runtime::Future<void> f, const char* what) { runtime::unawaited(std::move(f), what); }
+void spawnWidgetSetup(runtime::Future<void> f, const char* what) { runtime::unawaited(std::move(f), what); }
 
 }  // namespace
 
@@ -250,10 +249,10 @@ void WidgetSetupBottomSheetState::selectTab(int tab) {
 void WidgetSetupBottomSheetState::confirmCurrentTab() {
   ui::HapticFeedback::lightImpact();
   bool home = selectedTab_ == 0;
-  spawn(AnalyticsService::instance().trackWithMap(AnalyticsEvent::widgetSetupMarkedComplete,
+  spawnWidgetSetup(AnalyticsService::instance().trackWithMap(AnalyticsEvent::widgetSetupMarkedComplete,
                                                   {{"widget_type", home ? "home_screen" : "lock_screen"}}),
         "widget_setup_marked_complete");
-  spawn(Status::instance().setComplete(home ? Status::kHomeScreenWidgetSetup : Status::kLockScreenWidgetSetup,
+  spawnWidgetSetup(Status::instance().setComplete(home ? Status::kHomeScreenWidgetSetup : Status::kLockScreenWidgetSetup,
                                        true),
         "widget set-up flag");
   bool otherConfirmed = home ? lockConfirmed_ : homeConfirmed_;
@@ -297,12 +296,12 @@ void StreakWidgetSetupBottomSheetState::initState() { confirmed_ = storedFlag(St
 
 void StreakWidgetSetupBottomSheetState::confirm() {
   ui::HapticFeedback::lightImpact();
-  spawn(AnalyticsService::instance().trackWithMap(
+  spawnWidgetSetup(AnalyticsService::instance().trackWithMap(
             AnalyticsEvent::widgetSetupMarkedComplete,
             {{"widget_type", "lock_screen"}, {"source", "streak_widget_sheet"}}),
         "widget_setup_marked_complete");
-  spawn(Status::instance().setComplete(Status::kStreakWidgetSetup, true), "streak widget flag");
-  spawn(Status::instance().setComplete(Status::kLockScreenWidgetSetup, true), "lock screen widget flag");
+  spawnWidgetSetup(Status::instance().setComplete(Status::kStreakWidgetSetup, true), "streak widget flag");
+  spawnWidgetSetup(Status::instance().setComplete(Status::kLockScreenWidgetSetup, true), "lock screen widget flag");
   setState([&] { confirmed_ = true; });
   if (auto* nav = ui::Navigator::maybeOf(context())) nav->maybePop();
 }
