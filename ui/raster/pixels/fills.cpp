@@ -75,6 +75,18 @@ bool scaledOnly(cairo_t* cr, cairo_matrix_t& m) {
   cairo_get_matrix(cr, &m);
   return m.xy == 0 && m.yx == 0 && m.xx != 0 && m.yy != 0;
 }
+
+// A plain anti-aliased srcOver fill by a linear gradient along the rows, under a matrix that only
+// scales (given in `m`): what both row-gradient fills take.
+bool rowGradientFill(cairo_t* cr, const Paint& paint, cairo_matrix_t& m) {
+  if (paint.style != PaintingStyle::fill || paint.blendMode != BlendMode::srcOver || paint.maskBlurSigma > 0 ||
+      paint.colorFilter || !paint.isAntiAlias || !paint.shader || paint.shader->colors.empty()) {
+    return false;
+  }
+  const Shader& s = *paint.shader;
+  return s.kind == Shader::Kind::linear && s.from.dy == s.to.dy && scaledOnly(cr, m);
+}
+
 // What is drawn on, when it is an ARGB32 image whose pixels can be written directly.
 cairo_surface_t* argbTarget(cairo_t* cr) {
   cairo_surface_t* surface = cairo_get_group_target(cr);
@@ -490,13 +502,8 @@ bool columnGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect&
 // pixels whole or out. False when it does not apply.
 bool rowGradientRRect(cairo_t* cr, const std::vector<Clip>& clips, const RRect& rr, const Paint& paint) {
   if (!on(Shortcut::gradientCard) || !finiteRect(rr.rect) || rr.rect.isEmpty()) return false;
-  if (paint.style != PaintingStyle::fill || paint.blendMode != BlendMode::srcOver || paint.maskBlurSigma > 0 ||
-      paint.colorFilter || !paint.isAntiAlias || !paint.shader || paint.shader->colors.empty()) {
-    return false;
-  }
-  const Shader& s = *paint.shader;
   cairo_matrix_t m;
-  if (s.kind != Shader::Kind::linear || s.from.dy != s.to.dy || !scaledOnly(cr, m)) return false;
+  if (!rowGradientFill(cr, paint, m)) return false;
   double x1 = rr.rect.left, y1 = rr.rect.top, x2 = rr.rect.right, y2 = rr.rect.bottom;
   cairo_user_to_device(cr, &x1, &y1);
   cairo_user_to_device(cr, &x2, &y2);
@@ -576,13 +583,8 @@ bool rowGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect& r,
       std::none_of(clips.begin(), clips.end(), [](const Clip& c) { return !c.rectangle; })) {
     return false;
   }
-  if (paint.style != PaintingStyle::fill || paint.blendMode != BlendMode::srcOver || paint.maskBlurSigma > 0 ||
-      paint.colorFilter || !paint.isAntiAlias || !paint.shader || paint.shader->colors.empty()) {
-    return false;
-  }
-  const Shader& s = *paint.shader;
   cairo_matrix_t m;
-  if (s.kind != Shader::Kind::linear || s.from.dy != s.to.dy || !scaledOnly(cr, m)) return false;
+  if (!rowGradientFill(cr, paint, m)) return false;
   const auto target = pixelsOf(cr);
   if (!target) return false;
   auto [surface, ox, oy, sw, sh, stride, data] = *target;
