@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/errors.h"
 #include "platform/app_lifecycle.h"
 #include "platform/haptics.h"
 #include "platform/in_app_review.h"
@@ -39,6 +40,14 @@ const OnboardingServices& OnboardingServices::of(ui::BuildContext& context) {
 ui::WidgetPtr OnboardingServices::provide(OnboardingServices services, ui::WidgetPtr child) {
   return ui::Provider<OnboardingServices>::value(std::make_shared<OnboardingServices>(std::move(services)),
                                                  std::move(child));
+}
+
+platform::SharedPreferences* OnboardingServices::loadedPrefs() const {
+  try {
+    return &prefs();
+  } catch (const core::StateError&) {
+    return nullptr;  // the store throws until it has loaded
+  }
 }
 
 }  // namespace tessarin

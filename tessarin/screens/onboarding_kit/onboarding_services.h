@@ -46,6 +46,10 @@ struct OnboardingServices {
   static const OnboardingServices& of(ui::BuildContext& context);
   // Hands `services` down to `child`.
   static ui::WidgetPtr provide(OnboardingServices services, ui::WidgetPtr child);
+
+  // This set's preference store, or nullptr while it has not loaded (a view drawn before it,
+  // which shows what it shows with nothing stored).
+  platform::SharedPreferences* loadedPrefs() const;
 };
 
 }  // namespace tessarin

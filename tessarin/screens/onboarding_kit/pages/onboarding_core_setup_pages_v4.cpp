@@ -79,8 +79,9 @@ struct PrefsData {
 };
 
 PrefsData readPrefsData(const OnboardingServices& services) {
-  if (!platform::SharedPrefs::isInitialized()) return {};
-  auto& p = services.prefs();
+  auto* store = services.loadedPrefs();
+  if (!store) return {};
+  auto& p = *store;
   PrefsData data{.hasLocation = p.getDouble("latitude").has_value(),
                  .cityName = std::nullopt,
                  .isDefaultLocation = p.getString("cityName").value_or("").find("- default") != std::string::npos};
@@ -305,8 +306,8 @@ class AlwaysLocationPageState final : public ui::State<OnboardingAlwaysLocationP
   void initState() override {
     const auto& services = OnboardingServices::of(context());
     runtime::unawaited(checkCurrentPermission(), "onboarding v4 always location");
-    if (platform::SharedPrefs::isInitialized()) {
-      if (auto city = services.prefs().getString("cityName")) cityName_ = withoutDefaultMark(*city);
+    if (auto* prefs = services.loadedPrefs()) {
+      if (auto city = prefs->getString("cityName")) cityName_ = withoutDefaultMark(*city);
     }
     track(services, AnalyticsEvent::onboardingViewedAlwaysLocation);
   }
@@ -471,8 +472,8 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV4> {
   void initState() override {
     // The store is open from start-up on; a view drawn without one shows the preselection.
     services_ = OnboardingServices::of(context());
-    if (platform::SharedPrefs::isInitialized()) {
-      auto& prefs = services_.prefs();
+    if (auto* store = services_.loadedPrefs()) {
+      auto& prefs = *store;
       hasEarlierAsrTime_ = prefs.containsKey("earlierAsrTime");
       hasMadhabAnswer_ = prefs.containsKey(madhabKey(widget().flow));
       choice_ = initialChoice(prefs, widget().flow);
@@ -720,8 +721,8 @@ class NotificationsPageState final : public ui::State<OnboardingNotificationsPag
     auto alive = lifetime();
     co_await runtime::delay(core::Duration::zero());
     if (alive.expired() || !mounted()) co_return;
-    const bool stored =
-        platform::SharedPrefs::isInitialized() && services_.prefs().getBool("hasNotificationsPermission") == true;
+    auto* prefs = services_.loadedPrefs();
+    const bool stored = prefs && prefs->getBool("hasNotificationsPermission") == true;
     setState([&] { hasPermission_ = stored; });
   }
 

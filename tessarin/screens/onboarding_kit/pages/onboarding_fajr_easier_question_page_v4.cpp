@@ -66,8 +66,8 @@ class FajrEasierQuestionState final : public ui::State<OnboardingFajrEasierQuest
   }
 
   static bool storedYes(const OnboardingServices& services) {
-    return platform::SharedPrefs::isInitialized() &&
-           services.prefs().getString(fullStorageKey(OnboardingQuestionKey::fajrEasierQuestion)) == "Yes";
+    auto* prefs = services.loadedPrefs();
+    return prefs && prefs->getString(fullStorageKey(OnboardingQuestionKey::fajrEasierQuestion)) == "Yes";
   }
 
   std::optional<FajrAlarmSetupFlow> flow_;  // from initState, over the page's services

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/haptics.h"
-#include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
@@ -54,7 +53,7 @@ void afterFirstFrame(ui::StateBase& state, std::function<void()> work) {
 // A failed read (no store yet) reads as nothing stored.
 runtime::Future<std::optional<std::string>> storedAnswer(OnboardingProviderV3* answers,
                                                          OnboardingQuestionKey key) {
-  if (!answers || !platform::SharedPrefs::isInitialized()) co_return std::nullopt;
+  if (!answers) co_return std::nullopt;
   bool read = true;
   try {
     co_await answers->loadQuizAnswer(key);
@@ -70,7 +69,7 @@ runtime::Future<std::optional<std::string>> storedAnswer(OnboardingProviderV3* a
 
 runtime::Future<std::vector<std::string>> storedAnswers(OnboardingProviderV3* answers,
                                                         OnboardingQuestionKey key) {
-  if (!answers || !platform::SharedPrefs::isInitialized()) co_return std::vector<std::string>{};
+  if (!answers) co_return std::vector<std::string>{};
   bool read = true;
   try {
     co_await answers->loadQuizAnswers(key);

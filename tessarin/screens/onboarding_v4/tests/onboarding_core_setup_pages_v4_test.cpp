@@ -9,6 +9,7 @@
 
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "tessarin/services/location/onboarding_autopilot_setup.h"
 #include "ui/controls/controls.h"
 
@@ -167,6 +168,18 @@ TEST_F(SetupPagesV4, MadhabLaterAsrStoredPreselectsTheLaterCardAndKeepsTheFlag) 
   EXPECT_EQ(prefs().getString("onboarding_v4_madhab"), OnboardingMadhabPageV4::kLaterAnswer);
   EXPECT_EQ(prefs().getBool("earlierAsrTime"), false);
   EXPECT_EQ(captured("onboarding_v4_madhab_completed").at(0)["selected_answer"], "later_asr");
+}
+
+// The page asks the store it is handed whether it has loaded, not the process's.
+TEST_F(SetupPagesV4, MadhabReadsTheHandedStoreWhileTheProcessHasNone) {
+  auto handed = platform::SharedPreferences::inMemory({{"earlierAsrTime", false}});
+  auto process = platform::SharedPrefs::shared();
+  platform::SharedPrefs::reset();
+  show(OnboardingServices::provide(testing::onboardingServicesOver(handed), OnboardingMadhabPageV4(next())));
+  tapText("Next", Duration::milliseconds(500));
+  platform::SharedPrefs::setInstance(process);
+  EXPECT_EQ(handed->getString("onboarding_v4_madhab"), OnboardingMadhabPageV4::kLaterAnswer);
+  EXPECT_FALSE(prefs().containsKey("onboarding_v4_madhab"));
 }
 
 TEST_F(SetupPagesV4, MadhabATapStoresAtOnceEvenOnTheSelectedCard) {

@@ -267,8 +267,9 @@ class MosquePageState final : public ui::State<OnboardingMosquePageV9> {
   bool arriving() { return !arrivalDone_ && !reduceMotion() && query().empty(); }
 
   void readDevice() {
-    if (!platform::SharedPrefs::isInitialized()) return;
-    auto& p = OnboardingServices::of(context()).prefs();
+    auto* store = OnboardingServices::of(context()).loadedPrefs();
+    if (!store) return;
+    auto& p = *store;
     auto lat = p.getDouble("latitude"), lng = p.getDouble("longitude");
     if (lat && lng) device_ = Point{*lat, *lng};
   }

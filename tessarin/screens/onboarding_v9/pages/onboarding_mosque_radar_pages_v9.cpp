@@ -302,8 +302,9 @@ const std::array<const char*, 2> kAnswers{"Yes", "No"};
 class RadarQuestionState final : public ui::State<OnboardingMosqueRadarQuestionPageV9> {
  public:
   void initState() override {
-    if (!platform::SharedPrefs::isInitialized()) return;
-    auto stored = OnboardingServices::of(context()).prefs().getString(OnboardingMosqueRadarQuestionPageV9::kAnswerKey);
+    auto* prefs = OnboardingServices::of(context()).loadedPrefs();
+    if (!prefs) return;
+    auto stored = prefs->getString(OnboardingMosqueRadarQuestionPageV9::kAnswerKey);
     for (int i = 0; i < 2; ++i)
       if (stored == kAnswers[size_t(i)]) answer_ = i;
   }

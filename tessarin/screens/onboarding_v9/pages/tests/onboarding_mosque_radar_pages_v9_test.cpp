@@ -10,6 +10,7 @@
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
+#include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_mosque_radar_pages_v9.h"
 #include "tessarin/testing/test_environment.h"
 #include "ui/testing/widget_tester.h"
@@ -192,6 +193,19 @@ TEST_F(MosqueRadarQuestionV9, AStoredAnswerShowsAndAnOtherTextShowsNone) {
     tap("onboarding_mosque_radar_question_next");
     EXPECT_EQ(nexts, next);
   }
+}
+
+// The stored answer is asked of the store the page is handed, loaded while the process's is not.
+TEST_F(MosqueRadarQuestionV9, TheHandedStoreIsReadWhileTheProcessHasNone) {
+  auto handed = platform::SharedPreferences::inMemory(
+      {{OnboardingMosqueRadarQuestionPageV9::kAnswerKey, std::string("No")}});
+  auto process = platform::SharedPrefs::shared();
+  platform::SharedPrefs::reset();
+  t.pumpWidget(testing::inV9App(OnboardingServices::provide(testing::onboardingServicesOver(handed),
+                                                            OnboardingMosqueRadarQuestionPageV9([this] { ++nexts; }, true))));
+  tap("onboarding_mosque_radar_question_next");
+  platform::SharedPrefs::setInstance(process);
+  EXPECT_EQ(nexts, 1);
 }
 
 }  // namespace
