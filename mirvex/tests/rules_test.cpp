@@ -290,19 +290,19 @@ TEST(SolarDay, EveryDayHasItsOwnNoonNearTheDateLine) {
 // Minutes after an evening's 20:00, in microseconds.
 int64_t at(int minutes) { return (int64_t{20} * 60 + minutes) * whole_night::kMinute; }
 
-TEST(WholeNight, IshaAndTheNextFajrMeetAtTheMiddleOnlyWhereTheNightIsNotWhole) {
+TEST(WholeNight, IshaAndTheNextFajrMeetHalfWayToSunriseOnlyWhereTheNightIsNotWhole) {
   using whole_night::Night;
   struct Case {
     const char* what;
     Night night, made;
   };
-  // Maghrib 20:00 and the next sunrise 22:01 where not said: the middle is 21:00 (floored).
+  // Maghrib 20:00 and the next sunrise 22:01 where not said: half-way to sunrise is 21:00 (floored).
   const Case cases[] = {
       {"whole: left as it is", {at(0), at(60), at(120), at(121)}, {at(0), at(60), at(120), at(121)}},
       {"Isha a minute before the next Fajr and four minutes of night: whole", {at(0), at(3), at(4), at(5)},
        {at(0), at(3), at(4), at(5)}},
       {"Isha at the next Fajr", {at(0), at(90), at(90), at(121)}, {at(0), at(60), at(90), at(121)}},
-      {"Isha past the next Fajr, both past the middle", {at(0), at(100), at(80), at(121)},
+      {"Isha past the next Fajr, both past half-way", {at(0), at(100), at(80), at(121)},
        {at(0), at(60), at(80), at(121)}},
       {"a seasonal Fajr before Maghrib", {at(0), at(50), at(-8), at(121)}, {at(0), at(50), at(61), at(121)}},
       {"both on the wrong side", {at(0), at(70), at(40), at(121)}, {at(0), at(60), at(61), at(121)}},

@@ -4,7 +4,8 @@
 // day's Maghrib to the next day's Fajr, which every caller passes (a Fajr not after Maghrib is
 // taken 24 hours on); the middle is the half-way instant floored to the minute less one minute,
 // the last third the two-thirds instant floored plus one. Near the polar circles a day's own
-// Fajr stands far from the next one; a whole night (whole_night.h) holds both within it.
+// Fajr stands far from the next one; a whole night (whole_night.h) holds both within it. (A
+// broken night's Isha and Fajr meet elsewhere: half-way to sunrise, whole_night.h.)
 // Instants are microseconds since the epoch.
 
 #include <cstdint>

@@ -6,13 +6,15 @@
 //
 // Where the twilight bounds of a short night leave it otherwise (near the polar circles: a
 // seasonal Fajr before the evening's Maghrib, an Isha interval past the next Fajr), Isha and the
-// next Fajr meet at the night's middle, half-way from Maghrib to the next sunrise floored to
-// the minute: Isha no later than it, the next Fajr a minute after it at the earliest. A whole
-// night is left as it is. Both days of a night read the same four times (each face computes
-// the days on either side with their own rules), so the evening's Isha and the morning's Fajr
-// move together. A night too short for it (Maghrib less than kNightRoomSeconds before the
-// next sunrise) is left too: the library gives no day with such a night, so only a night
-// between a calculated day and a fallback day can be one.
+// next Fajr meet half-way from Maghrib to the next sunrise, floored to the minute: Isha no later
+// than it, the next Fajr a minute after it at the earliest. That is the sun's night, not the
+// middle of the night the screens show (night_thirds.h, Maghrib to the next Fajr), which a
+// broken night has no Fajr to measure by. A whole night is left as it is. Both days of a night
+// read the same four times (each face computes the days on either side with their own rules),
+// so the evening's Isha and the morning's Fajr move together. A night too short for it
+// (Maghrib less than kNightRoomSeconds before the next sunrise) is left too: the library gives
+// no day with such a night, so only a night between a calculated day and a fallback day can be
+// one.
 //
 // Instants are microseconds since the epoch, on whole minutes (the days' times as they are
 // shown).
@@ -27,8 +29,8 @@ namespace mirvex::whole_night {
 inline constexpr int64_t kMinute = 60'000'000;
 inline constexpr int64_t kShortestWholeNight = 4 * kMinute;
 // The shortest night from Maghrib to the next sunrise that holds an Isha, the middle and the
-// last third of the night and the next Fajr a minute apart each; the library's days have no
-// shorter one (internal/day_engine.h).
+// last third of the night (night_thirds.h) and the next Fajr a minute apart each; the library's
+// days have no shorter one (internal/day_engine.h).
 inline constexpr int64_t kNightRoomSeconds = 6 * 60;
 
 struct Night {
@@ -37,13 +39,19 @@ struct Night {
 
 inline bool whole(const Night& n) { return n.isha < n.nextFajr && n.nextFajr - n.maghrib >= kShortestWholeNight; }
 
-// The night with Isha and the next Fajr met at its middle where it is not whole.
+// The minute half-way from Maghrib to the next sunrise (floored), where a broken night's Isha
+// and next Fajr meet.
+inline int64_t halfWayToSunrise(const Night& n) {
+  const int64_t half = n.maghrib + (n.nextSunrise - n.maghrib) / 2;
+  return half - ((half % kMinute) + kMinute) % kMinute;
+}
+
+// The night with Isha and the next Fajr met half-way to sunrise where it is not whole.
 inline Night madeWhole(Night n) {
   if (whole(n) || n.nextSunrise - n.maghrib < kNightRoomSeconds * 1'000'000) return n;
-  const int64_t half = n.maghrib + (n.nextSunrise - n.maghrib) / 2;
-  const int64_t middle = half - ((half % kMinute) + kMinute) % kMinute;
-  n.isha = std::min(n.isha, middle);
-  n.nextFajr = std::max(n.nextFajr, middle + kMinute);
+  const int64_t meeting = halfWayToSunrise(n);
+  n.isha = std::min(n.isha, meeting);
+  n.nextFajr = std::max(n.nextFajr, meeting + kMinute);
   return n;
 }
 

@@ -163,6 +163,7 @@ std::optional<int64_t> PrayerTimeManager::methodForCountryName(std::string_view 
 
 PrayerTimeManager::PrayerTimeManager(PrayerTimeManagerSettings s, PrayerTimeManagerDependencies dependencies)
     : deps_(std::move(dependencies)) {
+  // What the caller did not give: the process's own.
   if (!deps_.now) deps_.now = [] { return DateTime::now(); };
   if (!deps_.isFeatureEnabled) deps_.isFeatureEnabled = [](FeatureFlag f) { return FeatureFlagManager::isEnabled(f); };
   if (!deps_.encodedFeatureFlags) deps_.encodedFeatureFlags = [] { return FeatureFlagManager::encodedMap(); };
@@ -186,7 +187,9 @@ PrayerTimeManager::PrayerTimeManager(PrayerTimeManagerSettings s, PrayerTimeMana
     deps_.countryTopicSync = [](std::optional<std::string>) { return runtime::Future<void>::done(); };
   }
 
-  // 2-4: place, angle mode, adjustments mode.
+  // The place (both coordinates or none), whether the angles follow the preset, and how the
+  // record's adjustments stand: automatic, or the user's own, counted as made on the corrected
+  // preset only while the angles follow it and the fingerprint stored with them still matches.
   if (s.latitude && s.longitude) {
     coordinates_ = Coordinates{*s.latitude, *s.longitude};
     cityName_ = s.cityName;
@@ -202,7 +205,7 @@ PrayerTimeManager::PrayerTimeManager(PrayerTimeManagerSettings s, PrayerTimeMana
   } else {
     offsets_ = Offsets::customOffCorrectedPreset;
   }
-  // 5-6: the preset, madhab and switches.
+  // The method's preset with the madhab, and the record's switches.
   madhab_ = s.madhab;
   earlierAsr_ = madhab_ == mirvex::Madhab::shafi;
   countryCode_ = prefs().getString("countryCode");
@@ -225,7 +228,8 @@ PrayerTimeManager::PrayerTimeManager(PrayerTimeManagerSettings s, PrayerTimeMana
   gpsLocationEnabled_ = s.gpsLocationEnabled;
   autoPilot_ = s.autoPilot;
   locationPermissionAlwaysOn_ = true;
-  // 7: angles.
+  // The angles: the preset's when they follow it, else the record's, written into the parameters;
+  // the interval methods have no Isha angle.
   if (autoAngleSet_) {
     fajrAngle_ = params_.fajrAngle;
     ishaAngle_ = intervalMethod(paramInt_) ? std::nullopt : params_.ishaAngle;
@@ -239,14 +243,16 @@ PrayerTimeManager::PrayerTimeManager(PrayerTimeManagerSettings s, PrayerTimeMana
       params_.ishaAngle = ishaAngle_;
     }
   }
-  // 8-10.
+  // The high-latitude rule over those parameters; the record's adjustments unless automatic, where
+  // the preset's stand; the page theme and the second Asr.
   highLatitudeRule_ = s.highLatitudeRule;
   applyHighLatitudeRule();
   if (offsets_ != Offsets::automatic) params_.methodAdjustments = recordAdjustments;
   prayerPageTheme_ = PrayerPageTheme(std::clamp<int64_t>(s.prayerPageTheme, 0, 2));
   showBothAsrMithl_ = prefs().getBool("showBothAsrMithl").value_or(false);
 
-  // 11: official times.
+  // Official times: the given store, the stored source choice, the enrollment, and listeners to the
+  // flags' revision and to the store.
   if (s.officialTimes) {
     reader_ = std::move(s.officialTimes);
     officialTimes_ = reader_.get();
@@ -269,7 +275,8 @@ PrayerTimeManager::PrayerTimeManager(PrayerTimeManagerSettings s, PrayerTimeMana
   revisionListener_ = featureFlagRevision_->addListener([this] { onSourceInputsChanged(); });
   listenToOfficialTimes();
 
-  // 12-13.
+  // The uncorrected preset stored (not when the start gave up waiting for the store), the official
+  // times reconciled, and an enrollment left waiting begun again.
   if (deps_.storeTrusted()) storeUncorrectedPreset();
   reconcileOfficialTimes();
   if (OfficialTimesEnrollment::awaitingSince(prefs())) {
