@@ -15,10 +15,12 @@
 #include "mirvex/src/ext/malaysia_zones.h"
 #include "mirvex/src/rules/calculated_day.h"
 #include "mirvex/src/rules/day_hop.h"
+#include "mirvex/src/rules/fajr_before_midnight.h"
 #include "mirvex/src/rules/method_numbers.h"
 #include "mirvex/src/rules/night_thirds.h"
 #include "mirvex/src/rules/solar_day.h"
 #include "mirvex/src/rules/whole_night.h"
+#include "platform/log.h"
 #include "platform/user_defaults.h"
 
 namespace ios {
@@ -344,19 +346,30 @@ Prayer PrayerTimeManager::getPrayer(const core::DateTime& t) const {
     }
     return Prayer::lastThirdOfNight;
   }
-  // Far east of its zone's meridian the next day's Fajr can come before midnight (Uelen in
-  // June): from it on the slot is the next day's. Its Fajr lies after this night's last third.
+  // From the next day's Fajr on, begun before midnight, the slot is the next day's. That Fajr
+  // lies after this night's last third.
   if (t >= lastThird) {
-    try {
-      if (const auto after = getAllPrayerTimes(addingDays(t, 1)); after[index(Prayer::fajr)] &&
-                                                                   t >= *after[index(Prayer::fajr)]) {
-        return slotOf(after, t);
-      }
-    } catch (const std::exception&) {
-      // beyond the calendar's reach
-    }
+    if (const auto after = nextDayBegun(t)) return slotOf(*after, t);
   }
   return slotOf(nine, t);
+}
+
+std::optional<NineTimes> PrayerTimeManager::nextDayBegun(const core::DateTime& t) const {
+  NineTimes after{};
+  const bool begun = mirvex::fajr_before_midnight::inNextDay(
+      t,
+      [&] {
+        after = getAllPrayerTimes(addingDays(t, 1));
+        return after[index(Prayer::fajr)];
+      },
+      logUnansweredDay);
+  if (!begun) return std::nullopt;
+  return after;
+}
+
+void logUnansweredDay(const std::exception& error) {
+  platform::log(platform::LogLevel::warning, "ios.schedule",
+                std::string("The prayer day across midnight is left unanswered: ") + error.what());
 }
 
 std::optional<core::DateTime> PrayerTimeManager::startOfCurrent(Prayer prayer, const core::DateTime& t) const {

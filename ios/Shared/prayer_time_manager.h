@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,9 @@ class PrayerTimeManager {
   NineTimes getAllPrayerTimes(const core::DateTime& at) const;
   // The slot the moment falls in; Dhuhr when a time is missing.
   Prayer getPrayer(const core::DateTime& at) const;
+  // The nine times of the next calendar day when the moment is already in its prayers (its Fajr
+  // begun before midnight, mirvex/src/rules/fajr_before_midnight.h); none otherwise.
+  std::optional<NineTimes> nextDayBegun(const core::DateTime& at) const;
   // When `prayer`, current at `at`, began: that day's time, or the day before's when today's is
   // still ahead (before Fajr, Isha is last night's, not this evening's).
   std::optional<core::DateTime> startOfCurrent(Prayer prayer, const core::DateTime& at) const;
@@ -115,6 +119,9 @@ std::optional<mirvex::ext::PrayerTimes> extensionDayTimes(mirvex::ext::Calculati
                                                           int64_t paramNum, const mirvex::ext::Coordinates& coordinates,
                                                           const mirvex::ext::DateComponents& day,
                                                           SummerRuleLatitudeRule latitudeRule);
+
+// What the prayer day across midnight could not answer (another day not to be had): a log line.
+void logUnansweredDay(const std::exception& error);
 
 // The schedule of the record: its settings, with the stored device location in place of the
 // record's coordinates when the suite holds "LocationStored" true and both values non-zero.

@@ -1,12 +1,16 @@
 // The rules both faces apply to a calculated day: the Turkish summer rule for Europe, the
-// Umm al-Qura Ramadan table, the stack of both with method 3's rounding, the day hops and the
-// Sun's day of a local day. The summer rule measures against a plain day that each face
-// computes on its own clock; both must give the same windows and deltas.
+// Umm al-Qura Ramadan table, the stack of both with method 3's rounding, the day hops, the next
+// day's Fajr before midnight, the Sun's day of a local day and whole nights. The summer rule
+// measures against a plain day that each face computes on its own clock; both must give the same
+// windows and deltas.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/civil.h"
 #include "core/duration.h"
@@ -16,6 +20,7 @@
 #include "mirvex/src/rules/calculated_day.h"
 #include "mirvex/src/rules/day_hop.h"
 #include "mirvex/src/rules/diyanet_summer_rule.h"
+#include "mirvex/src/rules/fajr_before_midnight.h"
 #include "mirvex/src/rules/solar_day.h"
 #include "mirvex/src/rules/umm_al_qura_ramadan.h"
 #include "mirvex/src/rules/whole_night.h"
@@ -204,6 +209,44 @@ TEST(DayHop, CurrentFromTheDayBeforeNextFromTheDayAfter) {
   // The app's next Fajr: the day after's from 13:00.
   EXPECT_FALSE(day_hop::nextFajrFromDayAfterByClock(12));
   EXPECT_TRUE(day_hop::nextFajrFromDayAfterByClock(13));
+}
+
+// The next day's Fajr before midnight, after the hops: in the next day's prayers from that Fajr
+// on; a hopped next time still gone comes the day after that; a day not to be had is told.
+TEST(FajrBeforeMidnight, TheMomentAgainstTheNextDaysFajr) {
+  using T = std::optional<int>;
+  struct Case {
+    const char* what;
+    T nextDays;  // the next day's Fajr, or the next time the hop took from the next day
+    int at;
+    bool inNextDay;
+    T nextTime;  // with the day after that's time 300
+  };
+  const Case cases[] = {
+      {"before it: the moment's own day; the hop's time stands", 100, 50, false, 100},
+      {"at it: the next day's prayers; the day after that's", 100, 100, true, 300},
+      {"after it, before midnight: the next day's prayers; the day after that's", 100, 150, true, 300},
+      {"absent: the moment's own day; absent stays absent", std::nullopt, 50, false, std::nullopt},
+  };
+  const auto neverTold = [](const std::exception& e) { ADD_FAILURE() << e.what(); };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fajr_before_midnight::inNextDay(c.nextDays, c.at), c.inNextDay) << c.what;
+    const auto nextDays = [&] { return c.nextDays; };
+    EXPECT_EQ(fajr_before_midnight::inNextDay(c.at, nextDays, neverTold), c.inNextDay) << c.what;
+    int asked = 0;
+    const auto dayAfterThat = [&] { return ++asked, T(300); };
+    EXPECT_EQ(fajr_before_midnight::nextTime(c.nextDays, c.at, dayAfterThat, neverTold), c.nextTime)
+        << c.what;
+    EXPECT_EQ(asked, c.nextTime == T(300) ? 1 : 0) << c.what;  // the day after that only when needed
+  }
+  // A day that cannot be had: the rule tells it and answers the moment's own day, no next time.
+  std::vector<std::string> told;
+  const auto tell = [&](const std::exception& e) { told.emplace_back(e.what()); };
+  const auto unreachable = []() -> T { throw std::out_of_range("beyond the calendar"); };
+  EXPECT_FALSE(fajr_before_midnight::inNextDay(50, unreachable, tell));
+  EXPECT_EQ(fajr_before_midnight::nextTime(T(100), 150, unreachable, tell), std::nullopt);
+  EXPECT_EQ(fajr_before_midnight::nextTime(T(100), 50, unreachable, tell), T(100));
+  EXPECT_EQ(told, (std::vector<std::string>{"beyond the calendar", "beyond the calendar"}));
 }
 
 // Where the clock runs a day ahead of the longitude the local day's times are the library's day

@@ -7,6 +7,7 @@
 #include "ios/Shared/app_group.h"
 #include "ios/Shared/widget_telemetry.h"
 #include "mirvex/src/rules/day_hop.h"
+#include "mirvex/src/rules/fajr_before_midnight.h"
 #include "platform/crypto.h"
 #include "platform/user_defaults.h"
 
@@ -234,11 +235,10 @@ PrayerTimeEntry PrayerTimelineProvider::getPrayerTimeEntry(const core::DateTime&
                                                [&] { return at(M, e.nextPrayer); });
   // The evening before's, when it is still ahead (a Maghrib or Isha after midnight far north).
   if (const auto before = at(Y, e.nextPrayer); before && d < *before) e.nextPrayerTime = before;
-  // Still passed (the next day's own already begun before midnight, Uelen in June): the day
-  // after's. The next prayer's time is never a moment gone.
-  if (e.nextPrayerTime && !(d < *e.nextPrayerTime)) {
-    e.nextPrayerTime = at(manager->getAllPrayerTimes(d + kDay + kDay), e.nextPrayer);
-  }
+  // Still passed (the next day's own begun before midnight): the day after's.
+  e.nextPrayerTime = mirvex::fajr_before_midnight::nextTime(
+      e.nextPrayerTime, d, [&] { return at(manager->getAllPrayerTimes(d + kDay + kDay), e.nextPrayer); },
+      logUnansweredDay);
   e.prayerTimes = listOf(T);
   e.yesterPrayerTimes = listOf(Y);
   e.tmroPrayerTimes = listOf(M);

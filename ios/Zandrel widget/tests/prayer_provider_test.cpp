@@ -133,6 +133,40 @@ TEST_F(PrayerProviderTest, FarNorthTheEveningBeforeHoldsPastMidnight) {
   }
 }
 
+// Uelen in June (UTC+12 at 169.8° W): the 5th's Fajr comes on the evening of the 4th. Until it
+// the next prayer is that Fajr; from it the prayer in force is that Fajr and the next the 5th's
+// sunrise, never a moment gone.
+TEST_F(PrayerProviderTest, TheNextDaysFajrBegunBeforeMidnightIsInForce) {
+  setDeviceZone("Asia/Anadyr");
+  const std::string record =
+      R"({"latitude": 66.16, "longitude": -169.8, "cityName": "Uelen", "paramNum": 5, "highLatitudeRule": 2})";
+  writeRecord(record);
+  const auto schedule = makePrayerTimeManager(std::get<HostData>(decodeHostData(record)));
+  const auto fifth = schedule.getAllPrayerTimes(local(2027, 6, 5, 12, 0));
+  ASSERT_TRUE(fifth[index(Prayer::fajr)] && fifth[index(Prayer::sunrise)]);
+  const auto fajr = *fifth[index(Prayer::fajr)];
+  ASSERT_LT(fajr, local(2027, 6, 5, 0, 0));
+  struct Case {
+    core::DateTime now;
+    Prayer current, next;
+    std::optional<core::DateTime> currentTime, nextTime;
+  };
+  const auto minute = core::Duration::seconds(60);
+  for (const auto& c : {Case{fajr - minute, Prayer::isha, Prayer::fajr, std::nullopt, fajr},
+                        Case{fajr + minute, Prayer::fajr, Prayer::sunrise, fajr, fifth[index(Prayer::sunrise)]}}) {
+    SCOPED_TRACE(c.now.toIso8601String());
+    setNow(c.now);
+    const auto t = main.getTimeline(context);
+    const auto e0 = std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.date == c.now; });
+    ASSERT_NE(e0, t.entries.end());
+    EXPECT_EQ(e0->currentPrayer, c.current);
+    if (c.currentTime) EXPECT_EQ(e0->currentPrayerTime, c.currentTime);
+    EXPECT_EQ(e0->nextPrayer, c.next);
+    EXPECT_EQ(e0->nextPrayerTime, c.nextTime);
+    EXPECT_TRUE(e0->hasData);
+  }
+}
+
 TEST_F(PrayerProviderTest, ARecordThatCannotBeReadGivesOneEntryWithoutDataAndARetryInFiveMinutes) {
   struct Case {
     const char* name;

@@ -45,15 +45,8 @@ std::vector<NextPrayerTimeEntry> NextPrayerWidgetProvider::makeUpcomingNextPraye
   std::vector<NextPrayerTimeEntry> out;
   const auto now = core::DateTime::now();
   // The positions are those of the slot's day: the next day's where its Fajr began before
-  // midnight (Uelen in June).
-  auto day = schedule.getAllPrayerTimes(now);
-  try {
-    if (const auto after = schedule.getAllPrayerTimes(addingDays(now, 1));
-        after[index(Prayer::fajr)] && *after[index(Prayer::fajr)] <= now) {
-      day = after;
-    }
-  } catch (const std::exception&) {
-  }
+  // midnight.
+  const auto day = schedule.nextDayBegun(now).value_or(schedule.getAllPrayerTimes(now));
   for (const int position : schedule.getNumsOfRemainingPrayerTimes(now)) {
     const auto t = day[size_t(position)];
     if (!t) continue;  // a prayer without a time has no entry

@@ -2,30 +2,42 @@
 
 #include <algorithm>
 
+#include "core/errors.h"
 #include "ios/Shared/Style/day_helpers.h"
 #include "mirvex/src/rules/day_hop.h"
+#include "mirvex/src/rules/fajr_before_midnight.h"
 
 namespace ios::watch {
+
+namespace {
+
+// The prayer's time in the schedule's list of the day `days` calendar days from `t`'s.
+std::optional<core::DateTime> timeOn(const PrayerTimeManager& schedule, Prayer prayer,
+                                     const core::DateTime& t, int days) {
+  return schedule.getAllPrayerTimes(addingDays(t, days))[index(prayer)];
+}
+
+// The same, none where that day is beyond the calendar's reach (as for the schedule's own days).
+std::optional<core::DateTime> timeWithinReach(const PrayerTimeManager& schedule, Prayer prayer,
+                                              const core::DateTime& t, int days) {
+  try {
+    return timeOn(schedule, prayer, t, days);
+  } catch (const core::ArgumentError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
 
 std::optional<core::DateTime> nextOccurrence(const PrayerTimeManager& schedule, Prayer prayer, const core::DateTime& t) {
   auto time = schedule.getAllPrayerTimes(t)[index(prayer)];
   // The evening before's, when it is still ahead (a Maghrib or Isha after midnight far north).
-  try {
-    if (const auto before = schedule.getAllPrayerTimes(addingDays(t, -1))[index(prayer)]; before && t < *before) {
-      return before;
-    }
-  } catch (const std::exception&) {
-  }
-  // A time already passed comes tomorrow, on the next calendar day, or the day after where the
-  // next day's own began before midnight (Uelen in June); a missing one stays missing.
-  for (int days = 1; days <= 2 && time && mirvex::day_hop::nextFromDayAfter(time, t); ++days) {
-    try {
-      time = schedule.getAllPrayerTimes(addingDays(t, days))[index(prayer)];
-    } catch (const std::exception&) {
-      time.reset();  // beyond the calendar's reach
-    }
-  }
-  return time;
+  if (const auto before = timeWithinReach(schedule, prayer, t, -1); before && t < *before) return before;
+  // A time already passed comes on the next calendar day, or the day after where the next day's
+  // own began before midnight; a missing one stays missing.
+  if (time && mirvex::day_hop::nextFromDayAfter(time, t)) time = timeWithinReach(schedule, prayer, t, 1);
+  return mirvex::fajr_before_midnight::nextTime(
+      time, t, [&] { return timeOn(schedule, prayer, t, 2); }, logUnansweredDay);
 }
 
 TimelineReloadPolicy atEndUnlessPassed(const core::DateTime& lastEntryDate,

@@ -12,7 +12,9 @@
 namespace ios::watch {
 
 // The prayer's slot in the schedule's list of `t`'s day; when that time is not later than `t`,
-// the slot of the next day's list (absent stays absent).
+// the slot of the next day's list, or of the day after it where the next day's began before
+// midnight (mirvex/src/rules/fajr_before_midnight.h; absent stays absent). The evening before's
+// while it is still ahead.
 std::optional<core::DateTime> nextOccurrence(const PrayerTimeManager& schedule, Prayer prayer, const core::DateTime& t);
 
 // "At end" for a timeline whose last entry (in list order) lies after `now`. When none does (the

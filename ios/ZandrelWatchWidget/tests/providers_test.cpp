@@ -308,6 +308,30 @@ TEST_F(ProvidersTest, NextPrayerFarNorthReloadsAtTheEveningBeforesIsha) {
   EXPECT_EQ(t.policy, TimelineReloadPolicy::after(*isha));
 }
 
+// Uelen in June (UTC+12 at 169.8° W): the 5th's Fajr comes on the evening of the 4th. A timeline
+// made after it names the 5th's sunrise next, and the entries after it are the 5th's prayers.
+TEST_F(ProvidersTest, NextPrayerAfterTheNextDaysFajrBegunBeforeMidnight) {
+  setDeviceZone("Asia/Anadyr");
+  const std::string record =
+      R"({"latitude": 66.16, "longitude": -169.8, "cityName": "Uelen", "paramNum": 5, "highLatitudeRule": 2})";
+  writeWatchRecord(record.c_str());
+  const auto fifth =
+      makePrayerTimeManager(*decodeHostData(record)).getAllPrayerTimes(local(2027, 6, 5, 12, 0));
+  ASSERT_TRUE(fifth[index(Prayer::fajr)] && fifth[index(Prayer::isha)]);
+  const auto fajr = *fifth[index(Prayer::fajr)];
+  ASSERT_LT(fajr, local(2027, 6, 5, 0, 0));
+  startAt(fajr + core::Duration::seconds(30));
+  NextPrayerWidgetProvider provider(deniedLocation());
+  const auto t = await(provider.getTimeline(circular));
+  ASSERT_EQ(t.entries.size(), 6u);
+  EXPECT_EQ(t.entries[0].nextPrayer, Prayer::sunrise);
+  EXPECT_EQ(t.entries[0].nextPrayerTime, fifth[index(Prayer::sunrise)]);
+  const Prayer upcoming[] = {Prayer::sunrise, Prayer::dhuhr, Prayer::asr, Prayer::maghrib, Prayer::isha};
+  for (size_t i = 0; i < std::size(upcoming); ++i) {
+    EXPECT_EQ(t.entries[i + 1].date, fifth[index(upcoming[i])]) << i;
+  }
+}
+
 TEST_F(ProvidersTest, NextPrayerWithoutARecordReloadsAtTheFallbacksTime) {
   suite().remove(kSharedDefaultsKey);
   startAt(local(2026, 6, 10, 13, 0));

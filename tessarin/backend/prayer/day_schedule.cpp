@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mirvex/src/rules/day_hop.h"
+#include "mirvex/src/rules/fajr_before_midnight.h"
 
 namespace tessarin {
 
@@ -25,9 +26,10 @@ DaySchedule::DaySchedule(const DateTime& at, mirvex::PrayerTimes today, const Ot
   }
   const DateTime nextDay = DateTime::local(at_.year(), at_.month(), at_.day() + 1);
   until_ = next_ == Prayer::none ? nextDay : std::min(*today_.timeForPrayer(next_), nextDay);
-  // Tomorrow's Fajr begun before midnight (far east of the zone's meridian in summer, Uelen in
-  // June): the moment is in tomorrow's prayers, the next one the first of them still ahead.
-  if (coming == Prayer::fajr && !at_.isBefore(nextTime_)) {
+  // Tomorrow's Fajr begun before midnight: the moment is in tomorrow's prayers, the next one the
+  // first of them still ahead.
+  if (coming == Prayer::fajr &&
+      mirvex::fajr_before_midnight::inNextDay(std::optional<DateTime>(nextTime_), at_)) {
     const mirvex::PrayerTimes after = otherDay(1);
     current_ = after.currentPrayerByDateTime(at_);
     currentTime_ = *after.timeForPrayer(current_);

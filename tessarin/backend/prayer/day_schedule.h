@@ -5,8 +5,8 @@
 // the evening before (that day's own Isha: today's less 24 hours would be off by the day's drift
 // and by an hour across a clock change); after Isha the next prayer is none, shown as Fajr, and
 // its time is tomorrow's Fajr once the local hour is past 12. From tomorrow's Fajr on, where it
-// begins before midnight (far east of the zone's meridian in summer), the moment is in
-// tomorrow's prayers.
+// begins before midnight (mirvex/src/rules/fajr_before_midnight.h), the moment is in tomorrow's
+// prayers.
 //
 // A value, made by the prayer-time manager (PrayerTimeManager::daySchedule) with the days a hop
 // needs; it holds while the clock has not reached the next prayer nor left the local day, so a
