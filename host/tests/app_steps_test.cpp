@@ -1,9 +1,11 @@
 // The app run's steps and answers as the host plays them: the remote configuration served from
-// the start and updated live, and a tap on a label that a header shows too.
+// the start and updated live, a tap on a label that a header shows too, and a language chosen
+// in Settings reaching the extensions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/json.h"
@@ -117,6 +119,51 @@ TEST_F(AppStepsTest, TheIdentityReportsWhetherAWatchIsPaired) {
     }
     EXPECT_EQ(identified.value("has_apple_watch", !paired), paired) << identified.dump();
   }
+}
+
+// The language chosen in Settings › Languages reaches the extensions at once, without another
+// start: the record carries it, the widgets and the watch (which the app sent the record to)
+// draw in it, right to left; following the device again takes it out, and they draw left to right again.
+TEST_F(AppStepsTest, TheLanguageChosenInSettingsReachesTheWidgetsAndTheWatch) {
+  const auto record = [&] {
+    auto suite = storedValues(dir / "AppGroups/group.com.zandrel/Library/Preferences/group.com.zandrel.json");
+    return core::Json::parse(suite["widgetData"].get<std::string>());
+  };
+  const auto environment = [](const std::string& request) {
+    auto r = zandrel(request + " --at 2026-03-10T09:05:00Z --json");
+    EXPECT_EQ(r.code, 0) << r.out;
+    return core::Json::parse(r.out)["environment"];
+  };
+  const auto picture = [&](const std::string& name) {
+    const auto png = dir / name;
+    auto r = zandrel("widget render Zandrel_Widget systemMedium --at 2026-03-10T09:05:00Z -o '" + png.string() + "'");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::ifstream in(png, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string widget = "widget timeline Zandrel_Widget systemMedium";
+  const std::string watch = "watch timeline TodaysPrayersWidget accessoryRectangular";
+
+  auto chose =
+      zandrel(app("--step tap Dismiss --step wait 1000 --step tap Settings --step tap Languages --step tap العربية"));
+  ASSERT_EQ(chose.code, 0) << chose.out;
+  for (const auto& step : report(chose.out)["steps"]) ASSERT_NE(step.value("done", true), false) << step.dump();
+  EXPECT_EQ(record().value("appLanguageCode", core::Json()), "ar");
+  for (const auto& request : {widget, watch}) {
+    const auto e = environment(request);
+    EXPECT_EQ(e["layoutDirection"], "rightToLeft") << request;
+    EXPECT_TRUE(e["locale"].get<std::string>().starts_with("ar")) << e.dump();
+  }
+  const std::string arabic = picture("arabic.png");
+
+  // Settings, Languages and Device Language, in Arabic now.
+  auto device = zandrel(app("--step tap الإعدادات --step tap اللغات --step tap 'لغة الجهاز'"));
+  ASSERT_EQ(device.code, 0) << device.out;
+  for (const auto& step : report(device.out)["steps"]) ASSERT_NE(step.value("done", true), false) << step.dump();
+  EXPECT_FALSE(record().contains("appLanguageCode"));
+  EXPECT_EQ(environment(widget)["layoutDirection"], "leftToRight");
+  EXPECT_EQ(environment(watch)["layoutDirection"], "leftToRight");
+  EXPECT_NE(picture("device.png"), arabic);
 }
 
 TEST_F(AppStepsTest, ARemoteValueWithoutAKeyIsRefused) {

@@ -13,6 +13,7 @@
 #include "ios/Shared/View/widget_root.h"
 #include "ios/Shared/WidgetViews/current_prayer_views.h"
 #include "ios/Shared/WidgetViews/wave_widget_views.h"
+#include "ios/Shared/app_language.h"
 #include "ios/Shared/hijri_date.h"
 #include "ios/Shared/localized_strings.h"
 #include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
@@ -150,6 +151,25 @@ TEST_F(WidgetViewsTest, WithoutANextTimeTheMainWidgetFallsBack) {
   line = texts(ZandrelWidgetEntryView(e), env(WidgetFamily::accessoryInline, at));
   ASSERT_EQ(line.size(), 1u);
   EXPECT_TRUE(line[0].starts_with(LocalizedText::key(shortPrayerName(e.nextPrayer)).resolve("en"))) << line[0];
+}
+
+// The language the app wrote into its record, as a drawing takes it: in Arabic the medium rows
+// run from the right, Fajr first.
+TEST_F(WidgetViewsTest, InTheAppsArabicTheMediumRowsMirror) {
+  const auto at = local(2026, 6, 10, 12, 30);
+  const auto e = prayerEntry(at);
+  for (const std::string language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    auto record = core::Json::parse(test::kMakkahRecord);
+    if (language == "ar") record["appLanguageCode"] = language;
+    writeRecord(record.dump());
+    auto environment = ViewEnvironment::forLanguage(AppLanguage::current(), WidgetFamily::systemMedium, at);
+    environment.displaySize = defaultDisplaySize(WidgetFamily::systemMedium);
+    pump(ZandrelWidgetEntryView(e), environment);
+    const auto fajr = tester->getRect(ui::find::text(LocalizedText::key("Fajr").resolve(language)));
+    const auto isha = tester->getRect(ui::find::text(LocalizedText::key("Isha").resolve(language)));
+    EXPECT_EQ(fajr.left > isha.left, language == "ar");
+  }
 }
 
 TEST_F(WidgetViewsTest, TheWaveLiesOnItsCurveAndItsEndsHoldOutOfRangeLocations) {

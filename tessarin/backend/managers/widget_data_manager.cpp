@@ -14,6 +14,7 @@
 #include "platform/widget_center.h"
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/date_time_manager.h"
+#include "tessarin/backend/managers/language_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/utils/widget/widget_app_group_sync.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -149,6 +150,7 @@ runtime::Future<void> WidgetDataManager::setIOSWidgetData(const WidgetExportCont
 }
 
 void WidgetDataManager::installManagerHooks(PrayerTimeManagerDependencies& d) {
+  d.appLanguageCode = [] { return LanguageManager::nativeLanguageCode(); };
   d.syncSharedLocation = [](double latitude, double longitude) { return syncSharedAppGroupLocation(latitude, longitude); };
   d.requestWidgetReload = [] { return requestWidgetReload(); };
 }

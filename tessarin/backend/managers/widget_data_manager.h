@@ -81,8 +81,8 @@ class WidgetDataManager {
   // host to pass it to the watch. Never fails.
   static runtime::Future<void> sendDataToWatch(PrayerTimeManager* managerOfViewContext);
 
-  // Fills the manager's hooks that follow every record write (the location items and the
-  // reload) with this export's.
+  // Fills the manager's hooks of the record with this export's: the app language the user
+  // chose, and what follows every write (the location items and the reload).
   static void installManagerHooks(PrayerTimeManagerDependencies& dependencies);
 
  private:

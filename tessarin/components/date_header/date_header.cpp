@@ -175,9 +175,13 @@ ui::WidgetPtr TodayWidget::build(ui::BuildContext& context) const {
   ui::Color color = headerColor(args.colorOverride, fajrThemeShown(context), args.isNightTheme);
   double size11 = Dimensions::fontSize11();
   ui::TextStyle bold{.color = color, .fontSize = size11, .fontWeight = ui::FontWeight::w700, .fontFamily = "Poppins"};
+  // The arrows point toward today: right to left they turn with the row.
+  const bool rtl = ui::Directionality::of(context) == ui::TextDirection::rtl;
+  const char* back = rtl ? "\u2192" : "\u2190";
+  const char* forward = rtl ? "\u2190" : "\u2192";
   ui::WidgetList label;
   if (args.pageIndex > today) {
-    label.push_back(glyph("\u2190", color, Dimensions::iconSize11()));
+    label.push_back(glyph(back, color, Dimensions::iconSize11()));
     label.push_back(ui::SizedBox({.width = u(5)}));
   }
   label.push_back(ui::Text(l10n->tODAY() + " | ", {.style = bold}));
@@ -194,7 +198,7 @@ ui::WidgetPtr TodayWidget::build(ui::BuildContext& context) const {
   }
   if (args.pageIndex < today) {
     label.push_back(ui::SizedBox({.width = u(5)}));
-    label.push_back(glyph("\u2192", color, Dimensions::iconSize11()));
+    label.push_back(glyph(forward, color, Dimensions::iconSize11()));
   }
   ui::WidgetPtr chip = ui::Container(
       {.padding = ui::EdgeInsets::symmetric(u(5), u(1)),

@@ -146,6 +146,44 @@ TEST_F(WidgetExportTest, TheRecordsDefaultsAndTheManagersOwnExportShareTheBuilde
   EXPECT_EQ(prefs->getString("timezone"), core::TimeZone::device().name());
 }
 
+// The app's hooks tell the record the language the user chose: none when they never chose one
+// or chose to follow the device again, the choice's code otherwise.
+TEST_F(WidgetExportTest, TheAppsHooksTellTheRecordTheChosenLanguage) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> code;
+    bool migrated;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"never chose", std::nullopt, false, std::nullopt},
+      {"chose Arabic", "ar", true, "ar"},
+      {"chose with a region", "AR_sa", true, "ar"},
+      {"follows the device again", std::nullopt, true, std::nullopt},
+      {"a code the app has not", "pt", true, std::nullopt},
+  };
+  PrayerTimeManagerDependencies d = deps();
+  WidgetDataManager::installManagerHooks(d);
+  PrayerTimeManagerSettings s;
+  s.latitude = 52.5;
+  s.longitude = 13.25;
+  manager = std::make_unique<PrayerTimeManager>(s, d);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.code) {
+      (void)prefs->setString("selectedLanguageCode", *c.code);
+    } else {
+      (void)prefs->remove("selectedLanguageCode");
+    }
+    (void)prefs->setBool("selectedLanguageCodeMigrated", c.migrated);
+    Json record = Json::parse(manager->widgetRecord({}).dump());
+    if (c.expected) {
+      EXPECT_EQ(record.value("appLanguageCode", Json()), Json(*c.expected));
+    } else {
+      EXPECT_FALSE(record.contains("appLanguageCode"));
+    }
+  }
+}
+
 TEST_F(WidgetExportTest, TheHostsReloadIsUsedWhenItAnswersAndTheWidgetCentreWhenItFails) {
   FakeHostChannel host(WidgetDataManager::kReloadChannel);
   host.answer("requestWidgetReload", nullptr);

@@ -1,4 +1,4 @@
-// The shared date header: the chip's words and taps, whole-word fitting, the ordinal suffix, and
+// The shared date header: the chip's words, arrows and taps, whole-word fitting, the ordinal suffix, and
 // the Hijri line's texts in its callers' combinations.
 
 #include "tessarin/components/date_header/date_header.h"
@@ -127,12 +127,15 @@ class TodayChip : public ::testing::Test {
  protected:
   ui::WidgetTester t;
   int taps = 0, todayTaps = 0;
-  void show(int64_t page, bool withTodayAction, bool night = false) {
+  void show(int64_t page, bool withTodayAction, bool night = false,
+            ui::TextDirection direction = ui::TextDirection::ltr) {
     TodayWidget::Args a{.borderColor = ui::Color(0xFF062447), .pageIndex = page, .isNightTheme = night,
                         .masjidName = std::string("Masjid and Islamic Centre"), .onTap = [this] { ++taps; }};
     if (withTodayAction) a.onTapOnToday = [this] { ++todayTaps; };
-    t.pumpWidget(ui::Localizations({.locale = ui::Locale("en"), .delegates = {appLocalizationsDelegate()},
-                                    .child = ui::Center({.child = TodayWidget(a)})}));
+    t.pumpWidget(ui::Localizations(
+        {.locale = ui::Locale("en"),
+         .delegates = {appLocalizationsDelegate()},
+         .child = ui::Directionality({.textDirection = direction, .child = ui::Center({.child = TodayWidget(a)})})}));
   }
 };
 
@@ -159,6 +162,33 @@ TEST_F(TodayChip, OtherPagesReturnToToday) {
   auto en = lookupAppLocalizations("en");
   EXPECT_NE(t.dumpSemantics().find("hint: \"" + en->masjidReturnToTodayHint() + "\""), std::string::npos)
       << t.dumpSemantics();
+}
+
+// The arrow points toward today: outward from the label on the side it stands, so right to left
+// the later day's back arrow leads on the right pointing right.
+TEST_F(TodayChip, TheArrowPointsTowardTodayInEitherDirection) {
+  int64_t today = AdditionalPrayersService::calendarStartIndex();
+  struct Case {
+    ui::TextDirection direction;
+    int64_t page;
+    const char* arrow;
+    bool rightOfLabel;
+  } cases[] = {
+      {ui::TextDirection::ltr, today + 1, "\u2190", false},
+      {ui::TextDirection::ltr, today - 1, "\u2192", true},
+      {ui::TextDirection::rtl, today + 1, "\u2192", true},
+      {ui::TextDirection::rtl, today - 1, "\u2190", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.arrow) + (c.direction == ui::TextDirection::rtl ? " rtl" : " ltr"));
+    show(c.page, true, false, c.direction);
+    ASSERT_TRUE(t.any(ui::find::text(c.arrow)));
+    EXPECT_FALSE(t.any(ui::find::text(std::string(c.arrow) == "\u2190" ? "\u2192" : "\u2190")));
+    auto arrow = t.getRect(ui::find::text(c.arrow));
+    auto label = t.getRect(ui::find::text("TODAY | "));
+    EXPECT_EQ(arrow.left >= label.right, c.rightOfLabel);
+    EXPECT_EQ(arrow.right <= label.left, !c.rightOfLabel);
+  }
 }
 
 }  // namespace
