@@ -147,7 +147,8 @@ TEST_F(AppStepsTest, TheLanguageChosenInSettingsReachesTheWidgetsAndTheWatch) {
   auto chose =
       zandrel(app("--step tap Dismiss --step wait 1000 --step tap Settings --step tap Languages --step tap العربية"));
   ASSERT_EQ(chose.code, 0) << chose.out;
-  for (const auto& step : report(chose.out)["steps"]) ASSERT_NE(step.value("done", true), false) << step.dump();
+  const auto choseSteps = report(chose.out)["steps"];
+  for (const auto& step : choseSteps) ASSERT_NE(step.value("done", true), false) << step.dump();
   EXPECT_EQ(record().value("appLanguageCode", core::Json()), "ar");
   for (const auto& request : {widget, watch}) {
     const auto e = environment(request);
@@ -159,7 +160,8 @@ TEST_F(AppStepsTest, TheLanguageChosenInSettingsReachesTheWidgetsAndTheWatch) {
   // Settings, Languages and Device Language, in Arabic now.
   auto device = zandrel(app("--step tap الإعدادات --step tap اللغات --step tap 'لغة الجهاز'"));
   ASSERT_EQ(device.code, 0) << device.out;
-  for (const auto& step : report(device.out)["steps"]) ASSERT_NE(step.value("done", true), false) << step.dump();
+  const auto deviceSteps = report(device.out)["steps"];
+  for (const auto& step : deviceSteps) ASSERT_NE(step.value("done", true), false) << step.dump();
   EXPECT_FALSE(record().contains("appLanguageCode"));
   EXPECT_EQ(environment(widget)["layoutDirection"], "leftToRight");
   EXPECT_EQ(environment(watch)["layoutDirection"], "leftToRight");
