@@ -1,7 +1,8 @@
 // The benchmarks' main: the library's, except that the program fails (exit 1, the failed
 // benchmarks named on stderr) when a benchmark reported an error, that is when its subject
 // failed or gave nothing, and when the filter matched none. Under ZANDREL_BENCH_ONCE
-// (bench_once.h) every benchmark runs one iteration.
+// (bench_once.h) every benchmark runs one iteration. What runs without a data directory of its own
+// runs in ZANDREL_HOME, or in one of the run's own when none is given.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_once.h"
+#include "bench/bench_temp_dir.h"
 #include "platform/log.h"
 #include "tessarin/utils/zandrel_logger.h"
 
@@ -88,6 +90,10 @@ std::unique_ptr<benchmark::BenchmarkReporter> displayReporter(int argc, char** a
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The data directory of the programs and stores the benchmarks start without one of their own:
+  // the one given (ZANDREL_HOME), else one of this run's, never the user's default.
+  const char* given = std::getenv("ZANDREL_HOME");
+  if (!given || !*given) setenv("ZANDREL_HOME", bench::temporaryDirectory("zandrel-bench-home").c_str(), 1);
   if (bench::once()) quietLogs().install();
   // One iteration each, unless the command line asks otherwise (its flag comes later and wins).
   std::vector<char*> args(argv, argv + argc);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -23,12 +24,16 @@ class TrackerDataDir {
     std::string pattern = (std::filesystem::temp_directory_path() / "zandrel-tracker-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     dir_ = pattern;
+    if (const char* before = std::getenv("ZANDREL_HOME")) before_ = before;
     setenv("ZANDREL_HOME", dir_.c_str(), 1);
     tessarin::TrackerDatabase::resetForTesting();
   }
   ~TrackerDataDir() {
     tessarin::TrackerDatabase::resetForTesting();
-    unsetenv("ZANDREL_HOME");
+    // Put back what the process had: without it the programs later benchmarks start would fall
+    // back to the user's own data directory.
+    if (before_) setenv("ZANDREL_HOME", before_->c_str(), 1);
+    else unsetenv("ZANDREL_HOME");
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -37,6 +42,7 @@ class TrackerDataDir {
 
  private:
   std::filesystem::path dir_;
+  std::optional<std::string> before_;
 };
 
 class TrackerStoreBench {

@@ -106,7 +106,11 @@ std::string dayText(const mirvex::DateComponents& d) {
 class Simulation {
  public:
   Simulation(const SimulationOptions& options, const core::TimeZone& zone)
-      : options_(options), zone_(zone), rng_(options.seed), loop_(core::DateTime::utc(2000)) {
+      : options_(options),
+        zone_(zone),
+        rng_(options.seed),
+        // The clock only moves forward, so it starts at the set-up, whatever the year.
+        loop_(core::DateTime::fromMicrosecondsSinceEpoch(setUpMoment(), true)) {
     report_.place = options.place.name;
     report_.timeZone = zone.name();
     report_.from = options.from;
@@ -177,6 +181,8 @@ class Simulation {
   int64_t localInstant(const mirvex::DateComponents& d, int hour, int minute, int second = 0) const {
     return zone_.instantOfWall(core::wallMicrosOf(d.year, d.month, d.day, hour, minute, second, 0, 0));
   }
+  // The phone is set up the evening before the first day checked.
+  int64_t setUpMoment() const { return localInstant(addDays(options_.from, -1), 20, 0); }
   mirvex::DateComponents localDay(int64_t micros) const {
     core::WallFields f = core::ZonedDateTime(micros, zone_).fields();
     return {int(f.year), f.month, f.day};
@@ -817,8 +823,6 @@ void Simulation::checkBoundary(int64_t at) {
 
 SimulationReport Simulation::run() {
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
-  // The phone is set up the evening before the first day checked.
-  moveTo(localInstant(addDays(options_.from, -1), 20, 0));
   platform::WidgetCenter::reloadAllTimelines();
   widgetReloadsSeen_ = platform::WidgetCenter::reloadCount();
   setUp();
