@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "core/json.h"
 #include "host/cli_args.h"
@@ -148,6 +150,29 @@ void FilesHost::cancelNext() {
   }, filesShape());
 }
 
+namespace {
+
+// Why `source` is no file `put` can copy, named for what it is (a pipe or a device would be read
+// for ever or without end); none for a regular file.
+std::optional<std::string> notAFileToPut(const std::filesystem::path& source) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(source, ec);
+  const std::string name = source.string();
+  switch (status.type()) {
+    case fs::file_type::regular: return std::nullopt;
+    case fs::file_type::not_found: return "no such file: " + name;
+    case fs::file_type::directory: return name + " is a directory, not a file";
+    case fs::file_type::fifo: return name + " is a named pipe (FIFO), not a regular file";
+    case fs::file_type::character: return name + " is a character device, not a regular file";
+    case fs::file_type::block: return name + " is a block device, not a regular file";
+    case fs::file_type::socket: return name + " is a socket, not a regular file";
+    default: return ec ? "cannot read " + name + ": " + ec.message() : name + " is not a regular file";
+  }
+}
+
+}  // namespace
+
 int filesCommand(const std::vector<std::string_view>& args) {
   if (args.empty()) return bad("give a verb (zandrel files --help)");
   std::string verb(args[0]);
@@ -173,8 +198,7 @@ int filesCommand(const std::vector<std::string_view>& args) {
   if (verb == "put") {
     if (args.size() != 2) return bad("put takes one file");
     std::filesystem::path source{std::string(args[1])};
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(source, ec)) return bad("no such file: " + source.string());
+    if (auto why = notAFileToPut(source)) return bad(*why);
     std::string name = source.filename().string();
     if (!FilesHost::isPlainName(name)) return bad("not a file name: " + name);
     std::string content = readWhole(source);

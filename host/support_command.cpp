@@ -137,7 +137,8 @@ int nativeLogCommand(const std::vector<std::string_view>& args) {
       "usage: zandrel native-log MESSAGE [--level debug|info|warning|error] [--category TEXT]\n"
       "\n"
       "Leaves a log record for the app as the native side does: appended to \"nativeLogs\" of the\n"
-      "app group under its file lock (the app's logger imports it; the log viewer shows it).\n"
+      "app group under its file lock (the app's logger imports it; the log viewer shows it), and\n"
+      "prints the record stored.\n"
       "The category defaults to \"[NATIVE] [Host]\", the level to info.\n";
   if (args.empty()) return refuse("native-log", "give the message (zandrel native-log --help)");
   if (args[0] == "--help" || args[0] == "-h") {
@@ -169,11 +170,14 @@ int nativeLogCommand(const std::vector<std::string_view>& args) {
       return badSupport("unknown option " + quotedValue(args[i]));
     }
   }
+  const core::Json record = platform::NativeLogRecords::record(message, category, level);
   try {
-    platform::NativeLogRecords::store({platform::NativeLogRecords::record(message, category, level)});
+    platform::NativeLogRecords::store({record});
   } catch (const std::exception& e) {
     return fail("native-log", std::string("the record was not stored: ") + e.what());
   }
+  std::printf("Stored for the app in \"%s\" of the app group %s: %s\n", platform::NativeLogRecords::kKey,
+              platform::NativeLogRecords::kSuite, record.dump().c_str());
   return 0;
 }
 

@@ -121,6 +121,25 @@ std::string summary(const core::Json& e) {
   return line;
 }
 
+// Why the watch suite's `file` was not written: the reason of the write this run noted for it (or
+// the first one noted after `noted`, said here and not again at the end), else why its folder
+// cannot be made.
+std::string whyNotWritten(const std::filesystem::path& file, size_t noted) {
+  const auto failed = platform::failedWrites();
+  const platform::FailedWrite* found = nullptr;
+  for (size_t i = 0; i < failed.size(); ++i) {
+    if (failed[i].file == file || (!found && i >= noted)) found = &failed[i];
+  }
+  if (found) {
+    platform::markFailedWriteSaid(found->file);
+    return found->reason;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) return ec.message();
+  return "the suite could not be opened";
+}
+
 }  // namespace
 
 std::filesystem::path watchDataDirectory() { return platform::Paths::dataDirectory() / "Watch"; }
@@ -196,9 +215,11 @@ int watchCommand(const std::vector<std::string_view>& all) {
     }
   }
   if (verb == "sync") {
-    if (!syncWatchRecord())
-      return fail("watch", "the phone's record was not written to " +
-                               watchSuiteFile(platform::AppGroup::kWatchGroupId).string());
+    const size_t noted = platform::failedWrites().size();
+    if (!syncWatchRecord()) {
+      const auto file = watchSuiteFile(platform::AppGroup::kWatchGroupId);
+      return fail("watch", "the phone's record was not written to " + file.string() + " (" + whyNotWritten(file, noted) + ")");
+    }
     std::printf("the watch has the phone's record\n");
     return 0;
   }

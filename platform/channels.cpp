@@ -21,7 +21,8 @@ std::string describePlatformException(const std::string& code, const std::option
          (details.is_null() ? std::string("null") : details.dump()) + ")";
 }
 
-// Runs a handler so that every way it can fail ends as one of the two channel failures.
+// Runs a handler so that every way it can fail ends as one of the two channel failures, or as an
+// abandoned call when the handler's answer was abandoned (its host ended before answering).
 runtime::Future<core::Json> answer(std::shared_ptr<const MethodHandler> handler, MethodCall call) {
   try {
     runtime::Future<core::Json> reply = (*handler)(call);
@@ -29,6 +30,8 @@ runtime::Future<core::Json> answer(std::shared_ptr<const MethodHandler> handler,
   } catch (const PlatformException&) {
     throw;
   } catch (const MissingPluginException&) {
+    throw;
+  } catch (const runtime::BrokenPromise&) {
     throw;
   } catch (const std::exception& e) {
     throw PlatformException("error", std::string(e.what()));

@@ -36,6 +36,7 @@ struct LocationHost::State {
   std::optional<Position> lastStreamed;
   bool alwaysDeclined = false;  // the upgrade to "always" was asked and refused
   bool alwaysAlertShown = true;  // false: the system shows no upgrade alert (the settings page must)
+  bool hadPosition = false;      // the device was given a position once (it may have lost it since)
   int positionRequests = 0, geocodingRequests = 0, settingsOpened = 0;
   std::vector<std::string> permissionRequests;
 };
@@ -64,9 +65,13 @@ runtime::Future<core::Json> currentPosition(std::shared_ptr<LocationHost::State>
     throw PlatformException(Geolocation::kPermissionDenied, "The user denied access to the device's location");
   }
   ++state->positionRequests;
+  // A device never given a position answers at once, as a phone with location off does.
+  if (!state->hadPosition) {
+    throw PlatformException(Geolocation::kServicesDisabled, "The device has never had a position");
+  }
   if (state->fixDelay > core::Duration()) co_await runtime::delay(state->fixDelay);
   if (auto p = LocationManager::devicePosition()) co_return deliver(*p);
-  // No fix yet: the request waits for the next position (or the app's own time limit).
+  // No fix now: the request waits for the next position (or the app's own time limit).
   auto c = std::make_shared<runtime::Completer<core::Json>>();
   auto answer = c->future();
   state->waiting.push_back(std::move(c));
@@ -352,12 +357,11 @@ void LocationHost::installPermissionHandler() {
 }
 
 LocationHost::~LocationHost() {
-  // Requests still waiting for a fix end with the host: none is left hanging.
+  // Requests still waiting for a fix are abandoned with the host: none is left hanging, and one
+  // whose caller gave up at its time limit is no failure to report.
   auto waiting = std::move(state_->waiting);
   state_->waiting.clear();
-  for (auto& c : waiting) {
-    c->completeError(std::make_exception_ptr(PlatformException("UNAVAILABLE", "The location service has stopped")));
-  }
+  waiting.clear();
   registry_.setMethodHandler(Geolocation::kChannel, nullptr);
   registry_.setMethodHandler(Permissions::kChannel, nullptr);
   registry_.setMethodHandler(Geocoding::kChannel, nullptr);
@@ -376,6 +380,7 @@ void LocationHost::apply(const SimulatedPosition& s) {
 void LocationHost::setPosition(std::optional<Position> position) {
   LocationManager::setDevicePosition(position);
   if (!position) return;
+  state_->hadPosition = true;
   auto waiting = std::move(state_->waiting);
   state_->waiting.clear();
   for (auto& c : waiting) c->complete(deliver(*position));

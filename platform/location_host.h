@@ -7,8 +7,10 @@
 // - The update stream sends a new position only once it lies at least the listener's distance
 //   filter from the last one it sent.
 // - A position request is answered with the device's position (after the fix delay, when one
-//   is set); while the device has no position it waits, and every waiting request is answered
-//   when one is set. Each fix answered becomes the last known position.
+//   is set). A device never given a position answers at once that location services are off, as
+//   a phone with location off does; one that has lost its position waits, and every waiting
+//   request is answered when one is set (or abandoned when the host ends). Each fix answered
+//   becomes the last known position.
 // - A permission request plays the system's dialog once: while the authorisation is not
 //   determined the user answers `dialogAnswer`; the upgrade from "when in use" to "always" is
 //   asked once more, granted only when that is the answer, and after a refusal "always" reads

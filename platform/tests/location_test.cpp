@@ -195,6 +195,8 @@ TEST_F(LocationHostTest, APositionNeedsServicesAndPermissionThenComesAndIsRememb
 
 TEST_F(LocationHostTest, WithoutAFixARequestWaitsForItsTimeLimitAndAWaitingOneGetsTheNextFix) {
   LocationManager::setAuthorization(LocationAuthorization::authorizedAlways);
+  host->setPosition(at(21.4, 39.8));
+  host->setPosition(std::nullopt);  // the device has lost its fix
   auto limited = Geolocation::getCurrentPosition(LocationAccuracy::medium, Duration::seconds(15));
   auto unlimited = Geolocation::getCurrentPosition(LocationAccuracy::high);
   loop.advance(Duration::seconds(15) - Duration::milliseconds(1));
@@ -215,6 +217,31 @@ TEST_F(LocationHostTest, WithoutAFixARequestWaitsForItsTimeLimitAndAWaitingOneGe
   loop.runUntilIdle();
   EXPECT_EQ(LocationManager::lastDeliveredFix()->timestamp.millisecondsSinceEpoch(),
             core::DateTime::now().millisecondsSinceEpoch());
+}
+
+// A device never given a position (a new data directory) answers at once, as a phone with
+// location off does; a request that waits on a device that lost its fix ends with the host, and
+// its caller having given up at its time limit, nothing is reported.
+TEST_F(LocationHostTest, ANeverPlacedDeviceAnswersAtOnceAndAWaitAbandonedWithTheHostIsNoFailure) {
+  LocationManager::setAuthorization(LocationAuthorization::authorizedWhenInUse);
+  std::vector<std::string> reported;
+  loop.setErrorHandler([&](std::exception_ptr, const std::string& context) { reported.push_back(context); });
+  auto at_once = Geolocation::getCurrentPosition(LocationAccuracy::medium, Duration::seconds(15));
+  loop.runUntilIdle();
+  ASSERT_TRUE(at_once.isDone());
+  EXPECT_THROW(at_once.get(), LocationServiceDisabledException);
+
+  host->setPosition(at(51.5, -0.12));
+  host->setPosition(std::nullopt);
+  auto limited = Geolocation::getCurrentPosition(LocationAccuracy::medium, Duration::seconds(15));
+  auto unlimited = Geolocation::getCurrentPosition(LocationAccuracy::medium);
+  loop.advance(Duration::seconds(15));
+  EXPECT_THROW(limited.get(), runtime::TimeoutError);
+  host.reset();
+  loop.runUntilIdle();
+  ASSERT_TRUE(unlimited.isDone());
+  EXPECT_THROW(unlimited.get(), runtime::BrokenPromise);
+  EXPECT_EQ(reported, std::vector<std::string>{});
 }
 
 TEST_F(LocationHostTest, TheUpdateStreamCarriesEachNewPositionWhileListened) {

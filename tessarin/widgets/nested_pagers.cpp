@@ -121,10 +121,10 @@ class ForwarderState : public ui::State<ParentPageOverscrollForwarder> {
       a().handoff->parentAway = nullptr;
     }
     fingers.clear();
-    if (*held) {
-      auto* controller = a().parentController;
-      ui::Binding::instance().addPostFrameCallback([controller, held](core::Duration) {
-        if (*held && controller && controller->hasClients()) (*held)->cancel();
+    // The parent pager may go in the same frame as this one.
+    if (auto* controller = a().parentController; *held && controller) {
+      ui::Binding::instance().addPostFrameCallback([controller, alive = controller->lifetime(), held](core::Duration) {
+        if (*held && !alive.expired() && controller->hasClients()) (*held)->cancel();
       });
     }
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/json.h"
+#include "platform/location_manager.h"
 #include "platform/shared_preferences.h"
 #include "runtime/change_notifier.h"
 #include "tessarin/app/headless/headless_manager.h"
@@ -20,7 +21,8 @@ core::Json LocationRefreshReport::toJson() const {
                     {"cityName", orNull(cityName)},
                     {"countryName", orNull(countryName)},
                     {"countryCode", orNull(countryCode)},
-                    {"lastAutomaticLocationRefreshMs", orNull(lastRefreshMs)}};
+                    {"lastAutomaticLocationRefreshMs", orNull(lastRefreshMs)},
+                    {"noPosition", orNull(noPosition)}};
 }
 
 std::string LocationRefreshReport::toText() const {
@@ -28,7 +30,7 @@ std::string LocationRefreshReport::toText() const {
   if (debugOverride) {
     out += "The debug location override is on: the automatic update was skipped.\n";
   } else if (!refreshed) {
-    out += "No fix was applied (location services off, permission refused, or no position).\n";
+    out += "No position was available: " + noPosition.value_or("the device gave none") + ".\n";
   } else {
     out += "The automatic update applied the device's fix.\n";
   }
@@ -43,6 +45,22 @@ std::string LocationRefreshReport::toText() const {
   out += "Country: " + countryName.value_or("-") + " (" + countryCode.value_or("-") + ")\n";
   return out;
 }
+
+namespace {
+
+// Why the device gave the update no position, as the user would check it.
+std::string noPositionReason(const platform::SimulatedPosition& device) {
+  using platform::LocationAuthorization;
+  if (!platform::LocationManager::locationServicesEnabled()) return "location services are off on the device";
+  const LocationAuthorization a = platform::LocationManager::authorization();
+  if (a != LocationAuthorization::authorizedWhenInUse && a != LocationAuthorization::authorizedAlways) {
+    return "the app may not use the device's location (" + std::string(platform::toString(a)) + ")";
+  }
+  if (!device.latitude) return "the device has never had one (zandrel location set --lat L --lon L places it)";
+  return "the device gave none";
+}
+
+}  // namespace
 
 runtime::Future<LocationRefreshReport> runLocationRefresh(platform::SimulatedPosition device) {
   co_await platform::SharedPrefs::init();
@@ -72,6 +90,7 @@ runtime::Future<LocationRefreshReport> runLocationRefresh(platform::SimulatedPos
   r.cityName = prefs.getString(ZandrelLocationManager::kCityNameKey);
   r.countryName = prefs.getString("countryName");
   r.countryCode = prefs.getString("countryCode");
+  if (!r.refreshed && !r.debugOverride) r.noPosition = noPositionReason(device);
   co_return r;
 }
 

@@ -21,6 +21,8 @@ struct LocationRefreshReport {
   std::optional<double> latitude, longitude;
   std::optional<std::string> cityName, countryName, countryCode;
   std::optional<int64_t> lastRefreshMs;
+  // Why no position was available, when the update found none ("location services are off").
+  std::optional<std::string> noPosition;
 
   core::Json toJson() const;
   std::string toText() const;

@@ -323,6 +323,39 @@ ui::WidgetPtr StepPage::provide(ui::WidgetPtr root) const {
 
 const std::vector<std::string>& StepPage::moves() const { return *parts_->moves; }
 
+namespace {
+
+runtime::Future<void> keepAnswer(std::shared_ptr<std::optional<bool>> out, runtime::Future<bool> sheet) {
+  *out = co_await std::move(sheet);
+}
+
+// The page under the full athan's set-up sheet: it opens the sheet once, after its first frame,
+// if it is still there then; the sheet's answer goes to `out`.
+class FullAthanSheetOpener : public ui::StatefulWidget {
+ public:
+  explicit FullAthanSheetOpener(std::shared_ptr<std::optional<bool>> out) : out(std::move(out)) {}
+  std::shared_ptr<std::optional<bool>> out;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+class FullAthanSheetOpenerState : public ui::State<FullAthanSheetOpener> {
+ public:
+  void initState() override {
+    ui::Binding::instance().addPostFrameCallback([this, alive = lifetime()](core::Duration) {
+      if (alive.expired() || !mounted()) return;
+      runtime::unawaited(keepAnswer(widget().out, showOnboardingFullAthanSetupSheetV9(context(), true)),
+                         "full athan set-up");
+    });
+  }
+  ui::WidgetPtr build(ui::BuildContext&) override { return ui::SizedBox({}); }
+};
+
+std::unique_ptr<ui::StateBase> FullAthanSheetOpener::createState() const {
+  return std::make_unique<FullAthanSheetOpenerState>();
+}
+
+}  // namespace
+
 struct FeatureSetup::Parts {
   std::string feature;
   std::shared_ptr<OnboardingProviderV3> answers =
@@ -344,15 +377,7 @@ FeatureSetup::FeatureSetup(const std::string& feature, runtime::TestLoop& loop) 
   p.feature = feature;
   auto movedOn = p.movedOn;
   if (feature == "full-athan") {
-    p.page = ui::Builder([sheetResult = p.sheetResult](ui::BuildContext& c) -> ui::WidgetPtr {
-      ui::BuildContext* at = &c;
-      ui::Binding::instance().addPostFrameCallback([at, sheetResult](core::Duration) {
-        runtime::unawaited([](ui::BuildContext* c, std::shared_ptr<std::optional<bool>> out) -> runtime::Future<void> {
-          *out = co_await showOnboardingFullAthanSetupSheetV9(*c, true);
-        }(at, sheetResult), "full athan set-up");
-      });
-      return ui::SizedBox({});
-    });
+    p.page = FullAthanSheetOpener(p.sheetResult);
   } else if (feature == "fajr") {
     auto reading = initializeAppData(AppDataStartupSteps{});
     loop.runUntilIdle();

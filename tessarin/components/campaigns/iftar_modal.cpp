@@ -19,6 +19,7 @@
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
+#include "ui/widgets/element.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/media_query.h"
 #include "ui/widgets/scroll_view.h"
@@ -96,10 +97,14 @@ class IftarModalState : public ui::State<IftarModal> {
   void fastingTrackerRedirect(ui::BuildContext& context) {
     auto& open = IftarModal::openTrackerTab();
     if (!open) return;
-    open(context, [](ui::BuildContext& c) {
-      ui::BuildContext* cc = &c;
-      ui::Binding::instance().addPostFrameCallback([cc](core::Duration) {
-        runtime::unawaited(showFastingTrackerModal(*cc, AdditionalPrayersService::calendarStartIndex()),
+    open(context, [](ui::BuildContext& tabs) {
+      // The sheet opens on the tabs' next frame, while the state whose context this is stands.
+      auto* element = dynamic_cast<ui::StatefulElement*>(&tabs.element());
+      if (!element) return;
+      ui::BuildContext* at = &tabs;
+      ui::Binding::instance().addPostFrameCallback([at, alive = element->state().lifetime()](core::Duration) {
+        if (alive.expired() || !at->mounted()) return;
+        runtime::unawaited(showFastingTrackerModal(*at, AdditionalPrayersService::calendarStartIndex()),
                            "fasting tracker");
       });
     });

@@ -20,7 +20,8 @@ class IftarModal : public ui::StatefulWidget {
   std::unique_ptr<ui::StateBase> createState() const override;
 
   // "Track Missed Fasts": the app replaces the navigation with the main tabs on the tracker tab
-  // and runs `onStart` after their first frame (set by the app; empty: nothing happens).
+  // and runs `onStart` after their first frame with the context of their state (set by the app;
+  // empty: nothing happens).
   using OpenTrackerTab =
       std::function<void(ui::BuildContext&, std::function<void(ui::BuildContext&)> onStart)>;
   static OpenTrackerTab& openTrackerTab();

@@ -76,12 +76,13 @@ class ActivityCentreContentState : public ui::State<ActivityCentreContent> {
 
   void dispose() override {
     if (fastingManager_ && listener_) fastingManager_->removeListener(*listener_);
-    ui::Drag* held = headerDrag_;
-    headerDrag_ = nullptr;
-    if (held) {
-      auto* parent = widget().args.parentPageController;
-      ui::Binding::instance().addPostFrameCallback([parent, held](core::Duration) {
-        if (parent && parent->hasClients()) held->cancel();
+    // A header drag still held is cancelled on the next frame, if the drag and the tracker's pager
+    // are still there then (the tracker may go in the same frame as this page).
+    auto held = headerDrag_;
+    headerDrag_ = std::make_shared<ui::Drag*>(nullptr);
+    if (auto* parent = widget().args.parentPageController; *held && parent) {
+      ui::Binding::instance().addPostFrameCallback([parent, alive = parent->lifetime(), held](core::Duration) {
+        if (*held && !alive.expired() && parent->hasClients()) (*held)->cancel();
       });
     }
     pageController_->dispose();
@@ -150,23 +151,22 @@ class ActivityCentreContentState : public ui::State<ActivityCentreContent> {
   void headerDragStart(const ui::DragStartDetails& d) {
     auto* parent = widget().args.parentPageController;
     if (!parent || !parent->hasClients()) return;
-    headerDrag_ = parent->position().drag({.globalPosition = d.globalPosition, .localPosition = d.globalPosition},
-                                          [this, alive = lifetime()] {
-                                            if (!alive.expired()) headerDrag_ = nullptr;
-                                          });
+    auto cell = headerDrag_ = std::make_shared<ui::Drag*>(nullptr);
+    *cell = parent->position().drag({.globalPosition = d.globalPosition, .localPosition = d.globalPosition},
+                                    [cell] { *cell = nullptr; });
   }
   void headerDragUpdate(const ui::DragUpdateDetails& d) {
-    if (!headerDrag_ || d.delta.dx == 0) return;
-    headerDrag_->update({.delta = ui::Offset(d.delta.dx, 0), .primaryDelta = d.delta.dx, .globalPosition = d.globalPosition});
+    if (!*headerDrag_ || d.delta.dx == 0) return;
+    (*headerDrag_)->update({.delta = ui::Offset(d.delta.dx, 0), .primaryDelta = d.delta.dx, .globalPosition = d.globalPosition});
   }
   void headerDragEnd(const ui::DragEndDetails& d) {
-    ui::Drag* held = headerDrag_;
-    headerDrag_ = nullptr;
+    ui::Drag* held = *headerDrag_;
+    *headerDrag_ = nullptr;
     if (held) held->end(d);
   }
   void headerDragCancel() {
-    ui::Drag* held = headerDrag_;
-    headerDrag_ = nullptr;
+    ui::Drag* held = *headerDrag_;
+    *headerDrag_ = nullptr;
     if (held) held->cancel();
   }
 
@@ -304,7 +304,8 @@ class ActivityCentreContentState : public ui::State<ActivityCentreContent> {
   FastingTrackerManager* fastingManager_ = nullptr;
   std::optional<runtime::ChangeNotifier::ListenerId> listener_;
   bool observingFasting_ = false;
-  ui::Drag* headerDrag_ = nullptr;
+  // The header's drag of the tracker's pager, in a cell of its own that the drag's end clears.
+  std::shared_ptr<ui::Drag*> headerDrag_ = std::make_shared<ui::Drag*>(nullptr);
   std::shared_ptr<ParentDragHandoff> dragHandoff_;
   int64_t offsetDays_ = 0;
   int64_t reloadGeneration_ = 0;

@@ -95,13 +95,31 @@ TEST_F(LocationRefreshTest, TheWidgetsGetTheNewPlace) {
   EXPECT_EQ(record["cityName"], "Mecca");
 }
 
-TEST_F(LocationRefreshTest, ARefusedPermissionStoresNothing) {
-  platform::SimulatedPosition s = at(41.0, 29.0);
-  s.authorization = platform::LocationAuthorization::denied;
-  LocationRefreshReport r = await(runLocationRefresh(s));
-  EXPECT_FALSE(r.refreshed);
-  EXPECT_FALSE(r.latitude);
-  EXPECT_NE(r.toText().find("No fix was applied"), std::string::npos);
+// Without a position the update stores nothing and says plainly why; a device never given a
+// position (a new data directory) answers at once, on no timer.
+TEST_F(LocationRefreshTest, WithoutAPositionNothingIsStoredAndTheReportSaysWhy) {
+  platform::SimulatedPosition refused = at(41.0, 29.0), off = at(41.0, 29.0);
+  refused.authorization = platform::LocationAuthorization::denied;
+  off.servicesEnabled = false;
+  const std::pair<platform::SimulatedPosition, std::string> cases[] = {
+      {refused, "No position was available: the app may not use the device's location (denied).\n"},
+      {off, "No position was available: location services are off on the device.\n"},
+      {platform::SimulatedPosition{},
+       "No position was available: the device has never had one (zandrel location set --lat L --lon L places "
+       "it).\n"},
+  };
+  for (const auto& [device, line] : cases) {
+    SCOPED_TRACE(line);
+    LocationRefreshReport r = await(runLocationRefresh(device));
+    EXPECT_FALSE(r.refreshed);
+    EXPECT_FALSE(r.latitude);
+    EXPECT_EQ(r.toText().substr(0, r.toText().find('\n') + 1), line);
+    EXPECT_EQ(r.toJson()["noPosition"], line.substr(27, line.size() - 29));
+    platform::SharedPrefs::reset();
+    platform::ChannelRegistry::instance().reset();
+    platform::LocationManager::resetForTesting();
+    ZandrelLocationManager::resetForTesting();
+  }
 }
 
 }  // namespace

@@ -128,6 +128,44 @@ TEST_F(IftarTest, SwipingTheSecondDuaAndTheWayToTheTracker) {
   EXPECT_EQ(opened, 1);
 }
 
+// "Track Missed Fasts" hands the tabs a start step that opens the fasting tracker on their next
+// frame: it opens while the tabs stand, and does nothing once they are gone before that frame.
+TEST_F(IftarTest, TheFastingTrackerOpensOnTheTabsNextFrameOnlyWhileTheyStand) {
+  for (const bool tabsStay : {true, false}) {
+    SCOPED_TRACE(tabsStay ? "the tabs stay" : "the tabs are gone");
+    std::function<void(ui::BuildContext&)> start;
+    IftarModal::openTrackerTab() = [&](ui::BuildContext&, std::function<void(ui::BuildContext&)> onStart) {
+      start = std::move(onStart);
+    };
+    openIftar();
+    tester->drag(ui::find::text("Iftar"), {0, -600});
+    settle();
+    tester->tap(ui::find::text("Track Missed Fasts"));
+    ASSERT_TRUE(bool(start));
+    // The app's way there replaces the navigation: the sheet goes.
+    ui::Navigator::of(*home).pop();
+    settle();
+    // The tabs, played by a stateful stand-in, after their first frame.
+    ui::BuildContext* tabs = nullptr;
+    mount(ui::StatefulBuilder([&](ui::BuildContext& c, const ui::StateSetter&) -> ui::WidgetPtr {
+      tabs = &c;
+      return ui::SizedBox::expand();
+    }));
+    ASSERT_NE(tabs, nullptr);
+    start(*tabs);
+    if (tabsStay) {
+      settle();
+    } else {
+      mount();
+    }
+    std::vector<std::string> sheets;
+    for (const auto& r : tester->openSheets()) sheets.push_back(r.name);
+    EXPECT_EQ(sheets, tabsStay ? std::vector<std::string>{"fasting_tracker"} : std::vector<std::string>{});
+    tester->pumpWidget(ui::SizedBox({}));
+    settle();
+  }
+}
+
 TEST_F(CampaignTest, DuasAreTheNineTextsExactlyAndTheDetailsFitThem) {
   const auto& duas = duahCatalogue();
   ASSERT_EQ(duas.size(), 9u);

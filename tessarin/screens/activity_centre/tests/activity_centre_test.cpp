@@ -148,5 +148,60 @@ TEST_F(ActivityCentreTest, InRamadanTheShawwalCardShowsLastYearsSeasonAndTheNewe
   EXPECT_EQ(valueOf(ramadan), "1/3");
 }
 
+// The tracker's pager as the tracker screen keeps it, its controller its state's own; `centre`
+// false puts another page in the activity centre's place.
+class TrackerPager : public ui::StatefulWidget {
+ public:
+  explicit TrackerPager(bool centre) : centre(centre) {}
+  bool centre;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+class TrackerPagerState : public ui::State<TrackerPager> {
+ public:
+  ui::PageController controller{1};
+  void dispose() override { controller.dispose(); }
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    ui::WidgetList pages{ui::Text("Tracker page")};
+    pages.push_back(widget().centre ? ui::WidgetPtr(ActivityCentreContent(
+                                          {.trackerDayIndex = 0, .onBack = [] {}, .parentPageController = &controller}))
+                                    : ui::WidgetPtr(ui::Text("Another page")));
+    return ui::PageView({.controller = &controller,
+                         .physics = std::make_shared<ActivityCentreScrollPhysics>([] { return true; }),
+                         .children = std::move(pages)});
+  }
+};
+std::unique_ptr<ui::StateBase> TrackerPager::createState() const { return std::make_unique<TrackerPagerState>(); }
+
+// A drag of the tracker's pager from the centre's header, still held when the centre goes: the
+// next frame cancels it and the pager settles on a page; when the tracker goes in the same frame,
+// its pager and controller with it, that frame touches neither.
+TEST_F(ActivityCentreTest, AHeaderDragHeldWhenTheCentreGoesIsCancelledOnlyWhileThePagerStands) {
+  for (const bool trackerStays : {true, false}) {
+    SCOPED_TRACE(trackerStays ? "the tracker stays" : "the tracker goes too");
+    FeatureFlagManager::setOverride(FeatureFlag::enableFriendsFeature, false);
+    t.pumpWidget(ui::App({.home = TrackerPager(true),
+                          .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
+                          .debugShowCheckedModeBanner = false}));
+    t.pumpAndSettle();
+    auto& pager = t.state<TrackerPagerState>(ui::find::byType<TrackerPager>());
+    auto drag = t.startGesture(t.getCenter(ui::find::bySemanticsLabel("PRAYERS")));
+    for (int i = 0; i < 4; ++i) {
+      drag.moveBy({30, 0});
+      t.pump();
+    }
+    ASSERT_LT(pager.controller.page().value_or(1), 0.9);  // the header moves the tracker's pager
+    t.pumpWidget(ui::App({.home = trackerStays ? ui::WidgetPtr(TrackerPager(false)) : ui::WidgetPtr(ui::SizedBox({})),
+                          .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
+                          .debugShowCheckedModeBanner = false}));
+    t.pumpAndSettle();
+    if (trackerStays) {
+      const double page = t.state<TrackerPagerState>(ui::find::byType<TrackerPager>()).controller.page().value_or(-1);
+      EXPECT_EQ(page, std::round(page));
+    }
+    drag.up();
+    t.pumpWidget(ui::SizedBox({}));
+  }
+}
+
 }  // namespace
 }  // namespace tessarin

@@ -72,6 +72,44 @@ std::optional<std::string> readTextAsset(const std::string& key) {
   return core::utf8Repaired(*bytes);
 }
 
+// The push token with "Copy Token", which copies it, says so and closes the dialog; the dialog
+// closed while the clipboard is busy is left alone.
+class FcmTokenDialog : public ui::StatefulWidget {
+ public:
+  explicit FcmTokenDialog(std::optional<std::string> token) : token(std::move(token)) {}
+  std::optional<std::string> token;
+  std::unique_ptr<ui::StateBase> createState() const override;
+};
+
+class FcmTokenDialogState : public ui::State<FcmTokenDialog> {
+ public:
+  runtime::Future<void> copy() {
+    auto alive = lifetime();
+    co_await platform::Clipboard::instance().setText(*widget().token);
+    if (alive.expired() || !mounted()) co_return;
+    snack(context(), "Token copied to clipboard");
+    ui::Navigator::pop(context());
+  }
+  ui::WidgetPtr build(ui::BuildContext&) override {
+    return ui::Dialog(
+        {.child = ui::Container(
+             {.padding = ui::EdgeInsets::all(16),
+              .color = ZandrelColor::navy,
+              .child = ui::Column({.children = {ui::SelectableText("FCM Token: " + widget().token.value_or(""),
+                                                                   {.style = ui::TextStyle{.color = kWhite, .fontSize = 12},
+                                                                    .textAlign = ui::TextAlign::center}),
+                                                ui::SizedBox({.height = 16}),
+                                                actionButton("Copy Token",
+                                                             [this] {
+                                                               if (widget().token) runtime::unawaited(copy(), "copy token");
+                                                             })},
+                                   .mainAxisAlignment = ui::MainAxisAlignment::spaceEvenly,
+                                   .mainAxisSize = ui::MainAxisSize::min})})});
+  }
+};
+
+std::unique_ptr<ui::StateBase> FcmTokenDialog::createState() const { return std::make_unique<FcmTokenDialogState>(); }
+
 }  // namespace
 
 runtime::Future<void> DebugMenuState::loadTestFlightNotes() {
@@ -207,32 +245,7 @@ runtime::Future<void> DebugMenuState::showFCMTokenDialog() {
   if (!alive(this, token)) co_return;
   co_await ui::showDialog(
       context(),
-      {.builder = [fcm](ui::BuildContext& c) -> ui::WidgetPtr {
-         ui::BuildContext* at = &c;
-         return ui::Dialog({.child = ui::Container(
-                                {.padding = ui::EdgeInsets::all(16),
-                                 .color = ZandrelColor::navy,
-                                 .child = ui::Column(
-                                     {.children = {ui::SelectableText("FCM Token: " + fcm.value_or(""),
-                                                                      {.style = ui::TextStyle{.color = kWhite, .fontSize = 12},
-                                                                       .textAlign = ui::TextAlign::center}),
-                                                   ui::SizedBox({.height = 16}),
-                                                   actionButton("Copy Token",
-                                                                [at, fcm] {
-                                                                  if (!fcm) return;
-                                                                  auto dialog = std::make_shared<bool>(true);
-                                                                  runtime::unawaited(
-                                                                      [](ui::BuildContext* at, std::string text) -> runtime::Future<void> {
-                                                                        co_await platform::Clipboard::instance().setText(text);
-                                                                        if (!at->mounted()) co_return;
-                                                                        snack(*at, "Token copied to clipboard");
-                                                                        ui::Navigator::pop(*at);
-                                                                      }(at, *fcm),
-                                                                      "copy token");
-                                                                })},
-                                      .mainAxisAlignment = ui::MainAxisAlignment::spaceEvenly,
-                                      .mainAxisSize = ui::MainAxisSize::min})})});
-       },
+      {.builder = [fcm](ui::BuildContext&) -> ui::WidgetPtr { return FcmTokenDialog(fcm); },
        .routeSettings = screenshotRouteSettings("fcm_token_dialog", {{"view", "fcm_token_dialog"}})});
 }
 

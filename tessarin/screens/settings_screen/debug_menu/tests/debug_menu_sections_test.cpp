@@ -10,6 +10,8 @@
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
 #include "platform/shared_preferences.h"
+#include "platform/sharing.h"
+#include "platform/testing/recording_vendors.h"
 #include "platform/vendors.h"
 #include "runtime/future_utils.h"
 #include "tessarin/utils/environment_manager.h"
@@ -109,6 +111,54 @@ TEST_F(DebugMenuSectionsTest, TheNotesAreReadAsUtf8WithBadBytesReplacedAndTheBet
   settle();
   tapTrailing("Generated Beta WhatToTest.txt");
   EXPECT_TRUE(tester->any(ui::find::textContaining("Latest changes")));
+}
+
+// A clipboard that takes its texts when the test lets it.
+class LateClipboard : public platform::Clipboard {
+ public:
+  std::vector<std::string> texts;
+  runtime::Future<void> setText(std::string text) override {
+    texts.push_back(std::move(text));
+    busy = std::make_shared<runtime::Completer<void>>();
+    return busy->future();
+  }
+  runtime::Future<std::optional<std::string>> text() override {
+    return runtime::Future<std::optional<std::string>>::value(texts.empty() ? std::nullopt : std::optional(texts.back()));
+  }
+  std::shared_ptr<runtime::Completer<void>> busy;
+};
+
+// "Copy Token" copies the push token, then says so and closes its dialog; a dialog closed while
+// the clipboard is still busy is left alone when the copy ends.
+TEST_F(DebugMenuSectionsTest, CopyingThePushTokenClosesItsDialogUnlessItClosedFirst) {
+  auto push = std::make_shared<platform::testing::FakePushMessaging>();
+  push->setToken("token-123");
+  platform::Vendors::setPush(push);
+  auto clipboard = std::make_shared<LateClipboard>();
+  platform::Clipboard::setInstance(clipboard);
+  showSection("device_info");
+  for (const bool closedFirst : {false, true}) {
+    SCOPED_TRACE(closedFirst ? "closed first" : "left open");
+    tapTrailing("FCM Token");
+    ASSERT_TRUE(shows("FCM Token: token-123"));
+    tester->tap(ui::find::text("Copy Token"));
+    settle();
+    if (closedFirst) {
+      tester->tapAt({10, 10});
+      settle();
+      ASSERT_FALSE(shows("FCM Token: token-123"));
+    }
+    ASSERT_TRUE(clipboard->busy);
+    clipboard->busy->complete();
+    settle();
+    EXPECT_EQ(clipboard->texts.back(), "token-123");
+    EXPECT_EQ(shows("Token copied to clipboard"), !closedFirst);
+    EXPECT_FALSE(shows("FCM Token: token-123"));
+    tester->pump(core::Duration::seconds(5));
+    settle();
+  }
+  platform::Clipboard::setInstance(nullptr);
+  platform::Vendors::reset();
 }
 
 TEST_F(DebugMenuSectionsTest, AnOddMenstruationListIsCorruptUntilTheInactiveRepairTrimsIt) {
