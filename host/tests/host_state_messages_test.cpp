@@ -1,6 +1,7 @@
 // A file of the played phone's state that is a directory: each command that meets it says which
 // file, in one line, and goes on without it where it may set it aside.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,50 @@ TEST_F(HostStateMessagesTest, AStateFileThatIsADirectoryIsNamed) {
 
 // A damaged position file (not JSON, or no position) is set aside when the app starts, as the
 // host's other state files are, and the app starts without it.
+// What a command met, said for what it is: a file to put that is a pipe, a device or a folder
+// (never read, so never waited on); the reason the watch's copy was not written, on the line
+// that says so; a location update without a position, at once and with no error; what
+// native-log stored.
+TEST_F(HostStateMessagesTest, EachMessageSaysWhatItMet) {
+  const auto pipe = dir / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string none = (dir / "none").string();
+  struct Case {
+    std::string command;
+    int code;
+    std::string last;  // the output's last line
+  } cases[] = {
+      {"files put '" + pipe.string() + "'", 2,
+       "zandrel files: " + pipe.string() + " is a named pipe (FIFO), not a regular file"},
+      {"files put /dev/zero", 2, "zandrel files: /dev/zero is a character device, not a regular file"},
+      {"files put '" + dir.string() + "'", 2, "zandrel files: " + dir.string() + " is a directory, not a file"},
+      {"files put '" + none + "'", 2, "zandrel files: no such file: " + none},
+      {"location refresh", 0, "Country: - (-)"},
+      {"native-log 'widget reloaded' --level warning", 0,
+       R"(Stored for the app in "nativeLogs" of the app group group.com.zandrel: {"message":"widget reloaded","category":"[NATIVE] [Host]","level":"warning","timestamp":")"},
+      {"watch sync", 1,
+       "zandrel watch: the phone's record was not written to " + (dir / "Watch").string() +
+           "/AppGroups/group.com.zandrel.watchapp/Library/Preferences/group.com.zandrel.watchapp.json (Not a "
+           "directory)"},
+  };
+  // The watch's folder cannot be made: a file stands in its place.
+  std::ofstream(dir / "Watch") << "not a folder";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    auto r = zandrel(c.command, "timeout 60 ");
+    EXPECT_EQ(r.code, c.code) << r.out;
+    std::string out = r.out;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    const std::string last = out.substr(out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1);
+    EXPECT_EQ(last.substr(0, c.last.size()), c.last) << r.out;
+    EXPECT_EQ(r.out.find("[error]"), c.command.starts_with("watch") ? 0u : std::string::npos) << r.out;
+  }
+  const auto refresh = zandrel("location refresh");
+  EXPECT_EQ(refresh.out.substr(0, refresh.out.find('\n')),
+            "No position was available: the device has never had one (zandrel location set --lat L --lon L places "
+            "it).");
+}
+
 TEST_F(HostStateMessagesTest, ADamagedPositionIsSetAsideAtTheAppsStart) {
   for (const char* junk : {"{\"latitude\": ", "[1, 2]", "{\"latitude\": \"north\"}"}) {
     SCOPED_TRACE(junk);

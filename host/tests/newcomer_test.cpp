@@ -1,12 +1,14 @@
 // What a newcomer meets, each run its own process of the host program: the README's examples run
 // as written (every `scripts/run ...` line of its command lists and of its text, in the README's
-// order, in a folder of their own on one fresh data directory: each ends with 0 and logs no
-// error, and what they write into the folder goes to the ignored out/), and an onboarding walk
-// that plays the phone as `app` does and leaves nothing in the temporary folder.
+// order, in a folder of their own on one fresh data directory: each ends with 0, logs no error
+// and shows what its line says, and what they write into the folder goes to the ignored out/),
+// and an onboarding walk that plays the phone as `app` does and leaves nothing in the temporary
+// folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +41,72 @@ std::vector<std::string> readmeExamples() {
   return out;
 }
 
+// What each example shows, as its line in the README says, by its command (run twice, a command
+// shows the same both times): the program's own words for it.
+const std::map<std::string, std::vector<std::string>>& readmeShows() {
+  static const std::map<std::string, std::vector<std::string>> shows = {
+      {"today --lat 21.4225 --lon 39.8262 --method 3 --date 2026-03-01",
+       {"(21.4225, 39.8262) in Asia/Riyadh", "Method 3, Umm al-Qura: calculated (notChosen)", "05:26  +03:00",
+        "Asr, 1 Mithl (shafi)", "Asr, 2 Mithl (hanafi)", "(madhab)", "on 2026-03-01 (the present clock time on the given day): current prayer"}},
+      {"app --onboarded --lat 21.4225 --lon 39.8262 --pref earlierAsrTime=true",
+       {"start-up tasks", "splash: minimum 1500 ms", "orientations:"}},
+      {"app --lat 51.5074 --lon -0.1278 --onboarded -o out/app.png", {"splash:", "out/app.png (1179 x 2556)"}},
+      {"onboarding decide --experiment onboarding-v4=test --experiment onboarding-v9=test",
+       {"generation: v4", "route: /onboarding_v9", "exposures:", "onboarding-v9 = test", "decided after"}},
+      {"app --home out/new-phone --lat 51.5074 --lon -0.1278 --install-source testflight --step wait 4000 --step tap "
+       "Bismillah",
+       {R"("step":"wait","route":"/onboarding_v9","stage":{"step":"salaam")",
+        R"("step":"tap","label":"Bismillah","done":true,"route":"/onboarding_v9","stage":{"step":"why_zandrel","state":"resting"})"}},
+      {"onboarding walk v9 --lang ar --out-dir out/walk",
+       {"onboarding v9 (default, ar)", "  1  /onboarding_v9  salaam  tapped", "reached the tabs after"}},
+      {"onboarding route v9 --fact dateOfBirthGiven=false next date_of_birth",
+       {"next from date_of_birth: where_hear_about_us"}},
+      {"location set --lat 21.4225 --lon 39.8262", {R"("latitude": 21.4225)", "Nearest town: Mecca, Saudi Arabia (SA)"}},
+      {"location refresh",
+       {"The automatic update applied the device's fix.", "Stored place: 21.42250, 39.82620", "City: Mecca",
+        "Country: Saudi Arabia (sa)"}},
+      {"notifications schedule --on fajrNotifications,maghribNotifications --lat 21.4225 --lon 39.8262",
+       {"Scheduled in Asia/Riyadh.", "pending notifications", "Fajr at", "Maghrib at"}},
+      {"notifications list", {"pending notifications", "Fajr at", "Maghrib at"}},
+      {"alarms list", {"Alarms available", "No alarms set."}},
+      {"activities list", {"Live Activities allowed for the app", "background task:"}},
+      {"activities start-reminder --prayer fajr --day 2026-03-01 --window-end 1772336700", {"started "}},
+      {R"(push deliver --foreground '{"data":{"url":"https://zandrel.app"}}' --tap)",
+       {"tapped", "in-app browser opened https://zandrel.app"}},
+      {"widget list --os 17", {"Zandrel_Widget", "systemMedium", "PrayerReminderLiveActivity"}},
+      {"watch sync", {"the watch has the phone's record"}},
+      {"nudge status", {"opted in: no", "last token uploaded:"}},
+      {"weather set rain", {"weather: Rain"}},
+      {"render prayers --weather partlyCloudy --at 2026-03-03T10:00:00+03:00 -o out/prayers.png",
+       {"out/prayers.png (1179 x 2556)"}},
+      {"render ramadan --at 2026-02-25T12:00:00+03:00 --lang ar -o out/ramadan.png", {"out/ramadan.png (1179 x 2556)"}},
+      {"haptics play progress --mode checkpointsAtEndOnly --count 4",
+       {"progress (mode checkpointsAtEndOnly", "heavy impact", "done"}},
+      {"support report --source settings", {R"("entry_point": "settings")", "form (externalApplication): "}},
+      {"qibla diagnostics --text", {"Qibla Diagnostics Report", "Qibla direction: 324.89 deg"}},
+      {"mosques add lon-al-furqan --select", {"* 1. lon-al-furqan", "Al-Furqan Masjid"}},
+      {"foldable snapshot --foldable --step hinge 2:1.5707963267948966",
+       {R"("step":"hinge 2:1.5707963267948966")", R"("isFoldable":true)"}},
+      {R"(native-log "widget reloaded" --level warning)",
+       {R"(Stored for the app in "nativeLogs" of the app group group.com.zandrel: {"message":"widget reloaded","category":"[NATIVE] [Host]","level":"warning","timestamp":")"}},
+      {"render haptic-tuning --rtl -o out/tuning.png", {"out/tuning.png (1179 x 2556)"}},
+      {"render fajr-smart-alarm --state scheduled --lang ar -o out/fajr-smart-alarm.png",
+       {"out/fajr-smart-alarm.png (1179 x 2556)"}},
+      {"--help", {"usage: zandrel <command> [options]"}},
+      {"screentime --help", {"usage: zandrel screentime <verb>"}},
+      {"render shield --lang ar -o out/shield.png", {"out/shield.png ("}},
+  };
+  return shows;
+}
+
+// Whether `file` holds a PNG picture.
+bool isPng(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char magic[8] = {};
+  in.read(magic, 8);
+  return in && std::string(magic, 8) == "\x89PNG\r\n\x1a\n";
+}
+
 class NewcomerTest : public host::testing::FreshHomeTest {
  protected:
   NewcomerTest() : FreshHomeTest("newcomer") {}
@@ -57,6 +125,15 @@ TEST_F(NewcomerTest, EveryReadmeExampleRunsAsWritten) {
     EXPECT_EQ(r.code, 0) << r.out;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) EXPECT_NE(line.rfind("[error]", 0), 0u) << r.out;
+    const auto shows = readmeShows().find(example);
+    ASSERT_NE(shows, readmeShows().end()) << "a README example this test does not know what it shows";
+    for (const auto& text : shows->second) EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+    // The pictures it says it draws.
+    std::istringstream words(example);
+    for (std::string word, before; words >> word; before = word) {
+      if (before == "-o") EXPECT_TRUE(isPng(clone / word)) << word;
+      if (before == "--out-dir") EXPECT_TRUE(isPng(clone / word / "01-salaam.png")) << word;
+    }
   }
   // Nothing but the ignored folder in the clone.
   for (const auto& e : std::filesystem::directory_iterator(clone)) EXPECT_EQ(e.path().filename(), "out");

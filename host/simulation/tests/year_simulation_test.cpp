@@ -82,6 +82,18 @@ TEST(YearSimulation, ThePolarNightAndTheMidnightSunAtTromso) {
   }
 }
 
+// Days long before the app was written, as the command takes them: the phone's clock starts at
+// the evening before the first day, across the turn of 2000 and at the range's far past.
+TEST(YearSimulation, DaysBeforeTwoThousand) {
+  const std::pair<mirvex::DateComponents, int> runs[] = {{{1999, 12, 29}, 4}, {{1900, 1, 1}, 1}};
+  for (const auto& [from, days] : runs) {
+    SCOPED_TRACE(from.toString());
+    SimulationReport report = simulate({*placeNamed("London"), from, days, 1});
+    expectClean(report);
+    EXPECT_EQ(report.boundariesChecked, days * 6 * 3 * 2) << report.toText();
+  }
+}
+
 TEST(YearSimulation, FindsTheClockChangeDays) {
   const auto days = clockChangeDays("Europe/London", 2026, 2026);
   ASSERT_EQ(days.size(), 2u);
