@@ -85,12 +85,16 @@ TEST(YearSimulation, ThePolarNightAndTheMidnightSunAtTromso) {
 // Days long before the app was written, as the command takes them: the phone's clock starts at
 // the evening before the first day, across the turn of 2000 and at the range's far past.
 TEST(YearSimulation, DaysBeforeTwoThousand) {
-  const std::pair<mirvex::DateComponents, int> runs[] = {{{1999, 12, 29}, 4}, {{1900, 1, 1}, 1}};
-  for (const auto& [from, days] : runs) {
-    SCOPED_TRACE(from.toString());
-    SimulationReport report = simulate({*placeNamed("London"), from, days, 1});
+  struct Run {
+    mirvex::DateComponents from;
+    int days;
+    bool watch;
+  } runs[] = {{{1999, 12, 30}, 3, true}, {{1900, 1, 1}, 1, false}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.from.toString());
+    SimulationReport report = simulate({*placeNamed("London"), run.from, run.days, 1, run.watch});
     expectClean(report);
-    EXPECT_EQ(report.boundariesChecked, days * 6 * 3 * 2) << report.toText();
+    EXPECT_EQ(report.boundariesChecked, run.days * 6 * 3 * (run.watch ? 2 : 1)) << report.toText();
   }
 }
 

@@ -10,10 +10,12 @@
 #include "tessarin/components/campaigns/duah_modals.h"
 #include "tessarin/components/campaigns/iftar_modal.h"
 #include "tessarin/components/campaigns/introducing_badges_modal.h"
+#include "tessarin/backend/managers/fasting_tracker_manager.h"
 #include "tessarin/components/campaigns/tests/campaign_test_support.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/utils/text.h"
 #include "tessarin/widgets/screenshot_scope.h"
+#include "ui/widgets/provider.h"
 
 namespace tessarin {
 namespace {
@@ -142,12 +144,19 @@ TEST_F(IftarTest, TheFastingTrackerOpensOnTheTabsNextFrameOnlyWhileTheyStand) {
     settle();
     tester->tap(ui::find::text("Track Missed Fasts"));
     ASSERT_TRUE(bool(start));
-    // The app's way there replaces the navigation: the sheet goes.
-    ui::Navigator::of(*home).pop();
-    settle();
-    // The tabs, played by a stateful stand-in, after their first frame.
+    // The app's way there replaces the navigation with the tabs, played by a stateful stand-in
+    // under the fasting tracker the sheet reads; the step runs after their first frame.
+    auto fasting = std::make_shared<FastingTrackerManager>();
     ui::BuildContext* tabs = nullptr;
-    mount(ui::StatefulBuilder([&](ui::BuildContext& c, const ui::StateSetter&) -> ui::WidgetPtr {
+    auto app = [&](ui::WidgetPtr body) {
+      tester->pumpWidget(ui::ChangeNotifierProvider<FastingTrackerManager>::value(
+          fasting, ui::App({.home = std::move(body),
+                            .locale = ui::Locale("en"),
+                            .localizationsDelegates = {appLocalizationsDelegate()},
+                            .debugShowCheckedModeBanner = false})));
+      settle();
+    };
+    app(ui::StatefulBuilder([&](ui::BuildContext& c, const ui::StateSetter&) -> ui::WidgetPtr {
       tabs = &c;
       return ui::SizedBox::expand();
     }));
@@ -156,13 +165,14 @@ TEST_F(IftarTest, TheFastingTrackerOpensOnTheTabsNextFrameOnlyWhileTheyStand) {
     if (tabsStay) {
       settle();
     } else {
-      mount();
+      app(ui::SizedBox::expand());
     }
     std::vector<std::string> sheets;
     for (const auto& r : tester->openSheets()) sheets.push_back(r.name);
     EXPECT_EQ(sheets, tabsStay ? std::vector<std::string>{"fasting_tracker"} : std::vector<std::string>{});
     tester->pumpWidget(ui::SizedBox({}));
     settle();
+    fasting->dispose();
   }
 }
 
