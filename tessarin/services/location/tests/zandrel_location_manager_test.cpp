@@ -99,6 +99,8 @@ class LocationManagerTest : public testing::ManagerTest {
 
 TEST_F(LocationManagerTest, TwoCallersShareOnePositionRequestAndTheNextCallStartsANewOne) {
   LocationManager::setAuthorization(LocationAuthorization::authorizedWhenInUse);
+  host->setPosition(Position{.latitude = 1, .longitude = 2});
+  host->setPosition(std::nullopt);  // the device has lost its fix: a request waits for the next
   auto first = Z().getLocation();
   auto second = Z().getLocation();
   loop.advance(Duration::seconds(5));
