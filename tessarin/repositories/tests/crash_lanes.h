@@ -27,9 +27,22 @@
 
 namespace tessarin::testing {
 
+// The threads of this process. A joined thread can still be listed for a moment: its join
+// returns when it has let go of its stack, before the kernel has removed it, and on a busy machine
+// that moment is long enough to be seen; so the count is read again until it is one (or a few
+// seconds have passed, and the count stands).
 inline size_t threadCount() {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  auto listed = [] {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  size_t n = listed();
+  while (n > 1 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::yield();
+    n = listed();
+  }
   return n;
 }
 
