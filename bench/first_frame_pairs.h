@@ -1,13 +1,13 @@
 #pragma once
 // A view's first frame in a fresh process paired with the same view drawn again in this warm
 // one (drawn once before the loop: "warm" in the counters' names), one after the other in
-// every iteration. The process reports its frame through
-// ZANDREL_FRAME_TIMES (program_runs.h), from the start of renderToImage past what its `prepare`
-// readies (the start's own services) to the painted picture; here the frame, drawn without that
-// step, is timed the same way. Counters: "cold_ms" and "warm_ms" (wall time), and
-// "cold_cpu_ms" and "warm_cpu_ms" (the drawing thread's processor time, steadier than wall time
-// on a shared machine), each a mean over the iterations, with "cold_faults" (the process's
-// minor page faults over its frame).
+// every iteration. The process reports its frame through ZANDREL_FRAME_TIMES (program_runs.h),
+// from the start of renderToImage to the painted picture, the readying of the start's own
+// services (its `prepare`) within it; here the frame, drawn without that step, is timed the same
+// way. Counters: "cold_ms" and "warm_ms" (wall time), and "cold_cpu_ms" and "warm_cpu_ms" (the
+// drawing thread's processor time, steadier than wall time on a shared machine), each a mean
+// over the iterations, with "cold_faults" (the process's minor page faults over its frame) and
+// "cold_prepare_ms" (the wall time of its `prepare`, which the warm frame does without).
 //
 // The cold run's data directory: the environment's (ZANDREL_HOME, one for every run), a fresh
 // empty one each run (a new user's first start), or each run a copy of the one a single earlier
@@ -77,8 +77,8 @@ inline void pairFirstFrames(benchmark::State& state, const char* program, const 
   };
   warm();
   FrameTime cold{0, 0}, again{0, 0};
-  double faults = 0;
-  bool counted = true;
+  double faults = 0, prepared = 0;
+  bool counted = true, preparedCounted = true;
   for (auto _ : state) {
     state.PauseTiming();
     prepare();
@@ -92,6 +92,8 @@ inline void pairFirstFrames(benchmark::State& state, const char* program, const 
     cold.ms += run.ms, cold.cpuMs += run.cpuMs, again.ms += w.ms, again.cpuMs += w.cpuMs;
     faults += double(run.faults);
     counted = counted && run.faults >= 0;
+    prepared += run.prepareMs;
+    preparedCounted = preparedCounted && run.prepareMs >= 0;
   }
   fs::remove_all(base, ignored);
   if (state.iterations() == 0 || state.error_occurred()) return;
@@ -99,6 +101,7 @@ inline void pairFirstFrames(benchmark::State& state, const char* program, const 
   state.counters["cold_ms"] = cold.ms / n;
   state.counters["cold_cpu_ms"] = cold.cpuMs / n;
   if (counted) state.counters["cold_faults"] = faults / n;
+  if (preparedCounted) state.counters["cold_prepare_ms"] = prepared / n;
   state.counters["warm_ms"] = again.ms / n;
   state.counters["warm_cpu_ms"] = again.cpuMs / n;
 }

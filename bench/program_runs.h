@@ -137,13 +137,15 @@ inline void runProcesses(benchmark::State& state, const char* program, const std
   if (state.iterations() > 0) state.counters["cpu_ms"] = cpu / double(state.iterations());
 }
 
-// The first frame a program reports through ZANDREL_FRAME_TIMES: its milliseconds from the
-// start of its drawing (past the start's own services it readies first) to the painted picture (negative when it failed or drew nothing), the
-// drawing thread's processor time over it, and the process's minor page faults over it (-1 when
-// the line has none).
+// The first frame a program reports through ZANDREL_FRAME_TIMES (docs/benchmarks.md "The frame
+// line"): its milliseconds from the start of its drawing (renderToImage's entry) to the painted
+// picture (negative when it failed or drew nothing), the drawing thread's processor time over it,
+// the process's minor page faults over it (-1 when the line has none) and the milliseconds of it
+// that the start's own services took to be readied (`prepare`; -1 when the line has none).
 struct FrameRun {
   double ms = -1, cpuMs = -1;
   long faults = -1;
+  double prepareMs = -1;
 };
 
 // Runs the program once with ZANDREL_FRAME_TIMES set (and `environment` besides) for its first
@@ -160,9 +162,11 @@ inline FrameRun firstFrame(const char* program, const std::vector<std::string>& 
   if (!runProgram(program, args, cpuMs, nullptr, env)) return run;
   if (FILE* f = std::fopen(times.c_str(), "r")) {
     double at = 0, processCpu = 0;
-    const int got = std::fscanf(f, "%lf %lf %lf %lf %ld", &run.ms, &run.cpuMs, &at, &processCpu, &run.faults);
+    const int got =
+        std::fscanf(f, "%lf %lf %lf %lf %ld %lf", &run.ms, &run.cpuMs, &at, &processCpu, &run.faults, &run.prepareMs);
     if (got < 2) run.ms = -1;
     if (got < 5) run.faults = -1;
+    if (got < 6) run.prepareMs = -1;
     std::fclose(f);
   }
   std::remove(times.c_str());

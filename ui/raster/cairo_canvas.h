@@ -50,10 +50,6 @@ class CairoCanvas final : public Canvas {
   // Finishes pending layers and flushes the pixels into the target.
   void flush();
 
-  // The canvas takes shortcuts that give the same pixels as the general drawing (on by
-  // default); tests turn them off to compare.
-  static void setShortcuts(bool on);
-
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

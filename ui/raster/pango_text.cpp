@@ -13,7 +13,9 @@
 #include <unordered_map>
 
 #include "core/utf8.h"
+#include "ui/raster/cairo_terms.h"
 #include "ui/raster/fonts.h"
+#include "ui/raster/pixels/masks.h"
 #include "ui/raster/raster_internal.h"
 #include "ui/raster/text_engine.h"
 
@@ -314,7 +316,7 @@ void PangoParagraph::draw(cairo_t* cr, Offset offset) const {
     double sigma = s.blurRadius > 0 ? s.blurRadius * 0.57735 + 0.5 : 0;
     setSource(cr, p);
     if (sigma > 0) {
-      drawBlurred(cr, sigma, Rect::fromLTWH(at.dx - width, at.dy, 3 * width + 1, height + 1), [&](cairo_t*) { showLines(at, true); });
+      pixels::drawBlurred(cr, sigma, Rect::fromLTWH(at.dx - width, at.dy, 3 * width + 1, height + 1), [&](cairo_t*) { showLines(at, true); });
     } else {
       cairo_new_path(cr);
       showLines(at, true);

@@ -61,26 +61,6 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
 // wrapped, ellipsised or hid lines, or the width is below its widest line or not finite).
 std::shared_ptr<const Paragraph> pangoAtWidth(const PangoParagraph& laidOut, double width);
 
-// Sets the source of a paint on `cr` (colour or shader).
-void setSource(cairo_t* cr, const Paint& paint);
-// Cairo's operator for a blend mode.
-cairo_operator_t operatorOf(BlendMode m);
-// Whether Cairo lets the operator change pixels outside the shape (the kit's canvas never does).
-bool unbounded(cairo_operator_t op);
-bool finiteRect(const Rect& r);
-// Adds a rounded box to the current path (radii too large for the box shrink together).
-void rrectPath(cairo_t* cr, const RRect& rr);
-// A box of whole device pixels: [x1, x2) × [y1, y2).
-struct DeviceBox {
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
-// Draws `draw`'s shape blurred by `sigma` (user units) in the current source.
-// A `simple` shape (a rectangle or a rounded box) drawn whole goes through a kept mask
-// (pixels/masks.cpp): scaled up by rows, composited by rows under a plain colour, but for the
-// device pixels of `covered` (a drawing after it sets them whatever they hold).
-void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::function<void(cairo_t*)>& path,
-                 bool simple = false, const std::vector<DeviceBox>& covered = {});
-
 // Images of the asset bundle, decoded once (PNG, WebP) or kept as drawings (SVG).
 // A drawing compiled at build time from an SVG document (zandrel_drawings): the Cairo calls
 // librsvg makes for it, which draw the same pixels without loading librsvg. Its text: a first

@@ -183,13 +183,14 @@ RasterImage paintCanvasCalls(const CanvasCalls& calls, Size viewSize, double dpr
 namespace {
 
 // ZANDREL_FRAME_TIMES names a file to which every picture appends a line: its milliseconds
-// from the start of renderToImage, past what `prepare` readies (the start's own work before a
-// first screen, as the app's bootstrap does it), to the painted picture, the drawing thread's
-// processor milliseconds over the same span, then the monotonic clock's milliseconds at the
-// painted picture, the process's processor milliseconds until then (every thread, from its start) and
-// the process's minor page faults over the frame's span (every thread's: a worker's beside
-// the frame count too). How the benchmarks time a program's first frame, and its start to it, in
-// a fresh process. Read once.
+// from the start of renderToImage to the painted picture, the drawing thread's processor
+// milliseconds over the same span, then the monotonic clock's milliseconds at the painted
+// picture, the process's processor milliseconds until then (every thread, from its start), the
+// process's minor page faults over the frame's span (every thread's: a worker's beside the frame
+// count too) and, last, the milliseconds of the frame's span that `prepare` and the loop's work it
+// leaves took (the start's own services before a first screen, as the app's bootstrap readies
+// them). How the benchmarks time a program's first frame, and its start to it, in a fresh
+// process (docs/benchmarks.md "The frame line"). Read once.
 const char* frameTimesFile() {
   static const char* const file = [] {
     const char* f = std::getenv("ZANDREL_FRAME_TIMES");
@@ -225,7 +226,8 @@ FrameStart frameStart() {
   return s;
 }
 
-void recordFrameTime(const FrameStart& started) {
+// `prepared`: the milliseconds of the span `prepare` took.
+void recordFrameTime(const FrameStart& started, double prepared) {
   const char* file = frameTimesFile();
   if (!file) return;
   const long faults = minorFaults() - started.faults;
@@ -236,8 +238,8 @@ void recordFrameTime(const FrameStart& started) {
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process);
   const double at = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
   if (FILE* out = std::fopen(file, "a")) {
-    std::fprintf(out, "%.3f %.3f %.3f %.3f %ld\n", ms, cpu, at,
-                 double(process.tv_sec) * 1e3 + double(process.tv_nsec) / 1e6, faults);
+    std::fprintf(out, "%.3f %.3f %.3f %.3f %ld %.3f\n", ms, cpu, at,
+                 double(process.tv_sec) * 1e3 + double(process.tv_nsec) / 1e6, faults, prepared);
     std::fclose(out);
   }
 }
@@ -245,6 +247,7 @@ void recordFrameTime(const FrameStart& started) {
 }  // namespace
 
 RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
+  const FrameStart started = frameStart();
   installRasterBackend();
   core::DateTime start = options.at.value_or(core::DateTime::now());
   std::vector<std::string> errors;
@@ -256,11 +259,13 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
   // As a phone draws: no frame waits for background work (a check beside a read), whose answer
   // nothing shows; its posts run as they come, and all of it ends before the loop does.
   loop.setWaitsForBackground(false);
+  double prepared = 0;
   if (options.prepare) {
+    const auto from = std::chrono::steady_clock::now();
     options.prepare();
     loop.runUntilIdle();
+    prepared = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
   }
-  const FrameStart started = frameStart();
   RasterImage picture;
   {
     BindingOptions bo;
@@ -322,7 +327,7 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
       if (options.inspect) options.inspect(*binding.renderView());
       if (options.paint) {
         picture = paintRenderView(*binding.renderView(), options.view.devicePixelRatio, options.background);
-        recordFrameTime(started);
+        recordFrameTime(started, prepared);
         if (options.painted) options.painted();
       } else {
         std::tie(picture.width, picture.height) = pictureSize(*binding.renderView(), options.view.devicePixelRatio);

@@ -20,153 +20,7 @@
 #include "ui/raster/pixels/row_kernels.h"
 #include "ui/raster/pixels/shortcuts.h"
 
-#if defined(__x86_64__) && defined(__ELF__) && defined(__clang__) && !defined(ZANDREL_NARROW_LOOPS)
-#include <immintrin.h>
-#define ZANDREL_WIDE_BLUR 1
-#else
-#define ZANDREL_WIDE_BLUR 0
-#endif
-
 namespace ui::raster::pixels {
-namespace {
-
-// A window's rounded mean, (2a + d) / 2d for a sum a of d bytes, as the high half of a 16-bit
-// product and a shift: n·mul >> (16 + shift) with mul = ceil(2^(16+shift) / q) is n / q exactly
-// for every n with n·(mul·q − 2^(16+shift)) < 2^(16+shift), here every n up to 511·d (none for
-// windows over 128, whose sums leave 16 bits).
-struct MeanDivisor {
-  uint32_t mul = 0;
-  int shift = -1;
-  bool exact() const { return shift >= 0; }
-  unsigned char of(uint32_t sum, uint32_t d) const { return (unsigned char)(((2 * sum + d) * mul) >> (16 + shift)); }
-};
-
-MeanDivisor meanDivisor(uint32_t d) {
-  if (d == 0 || d > 128) return {};
-  const uint64_t q = 2 * uint64_t(d), most = 511 * uint64_t(d);
-  for (int shift = 0; shift < 16; ++shift) {
-    const uint64_t one = uint64_t(1) << (16 + shift), mul = (one + q - 1) / q;
-    if (mul > 0xFFFF) break;
-    if (most * (mul * q - one) < one) return {uint32_t(mul), shift};
-  }
-  return {};
-}
-
-// Byte b of `out` the rounded mean of the 2r + 1 bytes of `in` at b − r·step … b + r·step
-// (a row of pixels `step` bytes each: a channel's window along the row), zero past the ends.
-void boxRowScalar(unsigned char* out, const unsigned char* in, ptrdiff_t from, ptrdiff_t to, ptrdiff_t n, int step,
-                  int r, const MeanDivisor& m) {
-  const uint32_t d = uint32_t(2 * r + 1);
-  for (ptrdiff_t b = from; b < to; ++b) {
-    uint32_t sum = 0;
-    for (int k = -r; k <= r; ++k) {
-      const ptrdiff_t at = b + ptrdiff_t(k) * step;
-      if (at >= 0 && at < n) sum += in[at];
-    }
-    out[b] = m.of(sum, d);
-  }
-}
-
-#if ZANDREL_WIDE_BLUR
-// Sixteen bytes at a time: out[b] the mean of in[b], in[b + step] … in[b + 2r·step], the sums in
-// 16-bit lanes; the count done.
-__attribute__((target("avx2"))) ptrdiff_t boxRowWide(unsigned char* out, const unsigned char* in, ptrdiff_t n,
-                                                     int step, int r, const MeanDivisor& m) {
-  const __m256i d = _mm256_set1_epi16(short(2 * r + 1)), mul = _mm256_set1_epi16(short(m.mul));
-  const __m128i shift = _mm_cvtsi32_si128(m.shift);
-  ptrdiff_t b = 0;
-  for (; b + 16 <= n; b += 16) {
-    const unsigned char* at = in + b;
-    __m256i sum = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-    for (int k = 1; k <= 2 * r; ++k) {
-      at += step;
-      sum = _mm256_add_epi16(sum, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
-    }
-    const __m256i twice = _mm256_add_epi16(_mm256_add_epi16(sum, sum), d);
-    const __m256i q = _mm256_srl_epi16(_mm256_mulhi_epu16(twice, mul), shift);
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(q, q), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b), _mm256_castsi256_si128(packed));
-  }
-  return b;
-}
-
-// Sixteen 16-bit sums' rounded means.
-__attribute__((target("avx2"))) inline __m256i meansWide(const uint16_t* s, __m256i d, __m256i mul, __m128i shift) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-  return _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_add_epi16(v, v), d), mul), shift);
-}
-// Each 16-bit sum's rounded mean over a window of d.
-__attribute__((target("avx2"))) size_t meanRowWide(unsigned char* out, const uint16_t* sum, size_t n, uint32_t d,
-                                                   const MeanDivisor& m) {
-  const __m256i dd = _mm256_set1_epi16(short(d)), mul = _mm256_set1_epi16(short(m.mul));
-  const __m128i shift = _mm_cvtsi32_si128(m.shift);
-  size_t x = 0;
-  for (; x + 32 <= n; x += 32) {
-    const __m256i packed = _mm256_permute4x64_epi64(
-        _mm256_packus_epi16(meansWide(sum + x, dd, mul, shift), meansWide(sum + x + 16, dd, mul, shift)), 0xD8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), packed);
-  }
-  return x;
-}
-
-__attribute__((target("avx2"))) size_t addRowWide(uint16_t* sum, const unsigned char* in, size_t n, bool plus) {
-  size_t x = 0;
-  for (; x + 16 <= n; x += 16) {
-    auto* at = reinterpret_cast<__m256i*>(sum + x);
-    const __m256i row = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)));
-    const __m256i was = _mm256_loadu_si256(at);
-    _mm256_storeu_si256(at, plus ? _mm256_add_epi16(was, row) : _mm256_sub_epi16(was, row));
-  }
-  return x;
-}
-
-const bool kWide = __builtin_cpu_supports("avx2");
-#endif
-
-bool wideBlur() {
-#if ZANDREL_WIDE_BLUR
-  return kWide;
-#else
-  return false;
-#endif
-}
-
-// A row's box pass, its windows `step` bytes apart.
-void boxRow(unsigned char* out, const unsigned char* in, size_t bytes, int step, int r, const MeanDivisor& m,
-            [[maybe_unused]] std::vector<unsigned char>& padded) {
-  const ptrdiff_t n = ptrdiff_t(bytes);
-  ptrdiff_t b = 0;
-#if ZANDREL_WIDE_BLUR
-  if (kWide) {
-    const ptrdiff_t reach = ptrdiff_t(r) * step;
-    // The row between zeros as wide as a window's reach: every byte's window lies inside.
-    padded.resize(size_t(n + 2 * reach));
-    std::fill_n(padded.begin(), reach, 0);
-    std::memcpy(padded.data() + reach, in, bytes);
-    std::fill_n(padded.end() - reach, reach, 0);
-    b = boxRowWide(out, padded.data(), n, step, r, m);
-  }
-#endif
-  boxRowScalar(out, in, b, n, n, step, r, m);
-}
-
-// A row added to the column sums of a vertical pass, or taken away.
-void addRow16(uint16_t* sum, const unsigned char* in, size_t n, bool plus) {
-  size_t x = 0;
-#if ZANDREL_WIDE_BLUR
-  if (kWide) x = addRowWide(sum, in, n, plus);
-#endif
-  for (; x < n; ++x) sum[x] = uint16_t(plus ? sum[x] + in[x] : sum[x] - in[x]);
-}
-void meanRow16(unsigned char* out, const uint16_t* sum, size_t n, uint32_t d, const MeanDivisor& m) {
-  size_t x = 0;
-#if ZANDREL_WIDE_BLUR
-  if (kWide) x = meanRowWide(out, sum, n, d, m);
-#endif
-  for (; x < n; ++x) out[x] = m.of(sum[x], d);
-}
-
-}  // namespace
 
 void blurSurface(cairo_surface_t* surface, double sigma) {
   if (sigma < 0.3) return;
@@ -182,119 +36,20 @@ void blurSurface(cairo_surface_t* surface, double sigma) {
   int wu = wl + 2;
   double mIdeal = (12 * sigma * sigma - 3.0 * wl * wl - 4.0 * 3 * wl - 3.0 * 3) / (-4.0 * wl - 4);
   int m = int(std::lround(mIdeal));
-  // Each pass reads one buffer and writes the other, with running sums over zero-padded edges;
-  // the vertical passes slide a row of sums down the image, so every pass walks memory in rows.
+  // Each pass reads one buffer and writes the other, every pass walking memory in rows (the
+  // vertical ones slide a row of sums down the image).
   const size_t rowBytes = size_t(w) * size_t(channels);
   // Every pass writes each row's bytes before the next reads them.
   const std::unique_ptr<unsigned char[]> scratch(new unsigned char[size_t(stride) * size_t(h)]);
   unsigned char* src = data;
   unsigned char* dst = scratch.get();
-  std::vector<uint32_t> sums(rowBytes);
-  // A sum's rounded mean, (2a + d) / 2d: by table along rows; down columns as a multiply by
-  // ceil(2^32 / 2d) and a shift, which vectorises (exact while 511 d < 2^32 / 2d, that is for
-  // windows under 2,048 pixels; wider ones use the table there too).
-  uint32_t d = 1;
-  uint64_t mul = 0;
-  std::vector<unsigned char> mean;
-  auto means = [&](int radius) {
-    d = uint32_t(2 * radius + 1);
-    mul = ((uint64_t(1) << 32) + 2 * d - 1) / (2 * d);
-    mean.resize(size_t(255) * d + 1);
-    for (uint32_t a = 0; a < mean.size(); ++a) mean[a] = (unsigned char)((2 * a + d) / (2 * d));
-  };
-  // With AVX2, a narrow window's sums in 16-bit lanes: along the rows each byte's window summed
-  // whole, sixteen bytes at a time; down the columns a row of 16-bit sums.
-  const bool wide = wideBlur() && on(Shortcut::wideRows);
-  std::vector<uint16_t> sums16;
-  std::vector<unsigned char> padded;
-  auto horizontal = [&](int radius) {
-    if (const MeanDivisor m = wide && radius <= 16 ? meanDivisor(uint32_t(2 * radius + 1)) : MeanDivisor{}; m.exact()) {
-      for (int y = 0; y < h; ++y) {
-        boxRow(dst + size_t(y) * size_t(stride), src + size_t(y) * size_t(stride), rowBytes, channels, radius, m,
-               padded);
-      }
-      return;
-    }
-    means(radius);
-    for (int y = 0; y < h; ++y) {
-      const unsigned char* in = src + size_t(y) * size_t(stride);
-      unsigned char* out = dst + size_t(y) * size_t(stride);
-      if (channels == 4) {
-        // The four channels side by side: four independent running sums.
-        uint32_t acc[4] = {0, 0, 0, 0};
-        for (int i = 0; i <= radius && i < w; ++i) {
-          for (int c = 0; c < 4; ++c) acc[c] += in[size_t(i) * 4 + size_t(c)];
-        }
-        // Pixel i's mean, then the window moves on: pixel i − r leaves (once i ≥ r), pixel
-        // i + r + 1 enters (while it is inside).
-        auto step = [&](int i, bool leaves, bool enters) {
-          const unsigned char* l = leaves ? in + size_t(i - radius) * 4 : in;
-          const unsigned char* e = enters ? in + size_t(i + radius + 1) * 4 : in;
-          unsigned char* o = out + size_t(i) * 4;
-          for (int c = 0; c < 4; ++c) {
-            o[c] = mean[acc[c]];
-            acc[c] += (enters ? e[c] : 0u) - (leaves ? l[c] : 0u);
-          }
-        };
-        int i = 0;
-        for (; i < w && i < radius && i + radius + 1 < w; ++i) step(i, false, true);
-        for (; i + radius + 1 < w; ++i) step(i, true, true);
-        for (; i < w; ++i) step(i, i >= radius, false);
-        continue;
-      }
-      uint32_t acc = 0;
-      for (int i = 0; i <= radius && i < w; ++i) acc += in[i];
-      for (int i = 0; i < w; ++i) {
-        out[i] = mean[acc];
-        int leaving = i - radius, entering = i + radius + 1;
-        if (leaving >= 0) acc -= in[leaving];
-        if (entering < w) acc += in[entering];
-      }
-    }
-  };
-  auto vertical = [&](int radius) {
-    if (const MeanDivisor m = wide ? meanDivisor(uint32_t(2 * radius + 1)) : MeanDivisor{}; m.exact()) {
-      const uint32_t dw = uint32_t(2 * radius + 1);
-      sums16.assign(rowBytes, 0);
-      auto row = [&](int y) { return src + size_t(y) * size_t(stride); };
-      for (int i = 0; i <= radius && i < h; ++i) addRow16(sums16.data(), row(i), rowBytes, true);
-      for (int y = 0; y < h; ++y) {
-        meanRow16(dst + size_t(y) * size_t(stride), sums16.data(), rowBytes, dw, m);
-        if (y - radius >= 0) addRow16(sums16.data(), row(y - radius), rowBytes, false);
-        if (y + radius + 1 < h) addRow16(sums16.data(), row(y + radius + 1), rowBytes, true);
-      }
-      return;
-    }
-    means(radius);
-    std::fill(sums.begin(), sums.end(), 0u);
-    auto add = [&](int row, bool plus) {
-      const unsigned char* in = src + size_t(row) * size_t(stride);
-      if (plus) {
-        addRow(sums.data(), in, rowBytes);
-      } else {
-        subtractRow(sums.data(), in, rowBytes);
-      }
-    };
-    for (int i = 0; i <= radius && i < h; ++i) add(i, true);
-    const uint32_t* sum = sums.data();
-    for (int y = 0; y < h; ++y) {
-      unsigned char* out = dst + size_t(y) * size_t(stride);
-      if (d < 2048) {
-        meanRow(out, sum, rowBytes, mul, d);
-      } else {
-        for (size_t x = 0; x < rowBytes; ++x) out[x] = mean[sum[x]];
-      }
-      int leaving = y - radius, entering = y + radius + 1;
-      if (leaving >= 0) add(leaving, false);
-      if (entering < h) add(entering, true);
-    }
-  };
+  const Kernels& loops = kernels();
   for (int k = 0; k < 3; ++k) {
     int radius = ((k < m ? wl : wu) - 1) / 2;
     if (radius <= 0) continue;
-    horizontal(radius);
+    loops.boxAlongRows({src, dst, rowBytes, h, stride, channels}, radius);
     std::swap(src, dst);
-    vertical(radius);
+    loops.boxDownColumns({src, dst, rowBytes, h, stride, channels}, radius);
     std::swap(src, dst);
   }
   if (src != data) {
@@ -319,6 +74,7 @@ void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w,
   // f is 1, 2, 4 or 8: the block's f² pixels divide by a shift; 8 rows of 255 fit 16 bits.
   const int shift = f == 8 ? 6 : f == 4 ? 4 : f == 2 ? 2 : 0;
   const uint32_t half = (1u << shift) >> 1;
+  const Kernels& loops = kernels();
   if (f == 1) {
     // Each pixel its own block: the rows copied, the edge columns repeated past the picture.
     const int inside1 = c0 - left, inside2 = c1 - left;  // the box's columns within the picture
@@ -337,9 +93,9 @@ void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w,
       const int row = std::clamp(top + y * f + k, 0, th - 1);
       const unsigned char* in = data + size_t(row) * size_t(stride) + size_t(c0) * 4;
       if (k == 0) {
-        startRowSum(rows.data(), in, bytes);
+        loops.startRowSum(rows.data(), in, bytes);
       } else {
-        addToRowSum(rows.data(), in, bytes);
+        loops.addToRowSum(rows.data(), in, bytes);
       }
     }
     uint32_t* o = out + size_t(y) * size_t(w);

@@ -17,8 +17,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "ui/raster/cairo_terms.h"
 #include "ui/raster/pixels/shortcuts.h"
-#include "ui/raster/raster_internal.h"
 
 namespace ui::raster::pixels {
 namespace {

@@ -29,10 +29,10 @@
 #include <utility>
 #include <vector>
 
+#include "ui/raster/cairo_terms.h"
 #include "ui/raster/pixels/masks.h"
 #include "ui/raster/pixels/row_kernels.h"
 #include "ui/raster/pixels/shortcuts.h"
-#include "ui/raster/raster_internal.h"
 
 namespace ui::raster::pixels {
 namespace {
@@ -465,6 +465,7 @@ bool columnGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect&
   cairo_surface_flush(surface);
   // A band's row whose colour is not known (the middle column partly covered): Cairo's own
   // drawing on just that row.
+  const auto overSolidRow = kernels().overSolidRow;
   auto band = [&](int y1, int y2, const std::vector<unsigned char>& cov) {
     for (int y = y1; y < y2; ++y) {
       unsigned char* at = data + ptrdiff_t(y) * stride;
@@ -657,7 +658,7 @@ bool rowGradientRect(cairo_t* cr, const std::vector<Clip>& clips, const Rect& r,
   cairo_surface_flush(surface);
   source.assign(row(fillY1), row(fillY1) + n);
   std::copy(under.begin(), under.end(), row(fillY1));
-  if (drawn) overRowOntoRows(row(fillY1), size_t(stride) / 4, size_t(fillY2 - fillY1), source.data(), n);
+  if (drawn) kernels().overRowOntoRows(row(fillY1), size_t(stride) / 4, size_t(fillY2 - fillY1), source.data(), n);
   cairo_surface_mark_dirty(surface);
   return true;
 }

@@ -221,11 +221,12 @@ void LayerInPlace::compositeBox(const PixelBox& box, const std::function<void(ca
 void LayerInPlace::overBox(const PixelBox& box) {
   unsigned char* data = cairo_image_surface_get_data(picture_);
   const int stride = cairo_image_surface_get_stride(picture_);
+  const Kernels& loops = kernels();
   for (int y = box.y1; y < box.y2; ++y) {
     auto* px = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride) + box.x1;
     const size_t r = size_t(y - y_);
-    if (copied_[r]) overRow(px, kept_.data() + colour_[r] + size_t(box.x1 - x_), size_t(box.x2 - box.x1));
-    else overPlainRow(px, colour_[r], size_t(box.x2 - box.x1));
+    if (copied_[r]) loops.overRow(px, kept_.data() + colour_[r] + size_t(box.x1 - x_), size_t(box.x2 - box.x1));
+    else loops.overPlainRow(px, colour_[r], size_t(box.x2 - box.x1));
   }
 }
 

@@ -21,10 +21,8 @@
 #include "ui/raster/pixels/blur.h"
 #include "ui/raster/pixels/row_kernels.h"
 #include "ui/raster/pixels/shortcuts.h"
-#include "ui/raster/raster_internal.h"
 
-namespace ui::raster {
-namespace pixels {
+namespace ui::raster::pixels {
 
 int bandRows(int stride, int height) {
   constexpr size_t kBandBytes = size_t(128) << 10;
@@ -187,6 +185,7 @@ void overSolidMask(const SolidOver& how, cairo_surface_t* mask, int x0, int y0, 
   if (!data || !bits) return;
   const int dx = how.dx, dy = how.dy;
   std::vector<std::pair<int, int>> gaps;  // a row's covered columns, in the target's pixels
+  const auto overSolidRow = kernels().overSolidRow;
   for (const auto& box : how.boxes) {
     // In the target's pixels: the box, the mask and the target itself.
     const int x1 = std::max({box[0] + dx, x0 + dx, 0}), y1 = std::max({box[1] + dy, y0 + dy, 0});
@@ -286,7 +285,6 @@ void compositeBlurred(cairo_t* cr, const BlurredMask& mask, int x0, int y0, std:
 }
 
 }  // namespace
-}  // namespace pixels
 
 void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::function<void(cairo_t*)>& path,
                  bool simple, const std::vector<DeviceBox>& covered) {
@@ -334,9 +332,9 @@ void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::f
   cairo_set_source_rgba(m, 0, 0, 0, 1);
   path(m);
   cairo_destroy(m);
-  pixels::blurSurface(mask, devSigma / f);
+  blurSurface(mask, devSigma / f);
   if (simple && whole) {
-    pixels::compositeBlurred(cr, pixels::BlurredMask{mask, f, w, h}, x0, y0, covered);
+    compositeBlurred(cr, BlurredMask{mask, f, w, h}, x0, y0, covered);
     cairo_surface_destroy(mask);
     return;
   }
@@ -352,4 +350,4 @@ void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::f
   cairo_surface_destroy(mask);
 }
 
-}  // namespace ui::raster
+}  // namespace ui::raster::pixels

@@ -17,9 +17,9 @@
 #include <cstring>
 #include <cwchar>
 
+#include "ui/raster/cairo_terms.h"
 #include "ui/raster/pixels/fills.h"
 #include "ui/raster/pixels/shortcuts.h"
-#include "ui/raster/raster_internal.h"
 
 namespace ui::raster::pixels {
 

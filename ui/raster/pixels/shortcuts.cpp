@@ -41,12 +41,16 @@ Switches& switches() {
 bool on(Shortcut s) { return switches().on[int(s)].load(std::memory_order_relaxed); }
 void set(Shortcut s, bool value) { switches().on[int(s)].store(value, std::memory_order_relaxed); }
 
-void setCompared(bool value) {
-  for (Shortcut s : {Shortcut::deferredClear, Shortcut::columnGradient, Shortcut::fadeMask, Shortcut::gradientCard,
-                     Shortcut::roundedClips, Shortcut::solidMask, Shortcut::coveredShadow, Shortcut::layerInPlace,
-                     Shortcut::rowGradient, Shortcut::tintRows}) {
+Switched::Switched(std::span<const Shortcut> which, bool value) {
+  for (Shortcut s : which) {
+    was_.emplace_back(s, on(s));
     set(s, value);
   }
+}
+
+Switched::~Switched() {
+  // Back in the other order: a shortcut named twice ends as it was before the first.
+  for (auto it = was_.rbegin(); it != was_.rend(); ++it) set(it->first, it->second);
 }
 
 }  // namespace ui::raster::pixels

@@ -4,6 +4,11 @@
 // saves (ZANDREL_RASTER_WITHOUT=name,name in a program's environment turns those off, read once).
 // All are on otherwise.
 
+#include <initializer_list>
+#include <span>
+#include <utility>
+#include <vector>
+
 namespace ui::raster::pixels {
 
 enum class Shortcut {
@@ -13,7 +18,7 @@ enum class Shortcut {
   gradientCard,    // a gradient along the rows on a rounded box, through a mask (fills.cpp)
   roundedClips,    // rounded clips left out where they cover the drawing (clips.cpp)
   solidMask,       // a kept mask under a plain colour composited by rows (masks.cpp)
-  wideRows,        // those rows eight pixels at a time with AVX2 (row_kernels.cpp)
+  wideRows,        // the row loops' AVX2 builds (row_kernels.cpp's table)
   maskBands,       // a kept mask scaled up a band of rows at a time (masks.cpp)
   backdropScale,   // a backdrop's blurred copy brought back up by rows (blur.cpp)
   layerPool,       // layer surfaces kept between pictures (layer_pool.cpp)
@@ -25,8 +30,26 @@ enum class Shortcut {
 
 bool on(Shortcut s);
 void set(Shortcut s, bool on);
-// The ones CairoCanvas::setShortcuts switches: those whose pictures the tests compare with
-// Cairo's own drawing.
-void setCompared(bool on);
+
+// Those whose pictures the tests compare with Cairo's own drawing.
+inline constexpr Shortcut kCompared[] = {Shortcut::deferredClear, Shortcut::columnGradient, Shortcut::fadeMask,
+                                         Shortcut::gradientCard,  Shortcut::roundedClips,   Shortcut::solidMask,
+                                         Shortcut::coveredShadow, Shortcut::layerInPlace,   Shortcut::rowGradient,
+                                         Shortcut::tintRows};
+
+// Shortcuts switched for a scope, each set back as it was at its end: a test that fails before
+// then leaves the rest of the program its switches.
+class Switched {
+ public:
+  Switched(std::span<const Shortcut> which, bool on);
+  Switched(std::initializer_list<Shortcut> which, bool on) : Switched(std::span(which.begin(), which.size()), on) {}
+  Switched(Shortcut which, bool on) : Switched(std::span(&which, 1), on) {}
+  ~Switched();
+  Switched(const Switched&) = delete;
+  Switched& operator=(const Switched&) = delete;
+
+ private:
+  std::vector<std::pair<Shortcut, bool>> was_;
+};
 
 }  // namespace ui::raster::pixels

@@ -109,6 +109,7 @@ bool compositeTint(cairo_t* cr, cairo_surface_t* group, const TintBox& box, doub
   const int fy1 = std::max({cut ? 0 : y1, 0, -dy}), fy2 = std::min({cut ? gh : y2, gh, th - dy});
   std::vector<unsigned char> mask(size_t(std::max(fx2 - std::max(fx1, 0), 0)));
   const int from = std::max(fx1, 0);
+  const auto overSolidRow = kernels().overSolidRow;
   for (int y = fy1; y < fy2 && from < fx2; ++y) {
     const auto* in = reinterpret_cast<const uint32_t*>(bits + ptrdiff_t(y) * gs) + from;
     const int n = fx2 - from;

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "ui/raster/cairo_canvas.h"
 #include "ui/raster/pixels/blur.h"
 #include "ui/raster/pixels/layer_pool.h"
+#include "ui/raster/pixels/row_kernels.h"
 #include "ui/raster/pixels/shortcuts.h"
 #include "ui/raster/pixels/tint.h"
 #include "ui/raster/raster_internal.h"
@@ -42,6 +44,18 @@ RasterImage draw(int w, int h, const std::function<void(Canvas&)>& f, double dpr
 ::testing::AssertionResult near(Color got, Color want, int tolerance = 3) {
   if (colorDistance(got, want) <= tolerance) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << got.toString() << " is not " << want.toString();
+}
+
+// What `make` gives with the shortcuts `which` switched to `on` while it runs.
+template <class Which, class Make>
+auto switched(const Which& which, bool on, const Make& make) {
+  const pixels::Switched scope(which, on);
+  return make();
+}
+// A picture of the general drawing: the shortcuts the tests compare with it off.
+template <class Make>
+auto generalDrawing(const Make& make) {
+  return switched(pixels::kCompared, false, make);
 }
 
 TEST(CairoCanvas, FillsStrokesAndRoundedCornersLandWhereTheyAreDrawn) {
@@ -264,14 +278,13 @@ TEST(CairoCanvas, AParagraphOnAPictureStillToBeClearedSetsOnlyItsRows) {
   };
   // Against the drawing with no clear kept pending and no layer in the picture's pixels, each
   // layer fresh from Cairo (which knows it clear: a pooled one it does not).
-  pixels::set(pixels::Shortcut::layerPool, false);
+  const pixels::Switched fresh(pixels::Shortcut::layerPool, false);
   for (double dpr : {1.0, kDpr}) {
     for (const auto& [name, paint] : cases) {
-      pixels::set(pixels::Shortcut::deferredClear, false);
-      pixels::set(pixels::Shortcut::layerInPlace, false);
-      const RasterImage clean = draw(int(kW), int(kH), paint, dpr);
-      pixels::set(pixels::Shortcut::deferredClear, true);
-      pixels::set(pixels::Shortcut::layerInPlace, true);
+      const RasterImage clean = [&] {
+        const pixels::Switched cleared({pixels::Shortcut::deferredClear, pixels::Shortcut::layerInPlace}, false);
+        return draw(int(kW), int(kH), paint, dpr);
+      }();
       RasterImage img(int(kW * dpr), int(kH * dpr), RasterImage::Undefined{});
       std::fill(img.pixels.begin(), img.pixels.end(), 0xFFFF00FFu);
       const size_t before = pixels::LayerInPlace::drawn();
@@ -286,7 +299,6 @@ TEST(CairoCanvas, AParagraphOnAPictureStillToBeClearedSetsOnlyItsRows) {
       EXPECT_EQ(differ, 0u) << name << " at " << dpr << "x";
     }
   }
-  pixels::set(pixels::Shortcut::layerPool, true);
 }
 
 TEST(CairoCanvas, APixelRatioScalesEveryCoordinate) {
@@ -503,17 +515,12 @@ TEST(CairoCanvas, ALargeLayerDrawnInThePicturesOwnPixelsGivesTheLayersPixels) {
     SCOPED_TRACE("case " + std::to_string(i));
     // Against a layer of its own fresh from Cairo, as a first frame's is (Cairo knows it clear
     // and draws its first shapes without blending them; a pooled one it does not).
-    pixels::set(pixels::Shortcut::layerPool, false);
-    pixels::set(pixels::Shortcut::layerInPlace, false);
+    const pixels::Switched fresh(pixels::Shortcut::layerPool, false);
     const size_t before = pixels::LayerInPlace::drawn();
-    const RasterImage own = draw(k, scene(k));
+    const RasterImage own = switched(pixels::Shortcut::layerInPlace, false, [&] { return draw(k, scene(k)); });
     EXPECT_EQ(pixels::LayerInPlace::drawn(), before);
-    pixels::set(pixels::Shortcut::layerInPlace, true);
     // Its composite's rows eight pixels at a time, and one at a time.
-    pixels::set(pixels::Shortcut::wideRows, i % 3 != 0);
-    const RasterImage inPicture = draw(k, scene(k));
-    pixels::set(pixels::Shortcut::wideRows, true);
-    pixels::set(pixels::Shortcut::layerPool, true);
+    const RasterImage inPicture = switched(pixels::Shortcut::wideRows, i % 3 != 0, [&] { return draw(k, scene(k)); });
     const bool drawnInPlace = pixels::LayerInPlace::drawn() > before;
     inPlace += drawnInPlace;
     // Not when the picture holds too much under it to keep aside.
@@ -638,14 +645,12 @@ TEST(CairoCanvas, ATintedImageByRowsGivesCairosMaskedPixels) {
     // that covers the drawing left out), the rows eight pixels at a time and one at a time.
     for (bool others : {false, true}) {
       SCOPED_TRACE(others ? "the other shortcuts on" : "the other shortcuts off");
-      CairoCanvas::setShortcuts(others);
-      pixels::set(pixels::Shortcut::tintRows, false);
-      const RasterImage own = draw(60, 60, scene(k), k.dpr);
-      pixels::set(pixels::Shortcut::tintRows, true);
-      pixels::set(pixels::Shortcut::wideRows, i % 3 != 0);
+      const pixels::Switched theOthers(pixels::kCompared, others);
+      const RasterImage own = switched(pixels::Shortcut::tintRows, false, [&] { return draw(60, 60, scene(k), k.dpr); });
+      const pixels::Switched tinted(pixels::Shortcut::tintRows, true);
       const size_t before = pixels::tintsByRows();
-      const RasterImage rows = draw(60, 60, scene(k), k.dpr);
-      pixels::set(pixels::Shortcut::wideRows, true);
+      const RasterImage rows =
+          switched(pixels::Shortcut::wideRows, i % 3 != 0, [&] { return draw(60, 60, scene(k), k.dpr); });
       const bool took = pixels::tintsByRows() > before;
       byRows += took;
       // Under clips of rectangles alone, whatever their edges cut.
@@ -653,7 +658,6 @@ TEST(CairoCanvas, ATintedImageByRowsGivesCairosMaskedPixels) {
       compare(own, rows);
     }
   }
-  CairoCanvas::setShortcuts(true);
   EXPECT_GE(byRows, 300u);
 }
 
@@ -768,6 +772,13 @@ TEST(CairoCanvas, ABackdropBlurFollowsWhatLiesUnderItFrameAfterFrame) {
   EXPECT_EQ(frame(kNavy).pixel(45, 10), first.pixel(45, 10));
 }
 
+// One table holds the row loops' build: with `wideRows` off every entry is the build for any
+// processor, with it on each is what the processor offers.
+TEST(RowKernels, TheWideRowsSwitchChoosesEveryEntryOfTheTable) {
+  switched(pixels::Shortcut::wideRows, false, [] { EXPECT_TRUE(pixels::kernels() == pixels::narrowKernels()); });
+  switched(pixels::Shortcut::wideRows, true, [] { EXPECT_TRUE(pixels::kernels() == pixels::offeredKernels()); });
+}
+
 // The box passes with AVX2 (each window summed whole in 16-bit lanes along the rows, 16-bit
 // column sums down them) must give the running sums' bytes a pixel at a time: masks and ARGB
 // copies narrower than a window, as wide as one, and wide, one row high and tall, at blurs whose
@@ -788,9 +799,7 @@ TEST(CairoCanvas, BoxBlursGiveTheSameBytesEveryWayAndABackdropsCopyRepeatsItsEdg
           std::memcpy(cairo_image_surface_get_data(b), pa, size_t(stride) * size_t(h));
           cairo_surface_mark_dirty(b);
           pixels::blurSurface(a, sigma);
-          pixels::set(pixels::Shortcut::wideRows, false);
-          pixels::blurSurface(b, sigma);
-          pixels::set(pixels::Shortcut::wideRows, true);
+          switched(pixels::Shortcut::wideRows, false, [&] { pixels::blurSurface(b, sigma); });
           const unsigned char* pb = cairo_image_surface_get_data(b);
           const int rowBytes = format == CAIRO_FORMAT_A8 ? w : w * 4;
           size_t differ = 0;
@@ -923,6 +932,12 @@ TEST(CairoCanvas, BackdropBlursStayWithinAFewLevelsOfTheFullResolutionBlur) {
   }
   cairo_surface_destroy(want);
   EXPECT_TRUE(draw(200, 140, backdropBlurScene, 2).pixels == img.pixels) << "drawn again from the kept blurs";
+  // The copies' sums, blurs and mixes a pixel at a time, on a thread of its own (no blur kept).
+  std::thread([&] {
+    switched(pixels::Shortcut::wideRows, false, [&] {
+      EXPECT_TRUE(draw(200, 140, backdropBlurScene, 2).pixels == img.pixels) << "a pixel at a time";
+    });
+  }).join();
   EXPECT_LE(worst, 4) << "at " << worstX << "," << worstY;
   EXPECT_LT(total / (double(img.width) * img.height * 4), 0.5) << "the mean difference per channel";
 }
@@ -1030,9 +1045,8 @@ TEST(CairoCanvas, AFadeMaskGivesTheSamePixelsAsTheGeneralDrawing) {
   // Cairo's own drawing of a few of these is not repeatable along some anti-aliased edges
   // (it reads coverage it never wrote there): only the pixels it draws alike twice count.
   for (const auto& [name, paint] : tall) {
-    CairoCanvas::setShortcuts(false);
-    const RasterImage general = draw(int(kW), int(kTall), paint, 3), again = draw(int(kW), int(kTall), paint, 3);
-    CairoCanvas::setShortcuts(true);
+    const RasterImage general = generalDrawing([&] { return draw(int(kW), int(kTall), paint, 3); });
+    const RasterImage again = generalDrawing([&] { return draw(int(kW), int(kTall), paint, 3); });
     const RasterImage fast = draw(int(kW), int(kTall), paint, 3);
     size_t differ = 0, unsettled = 0;
     for (size_t i = 0; i < fast.pixels.size(); ++i) {
@@ -1046,9 +1060,7 @@ TEST(CairoCanvas, AFadeMaskGivesTheSamePixelsAsTheGeneralDrawing) {
     EXPECT_LT(unsettled, 20u) << name;
   }
   for (const auto& [name, paint] : cases) {
-    CairoCanvas::setShortcuts(false);
-    const RasterImage general = draw(int(kW), int(kH), paint, 3);
-    CairoCanvas::setShortcuts(true);
+    const RasterImage general = generalDrawing([&] { return draw(int(kW), int(kH), paint, 3); });
     const RasterImage fast = draw(int(kW), int(kH), paint, 3);
     EXPECT_TRUE(fast.pixels == general.pixels) << name;
   }
@@ -1130,9 +1142,7 @@ TEST(CairoCanvas, ARoundedGradientCardGivesTheGeneralDrawingsPixels) {
   };
   for (double dpr : {1.0, 2.0, 2.625, 3.0}) {
     for (const auto& [name, paint] : cases) {
-      CairoCanvas::setShortcuts(false);
-      const RasterImage general = draw(kW, kH, paint, dpr);
-      CairoCanvas::setShortcuts(true);
+      const RasterImage general = generalDrawing([&] { return draw(kW, kH, paint, dpr); });
       const RasterImage fast = draw(kW, kH, paint, dpr);
       int worst = 0;
       for (size_t i = 0; i < fast.pixels.size(); ++i) {
@@ -1152,9 +1162,7 @@ TEST(CairoCanvas, ARoundedGradientCardGivesTheGeneralDrawingsPixels) {
     p.shader = LinearGradient{Alignment::centerLeft(), Alignment::centerRight(), {Color(0xFF1A2A3C), kCoral}}.createShader(tall);
     c.drawRRect(RRect::fromRectAndRadius(tall, Radius::circular(24)), p);
   };
-  CairoCanvas::setShortcuts(false);
-  const RasterImage general = draw(kW, kTall, tallCard, 3);
-  CairoCanvas::setShortcuts(true);
+  const RasterImage general = generalDrawing([&] { return draw(kW, kTall, tallCard, 3); });
   const RasterImage fast = draw(kW, kTall, tallCard, 3);
   int worst = 0;
   for (size_t i = 0; i < fast.pixels.size(); ++i) {
@@ -1299,14 +1307,10 @@ TEST(CairoCanvas, WholePictureFillsColumnGradientsAndGlowsGiveTheGeneralDrawings
   };
   for (double dpr : {1.0, 2.625, 3.0}) {
     for (const auto& [name, paint] : cases) {
-      CairoCanvas::setShortcuts(false);
-      const RasterImage general = draw(kW, kH, paint, dpr);
-      CairoCanvas::setShortcuts(true);
+      const RasterImage general = generalDrawing([&] { return draw(kW, kH, paint, dpr); });
       const RasterImage fast = draw(kW, kH, paint, dpr);
       // The glows' rows without AVX2: the same arithmetic a pixel at a time.
-      pixels::set(pixels::Shortcut::wideRows, false);
-      const RasterImage narrow = draw(kW, kH, paint, dpr);
-      pixels::set(pixels::Shortcut::wideRows, true);
+      const RasterImage narrow = switched(pixels::Shortcut::wideRows, false, [&] { return draw(kW, kH, paint, dpr); });
       size_t differ = 0, narrowDiffer = 0;
       for (size_t i = 0; i < fast.pixels.size(); ++i) {
         differ += fast.pixels[i] != general.pixels[i];
@@ -1417,13 +1421,10 @@ TEST(CairoCanvas, AGradientAlongTheRowsUnderARoundedClipGivesTheGeneralDrawingsP
               clipping(c);
               c.drawRect(box, paintOf(box));
             };
-            pixels::set(pixels::Shortcut::rowGradient, false);
-            const RasterImage general = draw(kW, kH, scene, dpr);
-            pixels::set(pixels::Shortcut::rowGradient, true);
-            const RasterImage fast = draw(kW, kH, scene, dpr);
-            pixels::set(pixels::Shortcut::wideRows, false);
-            const RasterImage narrow = draw(kW, kH, scene, dpr);
-            pixels::set(pixels::Shortcut::wideRows, true);
+            auto picture = [&] { return draw(kW, kH, scene, dpr); };
+            const RasterImage general = switched(pixels::Shortcut::rowGradient, false, picture);
+            const RasterImage fast = picture();
+            const RasterImage narrow = switched(pixels::Shortcut::wideRows, false, picture);
             size_t differ = 0, narrowDiffer = 0;
             for (size_t i = 0; i < fast.pixels.size(); ++i) {
               differ += fast.pixels[i] != general.pixels[i];
@@ -1547,9 +1548,7 @@ TEST(CairoCanvas, ARoundedClipIsLeftOutOnlyWhereItCoversTheDrawing) {
   };
   for (double dpr : {1.0, 2.625, 3.0}) {
     for (const auto& [name, make] : reaching) {
-      CairoCanvas::setShortcuts(false);
-      const RasterImage general = draw(kW, kH, make(true), dpr);
-      CairoCanvas::setShortcuts(true);
+      const RasterImage general = generalDrawing([&] { return draw(kW, kH, make(true), dpr); });
       const RasterImage fast = draw(kW, kH, make(true), dpr), open = draw(kW, kH, make(false), dpr);
       int worst = 0;
       for (size_t i = 0; i < fast.pixels.size(); ++i) {

@@ -438,10 +438,8 @@ TEST(Pictures, AShadowLeftOutUnderWhatCoversItLeavesThePictureAsDrawnWhole) {
       auto picture = [&](bool shortcut) {
         // The memory the picture is drawn over held magenta.
         if (shortcut) (void)renderToImage(ColoredBox({.color = Color(0xFFFF00FF)}), o);
-        pixels::set(pixels::Shortcut::coveredShadow, shortcut);
-        RasterImage img = renderToImage(scene(k, stripes), o);
-        pixels::set(pixels::Shortcut::coveredShadow, true);
-        return img;
+        const pixels::Switched leftOut(pixels::Shortcut::coveredShadow, shortcut);
+        return renderToImage(scene(k, stripes), o);
       };
       const RasterImage whole = picture(false), leftOut = picture(true);
       EXPECT_TRUE(leftOut.pixels == whole.pixels);
