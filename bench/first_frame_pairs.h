@@ -7,7 +7,7 @@
 // way. Counters: "cold_ms" and "warm_ms" (wall time), and "cold_cpu_ms" and "warm_cpu_ms" (the
 // drawing thread's processor time, steadier than wall time on a shared machine), each a mean
 // over the iterations, with "cold_faults" (the process's minor page faults over its frame) and
-// "cold_prepare_ms" (the wall time of its `prepare`, which the warm frame does without).
+// "cold_prepare_ms" (the wall time of its frame before the view's own work, the `prepare` in it).
 //
 // The cold run's data directory: the environment's (ZANDREL_HOME, one for every run), a fresh
 // empty one each run (a new user's first start), or each run a copy of the one a single earlier

@@ -141,7 +141,8 @@ inline void runProcesses(benchmark::State& state, const char* program, const std
 // line"): its milliseconds from the start of its drawing (renderToImage's entry) to the painted
 // picture (negative when it failed or drew nothing), the drawing thread's processor time over it,
 // the process's minor page faults over it (-1 when the line has none) and the milliseconds of it
-// that the start's own services took to be readied (`prepare`; -1 when the line has none).
+// before the view's own work began (the start's own services readied by `prepare`; -1 when the
+// line has none).
 struct FrameRun {
   double ms = -1, cpuMs = -1;
   long faults = -1;

@@ -187,10 +187,11 @@ namespace {
 // milliseconds over the same span, then the monotonic clock's milliseconds at the painted
 // picture, the process's processor milliseconds until then (every thread, from its start), the
 // process's minor page faults over the frame's span (every thread's: a worker's beside the frame
-// count too) and, last, the milliseconds of the frame's span that `prepare` and the loop's work it
-// leaves took (the start's own services before a first screen, as the app's bootstrap readies
-// them). How the benchmarks time a program's first frame, and its start to it, in a fresh
-// process (docs/benchmarks.md "The frame line"). Read once.
+// count too) and, last, the milliseconds of the frame's span before the view's own work began:
+// the backend's set-up, the loop's, and `prepare` with the loop's work it leaves (the start's own
+// services before a first screen, as the app's bootstrap readies them). How the benchmarks time a
+// program's first frame, and its start to it, in a fresh process (docs/benchmarks.md "The frame
+// line"). Read once.
 const char* frameTimesFile() {
   static const char* const file = [] {
     const char* f = std::getenv("ZANDREL_FRAME_TIMES");
@@ -226,7 +227,7 @@ FrameStart frameStart() {
   return s;
 }
 
-// `prepared`: the milliseconds of the span `prepare` took.
+// `prepared`: the milliseconds of the span before the view's own work.
 void recordFrameTime(const FrameStart& started, double prepared) {
   const char* file = frameTimesFile();
   if (!file) return;
@@ -259,13 +260,13 @@ RasterImage renderToImage(WidgetPtr root, const RenderOptions& options) {
   // As a phone draws: no frame waits for background work (a check beside a read), whose answer
   // nothing shows; its posts run as they come, and all of it ends before the loop does.
   loop.setWaitsForBackground(false);
-  double prepared = 0;
   if (options.prepare) {
-    const auto from = std::chrono::steady_clock::now();
     options.prepare();
     loop.runUntilIdle();
-    prepared = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
   }
+  // The frame's span so far is the start's own: the view's work begins here.
+  const double prepared =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started.at).count();
   RasterImage picture;
   {
     BindingOptions bo;

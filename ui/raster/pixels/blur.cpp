@@ -2,12 +2,9 @@
 // blur (a glow's and a shadow's mask, a paragraph's shadow), and a backdrop's blur (a glass
 // pane's): the picture under the pane brought down by 2, 4 or 8 in block means, blurred there, and
 // brought back up over the pane by rows of weights that repeat every f pixels, where Cairo's
-// general scaled path works a pixel at a time. The blurs are the drawing itself; the rows that
-// bring the copy back up take always-location from 47.5 M instructions (Cairo's scaled copy) to
-// 42.1 (cold frames in M instructions, docs/benchmarks.md "The raster's own pixel work"). With AVX2
-// a narrow window's passes sum in 16-bit lanes, each byte's window whole along the rows and a row
-// of sums down the columns: mosque-radar-try's pill blur took 8.4 M instructions with running sums
-// a pixel at a time, 2.6 with these (docs/benchmarks.md "The pill's blur and the picture's clear").
+// general scaled path works a pixel at a time (`backdropScale`). The blurs are the drawing itself;
+// their passes' loops are the row kernels' (row_kernels.cpp). What the paths save:
+// docs/benchmarks.md "What each pixel path saves".
 
 #include "ui/raster/pixels/blur.h"
 
@@ -74,7 +71,6 @@ void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w,
   // f is 1, 2, 4 or 8: the block's f² pixels divide by a shift; 8 rows of 255 fit 16 bits.
   const int shift = f == 8 ? 6 : f == 4 ? 4 : f == 2 ? 2 : 0;
   const uint32_t half = (1u << shift) >> 1;
-  const Kernels& loops = kernels();
   if (f == 1) {
     // Each pixel its own block: the rows copied, the edge columns repeated past the picture.
     const int inside1 = c0 - left, inside2 = c1 - left;  // the box's columns within the picture
@@ -89,6 +85,8 @@ void downscaleBackdrop(cairo_surface_t* target, int left, int top, int f, int w,
     return;
   }
   for (int y = 0; y < h; ++y) {
+    // (Taken a row at a time: held across the columns' loop below, it cost that loop a register.)
+    const Kernels& loops = kernels();
     for (int k = 0; k < f; ++k) {
       const int row = std::clamp(top + y * f + k, 0, th - 1);
       const unsigned char* in = data + size_t(row) * size_t(stride) + size_t(c0) * 4;

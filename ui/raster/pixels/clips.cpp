@@ -4,9 +4,7 @@
 // every such clip is drawn under the clip's rectangles only, and a rectangle's fill that covers
 // such a clip fills the clip's shape. Its pictures are not Cairo's own under the rounded clip (thin
 // fills and strokes, a few glyph edges: those of the same drawing without the clip), so it stays
-// whatever it saves. Without it calendar-sheet takes 51.5 M instructions against 47.4, salaam 64.8
-// against 62.4, mosque-radar-try 76.0 against 75.3 (cold frames in M instructions,
-// docs/benchmarks.md "The raster's own pixel work").
+// whatever it saves (docs/benchmarks.md "What each pixel path saves").
 //
 // Beside it, what the other pixel work asks of a clip: whether it is one rectangle, a convex
 // polygon inside it, the box its inside covers, whether it leaves a box's pixels whole.

@@ -1,21 +1,19 @@
 // Fills Cairo would draw the slow way, each giving the general drawing's pixels but the card's
-// (cold frames in M instructions, docs/benchmarks.md "The raster's own pixel work"):
-// - an opaque gradient along the columns on a rectangle (a screen's background): pixman works its
-//   colour out once a row but through its general path, and under a rounded clip Cairo fills span
-//   by span; here Cairo draws one column of it on a stand-in and the rows are filled with those
-//   colours, the edges mixed by their coverage as pixman mixes them. Without it salaam takes 80.0 M
-//   instructions against 62.4, mosque-radar-try 88.4 against 75.3, prayers 50.4 against 39.6.
-// - a dstIn gradient along the rows over a layer (a list fading under a pinned header): Cairo works
-//   it out for every pixel; here Cairo draws it on stand-ins that give each row's table. Without it
-//   tracker.old takes 59.6 M instructions against 39.3, mosque-radar-try 93.2 against 75.3.
-// - a gradient along the rows on a rounded box (a card's background): through a coverage mask of
-//   the box, composited a band at a time, where Cairo fills the curved path span by span, working
-//   the gradient out again for every row. Within a level of Cairo's own pixels, not the same: it
-//   stays whatever it saves. Without it calendar-sheet takes 60.2 M instructions against 47.4.
-// - a gradient along the rows on a rectangle under a rounded clip (a swipe glow, translucent):
-//   Cairo composites it span by span, a row at a time; between the clip's corners each row takes
-//   the same source row, which Cairo draws once and the row kernel composites. Without it
-//   mosque-radar-try takes 62.6 M instructions against 60.2.
+// (what each saves: docs/benchmarks.md "What each pixel path saves"):
+// - an opaque gradient along the columns on a rectangle (a screen's background, `columnGradient`):
+//   pixman works its colour out once a row but through its general path, and under a rounded clip
+//   Cairo fills span by span; here Cairo draws one column of it on a stand-in and the rows are
+//   filled with those colours, the edges mixed by their coverage as pixman mixes them.
+// - a dstIn gradient along the rows over a layer (a list fading under a pinned header,
+//   `fadeMask`): Cairo works it out for every pixel; here Cairo draws it on stand-ins that give
+//   each row's table.
+// - a gradient along the rows on a rounded box (a card's background, `gradientCard`): through a
+//   coverage mask of the box, composited a band at a time, where Cairo fills the curved path span
+//   by span, working the gradient out again for every row. Within a level of Cairo's own pixels,
+//   not the same: it stays whatever it saves.
+// - a gradient along the rows on a rectangle under a rounded clip (a swipe glow, translucent,
+//   `rowGradient`): Cairo composites it span by span, a row at a time; between the clip's corners
+//   each row takes the same source row, which Cairo draws once and the row kernel composites.
 
 #include "ui/raster/pixels/fills.h"
 

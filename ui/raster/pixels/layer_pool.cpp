@@ -1,14 +1,11 @@
 // Layer surfaces kept between pictures, by size, where Cairo's pushed group asks for fresh memory
 // each time: a frame that composites the same layers as the last one reuses theirs, and a new
 // screen-sized layer's memory is the pictures' own (zero already, in huge pages from 4 MB), so its
-// first drawing takes a few page faults rather than one per 4 KB page. Its instructions are Cairo's
-// give or take 0.8 M, but without it mosque-radar-try's process took 7,040 page faults against
-// 4,885 and its cold frame 30.4 processor ms against 21.7, tracker.old's 6,030 faults against
-// 4,070 and 18.7 ms against 15.8 (docs/benchmarks.md "The raster's own pixel work").
-// A large layer opened on the picture takes neither (LayerInPlace): its first frame's page faults
-// fell from about 290 to 58 on mosque-radar-try and its frame from 74.4 M instructions to 71.8,
-// tracker.old's from 37.3 M to 35.9, and their processes peak 4.8 and 5.6 MB lower
-// (docs/benchmarks.md "A large layer in the picture's own pixels").
+// first drawing takes a few page faults rather than one per 4 KB page (`layerPool`): it saves page
+// faults, not instructions. A large layer opened on the picture takes neither (LayerInPlace,
+// `layerInPlace`): the picture's own pixels, kept aside by rows where the layer covers them, so
+// its first frame faults in no layer memory at all and the process peaks lower. What each saves:
+// docs/benchmarks.md "What each pixel path saves".
 
 #include "ui/raster/pixels/layer_pool.h"
 

@@ -3,10 +3,9 @@
 // between uses, where Cairo's general path for a scaled A8 source took tens of milliseconds of a
 // wide glow's first frame at 3x and fresh pages for the whole mask; and under a plain colour and
 // clips of whole-pixel rectangles each band is composited by rows of pixman's own arithmetic, where
-// pixman's path works a pixel at a time. Scaled up by rows, salaam takes 62.4 M instructions
-// against 252.8 (Cairo's scaled pattern), prayers 39.6 against 55.7; composited by rows, salaam
-// 62.4 against 74.0 (cold frames in M instructions, docs/benchmarks.md "The raster's own pixel
-// work").
+// pixman's path works a pixel at a time (`maskBands`, `solidMask`). A box's shadow is left out
+// where the box then covers it (`coveredShadow`). What each saves: docs/benchmarks.md "What each
+// pixel path saves".
 
 #include "ui/raster/pixels/masks.h"
 

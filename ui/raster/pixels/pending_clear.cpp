@@ -5,10 +5,8 @@
 // of one pixel), and the pixels are set once, before the first drawing, but for those that drawing
 // sets whatever they held; a paragraph sets only the rows its ink reaches, so that a large layer
 // below it takes the rest as the pending pixel rather than reading back rows just set (mosque-
-// radar-try's heading above its phone frame). Without it calendar-sheet takes 62.1 M
-// instructions against 47.4, prayers 41.0 against 39.6, settings 31.0 against 29.6; it costs 0.4
-// to 0.5 M on the frames that begin otherwise (cold frames in M instructions, docs/benchmarks.md
-// "The raster's own pixel work").
+// radar-try's heading above its phone frame). It costs a little on the frames that begin
+// otherwise (docs/benchmarks.md "What each pixel path saves").
 
 #include "ui/raster/pixels/pending_clear.h"
 

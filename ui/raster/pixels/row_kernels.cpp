@@ -16,8 +16,8 @@
 
 #include "ui/raster/pixels/shortcuts.h"
 
-// The AVX2 builds, but in a program built for the narrow loops alone (ZANDREL_NARROW_LOOPS, to
-// measure them).
+// The AVX2 builds: none in a program built with ZANDREL_NARROW_LOOPS, which measures the narrow
+// ones alone.
 #if defined(__x86_64__) && defined(__clang__) && !defined(ZANDREL_NARROW_LOOPS)
 #include <immintrin.h>
 #define ZANDREL_WIDE_LOOPS 1
@@ -184,7 +184,6 @@ void overSolidRowScalar(uint32_t* d, const unsigned char* mask, size_t n, uint32
   }
 }
 
-
 // The builds for any processor.
 void addRowNarrow(uint32_t* sum, const unsigned char* in, size_t n) { addRowLoop(sum, in, n); }
 void subtractRowNarrow(uint32_t* sum, const unsigned char* in, size_t n) { subtractRowLoop(sum, in, n); }
@@ -205,9 +204,15 @@ void overRowOntoRowsNarrow(uint32_t* d, size_t stride, size_t rows, const uint32
   for (size_t r = 0; r < rows; ++r) overRowOntoScalar(d + r * stride, s, n);
 }
 
-constexpr Kernels kNarrow{runningSumsAlongRows, boxDownColumnsNarrow, mixRowsNarrow,     startRowSumNarrow,
-                          addToRowSumNarrow,    overSolidRowScalar,   overRowNarrow,     overPlainRowNarrow,
-                          overRowOntoRowsNarrow};
+constexpr Kernels kNarrow{.boxAlongRows = runningSumsAlongRows,
+                          .boxDownColumns = boxDownColumnsNarrow,
+                          .mixRows = mixRowsNarrow,
+                          .startRowSum = startRowSumNarrow,
+                          .addToRowSum = addToRowSumNarrow,
+                          .overSolidRow = overSolidRowScalar,
+                          .overRow = overRowNarrow,
+                          .overPlainRow = overPlainRowNarrow,
+                          .overRowOntoRows = overRowOntoRowsNarrow};
 
 #if ZANDREL_WIDE_LOOPS
 // The builds for AVX2.
@@ -394,7 +399,7 @@ void boxRowScalar(unsigned char* out, const unsigned char* in, ptrdiff_t from, p
     uint32_t sum = 0;
     for (int k = -r; k <= r; ++k) {
       const ptrdiff_t at = b + ptrdiff_t(k) * step;
-      if (at >= 0 && at < n) sum += in[at];
+      if (size_t(at) < size_t(n)) sum += in[at];  // (one before the row wraps past its end)
     }
     out[b] = m.of(sum, d);
   }
@@ -504,8 +509,15 @@ void boxDownColumnsWide(const BoxPass& p, int radius) {
 void overRowWide(uint32_t* s, const uint32_t* d, size_t n) { overLayerRowWide(s, d, n, false); }
 void overPlainRowWide(uint32_t* s, uint32_t d, size_t n) { overLayerRowWide(s, &d, n, true); }
 
-constexpr Kernels kWide{boxAlongRowsWide,  boxDownColumnsWide, mixRowsWide, startRowSumWide,    addToRowSumWide,
-                        overSolidRowWide,  overRowWide,        overPlainRowWide, overRowOntoRowsWide};
+constexpr Kernels kWide{.boxAlongRows = boxAlongRowsWide,
+                        .boxDownColumns = boxDownColumnsWide,
+                        .mixRows = mixRowsWide,
+                        .startRowSum = startRowSumWide,
+                        .addToRowSum = addToRowSumWide,
+                        .overSolidRow = overSolidRowWide,
+                        .overRow = overRowWide,
+                        .overPlainRow = overPlainRowWide,
+                        .overRowOntoRows = overRowOntoRowsWide};
 #endif
 
 }  // namespace

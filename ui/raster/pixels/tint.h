@@ -1,7 +1,7 @@
 #pragma once
-// A tinted image (one colour wherever the image has alpha) composited by rows (tint.cpp):
-// Cairo masks the colour by the drawn group pixel by pixel on its general path, at about as
-// much again as drawing the image.
+// A tinted image (one colour wherever the image has alpha) composited by rows (tint.cpp,
+// `tintRows`): Cairo masks the colour by the drawn group pixel by pixel on its general path
+// (what that costs: docs/benchmarks.md "What each pixel path saves").
 
 #include <cairo.h>
 
