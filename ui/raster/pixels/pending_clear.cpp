@@ -5,8 +5,8 @@
 // of one pixel), and the pixels are set once, before the first drawing, but for those that drawing
 // sets whatever they held; a paragraph sets only the rows its ink reaches, so that a large layer
 // below it takes the rest as the pending pixel rather than reading back rows just set (mosque-
-// radar-try's heading above its phone frame). It costs a little on the frames that begin
-// otherwise (docs/benchmarks.md "What each pixel path saves").
+// radar-try's heading above its phone frame). What it saves: docs/benchmarks.md "What each pixel
+// path saves".
 
 #include "ui/raster/pixels/pending_clear.h"
 
