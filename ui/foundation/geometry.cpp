@@ -1,5 +1,6 @@
 #include "ui/foundation/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -27,6 +28,21 @@ std::string EdgeInsets::toString() const {
 std::string BoxConstraints::toString() const {
   return "BoxConstraints(" + num(minWidth) + "<=w<=" + num(maxWidth) + ", " + num(minHeight) + "<=h<=" +
          num(maxHeight) + ")";
+}
+
+BorderRadius RRect::fittedRadii() const {
+  const Rect& r = rect;
+  const BorderRadius& k = radii;
+  double scale = 1;
+  auto fit = [&](double sum, double side) {
+    if (sum > side && sum > 0) scale = std::min(scale, side / sum);
+  };
+  fit(k.topLeft.x + k.topRight.x, r.width());
+  fit(k.bottomLeft.x + k.bottomRight.x, r.width());
+  fit(k.topLeft.y + k.bottomLeft.y, r.height());
+  fit(k.topRight.y + k.bottomRight.y, r.height());
+  auto sc = [scale](Radius a) { return Radius::elliptical(a.x * scale, a.y * scale); };
+  return {sc(k.topLeft), sc(k.topRight), sc(k.bottomLeft), sc(k.bottomRight)};
 }
 
 bool RRect::contains(Offset p) const {

@@ -135,6 +135,8 @@ struct RRect {
   static RRect fromRectAndRadius(Rect r, Radius radius) { return {r, BorderRadius::all(radius)}; }
   static RRect fromRectAndCorners(Rect r, BorderRadius b) { return {r, b}; }
   bool contains(Offset p) const;
+  // The radii as drawn: radii too large for the box shrink together, as the toolkit scales them.
+  BorderRadius fittedRadii() const;
   constexpr bool operator==(const RRect&) const = default;
 };
 

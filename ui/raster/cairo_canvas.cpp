@@ -458,7 +458,7 @@ void CairoCanvas::drawRect(const Rect& r, const Paint& paint) {
 void CairoCanvas::drawRRect(const RRect& r, const Paint& paint) {
   if (impl_->clear.pending) {
     // What the corners leave whole: the rows between them or the columns between them.
-    const BorderRadius k = fittedRadii(r);
+    const BorderRadius k = r.fittedRadii();
     const Rect rows = Rect::fromLTRB(r.rect.left, r.rect.top + std::max(k.topLeft.y, k.topRight.y), r.rect.right,
                                      r.rect.bottom - std::max(k.bottomLeft.y, k.bottomRight.y));
     const Rect columns = Rect::fromLTRB(r.rect.left + std::max(k.topLeft.x, k.bottomLeft.x), r.rect.top,

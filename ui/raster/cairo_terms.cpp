@@ -58,28 +58,13 @@ void ovalArc(cairo_t* cr, const Rect& oval, double start, double sweep) {
   cairo_set_matrix(cr, &saved);
 }
 
-BorderRadius fittedRadii(const RRect& rr) {
-  const Rect& r = rr.rect;
-  const BorderRadius& k = rr.radii;
-  double scale = 1;
-  auto fit = [&](double sum, double side) {
-    if (sum > side && sum > 0) scale = std::min(scale, side / sum);
-  };
-  fit(k.topLeft.x + k.topRight.x, r.width());
-  fit(k.bottomLeft.x + k.bottomRight.x, r.width());
-  fit(k.topLeft.y + k.bottomLeft.y, r.height());
-  fit(k.topRight.y + k.bottomRight.y, r.height());
-  auto sc = [scale](Radius a) { return Radius::elliptical(a.x * scale, a.y * scale); };
-  return {sc(k.topLeft), sc(k.topRight), sc(k.bottomLeft), sc(k.bottomRight)};
-}
-
 void rrectPath(cairo_t* cr, const RRect& rr) {
   const Rect& r = rr.rect;
   if (rr.radii.isZero()) {
     cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
     return;
   }
-  const BorderRadius k = fittedRadii(rr);
+  const BorderRadius k = rr.fittedRadii();
   const Radius tl = k.topLeft, tr = k.topRight, bl = k.bottomLeft, br = k.bottomRight;
   cairo_new_sub_path(cr);
   cairo_move_to(cr, r.left + tl.x, r.top);

@@ -16,8 +16,6 @@ bool finiteRect(const Rect& r);
 // Sets the source of a paint on `cr` (colour or shader; a sweep gradient as a mesh of thin pie
 // slices around its centre).
 void setSource(cairo_t* cr, const Paint& paint);
-// A rounded box's radii, those too large for the box shrunk together, as the toolkit scales them.
-BorderRadius fittedRadii(const RRect& rr);
 // Adds a rounded box to the current path (its radii fitted).
 void rrectPath(cairo_t* cr, const RRect& rr);
 // Adds an arc of an oval from `start` through `sweep` radians to the current path.

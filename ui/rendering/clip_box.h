@@ -30,6 +30,12 @@ class RenderClipRRect final : public RenderProxyBox {
   std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
     return clip_ == Clip::none ? std::nullopt : std::optional<Rect>(paintBounds());
   }
+  // The rounded rectangle its child's paint is clipped to, when its corners are rounded: what
+  // they cut off the rectangle of describeApproximatePaintClip is not seen either (the screen checks).
+  std::optional<RRect> roundedClip() const {
+    if (clip_ == Clip::none || radius_.isZero()) return std::nullopt;
+    return RRect{paintBounds(), radius_};
+  }
   void paint(PaintingContext& context, Offset offset) override;
   // Within the rows or the columns its corners leave whole, the clip leaves each pixel whole.
   bool paintsOpaquely(const Rect& r) const override;

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "ui/painting/text_layout.h"
+#include "ui/rendering/clip_box.h"
 #include "ui/rendering/paint_record.h"
 #include "ui/rendering/paragraph.h"
 #include "ui/rendering/render_object.h"
@@ -182,15 +183,21 @@ std::string nameOf(const SemanticsNode& n) {
 
 // Where a text stands: its scroll views (innermost first) and its clips, those inside its
 // innermost scroll view (they move with it) and those at it and above (they stay as it scrolls).
+struct RoundedClip {
+  RRect shape;       // in its clipping object's coordinates, radii as drawn
+  Transform2D local;  // from the view's coordinates into those
+  Rect seen;         // its box in the view's coordinates
+};
 struct Placement {
   std::vector<std::pair<const RenderObject*, RenderObject::ScrollReach>> scrollers;
   std::unordered_set<const RenderObject*> ancestors;
   Rect inner, outer;
+  std::vector<RoundedClip> rounded;  // the rounded clips of `inner`
 };
 
 Placement placementOf(const RenderObject& owner, const Rect& screen) {
   constexpr double big = 1e9;
-  Placement p{{}, {}, Rect::fromLTRB(-big, -big, big, big), screen};
+  Placement p{{}, {}, Rect::fromLTRB(-big, -big, big, big), screen, {}};
   const RenderObject* child = &owner;
   for (const RenderObject* a = owner.parent(); a; child = a, a = a->parent()) {
     p.ancestors.insert(a);
@@ -200,8 +207,36 @@ Placement placementOf(const RenderObject& owner, const Rect& screen) {
       const Rect g = a->getTransformTo(nullptr).apply(*clip);
       into = into.overlaps(g) ? into.intersect(g) : Rect::fromLTWH(g.left, g.top, 0, 0);
     }
+    if (!p.scrollers.empty()) continue;
+    const auto* rounded = dynamic_cast<const RenderClipRRect*>(a);
+    if (auto round = rounded ? rounded->roundedClip() : std::nullopt) {
+      const Transform2D toView = a->getTransformTo(nullptr);
+      if (auto local = toView.inverted()) p.rounded.push_back({RRect{round->rect, round->fittedRadii()}, *local, toView.apply(round->rect)});
+    }
   }
   return p;
+}
+
+// The rounded clip whose corner cuts into `line` (the inked box, in the view's coordinates), if
+// any: a corner of the box lies outside the clip's shape. No tolerance there: the box's corner
+// already stands past its letters' ink (the last letter's side bearing, the leading below the
+// baseline), and letters that touch the curve read as cut. A rounded rectangle is convex, so a
+// box whose four corners lie in it lies in it whole.
+const RoundedClip* cutAtCorner(const Rect& in, const std::vector<RoundedClip>& clips) {
+  if (in.isEmpty()) return nullptr;
+  for (const RoundedClip& clip : clips) {
+    const Rect& box = clip.shape.rect;
+    if (box.isEmpty()) continue;
+    for (Offset corner : {in.topLeft(), in.topRight(), in.bottomLeft(), in.bottomRight()}) {
+      // Past the box's straight edges by no more than the rectangle's check allows: the corners
+      // alone decide.
+      const Offset p = clip.local.apply(corner);
+      const Offset held{std::clamp(p.dx, box.left, std::nextafter(box.right, box.left)),
+                        std::clamp(p.dy, box.top, std::nextafter(box.bottom, box.top))};
+      if (!clip.shape.contains(held)) return &clip;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -318,6 +353,8 @@ std::vector<ScreenOffence> reviewScreen(RenderObject& root, const PaintRecord& p
       std::string why;
       if (!inside(line, place.inner, tol)) {
         why = "has a line " + describeRect(line) + " cut by a clip to " + describeRect(place.inner);
+      } else if (const RoundedClip* round = cutAtCorner(line, place.rounded)) {
+        why = "has a line " + describeRect(line) + " cut by the rounded corner of a clip to " + describeRect(round->seen);
       } else if (!canStandClear(line, all, place.outer, {}, tol)) {
         const bool edge = !inside(line, screen, tol);
         why = "has a line " + describeRect(line) +

@@ -482,6 +482,44 @@ TEST(ScreenChecks, TextsUnderAControlOutOfViewOrBrokenAreOffences) {
   EXPECT_EQ(screenOffences(t), std::vector<std::string>{});
 }
 
+// A text that a rounded clip's corner cuts is out of view, as the phone frame's corner cuts the
+// last tab's label: in the clip's own box or in one scaled to fit; the same text along the clip's
+// straight edge, under a corner too small to reach its letters or under a square clip is seen.
+// The kit's engine: every glyph half an em wide, lines of 1.2 em (78 by 14.4 at size 12).
+TEST(ScreenChecks, ATextAtARoundedClipsCornerIsCutOutOfView) {
+  WidgetTester t;
+  enum Corners { rounded, slightlyRounded, square };
+  struct Case {
+    const char* what;
+    Corners clip;
+    bool inCorner;
+    bool scaled;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"in the corner of a rounded clip", rounded, true, false, true},
+      {"in the corner of a rounded clip scaled to half its size", rounded, true, true, true},
+      {"along the rounded clip's straight edge", rounded, false, false, false},
+      {"in the corner of a clip rounded by 4", slightlyRounded, true, false, false},
+      {"in the corner of a square clip", square, true, false, false},
+  };
+  for (const Case& c : cases) {
+    WidgetPtr label = Text("Einstellungen", {.style = TextStyle{.fontSize = 12}, .softWrap = false});
+    WidgetPtr content = SizedBox({.width = 200, .height = 100,
+                                  .child = Stack({.children = {c.inCorner ? Positioned({.right = 0, .bottom = 4, .child = label})
+                                                                          : Positioned({.left = 61, .bottom = 4, .child = label})}})});
+    WidgetPtr clipped = c.clip == square ? WidgetPtr(ClipRect({.child = content}))
+                                         : WidgetPtr(ClipRRect({.borderRadius = BorderRadius::circular(c.clip == rounded ? 40 : 4), .child = content}));
+    if (c.scaled) clipped = SizedBox({.width = 100, .height = 50, .child = FittedBox({.child = clipped})});
+    t.pumpWidget(semanticsLtr(Stack({.children = {Positioned({.left = 50, .top = 100, .child = clipped})}})));
+    const auto offences = screenOffences(t);
+    const bool cut = std::any_of(offences.begin(), offences.end(), [](const std::string& o) {
+      return o.rfind("out of view: \"Einstellungen\"", 0) == 0 && o.find("rounded corner") != std::string::npos;
+    });
+    EXPECT_EQ(cut, c.cut) << c.what << " " << ::testing::PrintToString(offences);
+  }
+}
+
 // A button's own label may not reach the edge of the plate the button draws under it (its fill,
 // within its border): a fixed-size button with a label too long for it, wrapped or run to the
 // sides, crowds it; the same label made smaller within a padding, a short label, and a text
