@@ -325,6 +325,9 @@ ui::WidgetPtr navBar(const Look& k, double bottomInset) {
                       {k.l10n.qibla(), "qibla_navbar_unselected.png"},
                       {k.l10n.tracker(), "tracker_navbar_unselected.svg"},
                       {k.l10n.settings(), "settings_navbar_unselected.png"}};
+  // A fixed bottom bar's tile: half the selected label's size above the icon and below the label,
+  // which keeps the last label clear of the phone's rounded corner.
+  const double selectedSize = Screen::kPhoneHeight / 60.857;
   ui::WidgetList items;
   for (size_t i = 0; i < 4; ++i) {
     const bool selected = i == 0;
@@ -333,18 +336,19 @@ ui::WidgetPtr navBar(const Look& k, double bottomInset) {
     ui::WidgetPtr image = icon.ends_with(".svg") ? ui::WidgetPtr(SVGImage({.assetName = icon, .color = c, .height = 22.0, .width = 22.0}))
                                                  : ui::WidgetPtr(ImageAssetWidget({.assetName = icon, .height = 22.0, .width = 22.0, .color = c}));
     items.push_back(ui::Expanded(
-        {.child = ui::Column({.children = {ui::SizedBox({.height = 30, .child = ui::Center({.child = image})}),
+        {.child = ui::Padding({.padding = ui::EdgeInsets::symmetric(0, selectedSize / 2),
+                               .child = ui::Column({.children = {ui::SizedBox({.height = 30, .child = ui::Center({.child = image})}),
                                            ui::Padding({.padding = ui::EdgeInsets::symmetric(2, 0),
                                                         .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
                                                                                 .child = ui::Text(tabs[i].label,
                                                                                                   {.style = ui::TextStyle{.color = c,
-                                                                                                                          .fontSize = selected ? Screen::kPhoneHeight / 60.857 : u(12),
+                                                                                                                          .fontSize = selected ? selectedSize : u(12),
                                                                                                                           .fontFamily = std::string(kOnboardingV9Font)},
                                                                                                    .softWrap = false,
                                                                                                    .maxLines = 1})})})},
-                              .mainAxisSize = ui::MainAxisSize::min})}));
+                              .mainAxisSize = ui::MainAxisSize::min})})}));
   }
-  return ui::Container({.padding = ui::EdgeInsets::only(0, 8, 0, bottomInset),
+  return ui::Container({.padding = ui::EdgeInsets::only(0, 0, 0, bottomInset),
                         .color = k.palette.navBar,
                         .child = ui::Row({.children = std::move(items)})});
 }
