@@ -343,7 +343,8 @@ void TextPainter::layout(double minWidth, double maxWidth) {
   std::vector<TextRun> runs = text_ ? flatten(*text_) : std::vector<TextRun>{};
   auto& engine = textLayoutEngine();
   paragraph_ = engine.layout(runs, ps, placeholders_, maxWidth);
-  double w = std::clamp(paragraph_->maxIntrinsicWidth, minWidth, std::max(minWidth, maxWidth));
+  const double own = widthBasis_ == TextWidthBasis::longestLine ? paragraph_->longestLine : paragraph_->maxIntrinsicWidth;
+  double w = std::clamp(own, minWidth, std::max(minWidth, maxWidth));
   if (std::abs(w - paragraph_->width) > 1e-9) {
     // At its own width: most texts keep their lines, placed anew.
     auto placed = engine.atWidth(*paragraph_, w);

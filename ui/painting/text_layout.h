@@ -114,6 +114,7 @@ class TextPainter {
   void setEllipsis(std::optional<std::string> e) { ellipsis_ = std::move(e); paragraph_.reset(); }
   void setSoftWrap(bool w) { softWrap_ = w; paragraph_.reset(); }
   void setDirectionFromText(bool d) { directionFromText_ = d; paragraph_.reset(); }
+  void setTextWidthBasis(TextWidthBasis b) { widthBasis_ = b; paragraph_.reset(); }
   void setPlaceholderDimensions(std::vector<PlaceholderDimensions> d) { placeholders_ = std::move(d); paragraph_.reset(); }
 
   // Lays out for a width between the two bounds (as wide as the text wants, within them).
@@ -144,6 +145,7 @@ class TextPainter {
   std::optional<std::string> ellipsis_;
   bool softWrap_ = true;
   bool directionFromText_ = false;
+  TextWidthBasis widthBasis_ = TextWidthBasis::parent;
   std::vector<PlaceholderDimensions> placeholders_;
   std::shared_ptr<const Paragraph> paragraph_;
   double width_ = 0;

@@ -23,6 +23,9 @@ inline constexpr FontWeight bold = FontWeight::w700;
 enum class FontStyle { normal, italic };
 enum class TextAlign { left, right, center, justify, start, end };
 enum class TextOverflow { clip, fade, ellipsis, visible };
+// How wide a paragraph is: all its parent allows once it wraps, or its longest line (a wrapped
+// text as narrow as its content, beside an icon in a centred row).
+enum class TextWidthBasis { parent, longestLine };
 enum class TextDecoration { none, underline, overline, lineThrough };
 
 struct Shadow {

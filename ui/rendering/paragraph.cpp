@@ -22,6 +22,7 @@ void RenderParagraph::setConfig(ParagraphConfig c) {
   painter_.setTextScaler(config_.textScaler);
   painter_.setMaxLines(config_.maxLines);
   painter_.setSoftWrap(config_.softWrap);
+  painter_.setTextWidthBasis(config_.textWidthBasis);
   painter_.setEllipsis(config_.overflow == TextOverflow::ellipsis ? std::optional<std::string>("\u2026") : std::nullopt);
   markNeedsLayout();
 }

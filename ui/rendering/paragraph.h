@@ -17,6 +17,7 @@ struct ParagraphConfig {
   bool directionFromText = false;
   bool softWrap = true;
   TextOverflow overflow = TextOverflow::clip;
+  TextWidthBasis textWidthBasis = TextWidthBasis::parent;
   TextScaler textScaler{};
   std::optional<int> maxLines{};
   std::vector<PlaceholderAlignment> placeholderAlignments{};

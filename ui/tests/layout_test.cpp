@@ -146,6 +146,29 @@ TEST(Layout, TextMeasuresWithTheFallbackMetricsAndWraps) {
   EXPECT_EQ(t.getSize(find::text("aa bb cc")), Size(20, 36)) << "three lines of two glyphs";
 }
 
+// A wrapped text takes all its parent allows, or with the longest-line basis only its longest
+// line: in a centred row an icon then stands at the lines, not at the row's far edge.
+TEST(Layout, AWrappedTextIsAsWideAsItsParentAllowsOrAsItsLongestLine) {
+  for (TextWidthBasis basis : {TextWidthBasis::parent, TextWidthBasis::longestLine}) {
+    WidgetTester t;
+    t.pumpWidget(Directionality(
+        {.textDirection = TextDirection::ltr,
+         .child = Center({.child = SizedBox(
+                              {.width = 42.0,
+                               .child = Row({.children = {SizedBox({.width = 10.0, .height = 10.0, .key = Key("icon")}),
+                                                          Flexible({.child = Text("ab cd efgh", {.style = TextStyle{.fontSize = 10},
+                                                                                                  .textAlign = TextAlign::center,
+                                                                                                  .textWidthBasis = basis})})},
+                                             .mainAxisAlignment = MainAxisAlignment::center,
+                                             .mainAxisSize = MainAxisSize::min}),
+                               .key = Key("box")})})}));
+    // Lines "ab cd" (25) and "efgh" (20) within the 32 left beside the icon.
+    const bool longest = basis == TextWidthBasis::longestLine;
+    EXPECT_EQ(t.getSize(find::text("ab cd efgh")), Size(longest ? 25 : 32, 24));
+    EXPECT_DOUBLE_EQ(t.getRect(find::byKey(Key("icon"))).left - t.getRect(find::byKey(Key("box"))).left, longest ? 3.5 : 0);
+  }
+}
+
 TEST(Layout, TextWithInlineWidgetsMeasuresThemForItsIntrinsicSize) {
   // An intrinsically sized column asks the paragraph its height before laying it out: the inline
   // box counts (a measuring layout without it read past its placeholders).

@@ -60,6 +60,7 @@ WidgetPtr Text::build(BuildContext& context) const {
                                .directionFromText = args.directionFromText,
                                .softWrap = args.softWrap.value_or(def.softWrap),
                                .overflow = args.overflow.value_or(def.overflow),
+                               .textWidthBasis = args.textWidthBasis,
                                .textScaler = args.textScaler.value_or(MediaQuery::textScalerOf(context)),
                                .maxLines = args.maxLines ? args.maxLines : def.maxLines,
                                .redacted = args.redacted});
@@ -116,6 +117,7 @@ ParagraphConfig paragraphConfig(const RichText& w, BuildContext& c) {
   p.directionFromText = w.directionFromText;
   p.softWrap = w.softWrap;
   p.overflow = w.overflow;
+  p.textWidthBasis = w.textWidthBasis;
   p.textScaler = w.textScaler;
   p.maxLines = w.maxLines;
   p.redacted = w.redacted;
@@ -128,7 +130,7 @@ ParagraphConfig paragraphConfig(const RichText& w, BuildContext& c) {
 RichText::RichText(Args a)
     : MultiChildRenderObjectWidget(widgetChildren(a.text), std::move(a.key)), text(std::move(a.text)),
       textAlign(a.textAlign), textDirection(a.textDirection), directionFromText(a.directionFromText),
-      softWrap(a.softWrap), overflow(a.overflow),
+      softWrap(a.softWrap), overflow(a.overflow), textWidthBasis(a.textWidthBasis),
       textScaler(a.textScaler), maxLines(a.maxLines), redacted(a.redacted) {}
 
 std::unique_ptr<RenderObject> RichText::createRenderObject(BuildContext& c) const {

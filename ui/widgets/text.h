@@ -57,6 +57,7 @@ struct TextArgs {
   bool directionFromText = false;
   std::optional<bool> softWrap{};
   std::optional<TextOverflow> overflow{};
+  TextWidthBasis textWidthBasis = TextWidthBasis::parent;
   std::optional<TextScaler> textScaler{};
   std::optional<int> maxLines{};
   std::optional<std::string> semanticsLabel{};
@@ -85,6 +86,7 @@ class RichText : public MultiChildRenderObjectWidget {
     bool directionFromText = false;  // see TextArgs
     bool softWrap = true;
     TextOverflow overflow = TextOverflow::clip;
+    TextWidthBasis textWidthBasis = TextWidthBasis::parent;
     TextScaler textScaler{};
     std::optional<int> maxLines{};
     bool redacted = false;
@@ -97,6 +99,7 @@ class RichText : public MultiChildRenderObjectWidget {
   bool directionFromText;
   bool softWrap;
   TextOverflow overflow;
+  TextWidthBasis textWidthBasis;
   TextScaler textScaler;
   std::optional<int> maxLines;
   bool redacted;

@@ -135,7 +135,9 @@ ui::WidgetPtr PrivacyNoticeV4::build(ui::BuildContext& context) const {
                                ui::Flexible({.child = ui::Text(l10n.onboardingLocationPrivacy(),
                                                                {.style = poppinsStyle(Dimensions::fontSize14(),
                                                                                  ui::FontWeight::w500, kDim),
-                                                                .textAlign = ui::TextAlign::center})})},
+                                                                .textAlign = ui::TextAlign::center,
+                                                                // Wrapped, the lines stay beside the shield.
+                                                                .textWidthBasis = ui::TextWidthBasis::longestLine})})},
                   .mainAxisAlignment = ui::MainAxisAlignment::center,
                   .mainAxisSize = ui::MainAxisSize::min});
 }
