@@ -76,7 +76,8 @@ WidgetPtr TextButton::build(BuildContext& context) const {
   deco.borderRadius = s.borderRadius ? s.borderRadius : d.borderRadius;
   if (s.side) deco.border = Border::fromSide(*s.side);
   Size min = s.minimumSize.value_or(d.minimumSize.value_or(Size{}));
-  WidgetPtr content = DefaultTextStyle({.style = ts, .child = Center({.child = args.child})});
+  // As wide as its label (within its minimum size), wherever it stands.
+  WidgetPtr content = DefaultTextStyle({.style = ts, .child = Center({.widthFactor = 1.0, .heightFactor = 1.0, .child = args.child})});
   WidgetPtr box = Container({.padding = s.padding.value_or(d.padding.value_or(EdgeInsets{})),
                              .decoration = deco,
                              .constraints = BoxConstraints{min.width, kInfinity, min.height, kInfinity},

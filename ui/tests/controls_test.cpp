@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/time_zone.h"
 #include "platform/sharing.h"
 #include "ui/controls/app.h"
@@ -265,6 +267,9 @@ TEST(Controls, ButtonsReadAsButtonsAndADisabledOneIgnoresTaps) {
            IconButton(
                {.icon = Icon(IconData(0xe5cd)), .onPressed = [&] { ++presses; }, .tooltip = "Close"})}})));
   EXPECT_GE(t.getSize(find::ancestor(find::text("Save"), find::byType<TextButton>())).height, 36);
+  // A raised button is as wide as its label and padding (at least 64), not as the column.
+  EXPECT_EQ(t.getSize(find::ancestor(find::text("Later"), find::byType<ElevatedButton>())),
+            Size(std::max(64.0, t.getSize(find::text("Later")).width + 32), 36));
   t.tap(find::text("Save"));
   t.longPress(find::text("Save"));
   t.tap(find::text("Later"));

@@ -104,8 +104,8 @@ class LocationLogsState final : public ui::State<LocationLogs> {
                                                       .button = true,
                                                       .onTap = [this] { exportAllLogs(); },
                                                       .excludeSemantics = true,
-                                                      .child = filledButton("Export All Logs", [this] { exportAllLogs(); },
-                                                                            kAction, ZandrelColor::navy)})})})};
+                                                      .child = ui::ElevatedButton({.onPressed = [this] { exportAllLogs(); },
+                                                                                   .child = ui::Text("Export All Logs")})})})})};
     children.push_back(panel("Location Request Logs", locationLogs_, half));
     if (!notificationLogs_.empty()) children.push_back(panel("Notification Schedule Logs", notificationLogs_, half));
     return ui::SingleChildScrollView({.child = ui::Column({.children = std::move(children),
