@@ -203,6 +203,18 @@ void scaleFixedSizeFaces(FcConfig* config) {
   if (config) FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kRule), FcFalse);
 }
 
+// Pango asks the faces of an emoji sequence (a heart with its emoji selector, a flag) for the
+// family "emoji": fontconfig's own rule files give it the colour face, the configurations here
+// (no rule files) the same. Otherwise a text face that has the character (the symbols face's
+// heart) draws it in the text's colour.
+void emojiInColour(FcConfig* config) {
+  static const char* kRule =
+      "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\"><fontconfig>"
+      "<alias binding=\"same\"><family>emoji</family><prefer><family>Noto Color Emoji</family></prefer></alias>"
+      "</fontconfig>";
+  if (config) FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kRule), FcFalse);
+}
+
 // The fallback folder is used only when it has links and every one still leads to a file.
 bool fallbackFolderUsable(const std::string& dir) {
   std::error_code ec;
@@ -295,6 +307,7 @@ void configure(std::optional<std::string> designDir) {
     f.status.files.push_back(marks);
   }
   scaleFixedSizeFaces(f.config);
+  emojiInColour(f.config);
   // Ours is also the process's configuration: Pango's first font map otherwise loads the
   // system's whole configuration on a thread of its own, which a short run pays for and never
   // uses.

@@ -94,13 +94,26 @@ TEST_F(RasterText, ThePrivateUseMarkHasOurOwnGlyph) {
   EXPECT_TRUE(std::filesystem::exists(marksFontFile()));
 }
 
-TEST_F(RasterText, ColourEmojiTakeTheSizeOfTheText) {
+// An emoji sequence is drawn in its colours, from the colour face, even where a text face has
+// the character (the symbols face's heart); the same character without its emoji selector, and
+// the arrows, stay the text faces'.
+TEST_F(RasterText, ColourEmojiAreDrawnFromTheColourFaceAtTheSizeOfTheText) {
   auto g = glyphs(pango(lay("\U0001F1EC\U0001F1E7")));
   if (g.empty() || g[0].family != "Noto Color Emoji") GTEST_SKIP() << "the colour emoji font is not installed";
   // Its strikes are 109 pixels; a flag at 20 points is about as wide as it is high.
   auto flag = lay("\U0001F1EC\U0001F1E7");
   EXPECT_LT(flag->lines[0].width, 40);
   EXPECT_LT(flag->height, 40);
+  const struct {
+    const char* text;
+    bool colour;
+  } cases[] = {{"Zandrel \u2764\uFE0F", true}, {"\u2B50", true}, {"Zandrel \u2764", false}, {"\u2192", false}};
+  for (const auto& c : cases) {
+    auto drawn = glyphs(pango(lay(c.text, {.fontFamily = kDesignFontFamily})));
+    ASSERT_FALSE(drawn.empty()) << c.text;
+    EXPECT_EQ(std::any_of(drawn.begin(), drawn.end(), [](const Glyph& x) { return x.family == "Noto Color Emoji"; }), c.colour)
+        << c.text << ": " << drawn.back().family;
+  }
 }
 
 TEST_F(RasterText, ARightToLeftParagraphStartsAtTheRightEdge) {
