@@ -311,6 +311,15 @@ void draw(ZandrelIcon icon, const Pen& pen, bool rtl) {
       pen.poly({{6, 7}, {7, 20}, {17, 20}, {18, 7}});
       pen.poly({{10, 7}, {10, 4}, {14, 4}, {14, 7}});
       break;
+    case I::volumeUp:  // a speaker sounding two waves
+      pen.solid({{3, 9}, {7, 9}, {12, 4.5}, {12, 19.5}, {7, 15}, {3, 15}});
+      pen.arc({12, 12}, 4, -50, 50);
+      pen.arc({12, 12}, 8, -55, 55);
+      break;
+    case I::stopCircle:
+      pen.ring({12, 12}, 9);
+      c.drawRRect(ui::RRect::fromRectAndRadius(ui::Rect::fromLTWH(8.5, 8.5, 7, 7), ui::Radius::circular(1)), pen.fill);
+      break;
   }
 }
 

@@ -15,7 +15,7 @@ enum class ZandrelIcon {
   locationPin, locationOff, notifications, science, openBook, brush, languages, threeDots, storage, bug,
   verifiedUser, email, questionAnswer, handshake, logout, share, externalLink, copy, refresh, supportAgent,
   touch, tune, settings, celebration, play, playCircle, vibration, timer, star, thumbUp, analytics, deleteSweep,
-  eye, calendar, remove,
+  eye, calendar, remove, volumeUp, stopCircle,
 };
 
 class ZandrelIconView : public ui::StatelessWidget {

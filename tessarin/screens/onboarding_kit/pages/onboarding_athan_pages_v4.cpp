@@ -20,7 +20,6 @@
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
-#include "tessarin/widgets/settings_item_widget.h"
 #include "tessarin/widgets/zandrel_icons.h"
 #include "ui/animation/animation.h"
 #include "ui/raster/vector_animation.h"
@@ -114,7 +113,7 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
                                                   .onLoaded = [this](core::Duration length) { lockScreenLoaded(length); }})})})})});
     const auto rowStyle = poppinsStyle(d(16), ui::FontWeight::w500, ui::Colors::white);
     ui::WidgetPtr row = ui::Row(
-        {.children = {ui::Icon(settings_icons::glyph(playing_ ? 0x25A0 : 0x266B), {.size = d(20), .color = ui::Colors::white}),
+        {.children = {ZandrelIconView(playing_ ? ZandrelIcon::stopCircle : ZandrelIcon::volumeUp, d(20), ui::Colors::white),
                       ui::SizedBox({.width = d(9)}),
                       ui::Flexible({.child = ui::Text(playing_ ? l10n.onboardingAthanPreviewStop() : l10n.onboardingAthanPreviewPlay(),
                                                       {.style = rowStyle, .textAlign = ui::TextAlign::center})})},
