@@ -184,7 +184,7 @@ ui::WidgetPtr iconBox(const std::string& image, bool standard, const std::string
                                               .decoration = ui::BoxDecoration{.color = ZandrelColor::sheetNavy, .borderRadius = ui::BorderRadius::circular(18)},
                                               .width = box * 0.75, .height = box * 0.75,
                                               .child = ui::Image(image, {.width = 75 * 0.7, .height = 75 * 0.7, .excludeFromSemantics = true})}))
-               : ui::WidgetPtr(ui::Image(image, {.width = box * 0.75, .height = box * 0.75, .fit = ui::BoxFit::cover, .excludeFromSemantics = true}));
+               : ui::WidgetPtr(ui::Image(image, {.width = box, .height = box, .fit = ui::BoxFit::cover, .excludeFromSemantics = true}));
   return ui::Semantics(
       {.label = label, .button = true, .selected = selected, .onTap = onTap, .excludeSemantics = true,
        .child = ui::GestureDetector(
