@@ -67,6 +67,9 @@ constexpr ui::Color kWhite{0xFFFFFFFF};
 constexpr const char* kDuaaVerse = "وَقَالَ رَبُّكُمُ ٱدْعُونِىٓ أَسْتَجِبْ لَكُمْ";
 
 double unit(double v) { return Dimensions::dynamicSizeOf(v); }
+
+// The trend carousel at the screen's foot, in units: its dots, a gap, its cards, the room below.
+constexpr double kTrendDots = 6, kTrendGap = 10, kTrendCards = 96, kTrendFoot = 70;
 int64_t oldTodayPage() { return AdditionalPrayersService::calendarStartIndex(); }
 ui::WidgetPtr nothing() { return ui::SizedBox({.width = 0, .height = 0}); }
 
@@ -499,8 +502,11 @@ struct HabitsOldViews {
   static ui::WidgetPtr body(HabitsScreenOldState& s, ui::BuildContext& context, bool rtl,
                             const std::shared_ptr<const std::set<std::string>>& excused, OrvessaStateManager* orvessa) {
     if (s.prayersCompleted().empty()) s.fillPrayerCompletionInts();
+    // The day's rows end above the trend carousel where the screen is too short for both (a white
+    // day's banner over seven rows): its dots are never drawn over a row.
     return ui::Column({.children = {todayWidget(s, context, rtl), toggleDate(s, context, rtl), statusBanner(s, context, orvessa),
-                                    whiteDayBanner(s, context), dayPager(s, excused)}});
+                                    whiteDayBanner(s, context), ui::Flexible({.child = dayPager(s, excused)}),
+                                    ui::SizedBox({.height = unit(kTrendDots + kTrendGap + kTrendCards + kTrendFoot)})}});
   }
 
   static ui::WidgetPtr menstruationWidget(HabitsScreenOldState& s, ui::BuildContext& context) {
@@ -538,7 +544,7 @@ struct HabitsOldViews {
                  {.decoration = ui::BoxDecoration{.color = kWhite.withOpacity(0.3 + 0.6 * v),
                                                   .borderRadius = ui::BorderRadius::circular(unit(3))},
                   .width = unit(6 + 10 * v),
-                  .height = unit(6),
+                  .height = unit(kTrendDots),
                   .margin = ui::EdgeInsets::symmetric(unit(3), 0)});
            },
            .key = ui::Key("trend_dot_" + std::to_string(i))}));
@@ -587,12 +593,12 @@ struct HabitsOldViews {
     int count = int(cards.size());
     HabitsScreenOldState* screen = &s;
     ui::WidgetPtr strip = ui::Column(
-        {.children = {dots(s, count), ui::SizedBox({.height = unit(10)}),
-                      ui::SizedBox({.height = unit(96),
+        {.children = {dots(s, count), ui::SizedBox({.height = unit(kTrendGap)}),
+                      ui::SizedBox({.height = unit(kTrendCards),
                                     .child = ui::PageView({.controller = &s.trendsPageController(),
                                                            .onPageChanged = [screen](int p) { screen->onTrendsPageChanged(p); },
                                                            .children = std::move(cards)})}),
-                      ui::SizedBox({.height = unit(70)})},
+                      ui::SizedBox({.height = unit(kTrendFoot)})},
          .mainAxisAlignment = ui::MainAxisAlignment::end});
     return ui::Positioned({.left = 0,
                            .right = 0,
