@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Writes assets/onboarding/apple_watch_onboarding_demo_v9.json: the v9 Apple Watch demo, a watch
 face counting down to Dhuhr. The watch rises in (frames 0-30; frame 40 is the still frame), the
-countdown runs out while its ring fills (40-220), the watch taps and shows "Now" (220-400), then
-turns to Asr (400-440) and fades out for the loop (600-631). Its times and names are text layers
+countdown runs out while its ring fills (40-220), the watch taps and rings its bell (220-400), then
+turns to Asr (400-440) and fades out for the loop (600-631). One file serves every language: the
+prayers are their glyphs (the feature demos' own) and the texts are times alone, text layers
 naming Poppins fonts, drawn by the app's text stack. Run from the repository root after changing
 the drawing."""
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from demo_parts import bell, prayer_glyph  # noqa: E402
 
 FPS, W, H, OP = 30, 320, 302, 631
 CX, CY = 160, 151
@@ -39,13 +44,23 @@ def anim(frames, hold=False):
     return {"a": 1, "k": ks}
 
 
-def fade(dips=()):
-    """In over 0-30, out over 600-631, dipping to 0 around each frame of `dips` (a change of text)."""
+def fade(dips=(), gone=()):
+    """In over 0-30, out over 600-631, dipping to 0 around each frame of `dips` (a change of text)
+    and away over each (from, to) of `gone`, fading out in the 12 frames before `from` and in over
+    the 12 after `to`."""
     keys = [(0, 0), (30, 100)]
     for d in dips:
         keys += [(d - 12, 100), (d, 0), (d + 12, 100)]
+    for a, b in gone:
+        keys += [(a - 12, 100), (a, 0), (b, 0), (b + 12, 100)]
     keys += [(600, 100), (OP, 0)]
-    return anim(keys)
+    return anim(sorted(keys))
+
+
+def shown(a, b):
+    """Opacity keys showing an item from frame `a` to frame `b` alone, cut at both."""
+    keys = ([] if a <= 0 else [(0, 0)]) + [(a, 100)] + ([] if b >= OP else [(b, 0)])
+    return anim(keys, hold=True) if len(keys) > 1 else st(100)
 
 
 def rise(x, y):
@@ -86,22 +101,33 @@ def shape_layer(ind, name, shapes, o=None):
 FONTS = {"Poppins-SemiBold": "SemiBold", "Poppins-Medium": "Medium", "Poppins-Regular": "Regular"}
 
 
-def text_layer(ind, name, x, y, docs, font, size, color, justify, dips=()):
+def text_layer(ind, name, x, y, docs, font, size, color, justify, dips=(), gone=()):
     """`docs`: (frame, text) pairs, each shown from its frame. justify 0 left, 1 right, 2 centre."""
     d = [{"s": {"s": size, "f": font, "t": t, "j": justify, "tr": 0, "lh": size * 1.2, "ls": 0, "fc": color},
           "t": f} for f, t in docs]
     return {"ddd": 0, "ind": ind, "ty": 5, "nm": name, "sr": 1,
-            "ks": {"o": fade(dips), "r": st(0), "p": rise(x, y), "a": st([0, 0, 0]), "s": st([100, 100, 100])},
+            "ks": {"o": fade(dips, gone), "r": st(0), "p": rise(x, y), "a": st([0, 0, 0]), "s": st([100, 100, 100])},
             "ao": 0, "t": {"d": {"k": d}, "p": {}, "m": {"g": 1, "a": st([0, 0])}, "a": []},
             "ip": 0, "op": OP, "st": 0, "bm": 0}
 
 
+def glyph_layer(ind, name, glyphs, o=None):
+    """`glyphs`: (from, to, drawing) triples, each drawing (demo_parts) shown from `from` to `to`;
+    `o`: the layer's opacity (fade() by default)."""
+    shapes = [group(name + " %d" % i, g.lottie_items(), o=shown(a, b)) for i, (a, b, g) in enumerate(glyphs)]
+    return shape_layer(ind, name, list(reversed(shapes)), o=o)
+
+
 def countdown():
-    # 1:52 to 0:00 in twelve steps of 15 frames, then "Now" at Dhuhr, then Asr's 3:08 to go.
+    # 1:52 to 0:00 in twelve steps of 15 frames; at Dhuhr the bell stands in its place (BELL);
+    # then Asr's 3:08 to go.
     steps = [112 - round(112 * i / 12) for i in range(13)]
     docs = [(40 + 15 * i, f"{s // 60}:{s % 60:02d}") for i, s in enumerate(steps)]
     docs[0] = (0, docs[0][1])
-    return docs + [(232, "Now"), (420, "3:08")]
+    return docs + [(420, "3:08")]
+
+
+BELL = (232, 420)
 
 
 RING_D = 84
@@ -129,15 +155,24 @@ def layers():
             group("track", [ellipse(CX, RING_Y, RING_D), stroke(WHITE, 7, 14)]),
         ], s=pulse, p=(CX, RING_Y)),
     ]
+    # The prayers by their glyphs (Fajr 0 to Isha 4): the one counted down to over the countdown,
+    # the next two at the start of their rows.
+    peach = "#%02X%02X%02X" % tuple(round(255 * c) for c in PEACH)
+    row_x = CX - 52 + 7
     texts = [
         text_layer(10, "clock", CX + 50, 84, [(0, "12:12"), (232, "12:14"), (420, "12:15")],
                    "Poppins-Regular", 12, DIM, 1),
-        text_layer(11, "prayer", CX, RING_Y - 6, [(0, "Dhuhr"), (420, "Asr")], "Poppins-Medium", 12, PEACH, 2, dips=[420]),
-        text_layer(12, "countdown", CX, RING_Y + 15, countdown(), "Poppins-SemiBold", 20, WHITE, 2, dips=[420]),
-        text_layer(13, "next name", CX - 52, 205, [(0, "Asr"), (420, "Maghrib")], "Poppins-Regular", 12, DIM, 0, dips=[420]),
-        text_layer(14, "next time", CX + 52, 205, [(0, "15:22"), (420, "17:48")], "Poppins-Medium", 12, WHITE, 1, dips=[420]),
-        text_layer(15, "then name", CX - 52, 225, [(0, "Maghrib"), (420, "Isha")], "Poppins-Regular", 12, DIM, 0, dips=[420]),
-        text_layer(16, "then time", CX + 52, 225, [(0, "17:48"), (420, "19:20")], "Poppins-Medium", 12, WHITE, 1, dips=[420]),
+        glyph_layer(11, "prayer", [(0, 420, prayer_glyph(1, CX, RING_Y - 11, 16, peach)),
+                                   (420, OP, prayer_glyph(2, CX, RING_Y - 11, 16, peach))], fade([420])),
+        text_layer(12, "countdown", CX, RING_Y + 15, countdown(), "Poppins-SemiBold", 20, WHITE, 2, gone=[BELL]),
+        glyph_layer(13, "bell", [(0, OP, bell(CX, RING_Y + 8, 20))],
+                    anim([(0, 0), (BELL[0] - 12, 0), (BELL[0], 100), (BELL[1] - 12, 100), (BELL[1], 0)])),
+        glyph_layer(14, "next prayer", [(0, 420, prayer_glyph(2, row_x, 201, 14, peach)),
+                                        (420, OP, prayer_glyph(3, row_x, 201, 14, peach))], fade([420])),
+        text_layer(15, "next time", CX + 52, 205, [(0, "15:22"), (420, "17:48")], "Poppins-Medium", 12, WHITE, 1, dips=[420]),
+        glyph_layer(16, "then prayer", [(0, 420, prayer_glyph(3, row_x, 221, 14, peach)),
+                                        (420, OP, prayer_glyph(4, row_x, 221, 14, peach))], fade([420])),
+        text_layer(17, "then time", CX + 52, 225, [(0, "17:48"), (420, "19:20")], "Poppins-Medium", 12, WHITE, 1, dips=[420]),
     ]
     # Top layer first.
     return list(reversed([shape_layer(1, "watch", watch), shape_layer(2, "ring", ring)] + texts))

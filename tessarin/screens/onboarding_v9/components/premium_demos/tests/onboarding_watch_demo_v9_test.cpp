@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -99,7 +101,7 @@ TEST_F(OnboardingWatchDemoV9Test, TextLayerFontsMapToWeightsWithoutRegardToCase)
     EXPECT_EQ(s.fontWeight, c.weight) << c.style;
     EXPECT_EQ(s.fontFamily.has_value(), c.poppins) << c.family;
   }
-  // The file's times and names are text layers in these fonts; the still frame shows Dhuhr's countdown.
+  // The file's times are text layers in these fonts; the still frame shows Dhuhr's countdown.
   auto anim = ui::raster::VectorAnimationCache::get(Demo::kAsset);
   ASSERT_NE(anim, nullptr);
   std::vector<std::string> still;
@@ -107,7 +109,14 @@ TEST_F(OnboardingWatchDemoV9Test, TextLayerFontsMapToWeightsWithoutRegardToCase)
     still.push_back(text.text);
     EXPECT_EQ(text.font.family, "Poppins");
   }
-  EXPECT_EQ(still, (std::vector<std::string>{"12:12", "Dhuhr", "1:52", "Asr", "15:22", "Maghrib", "17:48"}));
+  EXPECT_EQ(still, (std::vector<std::string>{"12:12", "1:52", "15:22", "17:48"}));
+  // One file serves every language: no frame shows a word, only times (the prayers are glyphs).
+  for (size_t frame = 0; frame < 631; frame += 3) {
+    for (const auto& text : anim->textsAt(frame)) {
+      EXPECT_TRUE(std::all_of(text.text.begin(), text.text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == ':'; }))
+          << "frame " << frame << ": " << text.text;
+    }
+  }
 }
 
 }  // namespace
