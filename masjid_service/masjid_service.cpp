@@ -153,14 +153,17 @@ std::optional<std::string> reportFault(const Json& r) {
 }
 
 void writeFile(const std::filesystem::path& file, const std::string& text) {
-  platform::writeFileAtomically(file, text, 0644);
+  platform::writeFileAtomically(file, text);
 }
 
+// Empty when missing or unreadable (a FIFO in its place too: read without waiting).
 std::string readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  try {
+    auto read = platform::readWholeFile(file);
+    return read ? std::move(read->text) : std::string();
+  } catch (const std::system_error&) {
+    return {};
+  }
 }
 
 std::map<Route, Fault> faultsOf(const Json& j) {
@@ -244,7 +247,7 @@ void storeFault(const std::filesystem::path& dir, Route route, std::optional<Fau
 
 std::vector<Json> storedReports(const std::filesystem::path& dir) {
   std::vector<Json> out;
-  std::ifstream in(dir / "reports.jsonl");
+  std::istringstream in(readFile(dir / "reports.jsonl"));
   std::string line;
   while (std::getline(in, line)) {
     Json j = Json::parse(line, nullptr, false);
@@ -302,7 +305,7 @@ struct MasjidService::Impl {
     if (reportIds.count(id)) return;
     if (!options.stateDirectory.empty()) {
       std::filesystem::create_directories(options.stateDirectory);
-      platform::appendWholeLine(options.stateDirectory / "reports.jsonl", report.dump() + "\n", 0644);
+      platform::appendWholeLine(options.stateDirectory / "reports.jsonl", report.dump() + "\n");
     }
     reportIds.insert(id);
     reports.push_back(report);

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -11,12 +12,14 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/process_identity.h"
 
 namespace platform {
 
@@ -99,7 +102,90 @@ void ensureDirectory(const std::filesystem::path& dir) {
   if (ec) throw std::system_error(ec, "Cannot create " + dir.string());
 }
 
+// The umask the program started with, before keepCreatedFilesPrivate; -1 while it has not run.
+std::atomic<int> userUmask{-1};
+
+// As ensureDirectory, for a folder the user asked for: what it makes has the user's own mode.
+void ensureUsersDirectory(const std::filesystem::path& dir) {
+  if (dir.empty() || std::filesystem::is_directory(dir)) return;
+  ensureUsersDirectory(dir.parent_path());
+  const int mask = userUmask.load();
+  if (::mkdir(dir.c_str(), 0777) != 0) {
+    if (errno == EEXIST && std::filesystem::is_directory(dir)) return;
+    fail("Cannot create", dir);
+  }
+  if (mask >= 0) (void)::chmod(dir.c_str(), mode_t(0777 & ~mask));
+}
+
+// What a non-regular file in a store's place is, for the line that names it.
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+// A leftover of the older name (no writer named) is taken for a killed writer's after this.
+constexpr auto kUnnamedLeftoverAge = std::chrono::hours(1);
+
+// The writer a temporary file's name after kTemporaryMark names ("<pid>-<start>-XXXXXX"), or
+// empty for the older name ("XXXXXX"); none for a name that is neither.
+std::optional<std::string> writerNamed(std::string_view rest) {
+  auto digits = [](std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (rest.size() == 6) {
+    const bool random = rest.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") ==
+                        std::string_view::npos;
+    return random ? std::optional<std::string>(std::string()) : std::nullopt;
+  }
+  if (rest.size() < 6 + 4 || rest[rest.size() - 7] != '-') return std::nullopt;
+  std::string_view identity = rest.substr(0, rest.size() - 7);
+  const size_t dash = identity.find('-');
+  if (dash == std::string_view::npos || !digits(identity.substr(0, dash)) || !digits(identity.substr(dash + 1)))
+    return std::nullopt;
+  return std::string(identity);
+}
+
 }  // namespace
+
+NotAStoreFile::NotAStoreFile(int code, const std::filesystem::path& file, std::string problem)
+    : std::system_error(code, std::generic_category(), "Cannot read " + file.string() + ": " + problem),
+      problem_(std::move(problem)) {}
+
+void sweepEndedWritersFiles(const std::filesystem::path& file) {
+  const auto dir = file.parent_path();
+  {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    std::lock_guard lock(mutex);
+    if (!swept.insert(dir.native()).second) return;
+  }
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  const auto now = std::chrono::system_clock::now();
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0) continue;
+    const auto writer = writerNamed(name.substr(mark + kTemporaryMark.size()));
+    // The older name only beside a store's JSON file: a folder of the user's files may hold such a name.
+    if (!writer || (writer->empty() && !name.substr(0, mark).ends_with(".json"))) continue;
+    const auto path = dir / std::string(name);
+    if (writer->empty()) {
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      const auto modified = std::chrono::system_clock::time_point(std::chrono::seconds(st.st_mtim.tv_sec));
+      if (now - modified < kUnnamedLeftoverAge) continue;
+    } else if (isProcessRunning(*writer)) {
+      continue;
+    }
+    (void)::unlink(path.c_str());
+  }
+  ::closedir(d);
+}
 
 FileStamp stampOfFile(const std::filesystem::path& file) {
   struct stat st {};
@@ -112,8 +198,20 @@ FileLock::FileLock(const std::filesystem::path& file, int timeoutMs) {
   try {
     ensureDirectory(file.parent_path());
     auto lockPath = file.string() + ".lock";
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd_ < 0) fail("Cannot open lock", lockPath);
+    // A FIFO or a device in the lock's place opens at once (not blocking) and is refused by its kind.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+      const int err = errno;
+      ::close(fd_);
+      fail("Cannot open lock", lockPath, err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+      ::close(fd_);
+      throw std::system_error(EINVAL, std::generic_category(),
+                              "Cannot open lock " + lockPath + " (" + kindOf(st.st_mode) + ", not a file)");
+    }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     // Polls `attempt` until it holds: 0, or ETIMEDOUT at the deadline, or why it cannot.
     auto poll = [&](const std::function<bool()>& attempt) {
@@ -159,14 +257,23 @@ FileLock::~FileLock() {
 
 std::optional<FileText> readWholeFile(const std::filesystem::path& file,
                                       const std::function<bool(const FileStamp&)>& known) {
-  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  // Not blocking: a FIFO in the file's place opens at once, and is then refused by its kind.
+  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
+    if (errno == EISDIR) throw NotAStoreFile(EISDIR, file, "a directory, not a file");
     fail("Cannot open", file);
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
-  if (S_ISDIR(st.st_mode)) fail("Cannot read", file, EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    throw NotAStoreFile(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, file, kindOf(st.st_mode) + ", not a file");
+  }
+  if (st.st_size > kMaxStoreFileBytes) {
+    throw NotAStoreFile(EFBIG, file,
+                        std::to_string(st.st_size) + " bytes, over the " + std::to_string(kMaxStoreFileBytes >> 20) +
+                            " MiB a store may hold");
+  }
   FileText out;
   out.stamp = stampOf(st);
   if (known && known(out.stamp)) {
@@ -188,18 +295,23 @@ std::optional<FileText> readWholeFile(const std::filesystem::path& file,
   return out;
 }
 
-bool isDirectoryInPlace(const std::system_error& e) { return e.code() == std::errc::is_a_directory; }
-
 // Returns the stamp of what it wrote, taken from its own descriptor: a stat after the rename
 // could already see another process's newer file and hide that change from the caller. Its
 // failures name the file the caller asked for (the temporary one is gone by then).
-FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_view text, mode_t mode) {
+namespace {
+
+FileStamp replaceFile(const std::filesystem::path& file, std::string_view text, mode_t mode, bool store) {
   try {
     const auto dir = file.parent_path();
-    ensureDirectory(dir);
+    if (store) {
+      ensureDirectory(dir);
+      sweepEndedWritersFiles(file);
+    } else {
+      ensureUsersDirectory(dir);
+    }
     // A name of its own: a writer that does not hold the lock (or a stale one after a crash) never
-    // truncates another's half-written file.
-    std::string tmpName = file.string() + ".tmp-XXXXXX";
+    // truncates another's half-written file; the writer it names tells the sweep whether it ended.
+    std::string tmpName = file.string() + std::string(kTemporaryMark) + processIdentity() + "-XXXXXX";
     Fd fd(::mkostemp(tmpName.data(), O_CLOEXEC));
     if (fd.get() < 0) fail("Cannot create a file beside", file);
     const std::filesystem::path tmp(tmpName);
@@ -233,6 +345,12 @@ FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_vie
   }
 }
 
+}  // namespace
+
+FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_view text, mode_t mode) {
+  return replaceFile(file, text, mode, true);
+}
+
 void writeOutputFile(const std::filesystem::path& file, std::string_view bytes) {
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -244,16 +362,22 @@ void writeOutputFile(const std::filesystem::path& file, std::string_view bytes) 
     if (::close(fd.release()) != 0) fail("Cannot close", file);
     return;
   }
-  (void)writeFileAtomically(file, bytes, 0644);
+  (void)replaceFile(file, bytes, 0644, false);
 }
 
 void appendWholeLine(const std::filesystem::path& file, std::string_view line, mode_t mode) {
-  Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, mode));
+  // Not blocking: a FIFO without a reader fails at once (ENXIO), one with a reader by its kind.
+  Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode));
   if (fd.get() < 0) fail("Cannot open", file);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
+  if (!S_ISREG(st.st_mode)) {
+    throw std::system_error(EINVAL, std::generic_category(),
+                            "Cannot append to " + file.string() + " (" + kindOf(st.st_mode) + ", not a file)");
+  }
   while (::flock(fd.get(), LOCK_EX) != 0) {
     if (errno != EINTR) fail("Cannot lock", file);
   }
-  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
   size_t done = 0;
   while (done < line.size()) {
@@ -316,6 +440,12 @@ void tellFailedWritesInTheProgram() { FailedWrites::instance().toldByProgram = t
 bool failedWritesToldByProgram() { return FailedWrites::instance().toldByProgram; }
 
 void failWritesPastTheSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }
+
+void keepCreatedFilesPrivate() {
+  const mode_t before = ::umask(077);
+  int expected = -1;
+  userUmask.compare_exchange_strong(expected, int(before));
+}
 
 void setFileFaultHook(FileFaultHook h) {
   std::lock_guard lock(hookMutex());

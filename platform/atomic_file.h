@@ -55,34 +55,61 @@ class FileLock {
   int fd_ = -1;
 };
 
+// The largest file a store reads. The biggest store a user grows is the preference file, by
+// the tracker's statuses (some 150 KB a year of daily use); other stores are capped or pruned
+// (logs, week caches, the outbox). A file above this was not written by a store: it is set
+// aside unread, as a damaged one is, so nothing reads gigabytes into memory.
+constexpr int64_t kMaxStoreFileBytes = int64_t(64) << 20;
+
 // The whole content of `file`, and its stamp; none when it does not exist. When `known` says
 // the stamp is one the caller has already read, the text is not read (`skipped`). Throws
-// std::system_error when it exists but cannot be read (std::errc::is_a_directory for a directory
-// in its place, which a store sets aside as it does a damaged file: isDirectoryInPlace).
+// std::system_error when it exists but cannot be read; NotAStoreFile when what is there is no
+// file a store could have written (a directory, a FIFO, a socket or a device, or a file over
+// kMaxStoreFileBytes), which a store sets aside as it does a damaged file. Opened without
+// blocking and checked on the opened descriptor: a FIFO never holds the reader.
 struct FileText {
   std::string text;
   FileStamp stamp;
   bool skipped = false;
 };
+class NotAStoreFile : public std::system_error {
+ public:
+  NotAStoreFile(int code, const std::filesystem::path& file, std::string problem);
+  // What is there instead: "a directory, not a file", "a FIFO, not a file", "2147483648 bytes,
+  // over the 64 MiB a store may hold".
+  const std::string& problem() const { return problem_; }
+
+ private:
+  std::string problem_;
+};
 std::optional<FileText> readWholeFile(const std::filesystem::path& file,
                                       const std::function<bool(const FileStamp&)>& known = nullptr);
-// The failure readWholeFile gives for a directory where the file belongs.
-bool isDirectoryInPlace(const std::system_error& e);
 
 // Replaces `file` with `text` as above (creating its directory); gives the stamp of what it
-// wrote. Throws std::system_error; the file then keeps its previous content.
+// wrote. Throws std::system_error; the file then keeps its previous content. The temporary file
+// is "<file>.tmp-<writer's process identity>-XXXXXX" (process_identity.h), made without the
+// file's lock, so the directory's sweep below tells a killed writer's leftover from a live one.
 FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_view text, mode_t mode = 0600);
 
+// Removes from the directory of `file` the temporary files whose writers have ended: those that
+// name a writer no longer running, and those of the older name without one ("<file>.tmp-XXXXXX")
+// once an hour old, far beyond any write. Never a running writer's, so it needs no lock. Once
+// per directory and process (the store writers and readers call it); what cannot be removed
+// (a read-only home) stays.
+void sweepEndedWritersFiles(const std::filesystem::path& file);
+
 // Writes what a command was told to put at `file` (a picture's -o): a regular file, or none yet,
-// is replaced atomically as above; a device or a pipe that is already there (/dev/null, a
-// fifo) is written in place, never replaced; a directory is refused (std::system_error with
-// std::errc::is_a_directory), and so is anything else that cannot be written.
+// is replaced atomically as above (0644, and the folders it makes as the user's umask has
+// them); a device or a pipe that is already there (/dev/null, a fifo) is written in place,
+// never replaced; a directory is refused (std::system_error with std::errc::is_a_directory),
+// and so is anything else that cannot be written.
 void writeOutputFile(const std::filesystem::path& file, std::string_view bytes);
 
 // Appends `line` (one line with its "\n") to `file`, made if missing: a line that does not land
 // whole (a full disk, the file-size limit) is cut off again, so the file never keeps a torn
 // line. Appenders of one file take turns on it (an advisory lock on the file itself), so cutting
-// a line back never takes another's. Throws std::system_error naming the file.
+// a line back never takes another's. Throws std::system_error naming the file, without waiting,
+// where no regular file can be written (a FIFO, a directory).
 void appendWholeLine(const std::filesystem::path& file, std::string_view line, mode_t mode = 0600);
 
 // Call with the file's lock held. Gives where the file went; the log line names it as
@@ -111,6 +138,13 @@ bool failedWritesToldByProgram();
 // fails with EFBIG, which the writers report and clean up after, where the default SIGXFSZ would
 // end the program mid-write and leave its temporary file behind.
 void failWritesPastTheSizeLimit();
+
+// Called first by every program of ours, beside the above: what the program makes is the user's
+// alone whatever the umask (folders 0700, files 0600: the data directory's stores, keys and
+// secrets, the database and SQLite's side files). Nothing else reads the data directory; the
+// extensions are our own programs, run as the same user. Outputs a command is told to write
+// (writeOutputFile) keep the user's own umask.
+void keepCreatedFilesPrivate();
 
 // Test seam: called at each step of writeFileAtomically ("write", "sync", "rename", "sync
 // directory"); what it throws fails the write there.

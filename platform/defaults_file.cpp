@@ -71,11 +71,11 @@ RawRead readRaw(const std::filesystem::path& file) {
       decoded = DecodedFiles::shared().find(file, stamp);
       return decoded.has_value();
     });
-  } catch (const std::system_error& e) {
-    // A directory in the file's place holds no store: it is set aside as a damaged file is.
-    if (!isDirectoryInPlace(e)) throw;
+  } catch (const NotAStoreFile& e) {
+    // A directory, a FIFO or a file no store writes in its place holds no store: it is set aside
+    // as a damaged file is.
     r.outcome = ReadOutcome::corrupt;
-    r.problem = "a directory, not a file";
+    r.problem = e.problem();
     return r;
   }
   if (!whole) return r;
@@ -858,6 +858,7 @@ void DefaultsFile::setFaultHook(FaultHook h) { setFileFaultHook(std::move(h)); }
 FileStamp DefaultsFile::stamp() const { return stampOfFile(file_); }
 
 DefaultsFile::Contents DefaultsFile::read() const {
+  sweepEndedWritersFiles(file_);
   auto r = readRaw(file_);
   if (r.outcome != ReadOutcome::corrupt && r.dropped.empty()) return {std::move(r.values), r.stamp, std::nullopt};
   // Mended under the lock, after a second look: a writer may have just replaced it.

@@ -7,6 +7,7 @@
 #include "core/date_time.h"
 #include "core/errors.h"
 #include "core/json.h"
+#include "platform/atomic_file.h"
 #include "platform/channel_registry.h"
 #include "platform/location_manager.h"
 #include "platform/paths.h"
@@ -340,12 +341,27 @@ HeadingHost::~HeadingHost() {
 
 std::filesystem::path HeadingHost::scriptFile() { return Paths::dataDirectory() / "sensors" / "heading.jsonl"; }
 
+namespace {
+
+// The file's text; none when missing. A FIFO in its place is not waited on: refused by name.
+std::optional<std::string> readSensorFile(const std::filesystem::path& file) {
+  try {
+    auto read = readWholeFile(file);
+    if (!read) return std::nullopt;
+    return std::move(read->text);
+  } catch (const NotAStoreFile& e) {
+    throw core::FormatError(file.filename().string() + " is " + e.problem());
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 std::optional<std::vector<HeadingStep>> HeadingHost::loadScript() {
-  std::ifstream in(scriptFile());
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return parseHeadingScript(buffer.str());
+  auto text = readSensorFile(scriptFile());
+  if (!text) return std::nullopt;
+  return parseHeadingScript(*text);
 }
 
 void HeadingHost::setScript(std::vector<HeadingStep> steps) { state_->script = std::move(steps); }
@@ -356,8 +372,9 @@ void HeadingHost::setMotion(std::optional<MotionSample> sample) { state_->motion
 std::filesystem::path HeadingHost::motionFile() { return Paths::dataDirectory() / "sensors" / "motion.jsonl"; }
 
 std::optional<MotionSample> HeadingHost::loadMotion() {
-  std::ifstream in(motionFile());
-  if (!in) return std::nullopt;
+  auto text = readSensorFile(motionFile());
+  if (!text) return std::nullopt;
+  std::istringstream in(*text);
   std::optional<MotionSample> last;
   std::string line;
   int number = 0;

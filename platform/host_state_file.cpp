@@ -64,11 +64,11 @@ Parsed parse(const std::filesystem::path& file, const HostStateShape& shape) {
   std::optional<FileText> whole;
   try {
     whole = readWholeFile(file);
-  } catch (const std::system_error& e) {
-    // A directory in the file's place holds no document: it is set aside as a damaged file is.
-    if (!isDirectoryInPlace(e)) throw;
+  } catch (const NotAStoreFile& e) {
+    // A directory, a FIFO or a file no store writes in its place holds no document: it is set
+    // aside as a damaged file is.
     p.present = true;
-    p.problem = "a directory, not a file";
+    p.problem = e.problem();
     return p;
   }
   if (!whole) return p;
@@ -113,6 +113,7 @@ std::optional<std::string> parseHostState(std::string_view text, const HostState
 }
 
 core::Json readHostStateFile(const std::filesystem::path& file, const HostStateShape& shape) {
+  sweepEndedWritersFiles(file);
   Parsed p = parse(file, shape);
   if (!p.present || p.problem.empty()) return std::move(p.document);
   // Set aside under the lock, after a second look: a writer may have just replaced it.
@@ -134,7 +135,7 @@ void updateHostStateFile(const std::filesystem::path& file, const std::function<
     p.document = nullptr;
   }
   if (!edit(p.document)) return;
-  writeFileAtomically(file, p.document.dump(2) + "\n", 0644);
+  writeFileAtomically(file, p.document.dump(2) + "\n");
 }
 
 void writeHostStateFile(const std::filesystem::path& file, const core::Json& document, const HostStateShape& shape) {

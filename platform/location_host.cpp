@@ -207,8 +207,10 @@ std::optional<SimulatedPosition> SimulatedPosition::load() {
   std::optional<FileText> read;
   try {
     read = readWholeFile(file());
+  } catch (const NotAStoreFile& e) {
+    throw core::FormatError("simulated position: cannot read " + file().string() + " (" + e.problem() + ")");
   } catch (const std::system_error& e) {
-    // A directory in its place, no permission: the file is named, not only the reason.
+    // No permission: the file is named, not only the reason.
     throw core::FormatError("simulated position: cannot read " + file().string() + " (" + e.code().message() + ")");
   }
   if (!read) return std::nullopt;
@@ -227,12 +229,13 @@ std::optional<SimulatedPosition> SimulatedPosition::loadOrSetAside() {
   std::optional<FileText> read;
   try {
     read = readWholeFile(file());
-  } catch (const std::system_error& e) {
-    if (!isDirectoryInPlace(e)) return load();  // fails as load() does, naming the file
-    // A directory in its place is set aside as a damaged file is.
+  } catch (const NotAStoreFile& e) {
+    // A directory, a FIFO or a file no store writes in its place is set aside as a damaged file is.
     FileLock lock(file());
-    setAsideUnreadable(file(), "a directory, not a file", "host", "state file");
+    setAsideUnreadable(file(), e.problem(), "host", "state file");
     return std::nullopt;
+  } catch (const std::system_error&) {
+    return load();  // fails as load() does, naming the file
   }
   if (!read) return std::nullopt;
   try {

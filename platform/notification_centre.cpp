@@ -177,10 +177,9 @@ void NotificationCentre::modify(const std::function<bool(State& state)>& edit) {
   std::optional<FileText> whole;
   try {
     whole = readWholeFile(file_, [&](const FileStamp& stamp) { return kept && kept->stamp == stamp; });
-  } catch (const std::system_error& e) {
-    // A directory in the file's place is set aside as a damaged file is.
-    if (!isDirectoryInPlace(e)) throw;
-    setAsideUnreadable(file_, "a directory, not a file", "host", "state file");
+  } catch (const NotAStoreFile& e) {
+    // A directory, a FIFO or a file no store writes in the file's place is set aside as a damaged file is.
+    setAsideUnreadable(file_, e.problem(), "host", "state file");
   }
   Cache next;
   if (kept) next.texts = std::move(kept->texts);
@@ -204,7 +203,7 @@ void NotificationCentre::modify(const std::function<bool(State& state)>& edit) {
     }
     return;
   }
-  next.stamp = writeFileAtomically(file_, documentText(s, next.texts), 0644);
+  next.stamp = writeFileAtomically(file_, documentText(s, next.texts));
   cache_ = std::make_unique<Cache>(std::move(next));
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/json.h"
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 
@@ -33,11 +34,18 @@ std::map<std::string, std::string, std::less<>> readConfig() {
   } catch (const std::exception&) {
     return out;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return out;
-  std::stringstream text;
-  text << in.rdbuf();
-  return Settings::parseConfig(text.str());
+  std::optional<FileText> read;
+  try {
+    read = readWholeFile(file);
+  } catch (const NotAStoreFile& e) {
+    // A FIFO in its place is not waited on.
+    log(LogLevel::warning, "platform.settings", "config.json is " + e.problem() + "; no settings read from it");
+    return out;
+  } catch (const std::system_error&) {
+    return out;
+  }
+  if (!read) return out;
+  return Settings::parseConfig(read->text);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ios/Shared/json_values.h"
 #include "mirvex/src/ext/malaysia_timetable.h"
 #include "mirvex/src/rules/method_numbers.h"
+#include "platform/atomic_file.h"
 #include "platform/crypto.h"
 #include "platform/paths.h"
 
@@ -199,10 +200,15 @@ std::optional<mirvex::ext::PublishedTimetable> OfficialTimesFiles::timetable(std
     if (h == *hash) return t;
   }
   if (!directory_) return std::nullopt;
-  std::ifstream in(*directory_ / (hash->rawValue() + ".ott"), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  std::string bytes;
+  try {
+    // Not waiting on a FIFO in the file's place; anything unreadable is no timetable.
+    auto read = platform::readWholeFile(*directory_ / (hash->rawValue() + ".ott"));
+    if (!read) return std::nullopt;
+    bytes = std::move(read->text);
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
   if (platform::sha256Hex(bytes) != hash->rawValue()) return std::nullopt;
   try {
     mirvex::ext::PublishedTimetable parsed(std::move(bytes));

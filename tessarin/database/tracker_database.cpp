@@ -1,6 +1,7 @@
 #include "tessarin/database/tracker_database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -301,6 +302,14 @@ void openTrackerFile(SqliteSession& s, int busyTimeoutMs) {
   // The version is read before any pragma: a file of a newer app is left exactly as it is. The
   // busy handler (not a statement) lets the read wait for a writer like every other statement.
   sqlite3_busy_timeout(s.handle(), busyTimeoutMs);
+  // A FIFO or a device where the database belongs opens (SQLite opens it for reading and writing)
+  // and would hold the first read for ever: it is no database, and is set aside as a damaged one is.
+  if (const char* path = sqlite3_db_filename(s.handle(), "main"); path && *path) {
+    struct stat st {};
+    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+      throw TrackerDatabaseCorruptException(S_ISFIFO(st.st_mode) ? "a FIFO, not a file" : "not a regular file");
+    }
+  }
   int64_t stored = 0;
   try {
     stored = storedVersion(s);

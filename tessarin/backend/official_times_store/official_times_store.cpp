@@ -10,6 +10,7 @@
 #include "core/json.h"
 #include "mirvex/src/published/published_timetable.h"
 #include "platform/app_group_items.h"
+#include "platform/atomic_file.h"
 #include "platform/crypto.h"
 #include "platform/user_defaults.h"
 #include "runtime/worker.h"
@@ -35,18 +36,18 @@ using official_times_log::textOf;
 // preference store logs a failed write).
 void unawaitedWrite(runtime::Future<bool> write) { runtime::unawaited(std::move(write), "official_times pref write"); }
 
+// Not waiting on a FIFO in the file's place: it is refused as an unreadable file is.
 std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + file.filename().string() + ": " + std::strerror(errno));
-  std::string bytes;
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) throw std::runtime_error("cannot size " + file.filename().string());
-  bytes.resize(size_t(size));
-  in.seekg(0);
-  in.read(bytes.data(), size);
-  if (!in || in.gcount() != size) throw std::runtime_error("cannot read " + file.filename().string());
-  return bytes;
+  std::optional<platform::FileText> read;
+  try {
+    read = platform::readWholeFile(file);
+  } catch (const platform::NotAStoreFile& e) {
+    throw std::runtime_error("cannot read " + file.filename().string() + ": " + e.problem());
+  } catch (const std::system_error& e) {
+    throw std::runtime_error("cannot read " + file.filename().string() + ": " + e.code().message());
+  }
+  if (!read) throw std::runtime_error("cannot open " + file.filename().string() + ": " + std::strerror(ENOENT));
+  return std::move(read->text);
 }
 
 void writeFile(const fs::path& file, std::string_view bytes) {

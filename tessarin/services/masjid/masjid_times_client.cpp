@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/json.h"
+#include "platform/atomic_file.h"
 #include "platform/http.h"
 #include "platform/settings.h"
 #include "platform/vendor_log.h"
@@ -33,11 +34,14 @@ Json dataOf(std::string_view body, std::string_view path) {
   return std::move(*data);
 }
 
+// Empty when missing or unreadable; a FIFO in its place is not waited on.
 std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  try {
+    auto read = platform::readWholeFile(path);
+    return read ? std::move(read->text) : std::string();
+  } catch (const std::system_error&) {
+    return {};
+  }
 }
 
 // A whole number of seconds with an optional sign, at most 18 digits.
