@@ -1268,6 +1268,7 @@ int closeRun(std::string_view command, int code) {
 
 int main(int argc, char** argv) {
   platform::failWritesPastTheSizeLimit();
+  platform::keepCreatedFilesPrivate();
   platform::tellFailedWritesInTheProgram();
   platform::sayEachLogLineOnce();
   // A failure nothing awaited is one diagnostic line like the others, said once however often it

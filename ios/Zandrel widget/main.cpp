@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
   platform::failWritesPastTheSizeLimit();
+  platform::keepCreatedFilesPrivate();
   return ios::runWidgetExtension(argc, argv);
 }

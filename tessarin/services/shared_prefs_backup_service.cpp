@@ -230,7 +230,7 @@ runtime::Future<std::filesystem::path> SharedPrefsBackupService::exportBackupFil
   auto file = platform::Paths::temporaryDirectory() / kFileName;
   auto writing = runtime::runOnWorker([file, text = std::move(text)] {
     platform::Paths::ensureDirectory(file.parent_path());
-    platform::writeFileAtomically(file, text, 0644);
+    platform::writeFileAtomically(file, text);
     return file;
   });
   co_return co_await writing;

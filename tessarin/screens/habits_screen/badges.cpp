@@ -89,7 +89,7 @@ std::string createTemporaryImageFromAsset(const std::string& assetPath) {
   std::filesystem::path file = dir.string() + "/tempImage.png";
   // Written beside it and moved over, so a reader never sees half a picture.
   try {
-    platform::writeFileAtomically(file, *bytes, 0644);
+    platform::writeFileAtomically(file, *bytes);
   } catch (const std::system_error& e) {
     throw core::StateError(std::string("The picture could not be written: ") + e.what());
   }
