@@ -1,5 +1,6 @@
 // The widget centre, the in-app browser and the watch: the small system surfaces the host plays.
 
+#include <cstdint>
 #include <mutex>
 
 #include "platform/in_app_browser.h"
@@ -44,9 +45,13 @@ bool setOptionalBool(const std::shared_ptr<UserDefaults>& f, const char* key, st
 bool WidgetCenter::reloadAllTimelines() {
   auto f = groupFile("WidgetCenter", "reloads.json");
   if (!f) return false;
-  // Counted under the file's lock by way of one read-modify-write per key.
-  int64_t count = f->getInt("count").value_or(0) + 1;
-  bool ok = f->set("count", count) && f->set("lastAt", core::DateTime::now().toUtc());
+  // Counted on what the file holds, under its lock: two processes reloading at once count two.
+  bool ok = f->update("count",
+                      [](std::optional<DefaultsValue> current) -> std::optional<DefaultsValue> {
+                        const auto n = current ? current->asInt() : std::nullopt;
+                        return DefaultsValue(int64_t(n && *n >= 0 && *n < INT64_MAX ? *n + 1 : 1));
+                      }) &&
+            f->set("lastAt", core::DateTime::now().toUtc());
   if (!ok) log(LogLevel::warning, "platform.widget_center", "The widget reload could not be recorded");
   return ok;
 }

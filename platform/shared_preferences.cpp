@@ -300,6 +300,16 @@ PreferenceTypeError::PreferenceTypeError(const std::string& key, std::string_vie
                          withArticle(expected)),
       key_(key) {}
 
+std::vector<std::string> stringListIn(const std::optional<PrefValue>& value) {
+  const auto* list = value ? std::get_if<std::vector<std::string>>(&*value) : nullptr;
+  return list ? *list : std::vector<std::string>{};
+}
+
+std::optional<std::string> stringIn(const std::optional<PrefValue>& value) {
+  const auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
+  return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
 std::string SharedPreferences::fileKey(const std::string& key) { return stored(key); }
 DefaultsValue SharedPreferences::fileValue(const PrefValue& value) { return toDefaults(value); }
 
@@ -501,6 +511,21 @@ runtime::Future<bool> SharedPreferences::update(std::function<void(std::map<std:
   auto reloading = reload();
   co_await reloading;
   co_return ok;
+}
+
+runtime::Future<bool> SharedPreferences::updateValue(std::string key,
+                                                     std::function<std::optional<PrefValue>(std::optional<PrefValue>)> edit) {
+  return update([key = std::move(key), edit = std::move(edit)](std::map<std::string, PrefValue>& values) {
+    auto it = values.find(key);
+    std::optional<PrefValue> current;
+    if (it != values.end()) current = it->second;
+    auto next = edit(std::move(current));
+    if (next) {
+      values.insert_or_assign(key, std::move(*next));
+    } else {
+      values.erase(key);
+    }
+  });
 }
 
 uint64_t SharedPreferences::changeStamp() const { return state_->stamp; }

@@ -46,6 +46,10 @@ namespace platform {
 using PrefValue = std::variant<bool, int64_t, double, std::string, std::vector<std::string>>;
 
 std::string_view prefTypeName(const PrefValue& value);  // "bool", "int", "double", "String", "List<String>"
+// What a stored value holds as a list of strings or a string, for an updateValue edit: empty or
+// none when absent or of another type.
+std::vector<std::string> stringListIn(const std::optional<PrefValue>& value);
+std::optional<std::string> stringIn(const std::optional<PrefValue>& value);
 
 class PreferenceTypeError : public std::runtime_error {
  public:
@@ -102,6 +106,10 @@ class SharedPreferences {
   // into memory. False (logged) when the file could not be written; what `edit` throws fails the
   // future and writes nothing. The in-memory double edits memory.
   runtime::Future<bool> update(std::function<void(std::map<std::string, PrefValue>&)> edit);
+  // The same for one key, for a stored list or map that other processes change too (read, changed
+  // and written under the lock): `edit` gets the key's value as the file holds it (none when
+  // absent) and answers the new one (none removes the key).
+  runtime::Future<bool> updateValue(std::string key, std::function<std::optional<PrefValue>(std::optional<PrefValue>)> edit);
   runtime::Future<bool> clear();
   runtime::Future<void> reload();
   // Completes when every change made so far is on disk (true) or failed (false).

@@ -150,6 +150,18 @@ std::string localTimeText(core::DateTime t) {
   return t.toLocal().toIso8601String();
 }
 
+// One line added to a stored log list as the store holds it now, under its lock (a line another
+// process added meanwhile stays), keeping the newest 500: the list would otherwise grow with every
+// move for ever.
+runtime::Future<bool> appendLogLine(platform::SharedPreferences& store, std::string key, std::string line) {
+  return store.updateValue(std::move(key), [line = std::move(line)](std::optional<platform::PrefValue> current) {
+    std::vector<std::string> logs = platform::stringListIn(current);
+    logs.push_back(line);
+    if (logs.size() > 500) logs.erase(logs.begin(), logs.end() - 500);
+    return std::optional<platform::PrefValue>(std::move(logs));
+  });
+}
+
 }  // namespace
 
 const std::vector<std::string>& appRouteNames() {
@@ -983,12 +995,10 @@ runtime::Future<void> TessarinState::initializeBackgroundFetch() {
     int64_t filter = platform::SharedPrefs::instance().getInt("distanceFilter").value_or(3000);
     logDebug("DF: " + std::to_string(filter));
     auto& store = platform::SharedPrefs::instance();
-    auto logs = store.getStringList("locationFetchScheduleLogs").value_or(std::vector<std::string>{});
-    logs.push_back(store.getString("cityName").value_or("") + " | " + localTimeText(core::DateTime::now()) +
-                   " | DF: " + std::to_string(filter));
-    // The newest 500 only: the list would otherwise grow with every move for ever.
-    if (logs.size() > 500) logs.erase(logs.begin(), logs.end() - 500);
-    runtime::unawaited(store.setStringList("locationFetchScheduleLogs", logs), "location logs");
+    runtime::unawaited(appendLogLine(store, "locationFetchScheduleLogs",
+                                     store.getString("cityName").value_or("") + " | " +
+                                         localTimeText(core::DateTime::now()) + " | DF: " + std::to_string(filter)),
+                       "location logs");
     runtime::unawaited(sendLocationNotification(), "location notification");
   });
   platform::BackgroundLocationOptions o;
@@ -1028,10 +1038,7 @@ runtime::Future<void> TessarinState::sendLocationNotification() {
     prayerTimeManager->setCoordinates(mirvex::Coordinates{position.latitude, position.longitude});
   }
   const std::string now = localTimeText(core::DateTime::now());
-  auto logs = store.getStringList("notificationScheduleLogs").value_or(std::vector<std::string>{});
-  logs.push_back(city + " | " + now);
-  if (logs.size() > 500) logs.erase(logs.begin(), logs.end() - 500);
-  runtime::unawaited(store.setStringList("notificationScheduleLogs", logs), "schedule logs");
+  runtime::unawaited(appendLogLine(store, "notificationScheduleLogs", city + " | " + now), "schedule logs");
   runtime::unawaited(store.setString("notificationLog", now), "notificationLog");
   runtime::unawaited(testNotification(previous + " -> " + city + " notifications rescheduled!",
                                       "CO-ORD: " + std::to_string(position.latitude) + " " +

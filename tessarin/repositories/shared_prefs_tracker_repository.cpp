@@ -1,8 +1,11 @@
 #include "tessarin/repositories/shared_prefs_tracker_repository.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "core/json.h"
 #include "platform/crypto.h"
@@ -27,6 +30,17 @@ runtime::Future<void> written(runtime::Future<bool> write, std::string key) {
 
 std::vector<std::string> readList(const std::string& key) {
   return prefs().getStringList(key).value_or(std::vector<std::string>{});
+}
+
+// The list changed as the store holds it now, under its lock: another process may have added or
+// removed a day since this one read it. `change` runs on the store's worker.
+runtime::Future<void> changeList(std::string key, std::function<void(std::vector<std::string>&)> change) {
+  auto write = prefs().updateValue(key, [change = std::move(change)](std::optional<platform::PrefValue> current) {
+    std::vector<std::string> list = platform::stringListIn(current);
+    change(list);
+    return std::optional<platform::PrefValue>(std::move(list));
+  });
+  co_await written(std::move(write), std::move(key));
 }
 
 std::optional<core::Json> decodeObject(const std::string& text) {
@@ -233,42 +247,46 @@ runtime::Future<int64_t> SharedPrefsTrackerRepository::getMissedFastingDaysCount
 }
 
 runtime::Future<std::string> SharedPrefsTrackerRepository::addMissedFastingDay(FastingDay fast) {
-  auto list = readList(kMissedFastingDaysKey);
   int64_t key = DayKeyHelper::fromDate(fast.date);
-  for (const auto& text : list) {
-    auto stored = decodeFast(text);
-    if (stored && DayKeyHelper::fromDate(stored->date) == key) co_return stored->id.value_or("");
-  }
-  std::string id = fast.id ? *fast.id : platform::uuidV4();
-  fast.id = id;
-  list.push_back(fast.toJson().dump());
-  auto write = prefs().setStringList(kMissedFastingDaysKey, std::move(list));
-  co_await written(std::move(write), kMissedFastingDaysKey);
-  co_return id;
+  if (!fast.id) fast.id = platform::uuidV4();
+  // The day's id as stored: a day already there keeps its own.
+  auto id = std::make_shared<std::string>(*fast.id);
+  auto adding = changeList(kMissedFastingDaysKey, [fast, key, id](std::vector<std::string>& list) {
+    for (const auto& text : list) {
+      auto stored = decodeFast(text);
+      if (stored && DayKeyHelper::fromDate(stored->date) == key) {
+        *id = stored->id.value_or("");
+        return;
+      }
+    }
+    list.push_back(fast.toJson().dump());
+  });
+  co_await adding;
+  co_return *id;
 }
 
 runtime::Future<void> SharedPrefsTrackerRepository::updateMissedFastingDay(FastingDay fast) {
-  auto list = readList(kMissedFastingDaysKey);
   int64_t key = DayKeyHelper::fromDate(fast.date);
-  for (auto& text : list) {
-    auto stored = decodeFast(text);
-    if (!stored || DayKeyHelper::fromDate(stored->date) != key) continue;
-    text = fast.toJson().dump();
-    auto write = prefs().setStringList(kMissedFastingDaysKey, std::move(list));
-    co_await written(std::move(write), kMissedFastingDaysKey);
-    co_return;
-  }
+  auto updating = changeList(kMissedFastingDaysKey, [fast, key](std::vector<std::string>& list) {
+    for (auto& text : list) {
+      auto stored = decodeFast(text);
+      if (!stored || DayKeyHelper::fromDate(stored->date) != key) continue;
+      text = fast.toJson().dump();
+      return;
+    }
+  });
+  co_await updating;
 }
 
 runtime::Future<void> SharedPrefsTrackerRepository::removeMissedFastingDay(core::DateTime date) {
-  auto list = readList(kMissedFastingDaysKey);
   int64_t key = DayKeyHelper::fromDate(date);
-  std::erase_if(list, [key](const std::string& text) {
-    auto stored = decodeFast(text);
-    return stored && DayKeyHelper::fromDate(stored->date) == key;
+  auto removing = changeList(kMissedFastingDaysKey, [key](std::vector<std::string>& list) {
+    std::erase_if(list, [key](const std::string& text) {
+      auto stored = decodeFast(text);
+      return stored && DayKeyHelper::fromDate(stored->date) == key;
+    });
   });
-  auto write = prefs().setStringList(kMissedFastingDaysKey, std::move(list));
-  co_await written(std::move(write), kMissedFastingDaysKey);
+  co_await removing;
 }
 
 // --- voluntary fasts ---
@@ -292,28 +310,30 @@ runtime::Future<std::vector<SunnahFastingDay>> SharedPrefsTrackerRepository::get
 
 runtime::Future<std::string> SharedPrefsTrackerRepository::addSunnahFastingDay(SunnahFastingDay day) {
   std::string key = sunnahStorageKey(day);
-  auto list = readList(key);
-  for (const auto& text : list) {
-    auto stored = decodeSunnah(text);
-    if (stored && sameHijriDay(*stored, day)) co_return stored->id.value_or("");
-  }
-  std::string id = day.id ? *day.id : platform::uuidV4();
-  day.id = id;
-  list.push_back(day.toJson().dump());
-  auto write = prefs().setStringList(key, std::move(list));
-  co_await written(std::move(write), key);
-  co_return id;
+  if (!day.id) day.id = platform::uuidV4();
+  auto id = std::make_shared<std::string>(*day.id);
+  auto adding = changeList(key, [day, id](std::vector<std::string>& list) {
+    for (const auto& text : list) {
+      auto stored = decodeSunnah(text);
+      if (stored && sameHijriDay(*stored, day)) {
+        *id = stored->id.value_or("");
+        return;
+      }
+    }
+    list.push_back(day.toJson().dump());
+  });
+  co_await adding;
+  co_return *id;
 }
 
 runtime::Future<void> SharedPrefsTrackerRepository::removeSunnahFastingDay(SunnahFastingDay day) {
-  std::string key = sunnahStorageKey(day);
-  auto list = readList(key);
-  std::erase_if(list, [&day](const std::string& text) {
-    auto stored = decodeSunnah(text);
-    return stored && sameHijriDay(*stored, day);
+  auto removing = changeList(sunnahStorageKey(day), [day](std::vector<std::string>& list) {
+    std::erase_if(list, [&day](const std::string& text) {
+      auto stored = decodeSunnah(text);
+      return stored && sameHijriDay(*stored, day);
+    });
   });
-  auto write = prefs().setStringList(key, std::move(list));
-  co_await written(std::move(write), key);
+  co_await removing;
 }
 
 // --- menstruation ---

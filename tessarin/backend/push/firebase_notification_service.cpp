@@ -3,6 +3,8 @@
 #include "tessarin/backend/push/push_payload.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "core/errors.h"
 #include "core/json.h"
@@ -86,27 +88,44 @@ std::vector<std::string> readQueue(const char* listKey, const char* legacyKey) {
   return out;
 }
 
-runtime::Future<void> writeQueue(const char* listKey, const char* legacyKey, std::vector<std::string> values) {
-  auto& prefs = platform::SharedPrefs::instance();
-  auto list = prefs.setStringList(listKey, std::move(values));
-  auto legacy = prefs.remove(legacyKey);
-  co_await list;
-  co_await legacy;
+// The queue changed as the store holds it now, under its lock (a tap another process queued or
+// handled meanwhile stays so), the legacy single link folded into the list.
+runtime::Future<void> changeQueue(const char* listKey, const char* legacyKey,
+                                  std::function<void(std::vector<std::string>&)> change) {
+  auto writing = platform::SharedPrefs::instance().update(
+      [listKey, legacyKey, change = std::move(change)](std::map<std::string, platform::PrefValue>& values) {
+        auto valueOf = [&](const char* key) {
+          auto it = values.find(key);
+          return it == values.end() ? std::nullopt : std::optional(it->second);
+        };
+        std::vector<std::string> q;
+        for (auto& s : platform::stringListIn(valueOf(listKey))) {
+          if (!s.empty()) q.push_back(std::move(s));
+        }
+        if (auto single = platform::stringIn(valueOf(legacyKey));
+            single && !single->empty() && std::find(q.begin(), q.end(), *single) == q.end()) {
+          q.insert(q.begin(), *single);
+        }
+        change(q);
+        values.insert_or_assign(listKey, std::move(q));
+        values.erase(legacyKey);
+      });
+  co_await writing;
 }
 
 runtime::Future<void> addToQueue(const char* listKey, const char* legacyKey, std::string url) {
   std::vector<std::string> q = readQueue(listKey, legacyKey);
   if (std::find(q.begin(), q.end(), url) != q.end()) co_return;
-  q.push_back(std::move(url));
-  auto written = writeQueue(listKey, legacyKey, std::move(q));
+  auto written = changeQueue(listKey, legacyKey, [url](std::vector<std::string>& stored) {
+    if (std::find(stored.begin(), stored.end(), url) == stored.end()) stored.push_back(url);
+  });
   static_cast<UrlUpdates&>(FirebaseNotificationService::pendingNotificationUrlUpdates()).fire();
   co_await written;
 }
 
 runtime::Future<void> clearFromQueue(const char* listKey, const char* legacyKey, const std::string& url) {
-  std::vector<std::string> q = readQueue(listKey, legacyKey);
-  q.erase(std::remove(q.begin(), q.end(), url), q.end());
-  return writeQueue(listKey, legacyKey, std::move(q));
+  return changeQueue(listKey, legacyKey,
+                     [url](std::vector<std::string>& stored) { stored.erase(std::remove(stored.begin(), stored.end(), url), stored.end()); });
 }
 
 }  // namespace

@@ -49,9 +49,8 @@ std::string textField(const core::Json& j, const char* key) {
 platform::SharedPreferences& prefs() { return platform::SharedPrefs::instance(); }
 
 // The stored names in order of first dismissal; none for anything but a JSON array.
-std::vector<std::string> dismissedNamesInOrder() {
+std::vector<std::string> dismissedNamesIn(const std::optional<std::string>& text) {
   std::vector<std::string> out;
-  auto text = prefs().getString(PartnerBannerService::kDismissedKey);
   if (!text || text->empty()) return out;
   core::Json j = core::Json::parse(*text, nullptr, false);
   if (!j.is_array()) return out;
@@ -61,6 +60,8 @@ std::vector<std::string> dismissedNamesInOrder() {
   }
   return out;
 }
+
+std::vector<std::string> dismissedNamesInOrder() { return dismissedNamesIn(prefs().getString(PartnerBannerService::kDismissedKey)); }
 
 core::Json eventProperties(const PartnerBannerConfig& banner, int index) {
   return core::Json{{"partner_name", banner.partnerName},
@@ -165,9 +166,13 @@ runtime::Future<std::vector<PartnerBannerConfig>> PartnerBannerService::getPartn
 }
 
 runtime::Future<void> PartnerBannerService::dismissBanner(std::string partnerName) {
-  auto names = dismissedNamesInOrder();
-  if (std::find(names.begin(), names.end(), partnerName) == names.end()) names.push_back(partnerName);
-  co_await prefs().setString(kDismissedKey, core::Json(names).dump());
+  // Added to the names as the store holds them now, under its lock: a dismissal made elsewhere stays.
+  auto storing = prefs().updateValue(kDismissedKey, [partnerName](std::optional<platform::PrefValue> current) {
+    auto names = dismissedNamesIn(platform::stringIn(current));
+    if (std::find(names.begin(), names.end(), partnerName) == names.end()) names.push_back(partnerName);
+    return std::optional<platform::PrefValue>(core::Json(names).dump());
+  });
+  co_await storing;
   if (all_) {
     for (auto& b : *all_) {
       if (b.partnerName == partnerName) b.isVisible = false;

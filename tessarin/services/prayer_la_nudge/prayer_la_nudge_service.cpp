@@ -610,18 +610,38 @@ void PrayerLaNudgeService::onPrayerStatusWrite(const DateTime& date, PrayerName 
   queueLog(day, logged, prayer);
 }
 
-Json PrayerLaNudgeService::readPendingLogs() const {
-  std::optional<std::string> text = prefs().getString(kPendingLogsKey);
+namespace {
+
+Json pendingLogsOf(const std::optional<platform::PrefValue>& value) {
+  auto text = platform::stringIn(value);
   if (!text || text->empty()) return Json::object();
   Json j = Json::parse(*text, nullptr, false);
   return j.is_object() ? j : Json::object();
 }
 
+// The pending logs changed as the store holds them now, under its lock: a status logged by another
+// process (the log-prayer intent, a second run) meanwhile is kept.
+runtime::Future<bool> changePendingLogs(platform::SharedPreferences& prefs, std::function<void(Json&)> change) {
+  return prefs.updateValue(PrayerLaNudgeService::kPendingLogsKey,
+                             [change = std::move(change)](std::optional<platform::PrefValue> current) {
+                               Json logs = pendingLogsOf(current);
+                               change(logs);
+                               return std::optional<platform::PrefValue>(logs.dump());
+                             });
+}
+
+}  // namespace
+
+Json PrayerLaNudgeService::readPendingLogs() const {
+  auto text = prefs().getString(kPendingLogsKey);
+  return pendingLogsOf(text ? std::optional<platform::PrefValue>(std::move(*text)) : std::nullopt);
+}
+
 void PrayerLaNudgeService::queueLog(const std::string& day, bool logged, PrayerName prayer) {
   try {
-    Json logs = readPendingLogs();
-    logs[day + "|" + std::string(name(prayer))] = Json{{"day", day}, {"prayer", std::string(name(prayer))}, {"logged", logged}};
-    runtime::unawaited(prefs().setString(kPendingLogsKey, logs.dump()));
+    Json log{{"day", day}, {"prayer", std::string(name(prayer))}, {"logged", logged}};
+    std::string key = day + "|" + std::string(name(prayer));
+    runtime::unawaited(changePendingLogs(prefs(), [key = std::move(key), log = std::move(log)](Json& logs) { logs[key] = log; }));
     logFlushTimer_ = runtime::Timer::run(kLogFlushDelay, [this] { runtime::unawaited(flushPendingLogs(false), "prayer LA log flush"); });
   } catch (...) {
     warn("Prayer LA nudge log queue failed: " + describeError(std::current_exception()));
@@ -659,16 +679,23 @@ runtime::Future<void> PrayerLaNudgeService::flushFollowUp(runtime::Future<void> 
 runtime::Future<void> PrayerLaNudgeService::uploadPendingLogs() {
   std::optional<std::string> device = deviceId();
   if (!device) co_return;
-  auto& p = prefs();
   Json logs = readPendingLogs();
   Json kept = Json::object();
   DateTime cutoff = DateTime::now() - core::Duration::seconds(kLogExpirySeconds);
-  for (const auto& [key, entry] : logs.items()) {
-    if (!entry.is_object() || !entry.contains("day") || !entry["day"].is_string()) continue;
+  auto current = [cutoff](const Json& entry) {
+    if (!entry.is_object() || !entry.contains("day") || !entry["day"].is_string()) return false;
     std::optional<DateTime> day = parseDayString(entry["day"].get<std::string>());
-    if (day && !(*day < cutoff)) kept[key] = entry;
+    return day && !(*day < cutoff);
+  };
+  for (const auto& [key, entry] : logs.items()) {
+    if (current(entry)) kept[key] = entry;
   }
-  if (kept.size() != logs.size()) co_await p.setString(kPendingLogsKey, kept.dump());
+  if (kept.size() != logs.size()) {
+    auto pruning = changePendingLogs(prefs(), [current](Json& stored) {
+      for (auto it = stored.begin(); it != stored.end();) it = current(*it) ? std::next(it) : stored.erase(it);
+    });
+    co_await pruning;
+  }
   std::vector<std::pair<std::string, Json>> snapshot;
   for (const auto& [key, entry] : kept.items()) snapshot.emplace_back(key, entry);
   try {
@@ -678,13 +705,14 @@ runtime::Future<void> PrayerLaNudgeService::uploadPendingLogs() {
       for (size_t i = start; i < end; ++i) batch.push_back(snapshot[i].second);
       PrayerLaNudgeResponse r = co_await client().postLogs(*device, std::move(batch));
       if (!r.ok()) co_return;
-      Json current = readPendingLogs();
-      for (size_t i = start; i < end; ++i) {
-        const auto& [key, sent] = snapshot[i];
-        // A status changed meanwhile stays for the next upload.
-        if (current.contains(key) && current[key].value("logged", Json()) == sent["logged"]) current.erase(key);
-      }
-      co_await p.setString(kPendingLogsKey, current.dump());
+      std::vector<std::pair<std::string, Json>> sent(snapshot.begin() + long(start), snapshot.begin() + long(end));
+      auto clearing = changePendingLogs(prefs(), [sent = std::move(sent)](Json& stored) {
+        for (const auto& [key, log] : sent) {
+          // A status changed meanwhile stays for the next upload.
+          if (stored.contains(key) && stored[key].value("logged", Json()) == log["logged"]) stored.erase(key);
+        }
+      });
+      co_await clearing;
     }
   } catch (...) {
     warn("Prayer LA nudge log upload failed: " + describeError(std::current_exception()));

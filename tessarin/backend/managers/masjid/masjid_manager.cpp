@@ -51,6 +51,41 @@ double haversineKm(double lat1, double lng1, double lat2, double lng2) {
   return 2 * kRadiusMetres * std::atan2(std::sqrt(a), std::sqrt(1 - a)) / 1000;
 }
 
+using StoredPosition = std::optional<std::pair<double, double>>;
+
+// Ascending by distance from `p`, unknown distances after known ones, equal ones in their order;
+// without a position the order stays.
+void sortByDistanceFrom(std::vector<MasjidSummary>& list, const StoredPosition& p) {
+  if (!p) return;
+  std::stable_sort(list.begin(), list.end(), [&](const MasjidSummary& a, const MasjidSummary& b) {
+    return haversineKm(p->first, p->second, a.lat, a.lng) < haversineKm(p->first, p->second, b.lat, b.lng);
+  });
+}
+
+std::vector<MasjidSummary> savedListOf(const std::optional<platform::PrefValue>& value) {
+  std::vector<MasjidSummary> out;
+  for (const auto& text : platform::stringListIn(value)) {
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded()) continue;
+    if (auto m = MasjidSummary::fromJson(j)) out.push_back(std::move(*m));
+  }
+  return out;
+}
+
+platform::PrefValue savedListValue(const std::vector<MasjidSummary>& list) {
+  std::vector<std::string> texts;
+  for (const auto& m : list) texts.push_back(m.toJson().dump());
+  return texts;
+}
+
+// A stored JSON object by its key; an empty one for anything else.
+Json storedObject(const std::optional<platform::PrefValue>& value) {
+  auto text = platform::stringIn(value);
+  if (!text) return Json::object();
+  Json j = Json::parse(*text, nullptr, false);
+  return j.is_object() ? j : Json::object();
+}
+
 }  // namespace
 
 // --- home page, region, local clock ---
@@ -235,13 +270,8 @@ runtime::Future<void> MasjidManager::activate() {
 }
 
 std::vector<MasjidSummary> MasjidManager::storedSavedMasjids() {
-  std::vector<MasjidSummary> out;
-  for (const auto& text : prefs().getStringList(kSavedListKey).value_or(std::vector<std::string>{})) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) continue;
-    if (auto m = MasjidSummary::fromJson(j)) out.push_back(std::move(*m));
-  }
-  return out;
+  auto list = prefs().getStringList(kSavedListKey);
+  return savedListOf(list ? std::optional<platform::PrefValue>(std::move(*list)) : std::nullopt);
 }
 
 void MasjidManager::loadSaved() { saved_ = storedSavedMasjids(); }
@@ -280,18 +310,7 @@ std::optional<double> MasjidManager::distanceKmTo(const MasjidSummary& m) const 
   return haversineKm(p->first, p->second, m.lat, m.lng);
 }
 
-void MasjidManager::sortByDistance() {
-  if (!userPosition()) return;
-  std::vector<std::pair<std::optional<double>, MasjidSummary>> keyed;
-  for (auto& m : saved_) keyed.emplace_back(distanceKmTo(m), std::move(m));
-  // Unknown distances after known ones; equal ones keep their order.
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    if (!a.first || !b.first) return a.first.has_value() && !b.first.has_value();
-    return *a.first < *b.first;
-  });
-  saved_.clear();
-  for (auto& [d, m] : keyed) saved_.push_back(std::move(m));
-}
+void MasjidManager::sortByDistance() { sortByDistanceFrom(saved_, userPosition()); }
 
 void MasjidManager::restoreHomeSource() {
   selectedId_.reset();
@@ -382,7 +401,7 @@ runtime::Future<void> MasjidManager::fetchWeek(std::string id, core::DateTime da
         auto it = reliability_.find(id);
         if (it == reliability_.end() || it->second != *result.timesReliable) {
           reliability_[id] = *result.timesReliable;
-          persistReliability();
+          persistReliability({{id, *result.timesReliable}});
         }
       }
       std::string asked = dateKey(date);
@@ -416,16 +435,44 @@ runtime::Future<void> MasjidManager::fetchWeek(std::string id, core::DateTime da
   if (counted && canonical) adoptCanonicalId(id, *canonical);
 }
 
-void MasjidManager::persistList() {
-  std::vector<std::string> list;
-  for (const auto& m : saved_) list.push_back(m.toJson().dump());
-  runtime::unawaited(prefs().setStringList(kSavedListKey, std::move(list)), "storing the saved mosques");
+// Each change is made to what the store holds at that moment, under its lock: another process
+// (a second app run, the host) may have saved, removed or fetched since this one read the store,
+// and writing this manager's copy back whole would lose that.
+void MasjidManager::persistList(std::function<void(std::vector<MasjidSummary>&)> change) {
+  auto stored = std::make_shared<std::vector<MasjidSummary>>();
+  auto writing = prefs().updateValue(
+      kSavedListKey, [change = std::move(change), position = userPosition(), stored](std::optional<platform::PrefValue> current) {
+        auto list = savedListOf(current);
+        change(list);
+        sortByDistanceFrom(list, position);
+        *stored = list;
+        return std::optional<platform::PrefValue>(savedListValue(list));
+      });
+  const uint64_t serial = ++listWrites_;
+  scope().onComplete(writing, [this, stored, serial](const runtime::Future<bool>& done) {
+    if (done.hasError() || !done.get()) return;  // not written: this manager's list stands
+    // The store's list, with what other processes changed, once no later change of this one is
+    // still on its way (it would be missing from this answer).
+    if (serial != listWrites_ || *stored == saved_ || disposed_) return;
+    saved_ = *stored;
+    notifyListeners();
+  });
 }
 
-void MasjidManager::persistReliability() {
-  Json j = Json::object();
-  for (const auto& [id, v] : reliability_) j[id] = v;
-  runtime::unawaited(prefs().setString(kReliableKey, j.dump()), "storing the mosques' reliability");
+void MasjidManager::persistReliability(std::map<std::string, std::optional<bool>> changes) {
+  runtime::unawaited(prefs().updateValue(kReliableKey,
+                                         [changes = std::move(changes)](std::optional<platform::PrefValue> current) {
+                                           Json j = storedObject(current);
+                                           for (const auto& [id, v] : changes) {
+                                             if (v) {
+                                               j[id] = *v;
+                                             } else {
+                                               j.erase(id);
+                                             }
+                                           }
+                                           return std::optional<platform::PrefValue>(j.dump());
+                                         }),
+                     "storing the mosques' reliability");
 }
 
 void MasjidManager::persistDays(const std::string& id) {
@@ -437,9 +484,24 @@ void MasjidManager::persistDays(const std::string& id) {
   for (auto d = it->second.begin(); d != it->second.end();) {
     d = d->first < cutoff ? it->second.erase(d) : std::next(d);
   }
-  Json j = Json::object();
-  for (const auto& [date, day] : it->second) j[date] = day.toJson();
-  runtime::unawaited(prefs().setString(kDaysKeyPrefix + id, j.dump()), "storing a mosque's days");
+  Json mine = Json::object();
+  for (const auto& [date, day] : it->second) mine[date] = day.toJson();
+  const std::string key = kDaysKeyPrefix + id;
+  // Merged into the days another process may have stored meanwhile (this one's win), and only
+  // while the mosque is still saved in the store: a removal elsewhere deleted the key.
+  runtime::unawaited(prefs().update([key, id, mine = std::move(mine), cutoff](std::map<std::string, platform::PrefValue>& values) {
+                       auto list = values.find(kSavedListKey);
+                       const auto saved = savedListOf(list == values.end() ? std::nullopt : std::optional(list->second));
+                       if (std::none_of(saved.begin(), saved.end(), [&](const MasjidSummary& m) { return m.id == id; })) return;
+                       auto current = values.find(key);
+                       Json days = storedObject(current == values.end() ? std::nullopt : std::optional(current->second));
+                       for (auto d = days.begin(); d != days.end();) {
+                         d = d.key() < cutoff ? days.erase(d) : std::next(d);
+                       }
+                       for (const auto& [date, day] : mine.items()) days[date] = day;
+                       values.insert_or_assign(key, days.dump());
+                     }),
+                     "storing a mosque's days");
 }
 
 void MasjidManager::forgetWeeksOf(const std::string& id) {
@@ -458,7 +520,9 @@ bool MasjidManager::addMasjid(const MasjidSummary& mosque, int64_t epoch) {
   if (saved(mosque.id)) return false;
   saved_.push_back(mosque);
   sortByDistance();
-  persistList();
+  persistList([mosque](std::vector<MasjidSummary>& list) {
+    if (std::none_of(list.begin(), list.end(), [&](const MasjidSummary& m) { return m.id == mosque.id; })) list.push_back(mosque);
+  });
   persistDays(mosque.id);
   notifyListeners();
   dayFor(mosque.id, MasjidLocalClock::dateAtOffset(mosque, 0), epoch);
@@ -471,10 +535,10 @@ bool MasjidManager::removeMasjid(const std::string& id, int64_t epoch) {
   forgetWeeksOf(id);
   std::erase_if(saved_, [&](const MasjidSummary& m) { return m.id == id; });
   if (selectedId_ == id) selectedId_.reset();
-  persistList();
+  persistList([id](std::vector<MasjidSummary>& list) { std::erase_if(list, [&](const MasjidSummary& m) { return m.id == id; }); });
   runtime::unawaited(prefs().remove(kDaysKeyPrefix + id), "removing a mosque's days");
   days_.erase(id);
-  if (reliability_.erase(id)) persistReliability();
+  if (reliability_.erase(id)) persistReliability({{id, std::nullopt}});
   cacheRead_.erase(id);
   notifyListeners();
   return true;
@@ -585,17 +649,31 @@ void MasjidManager::adoptCanonicalId(const std::string& oldId, const std::string
       if (m.id == oldId) m = m.withId(newId);
     }
   }
+  // The list first: the days below are stored only for a mosque the stored list holds.
+  persistList([oldId, newId](std::vector<MasjidSummary>& list) {
+    if (std::any_of(list.begin(), list.end(), [&](const MasjidSummary& m) { return m.id == newId; })) {
+      std::erase_if(list, [&](const MasjidSummary& m) { return m.id == oldId; });
+      return;
+    }
+    for (auto& m : list) {
+      if (m.id == oldId) m = m.withId(newId);
+    }
+  });
   ensureCacheLoaded(newId);
   auto& merged = days_[newId];
   for (auto& [date, day] : oldDays) merged.emplace(date, std::move(day));  // the new id's days win
   persistDays(newId);
   if (oldVerdict && !reliability_.count(newId)) reliability_[newId] = *oldVerdict;
-  persistReliability();
+  std::map<std::string, std::optional<bool>> verdicts{{oldId, std::nullopt}};
+  if (auto it = reliability_.find(newId); it != reliability_.end()) verdicts[newId] = it->second;
+  persistReliability(std::move(verdicts));
   if (selectedId_ == oldId) selectedId_ = newId;
-  if (prefs().getString(kLastSourceKey) == oldId) {
-    runtime::unawaited(prefs().setString(kLastSourceKey, newId), "storing the adopted source id");
-  }
-  persistList();
+  runtime::unawaited(prefs().updateValue(kLastSourceKey,
+                                         [oldId, newId](std::optional<platform::PrefValue> current) {
+                                           if (platform::stringIn(current) == oldId) return std::optional<platform::PrefValue>(newId);
+                                           return current;
+                                         }),
+                     "storing the adopted source id");
   notifyListeners();
 }
 

@@ -15,7 +15,9 @@
 //
 // Stored in the app's preferences: "masjid_saved_list_v1", "masjid_days_v1_<id>" (saved
 // mosques only; days older than 35 days dropped), "masjid_times_reliable_v1",
-// "masjid_last_source_id_v2" ("" for the location); "masjidHomePage" is read here.
+// "masjid_last_source_id_v2" ("" for the location); "masjidHomePage" is read here. Other
+// processes change them too (a second run of the app, the host): each change of a stored list or
+// map is made to what the store holds then, under its lock (SharedPreferences::updateValue).
 // Created once by the root view; loop-bound.
 
 #include <cstdint>
@@ -161,8 +163,11 @@ class MasjidManager : public runtime::ChangeNotifier {
   void restoreHomeSource();
   void ensureCacheLoaded(const std::string& id);
   runtime::Future<void> fetchWeek(std::string id, core::DateTime date, int64_t epoch);
-  void persistList();
-  void persistReliability();
+  // Stores a change of the saved list (applied to the stored list, then sorted); the stored
+  // list, with what other processes changed, becomes this manager's once written.
+  void persistList(std::function<void(std::vector<MasjidSummary>&)> change);
+  // Stores verdicts by mosque id (none removes one) into the stored map.
+  void persistReliability(std::map<std::string, std::optional<bool>> changes);
   void persistDays(const std::string& id);
   void adoptCanonicalId(const std::string& oldId, const std::string& newId);
   void forgetWeeksOf(const std::string& id);
@@ -186,6 +191,7 @@ class MasjidManager : public runtime::ChangeNotifier {
   bool initialised_ = false, listLoaded_ = false, lastActive_ = false, disposed_ = false, paused_ = false;
   bool observing_ = false;
   int64_t sourceSelectionCount_ = 0;
+  uint64_t listWrites_ = 0;  // saved-list changes handed to the store
   runtime::ChangeNotifier::ListenerId accessListener_ = 0, lifecycleListener_ = 0;
 };
 

@@ -11,6 +11,12 @@
 // "masjid_report_reporter_v1" (22 URL-safe base64 characters from 16 secure random bytes, made
 // on first use). Only the drain sends, so at most one request is in flight. Logs under
 // "[MasjidReports]". Created once by the root view and started with init(); loop-bound.
+//
+// Other processes keep the same queue (a second run of the app, the host's commands): every
+// change is made to what the store holds at that moment, under its lock, and what the store then
+// holds becomes this outbox's state; the drain marks the entry it posts with its sender
+// ("sending": the process's identity, process_identity.h) before the post and clears it after,
+// so no other process posts it meanwhile; a mark whose process has ended is void.
 
 #include <cstdint>
 #include <functional>
@@ -23,14 +29,11 @@
 
 #include "core/duration.h"
 #include "core/json_fwd.h"
+#include "platform/shared_preferences.h"
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
 #include "runtime/timer.h"
 #include "tessarin/services/masjid/masjid_report.h"
-
-namespace platform {
-class SharedPreferences;
-}
 
 namespace tessarin {
 
@@ -39,6 +42,9 @@ class MasjidTimesClient;
 struct MasjidReportOutboxOptions {
   std::function<int64_t()> nowMs{};                  // default: the clock, in ms
   std::function<std::string(size_t)> randomBytes{};  // default: the system's secure source
+  // Who marks the entries it posts: the process's identity, to which tests add "/<name>" for
+  // two outboxes of one process. A mark counts while the process before the "/" runs.
+  std::string sender{};
 };
 
 class MasjidReportOutbox : public runtime::ChangeNotifier {
@@ -109,29 +115,46 @@ class MasjidReportOutbox : public runtime::ChangeNotifier {
   struct Entry {
     QueuedReport q;
     std::optional<Receipt> prior;
+    std::optional<std::string> sender;  // the drain posting it now
   };
   using Receipts = std::vector<std::pair<std::string, Receipt>>;  // by stance key, in order
+  // The stored state: the queue and the receipts by mosque id, in order.
+  struct Book {
+    std::vector<Entry> queue;
+    std::vector<std::pair<std::string, Receipts>> receipts;
+    Receipts& receiptsOf(const std::string& masjidId);
+    const Receipts* findReceipts(const std::string& masjidId) const;
+    // Puts the entry's prior receipt back and rebases later priors on it.
+    void withdraw(const Entry& entry);
+    // The labels of the entries dropped unsent; whether anything was pruned.
+    bool prune(int64_t cutoff, std::vector<std::string>& dropped);
+  };
+  struct Enqueued;
 
   int64_t now() const { return options_.nowMs(); }
   runtime::Future<std::string> reporter();
-  void enqueue(const MasjidReport& report, const std::string& reporter, bool copy);
-  void withdraw(const Entry& entry);
+  // The entry and receipt of `report`, made here; Book-side: enqueue() below.
+  std::shared_ptr<const Enqueued> prepare(const MasjidReport& report, const std::string& reporter, bool copy) const;
+  // In the book: replaces the held entry of the same fact (its id in `replaced`) and appends.
+  static void enqueue(Book& book, const Enqueued& e, std::optional<std::string>& replaced);
   void remember(const MasjidReport& report);
   void forget(const std::string& id);
-  Receipts& receiptsOf(const std::string& masjidId);
-  const Receipts* findReceipts(const std::string& masjidId) const;
-  bool prune();
-  runtime::Future<void> persist();
+  // One locked read-modify-write of the stored queue and receipts: `edit` runs on the stored
+  // book (on the store's worker: it touches only what it was given), the result is written and
+  // becomes this outbox's.
+  runtime::Future<void> change(std::function<void(Book&)> edit);
+  static Book bookOf(const std::map<std::string, platform::PrefValue>& values);
+  static void store(const Book& book, std::map<std::string, platform::PrefValue>& values);
+  // Marked by a sender other than `sender` whose process still runs.
+  static bool claimedByAnother(const Entry& e, const std::string& sender);
   void schedule();
   void arm(core::Duration delay);
   runtime::Future<void> drain();
-  void load();
 
   std::shared_ptr<MasjidTimesClient> client_;
   std::shared_ptr<platform::SharedPreferences> prefs_;
   Options options_;
-  std::vector<Entry> queue_;
-  std::vector<std::pair<std::string, Receipts>> receipts_;  // by mosque id, in order
+  Book book_;
   std::vector<std::pair<std::string, MasjidReport>> recent_;
   std::map<std::string, std::string> links_;
   runtime::Timer timer_;

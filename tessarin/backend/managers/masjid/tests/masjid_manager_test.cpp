@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 #include "core/json.h"
 #include "core/time_zone.h"
+#include "platform/paths.h"
+#include "platform/shared_preferences.h"
 #include "platform/testing/fake_host.h"
 #include "tessarin/backend/managers/masjid/nearby_masjid_session.h"
 #include "tessarin/backend/managers/masjid/tests/masjid_fixture.h"
@@ -324,6 +329,56 @@ TEST_F(MasjidManagerTest, StoredDaysOlderThanThirtyFiveDaysGo) {
   Json kept = Json::parse(*prefs->getString(std::string(MasjidManager::kDaysKeyPrefix) + m.id));
   EXPECT_FALSE(kept.contains("2000-01-01"));
   EXPECT_TRUE(kept.contains(MasjidManager::dateKey(today)));
+}
+
+// Another process over the same preference file (a second run of the app, the host) changes the
+// saved list after this manager read it: this manager's change is made to the list as stored
+// then, so neither is lost, and the manager's list becomes the stored one.
+TEST_F(MasjidManagerTest, AChangeOfTheSavedListKeepsAnotherProcesssChange) {
+  struct Case {
+    std::vector<std::string> before, others;  // stored at the start; written by the other process
+    bool add;                                 // this manager adds `id`, else removes it
+    std::string id;
+    std::set<std::string> after;
+  } cases[] = {
+      {{}, {"lon-noor-camden"}, true, "lon-finsbury-park", {"lon-noor-camden", "lon-finsbury-park"}},
+      {{"lon-al-furqan"}, {"lon-al-furqan", "lon-noor-camden"}, false, "lon-al-furqan", {"lon-noor-camden"}},
+      {{"lon-al-furqan", "lon-noor-camden"}, {"lon-al-furqan"}, true, "lon-finsbury-park", {"lon-al-furqan", "lon-finsbury-park"}},
+  };
+  const auto file = platform::Paths::preferencesDirectory() / "mosques.json";
+  auto listOf = [](const std::vector<std::string>& ids) {
+    std::vector<std::string> texts;
+    for (const auto& id : ids) texts.push_back(mosque(id).toJson().dump());
+    return texts;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::filesystem::remove(file);
+    if (manager) manager->dispose();
+    prefs = await(platform::SharedPreferences::open(file));
+    platform::SharedPrefs::setInstance(prefs);
+    place();
+    (void)prefs->setStringList(MasjidManager::kSavedListKey, listOf(c.before));
+    if (!access) {
+      start();
+    } else {
+      manager = std::make_shared<MasjidManager>(access, service.client());
+      manager->init();
+      loop.runUntilIdle();
+    }
+    ASSERT_EQ(manager->savedMasjids().size(), c.before.size());
+    auto other = await(platform::SharedPreferences::open(file));
+    ASSERT_TRUE(await(other->setStringList(MasjidManager::kSavedListKey, listOf(c.others))));
+    ASSERT_TRUE(c.add ? manager->addMasjid(mosque(c.id), epoch()) : manager->removeMasjid(c.id, epoch()));
+    loop.runUntilIdle();
+    await(other->reload());
+    std::set<std::string> stored, held;
+    for (const auto& text : other->getStringList(MasjidManager::kSavedListKey).value_or(std::vector<std::string>{}))
+      stored.insert(Json::parse(text)["id"].get<std::string>());
+    for (const auto& m : manager->savedMasjids()) held.insert(m.id);
+    EXPECT_EQ(stored, c.after);
+    EXPECT_EQ(held, c.after);
+  }
 }
 
 TEST_F(MasjidManagerTest, WithoutAPositionNearbyAsksNothing) {

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "core/json.h"
+#include "platform/paths.h"
+#include "platform/process_identity.h"
+#include "platform/shared_preferences.h"
 #include "tessarin/backend/managers/masjid/tests/masjid_fixture.h"
 
 namespace tessarin {
@@ -179,6 +185,51 @@ TEST_F(MasjidReportOutboxTest, ARestartKeepsTheQueueAndReceiptsButNotTheRecentRe
   open();
   EXPECT_TRUE(outbox->queue().empty());
   EXPECT_TRUE(outbox->receiptsFor("lon-al-furqan", "2025-03-07").empty());
+}
+
+// Two processes over one preference file, each with the queue it read: a report is posted by one
+// of them only, the one whose mark is on it while it posts. A mark of a process that has ended
+// counts for nothing; a running one's keeps this process off the report.
+TEST_F(MasjidReportOutboxTest, AReportIsPostedByOneProcessOnly) {
+  const auto file = platform::Paths::preferencesDirectory() / "outbox.json";
+  auto storeOver = [&] { return await(platform::SharedPreferences::open(file)); };
+  const std::string me = platform::processIdentity();
+  struct Case {
+    const char* name;
+    std::optional<std::string> mark;  // set on the queued report by "another process" before the drains
+    size_t posted;
+  } cases[] = {
+      {"two drains at once", std::nullopt, 1},
+      {"the mark of a process that ended", std::string("999999999-1"), 1},
+      {"a running process's mark", me + "/elsewhere", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file);
+    const size_t before = service.service().reports().size();
+    auto a = storeOver();
+    auto first = std::make_shared<MasjidReportOutbox>(service.client(), a, MasjidReportOutbox::Options{.sender = me + "/a"});
+    first->init();
+    const PendingReport pending = await(first->submit(confirm()));
+    auto b = storeOver();
+    if (c.mark) {
+      Json queue = Json::parse(*b->getString(MasjidReportOutbox::kQueueKey));
+      queue[0]["sending"] = *c.mark;
+      ASSERT_TRUE(await(b->setString(MasjidReportOutbox::kQueueKey, queue.dump())));
+    }
+    auto second = std::make_shared<MasjidReportOutbox>(service.client(), b, MasjidReportOutbox::Options{.sender = me + "/b"});
+    second->init();
+    loop.runUntilIdle();
+    loop.advance(Duration::seconds(5));
+    loop.runUntilIdle();
+    const auto& reports = service.service().reports();
+    ASSERT_EQ(reports.size(), before + c.posted);
+    if (c.posted) EXPECT_EQ(reports.back()["report_id"], pending.reportId);
+    await(a->reload());
+    EXPECT_EQ(Json::parse(*a->getString(MasjidReportOutbox::kQueueKey)).size(), 1 - c.posted);
+    first->dispose();
+    second->dispose();
+  }
 }
 
 TEST(MasjidReportBackoff, DoublesToFifteenMinutes) {
