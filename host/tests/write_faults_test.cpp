@@ -1,8 +1,10 @@
 // The host's writing commands where their writes do not land, and its stores where a file is not
 // what they keep, each run its own process of the host program: a disk that takes no more
 // bytes (a file-size limit of 0, which binds root too, in a plain shell that leaves SIGXFSZ as
-// it is), a well-formed file of another shape, a directory in a file's place.
+// it is), a well-formed file of another shape, a directory, a FIFO or an oversized file in a
+// file's place; and what a new data directory's files let others do under any umask.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -210,6 +212,72 @@ TEST_F(WriteFaultsTest, ADirectoryInAFilesPlaceIsNamedOnceAndSetAside) {
   auto today = zandrel("today --lat 51.5074 --lon -0.1278 --date 2026-12-30");
   EXPECT_EQ(today.code, 0) << today.out;
   EXPECT_EQ(linesHolding(today.out, "standard.json (").size(), 1u) << today.out;
+}
+
+// What no store writes, made where a file of the phone belongs before the app's first start: a
+// FIFO (no reader waits on it: the run ends), and a preference file of 2 GB, sparse (set aside
+// unread). Each is named once with what it is, set aside as it is, and the run goes on as with no
+// file.
+TEST_F(WriteFaultsTest, AFifoOrAnOversizedFileInAFilesPlaceIsNamedOnceAndSetAside) {
+  const char* fifos[] = {
+      "AppGroups/group.com.zandrel/Library/WidgetCenter/reloads.json",
+      "AppGroups/group.com.zandrel/Library/Preferences/group.com.zandrel.json",
+      "Library/Notifications/centre.json",
+      "Library/Alarms/alarms.json",
+      "Library/Host/quick_actions.json",
+  };
+  for (const char* f : fifos) {
+    std::filesystem::create_directories((dir / f).parent_path());
+    ASSERT_EQ(mkfifo((dir / f).c_str(), 0600), 0) << f;
+  }
+  const auto prefs = dir / "Library/Preferences/standard.json";
+  std::filesystem::create_directories(prefs.parent_path());
+  std::ofstream(prefs) << "{";
+  constexpr uintmax_t kSize = uintmax_t(2) << 30;
+  std::filesystem::resize_file(prefs, kSize);
+  auto r = zandrel(app("--onboarded --lat 51.5074 --lon -0.1278 --step wait 1000"));
+  EXPECT_EQ(r.code, 0) << r.out;
+  expectPlainMessages(r.out);
+  auto asideOf = [](const std::filesystem::path& file) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path())) {
+      if (e.path().filename().string().starts_with(file.filename().string() + ".corrupt-")) out.push_back(e.path());
+    }
+    return out;
+  };
+  for (const char* f : fifos) {
+    SCOPED_TRACE(f);
+    const auto file = dir / f;
+    EXPECT_EQ(linesHolding(r.out, file.filename().string() + " (a FIFO, not a file)").size(), 1u) << r.out;
+    const auto aside = asideOf(file);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_fifo(aside[0]));
+    EXPECT_FALSE(std::filesystem::is_fifo(file));  // a fresh file, or none where nothing was stored
+  }
+  EXPECT_EQ(linesHolding(r.out, "standard.json (2147483648 bytes, over the 64 MiB").size(), 1u) << r.out;
+  const auto aside = asideOf(prefs);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(aside[0]), kSize);  // kept whole
+  EXPECT_LT(std::filesystem::file_size(prefs), kSize);
+}
+
+// Under umask 000 a new data directory is the user's alone: no folder or file of it (the stores,
+// the database and SQLite's side files, the mosque service's key and secret) is open to others.
+TEST_F(WriteFaultsTest, ANewDataDirectoryIsPrivateWhateverTheUmask) {
+  const auto home = dir / "phone";
+  ASSERT_EQ(zandrel("app --home '" + home.string() + "' --onboarded --lat 51.5074 --lon -0.1278", "umask 000; ").code, 0);
+  ASSERT_EQ(zandrel("mosques add lon-al-furqan", "umask 000; ZANDREL_HOME='" + home.string() + "' ").code, 0);
+  size_t files = 0;
+  std::vector<std::string> open;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(home)) {
+    files += e.is_regular_file();
+    const auto p = e.symlink_status().permissions();
+    if ((p & (std::filesystem::perms::group_all | std::filesystem::perms::others_all)) != std::filesystem::perms::none)
+      open.push_back(e.path().string());
+  }
+  EXPECT_GT(files, 10u);
+  EXPECT_EQ(open, std::vector<std::string>{});
+  EXPECT_TRUE(std::filesystem::exists(home / "masjid-service"));
 }
 
 }  // namespace

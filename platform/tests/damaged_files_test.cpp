@@ -1,15 +1,22 @@
 // The whole-file stores where the disk or the file is not what they expect: a write past the
 // file-size limit (a full disk as the kernel reports it to one process) fails and leaves the
 // previous content and no temporary file; an appended line lands whole or not at all; a
-// well-formed document of another shape and a directory in the file's place are set aside as a
-// damaged file is, and the store goes on as with a missing one.
+// well-formed document of another shape, and a directory, a FIFO or an oversized file in the
+// file's place are set aside as a damaged file is, and the store goes on as with a missing one;
+// a killed writer's temporary file is swept, a live one's not; what the stores make is private.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -118,23 +125,29 @@ TEST_F(DamagedFilesTest, AnAppendedLineLandsWholeOrNotAtAll) {
   EXPECT_EQ(bytesOf(file), "{\"n\":1}\n{}\n");
 }
 
-// A change whose lock cannot be taken (here a directory in the lock's place; a read-only folder
-// alike) did not land: the process keeps the file among its failed writes, as for a failed write.
+// A change whose lock cannot be taken (a directory or a FIFO in the lock's place; a read-only
+// folder alike) did not land, and is refused at once: the process keeps the file among its failed
+// writes, as for a failed write.
 TEST_F(DamagedFilesTest, AChangeWhoseLockCannotBeTakenIsAFailedWrite) {
-  const auto file = dir() / "locked-out.json";
-  std::filesystem::create_directories(file.string() + ".lock/inside");
-  auto noted = [&] {
-    const auto failed = failedWrites();
-    return std::any_of(failed.begin(), failed.end(), [&](const FailedWrite& w) { return w.file == file; });
-  };
-  ASSERT_FALSE(noted());
-  auto store = [](core::Json& doc) {
-    doc = core::Json::object();
-    return true;
-  };
-  EXPECT_THROW(updateHostStateFile(file, store), std::system_error);
-  EXPECT_TRUE(noted());
-  EXPECT_FALSE(std::filesystem::exists(file));
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a directory");
+    const auto file = dir() / (fifo ? "fifo-lock.json" : "locked-out.json");
+    const auto lock = file.string() + ".lock";
+    std::filesystem::create_directories(fifo ? dir() : std::filesystem::path(lock) / "inside");
+    if (fifo) ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+    auto noted = [&] {
+      const auto failed = failedWrites();
+      return std::any_of(failed.begin(), failed.end(), [&](const FailedWrite& w) { return w.file == file; });
+    };
+    ASSERT_FALSE(noted());
+    auto store = [](core::Json& doc) {
+      doc = core::Json::object();
+      return true;
+    };
+    EXPECT_THROW(updateHostStateFile(file, store), std::system_error);
+    EXPECT_TRUE(noted());
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
 }
 
 // A well-formed document of another shape than the store keeps is junk to it: named, set aside
@@ -213,11 +226,12 @@ TEST_F(DamagedFilesTest, TheServicesSetTheirJunkAside) {
   }
 }
 
-// A directory where a store's file belongs: set aside, said once, and the store goes on as with
-// a missing file.
-TEST_F(DamagedFilesTest, ADirectoryInTheFilesPlaceIsSetAside) {
+// What no store writes where a store's file belongs (a directory, a FIFO, a socket, a file past
+// the largest a store may hold: sparse here, never read): set aside as it is, said once with
+// what it is, and the store goes on as with a missing file. Nothing waits on the FIFO.
+TEST_F(DamagedFilesTest, WhatIsNoStoreFileInTheFilesPlaceIsSetAside) {
   const auto defaults = dir() / "suite.json", state = dir() / "state.json";
-  const std::vector<std::pair<std::filesystem::path, std::function<bool()>>> cases = {
+  const std::vector<std::pair<std::filesystem::path, std::function<bool()>>> stores = {
       {defaults, [&] { return UserDefaults(defaults).set("a", true) && UserDefaults(defaults).getBool("a") == true; }},
       {state, [&] {
          updateHostStateFile(state, [](core::Json& doc) {
@@ -227,26 +241,176 @@ TEST_F(DamagedFilesTest, ADirectoryInTheFilesPlaceIsSetAside) {
          return readHostStateFile(state) == core::Json{{"a", true}};
        }},
   };
-  for (const auto& [file, use] : cases) {
-    SCOPED_TRACE(file.filename().string());
-    std::filesystem::remove_all(dir());
-    std::filesystem::create_directories(file / "inside");
-    LogCatcher logs;
-    EXPECT_TRUE(use());
-    EXPECT_TRUE(std::filesystem::is_regular_file(file));
-    size_t aside = 0;
-    for (const auto& name : entriesOf(dir())) {
-      if (name.starts_with(file.filename().string() + ".corrupt-")) {
-        ++aside;
-        EXPECT_TRUE(std::filesystem::is_directory(dir() / name / "inside"));
+  struct Kind {
+    const char* said;
+    std::function<void(const std::filesystem::path&)> make;
+    std::function<bool(const std::filesystem::path&)> isIt;
+  };
+  const Kind kinds[] = {
+      {"a directory, not a file", [](const auto& f) { std::filesystem::create_directories(f / "inside"); },
+       [](const auto& f) { return std::filesystem::is_directory(f / "inside"); }},
+      {"a FIFO, not a file", [](const auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+       [](const auto& f) { return std::filesystem::is_fifo(f); }},
+      {"a socket, not a file",
+       [](const auto& f) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un at{};
+         at.sun_family = AF_UNIX;
+         ASSERT_LT(f.string().size(), sizeof at.sun_path);
+         std::strcpy(at.sun_path, f.c_str());
+         ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+         close(fd);
+       },
+       [](const auto& f) { return std::filesystem::is_socket(f); }},
+      {"over the 64 MiB a store may hold",
+       [](const auto& f) {
+         std::ofstream(f) << "{";
+         std::filesystem::resize_file(f, uintmax_t(kMaxStoreFileBytes) + 1);
+       },
+       [](const auto& f) { return std::filesystem::file_size(f) == uintmax_t(kMaxStoreFileBytes) + 1; }},
+  };
+  for (const auto& kind : kinds) {
+    for (const auto& [file, use] : stores) {
+      SCOPED_TRACE(std::string(kind.said) + ": " + file.filename().string());
+      std::filesystem::remove_all(dir());
+      std::filesystem::create_directories(dir());
+      kind.make(file);
+      LogCatcher logs;
+      EXPECT_TRUE(use());
+      EXPECT_TRUE(std::filesystem::is_regular_file(file));
+      size_t aside = 0;
+      for (const auto& name : entriesOf(dir())) {
+        if (name.starts_with(file.filename().string() + ".corrupt-")) {
+          ++aside;
+          EXPECT_TRUE(kind.isIt(dir() / name));
+        }
       }
+      EXPECT_EQ(aside, 1u);
+      size_t said = 0;
+      for (const auto& e : logs.entries()) {
+        if (e.message.find(file.filename().string()) == std::string::npos) continue;
+        ++said;
+        EXPECT_NE(e.message.find(kind.said), std::string::npos) << e.message;
+      }
+      EXPECT_EQ(said, 1u);
     }
-    EXPECT_EQ(aside, 1u);
-    size_t said = 0;
-    for (const auto& e : logs.entries())
-      if (e.message.find(file.filename().string()) != std::string::npos) ++said;
-    EXPECT_EQ(said, 1u);
   }
+  // An appended log refuses a FIFO at once, with or without a reader on it.
+  const auto journal = dir() / "journal.jsonl";
+  ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0);
+  EXPECT_THROW(appendWholeLine(journal, "{}\n"), std::system_error);
+  const int reader = open(journal.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_THROW(appendWholeLine(journal, "{}\n"), std::system_error);
+  close(reader);
+}
+
+// A killed writer's temporary file is swept by the next process that uses the store; a running
+// writer's is not, and its write lands after the sweep. Each step its own process: a writer stopped
+// before its rename, one killed there, a sweeper, then the stopped one let go.
+TEST_F(DamagedFilesTest, AKilledWritersTemporaryFileIsSweptAndALiveOnesIsNot) {
+  const auto file = dir() / "store.json";
+  std::filesystem::create_directories(dir());
+  std::ofstream(file) << "{}";  // not through a store: this process sweeps nothing before its children
+  auto temporaries = [&] {
+    std::vector<std::string> out;
+    for (const auto& name : entriesOf(dir()))
+      if (name.find(".tmp-") != std::string::npos) out.push_back(name);
+    return out;
+  };
+  int toWriter[2], fromWriter[2];
+  ASSERT_EQ(pipe(toWriter), 0);
+  ASSERT_EQ(pipe(fromWriter), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    setFileFaultHook([&](std::string_view stage) {
+      if (stage != "rename") return;
+      char c = 'r';
+      (void)!write(fromWriter[1], &c, 1);  // its temporary file is written; wait to be let go
+      (void)!read(toWriter[0], &c, 1);
+    });
+    try {
+      writeFileAtomically(file, "the live writer's");
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(fromWriter[0], &c, 1), 1);
+  // A second writer sweeps the directory before its own write, then is killed before its rename.
+  const pid_t killed = fork();
+  if (killed == 0) {
+    setFileFaultHook([](std::string_view stage) {
+      if (stage == "rename") raise(SIGKILL);
+    });
+    writeFileAtomically(file, "the killed writer's");
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(killed, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  // Leftovers of the older name (no writer in it): one over an hour old, one fresh.
+  const auto oldLeftover = dir() / "store.json.tmp-AbC123", newLeftover = dir() / "store.json.tmp-XyZ789";
+  std::ofstream(oldLeftover) << "old";
+  std::ofstream(newLeftover) << "new";
+  std::filesystem::last_write_time(oldLeftover, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  ASSERT_EQ(temporaries().size(), 4u);
+  const pid_t sweeper = fork();
+  if (sweeper == 0) {
+    (void)readHostStateFile(file);  // a reader of the store sweeps
+    _exit(0);
+  }
+  waitpid(sweeper, &status, 0);
+  const std::string live = ".tmp-" + std::to_string(writer) + "-";
+  auto left = temporaries();
+  ASSERT_EQ(left.size(), 2u) << ::testing::PrintToString(left);
+  EXPECT_EQ(std::count(left.begin(), left.end(), newLeftover.filename().string()), 1);
+  EXPECT_TRUE(std::any_of(left.begin(), left.end(), [&](const std::string& n) { return n.find(live) != std::string::npos; }));
+  ASSERT_EQ(write(toWriter[1], "g", 1), 1);
+  waitpid(writer, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(bytesOf(file), "the live writer's");
+  EXPECT_EQ(temporaries(), std::vector<std::string>{newLeftover.filename().string()});
+  for (int fd : {toWriter[0], toWriter[1], fromWriter[0], fromWriter[1]}) close(fd);
+}
+
+// Under any umask (000 here) what the stores make is the user's alone, and what a command is told
+// to write keeps the user's umask.
+TEST_F(DamagedFilesTest, WhatTheStoresMakeIsPrivateWhateverTheUmask) {
+  const auto home = dir() / "home";
+  const auto output = dir() / "out" / "new" / "picture.png";
+  const pid_t child = fork();
+  if (child == 0) {
+    umask(0);
+    keepCreatedFilesPrivate();
+    bool ok = UserDefaults(home / "Library" / "Preferences" / "standard.json").set("a", true);
+    try {
+      updateHostStateFile(home / "Library" / "Alarms" / "alarms.json", [](core::Json& doc) {
+        doc = core::Json::object();
+        return true;
+      });
+      appendWholeLine(home / "Library" / "Alarms" / "journal.jsonl", "{}\n");
+      writeOutputFile(output, "png");
+    } catch (...) {
+      ok = false;
+    }
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  using std::filesystem::perms;
+  size_t seen = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(home)) {
+    ++seen;
+    const auto p = e.status().permissions();
+    EXPECT_EQ(p & (perms::group_all | perms::others_all), perms::none) << e.path();
+  }
+  EXPECT_GE(seen, 7u);
+  EXPECT_EQ(std::filesystem::status(home).permissions() & perms::all, perms::owner_all);
+  EXPECT_EQ(std::filesystem::status(output).permissions() & perms::all, perms(0644));
+  EXPECT_EQ(std::filesystem::status(output.parent_path()).permissions() & perms::all, perms::all);
 }
 
 }  // namespace
