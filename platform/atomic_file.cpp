@@ -151,9 +151,10 @@ std::optional<std::string> writerNamed(std::string_view rest) {
 
 }  // namespace
 
-NotAStoreFile::NotAStoreFile(int code, const std::filesystem::path& file, std::string problem)
-    : std::system_error(code, std::generic_category(), "Cannot read " + file.string() + ": " + problem),
-      problem_(std::move(problem)) {}
+NotAStoreFile::NotAStoreFile(int code, const std::filesystem::path& file, std::string problem, std::string_view doing)
+    : std::system_error(code, std::generic_category(), file.string()),
+      problem_(std::move(problem)),
+      message_("Cannot " + std::string(doing) + " " + file.string() + ": " + problem_) {}
 
 void sweepEndedWritersFiles(const std::filesystem::path& file) {
   const auto dir = file.parent_path();
@@ -260,9 +261,14 @@ std::optional<FileText> readWholeFile(const std::filesystem::path& file,
   // Not blocking: a FIFO in the file's place opens at once, and is then refused by its kind.
   Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    if (errno == EISDIR) throw NotAStoreFile(EISDIR, file, "a directory, not a file");
-    fail("Cannot open", file);
+    const int err = errno;
+    if (err == ENOENT) return std::nullopt;
+    // A socket (or a device without its driver) does not open at all: named by its kind.
+    struct stat st {};
+    if ((err == ENXIO || err == EISDIR) && ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      throw NotAStoreFile(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, file, kindOf(st.st_mode) + ", not a file");
+    }
+    fail("Cannot open", file, err);
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
@@ -366,15 +372,18 @@ void writeOutputFile(const std::filesystem::path& file, std::string_view bytes) 
 }
 
 void appendWholeLine(const std::filesystem::path& file, std::string_view line, mode_t mode) {
-  // Not blocking: a FIFO without a reader fails at once (ENXIO), one with a reader by its kind.
-  Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode));
-  if (fd.get() < 0) fail("Cannot open", file);
+  // Not blocking: a FIFO without a reader fails at once (ENXIO, as a socket does), one with a
+  // reader by its kind.
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
-  if (!S_ISREG(st.st_mode)) {
-    throw std::system_error(EINVAL, std::generic_category(),
-                            "Cannot append to " + file.string() + " (" + kindOf(st.st_mode) + ", not a file)");
+  Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode));
+  if (fd.get() < 0) {
+    const int err = errno;
+    if ((err == ENXIO || err == EISDIR) && ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      throw NotAStoreFile(EINVAL, file, kindOf(st.st_mode) + ", not a file", "append to");
+    fail("Cannot open", file, err);
   }
+  if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
+  if (!S_ISREG(st.st_mode)) throw NotAStoreFile(EINVAL, file, kindOf(st.st_mode) + ", not a file", "append to");
   while (::flock(fd.get(), LOCK_EX) != 0) {
     if (errno != EINTR) fail("Cannot lock", file);
   }

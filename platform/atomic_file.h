@@ -74,13 +74,15 @@ struct FileText {
 };
 class NotAStoreFile : public std::system_error {
  public:
-  NotAStoreFile(int code, const std::filesystem::path& file, std::string problem);
+  NotAStoreFile(int code, const std::filesystem::path& file, std::string problem, std::string_view doing = "read");
   // What is there instead: "a directory, not a file", "a FIFO, not a file", "2147483648 bytes,
   // over the 64 MiB a store may hold".
   const std::string& problem() const { return problem_; }
+  // "Cannot read <file>: <problem>" ("append to" for a log).
+  const char* what() const noexcept override { return message_.c_str(); }
 
  private:
-  std::string problem_;
+  std::string problem_, message_;
 };
 std::optional<FileText> readWholeFile(const std::filesystem::path& file,
                                       const std::function<bool(const FileStamp&)>& known = nullptr);
@@ -108,8 +110,8 @@ void writeOutputFile(const std::filesystem::path& file, std::string_view bytes);
 // Appends `line` (one line with its "\n") to `file`, made if missing: a line that does not land
 // whole (a full disk, the file-size limit) is cut off again, so the file never keeps a torn
 // line. Appenders of one file take turns on it (an advisory lock on the file itself), so cutting
-// a line back never takes another's. Throws std::system_error naming the file, without waiting,
-// where no regular file can be written (a FIFO, a directory).
+// a line back never takes another's. Throws std::system_error naming the file; NotAStoreFile at
+// once where no regular file is (a FIFO, a socket, a directory), never waiting on a FIFO.
 void appendWholeLine(const std::filesystem::path& file, std::string_view line, mode_t mode = 0600);
 
 // Call with the file's lock held. Gives where the file went; the log line names it as

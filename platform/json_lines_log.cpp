@@ -38,6 +38,8 @@ void writeLine(const std::string& folder, const std::string& name, const std::st
   }
   try {
     appendWholeLine(file, line);
+  } catch (const NotAStoreFile& e) {
+    log(LogLevel::warning, "platform.files", "Cannot write " + shown + ": " + e.problem());
   } catch (const std::system_error& e) {
     log(LogLevel::warning, "platform.files", "Cannot write " + shown + ": " + e.code().message());
   }

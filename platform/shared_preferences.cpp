@@ -467,9 +467,12 @@ runtime::Future<bool> SharedPreferences::update(std::function<void(std::map<std:
   if (s->file.empty()) {
     auto values = s->values;
     edit(values);
+    // The removed keys first: a removal changes the map being walked.
+    std::vector<std::string> removed;
     for (const auto& [k, v] : s->values) {
-      if (!values.count(k)) runtime::unawaited(change(k, std::nullopt), "preference update");
+      if (!values.count(k)) removed.push_back(k);
     }
+    for (const auto& k : removed) runtime::unawaited(change(k, std::nullopt), "preference update");
     for (const auto& [k, v] : values) {
       auto it = s->values.find(k);
       if (it == s->values.end() || it->second != v) runtime::unawaited(change(k, v), "preference update");
@@ -505,7 +508,9 @@ runtime::Future<bool> SharedPreferences::update(std::function<void(std::map<std:
     });
     co_await job;
   } catch (const std::system_error& e) {
-    log(LogLevel::error, kPrefsLogSource, std::string("Preference update failed: ") + e.what());
+    // Counted and said as a set's failure is: once, and not at all where the program says it.
+    if (noteWriteFailure(s->file, e.code().message()) && !failedWritesToldByProgram())
+      log(LogLevel::error, kPrefsLogSource, std::string("Preference update failed: ") + e.what());
     ok = false;
   }
   auto reloading = reload();

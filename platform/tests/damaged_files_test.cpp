@@ -306,73 +306,39 @@ TEST_F(DamagedFilesTest, WhatIsNoStoreFileInTheFilesPlaceIsSetAside) {
 }
 
 // A killed writer's temporary file is swept by the next process that uses the store; a running
-// writer's is not, and its write lands after the sweep. Each step its own process: a writer stopped
-// before its rename, one killed there, a sweeper, then the stopped one let go.
+// writer's is not, and its write lands after the sweep. Each writer its own process: one stopped
+// before its rename, one killed there (its own write swept the directory first).
 TEST_F(DamagedFilesTest, AKilledWritersTemporaryFileIsSweptAndALiveOnesIsNot) {
   const auto file = dir() / "store.json";
   std::filesystem::create_directories(dir());
-  std::ofstream(file) << "{}";  // not through a store: this process sweeps nothing before its children
+  std::ofstream(file) << "{}";  // not through a store: this process has swept nothing yet
   auto temporaries = [&] {
     std::vector<std::string> out;
     for (const auto& name : entriesOf(dir()))
       if (name.find(".tmp-") != std::string::npos) out.push_back(name);
     return out;
   };
-  int toWriter[2], fromWriter[2];
-  ASSERT_EQ(pipe(toWriter), 0);
-  ASSERT_EQ(pipe(fromWriter), 0);
-  const pid_t writer = fork();
-  if (writer == 0) {
-    setFileFaultHook([&](std::string_view stage) {
-      if (stage != "rename") return;
-      char c = 'r';
-      (void)!write(fromWriter[1], &c, 1);  // its temporary file is written; wait to be let go
-      (void)!read(toWriter[0], &c, 1);
-    });
-    try {
-      writeFileAtomically(file, "the live writer's");
-    } catch (...) {
-      _exit(1);
-    }
-    _exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(read(fromWriter[0], &c, 1), 1);
-  // A second writer sweeps the directory before its own write, then is killed before its rename.
-  const pid_t killed = fork();
-  if (killed == 0) {
-    setFileFaultHook([](std::string_view stage) {
-      if (stage == "rename") raise(SIGKILL);
-    });
-    writeFileAtomically(file, "the killed writer's");
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(killed, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  test::Child live({"atomic-writer", file.string(), "the live writer's", "stop"});
+  ASSERT_EQ(live.readLine(), "ready");
+  test::Child killed({"atomic-writer", file.string(), "the killed writer's", "die"});
+  ASSERT_EQ(killed.wait(), 128 + SIGKILL);
   // Leftovers of the older name (no writer in it): one over an hour old, one fresh.
   const auto oldLeftover = dir() / "store.json.tmp-AbC123", newLeftover = dir() / "store.json.tmp-XyZ789";
   std::ofstream(oldLeftover) << "old";
   std::ofstream(newLeftover) << "new";
   std::filesystem::last_write_time(oldLeftover, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
   ASSERT_EQ(temporaries().size(), 4u);
-  const pid_t sweeper = fork();
-  if (sweeper == 0) {
-    (void)readHostStateFile(file);  // a reader of the store sweeps
-    _exit(0);
-  }
-  waitpid(sweeper, &status, 0);
-  const std::string live = ".tmp-" + std::to_string(writer) + "-";
+  (void)readHostStateFile(file);  // a reader of the store sweeps
+  const std::string mark = ".tmp-" + std::to_string(live.pid()) + "-";
   auto left = temporaries();
   ASSERT_EQ(left.size(), 2u) << ::testing::PrintToString(left);
   EXPECT_EQ(std::count(left.begin(), left.end(), newLeftover.filename().string()), 1);
-  EXPECT_TRUE(std::any_of(left.begin(), left.end(), [&](const std::string& n) { return n.find(live) != std::string::npos; }));
-  ASSERT_EQ(write(toWriter[1], "g", 1), 1);
-  waitpid(writer, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(std::any_of(left.begin(), left.end(), [&](const std::string& n) { return n.find(mark) != std::string::npos; }));
+  live.writeLine("go");
+  EXPECT_EQ(live.readLine(), "done");
+  EXPECT_EQ(live.wait(), 0);
   EXPECT_EQ(bytesOf(file), "the live writer's");
   EXPECT_EQ(temporaries(), std::vector<std::string>{newLeftover.filename().string()});
-  for (int fd : {toWriter[0], toWriter[1], fromWriter[0], fromWriter[1]}) close(fd);
 }
 
 // Under any umask (000 here) what the stores make is the user's alone, and what a command is told
@@ -380,31 +346,13 @@ TEST_F(DamagedFilesTest, AKilledWritersTemporaryFileIsSweptAndALiveOnesIsNot) {
 TEST_F(DamagedFilesTest, WhatTheStoresMakeIsPrivateWhateverTheUmask) {
   const auto home = dir() / "home";
   const auto output = dir() / "out" / "new" / "picture.png";
-  const pid_t child = fork();
-  if (child == 0) {
-    umask(0);
-    keepCreatedFilesPrivate();
-    bool ok = UserDefaults(home / "Library" / "Preferences" / "standard.json").set("a", true);
-    try {
-      updateHostStateFile(home / "Library" / "Alarms" / "alarms.json", [](core::Json& doc) {
-        doc = core::Json::object();
-        return true;
-      });
-      appendWholeLine(home / "Library" / "Alarms" / "journal.jsonl", "{}\n");
-      writeOutputFile(output, "png");
-    } catch (...) {
-      ok = false;
-    }
-    _exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  test::Child child({"private-files", home.string(), output.string()});
+  ASSERT_EQ(child.wait(), 0);
   using std::filesystem::perms;
   size_t seen = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(home)) {
     ++seen;
-    const auto p = e.status().permissions();
+    const auto p = e.symlink_status().permissions();
     EXPECT_EQ(p & (perms::group_all | perms::others_all), perms::none) << e.path();
   }
   EXPECT_GE(seen, 7u);

@@ -14,14 +14,27 @@
 //   platform_test_helper prefs-writer <payload bytes>
 //     writes "payload" (the round number, a colon, then one letter repeated) and "round" to
 //     the preference store, one round after another, printing each round once it is on disk.
+//   platform_test_helper atomic-writer <file> <text> stop|die
+//     writes <text> to <file> as the stores do and, its temporary file written, stops before the
+//     rename: "stop" prints "ready", waits for a line on stdin, goes on and prints "done"; "die"
+//     is killed there.
+//   platform_test_helper private-files <home> <output>
+//     under umask 000, started as every program of ours is, makes a preference store, a state
+//     file and a log under <home>, writes <output> as a command's output; exit 0 when all landed.
+
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "core/json.h"
+#include "platform/atomic_file.h"
 #include "platform/channels.h"
+#include "platform/host_state_file.h"
 #include "platform/local_notifications.h"
 #include "platform/notification_centre.h"
 #include "platform/native_log_records.h"
@@ -110,8 +123,38 @@ runtime::Future<void> writeForever(size_t payloadBytes) {
 
 }  // namespace
 
+int atomicWriter(const std::string& file, const std::string& text, const std::string& how) {
+  platform::setFileFaultHook([how](std::string_view stage) {
+    if (stage != "rename") return;
+    if (how == "die") raise(SIGKILL);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::string go;
+    std::getline(std::cin, go);
+  });
+  platform::writeFileAtomically(file, text);
+  std::printf("done\n");
+  std::fflush(stdout);
+  return 0;
+}
+
+int privateFiles(const std::filesystem::path& home, const std::filesystem::path& output) {
+  umask(0);
+  platform::keepCreatedFilesPrivate();
+  bool ok = platform::UserDefaults(home / "Library" / "Preferences" / "standard.json").set("a", platform::DefaultsValue(true));
+  platform::updateHostStateFile(home / "Library" / "Alarms" / "alarms.json", [](core::Json& doc) {
+    doc = core::Json::object();
+    return true;
+  });
+  platform::appendWholeLine(home / "Library" / "Alarms" / "journal.jsonl", "{}\n");
+  platform::writeOutputFile(output, "png");
+  return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "atomic-writer" && argc == 5) return atomicWriter(argv[2], argv[3], argv[4]);
+  if (mode == "private-files" && argc == 4) return privateFiles(argv[2], argv[3]);
   if (mode == "suite-writer" && argc == 5) return suiteWriter(argv[2], argv[3], std::atoi(argv[4]));
   if (mode == "native-log-writer" && argc == 3) return nativeLogWriter(std::atoi(argv[2]));
   if (mode == "centre-writer" && argc == 4) return centreWriter(std::atoll(argv[2]), std::atoi(argv[3]));

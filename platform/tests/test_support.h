@@ -91,6 +91,7 @@ class Child {
     (void)n;
   }
   void killHard() { kill(pid_, SIGKILL); }
+  pid_t pid() const { return pid_; }
   // The exit status (or 128 + signal).
   int wait() {
     int status = 0;

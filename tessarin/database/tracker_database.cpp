@@ -302,14 +302,6 @@ void openTrackerFile(SqliteSession& s, int busyTimeoutMs) {
   // The version is read before any pragma: a file of a newer app is left exactly as it is. The
   // busy handler (not a statement) lets the read wait for a writer like every other statement.
   sqlite3_busy_timeout(s.handle(), busyTimeoutMs);
-  // A FIFO or a device where the database belongs opens (SQLite opens it for reading and writing)
-  // and would hold the first read for ever: it is no database, and is set aside as a damaged one is.
-  if (const char* path = sqlite3_db_filename(s.handle(), "main"); path && *path) {
-    struct stat st {};
-    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
-      throw TrackerDatabaseCorruptException(S_ISFIFO(st.st_mode) ? "a FIFO, not a file" : "not a regular file");
-    }
-  }
   int64_t stored = 0;
   try {
     stored = storedVersion(s);
@@ -751,8 +743,17 @@ TrackerDatabase::TrackerDatabase(int busyTimeoutMs)
           std::make_shared<SqliteConnection>(
               "tracker-database",
               [] {
-                return SqliteConnection::Location{platform::Paths::documentsDirectory() / std::string(kFileName),
-                                                  platform::Paths::temporaryDirectory()};
+                auto file = platform::Paths::documentsDirectory() / std::string(kFileName);
+                // A FIFO, a directory or a device where the database belongs is no database (SQLite
+                // fails every read of it): every use fails as for a damaged file, which the
+                // opening's recovery sets aside and rebuilds.
+                struct stat st {};
+                if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+                  throw TrackerDatabaseCorruptException(S_ISFIFO(st.st_mode)  ? "a FIFO, not a file"
+                                                        : S_ISDIR(st.st_mode) ? "a directory, not a file"
+                                                                              : "not a regular file");
+                }
+                return SqliteConnection::Location{std::move(file), platform::Paths::temporaryDirectory()};
               },
               busyTimeoutMs, [busyTimeoutMs](SqliteSession& s) { openTrackerFile(s, busyTimeoutMs); }),
           nullptr) {}
