@@ -210,8 +210,7 @@ FileLock::FileLock(const std::filesystem::path& file, int timeoutMs) {
     }
     if (!S_ISREG(st.st_mode)) {
       ::close(fd_);
-      throw std::system_error(EINVAL, std::generic_category(),
-                              "Cannot open lock " + lockPath + " (" + kindOf(st.st_mode) + ", not a file)");
+      throw NotAStoreFile(EINVAL, lockPath, kindOf(st.st_mode) + ", not a file", "lock with");
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     // Polls `attempt` until it holds: 0, or ETIMEDOUT at the deadline, or why it cannot.
@@ -245,6 +244,9 @@ FileLock::FileLock(const std::filesystem::path& file, int timeoutMs) {
       if (err == ETIMEDOUT) fail("Timed out waiting for the lock of", file, ETIMEDOUT);
       fail("Cannot lock", lockPath, err);
     }
+  } catch (const NotAStoreFile& e) {
+    noteFailedWrite(file, std::filesystem::path(file.string() + ".lock").filename().string() + " is " + e.problem());
+    throw;
   } catch (const std::system_error& e) {
     noteFailedWrite(file, e.code().message());
     throw;
