@@ -1,17 +1,24 @@
-// Both faces' days over the globe, as a property: every half degree of latitude from −89.5° to
-// 89.5°, four longitudes (one next to the date line), every third day of 2027, both madhabs,
-// both hour-angle corrections, the Moonsighting Committee's method and Umm al-Qura's with each
-// high-latitude rule, under the engine options the app and the extensions calculate with (no
-// polar resolution, the calculated day's rules of the method). Every day given has its six
-// times in order, the one-shadow Asr at or before the two-shadow one, a night to the next day
-// that the faces' rule makes whole (rules/whole_night.h: Isha before the next Fajr, room for the
-// middle and the last third), and its Asr (before adjustments and rounding) within two minutes of the instant
-// after transit at which the Sun, by the day's interpolated position, sinks through the Asr
-// altitude (found by bisection here); a day whose Sun does not reach that altitude after
-// transit is not given. The other times found by an altitude keep their single search, so
-// their largest distance from the bisected instant is measured and printed, not checked.
-// Under the sanitizers the lattice is sampled more sparsely (every 1.5° of latitude, two
-// longitudes, every ninth day).
+// Both faces' days as a property, under the engine options the app and the extensions calculate
+// with (no polar resolution, the calculated day's rules of the method), both madhabs and both
+// hour-angle corrections:
+// - over the globe: every half degree of latitude from −89.5° to 89.5°, four longitudes (one
+//   next to the date line), every third day of 2027, the Moonsighting Committee's method and Umm
+//   al-Qura's with each high-latitude rule;
+// - over the polar circles' edge, which the half degrees pass over: every 0.05° from 63° to 65°
+//   north and south, 24 longitudes, every day of the twenty either side of each solstice, the
+//   app's default method and Umm al-Qura (each with the twilight-angle rule the app sets): with
+//   the single-pass correction every day is given.
+// Every day given has its six times in order, the one-shadow Asr at or before the two-shadow
+// one, a night to the next day that the faces' rule makes whole (rules/whole_night.h: Isha
+// before the next Fajr, room for the middle and the last third), and each Asr the one the rule
+// takes: the Sun's descent through the Asr altitude after transit (by the day's interpolated
+// position, bisected here; the engine's within two minutes of it) where the descent gives the
+// day in order, else the afternoon search's own (SolarTime::afternoon, as the solar astronomy
+// gives it). Over the globe the engine's descent (before adjustments and rounding) lies within
+// two minutes of the bisected instant wherever it stands in for the search, and none stands in
+// where the Sun does not sink through the altitude; the other times found by an altitude keep
+// their single search, so their largest distance from the bisected instant is measured and
+// printed, not checked. Under the sanitizers both lattices are sampled more sparsely.
 
 #include <gtest/gtest.h>
 
@@ -181,35 +188,6 @@ std::optional<RawDay<typename Clock::Instant>> rawDayOf(const Coordinates& at, c
                            dayTermsOf(at.latitude, rules));
 }
 
-// The day's raw Asr and transit (hours after 0:00 UTC), before adjustments and rounding.
-struct RawAsr {
-  double asr = kNoHour, transit = kNoHour;
-};
-RawAsr rawAsrOf(int face, Madhab madhab, HourAngleCorrection correction, const Coordinates& at, int64_t days) {
-  const Config& c = kConfigs[0];
-  const auto d = core::civil::civilFromDays(days);
-  const int64_t key = int64_t(d.year) * 10000 + d.month * 100 + d.day;
-  RawAsr out;
-  if (face == 0) {
-    const auto p = appParameters(c, madhab, correction, key, at.latitude);
-    const DayRules rules = dayRulesOf(p);
-    const auto midnight = core::DateTime::fromMicrosecondsSinceEpoch(days * core::Duration::kMicrosPerDay, true);
-    if (auto raw = rawDayOf<AppClock>(at, midnight, rules)) {
-      out.asr = (secondsOf(raw->asr) - double(days) * 86400) / 3600;
-      out.transit = (secondsOf(raw->dhuhr) - double(days) * 86400) / 3600;
-    }
-    return out;
-  }
-  const auto p = extParameters(c, madhab, correction, key, at.latitude);
-  const DayRules rules = dayRulesOf(p, ext::sharedRule(*p.highLatitudeRule), true, p.shafaq);
-  const double midnight = double(days) * 86400;
-  if (auto raw = rawDayOf<ext::ExtClock>(at, midnight, rules)) {
-    out.asr = (raw->asr - midnight) / 3600;
-    out.transit = (raw->dhuhr - midnight) / 3600;
-  }
-  return out;
-}
-
 // What failed: a count, and the first twenty cases.
 struct Findings {
   int64_t days = 0, given = 0, wrong = 0;
@@ -229,6 +207,101 @@ std::string dayName(const Coordinates& at, const core::civil::Ymd& d) {
 std::string clockOf(double seconds) {
   const auto t = core::DateTime::fromMicrosecondsSinceEpoch(std::llround(seconds * 1e6), true);
   return t.toIso8601String().substr(0, 19);
+}
+
+// The engine's descent standing in for the day's Asr search, and the transit (hours after 0:00
+// UTC), before adjustments and rounding; NaN where the search stands.
+struct RawAsr {
+  double descent = kNoHour, transit = kNoHour;
+};
+RawAsr rawAsrOf(int face, Madhab madhab, HourAngleCorrection correction, const Coordinates& at, int64_t days) {
+  const Config& c = kConfigs[0];
+  const auto d = core::civil::civilFromDays(days);
+  const int64_t key = int64_t(d.year) * 10000 + d.month * 100 + d.day;
+  RawAsr out;
+  if (face == 0) {
+    const auto p = appParameters(c, madhab, correction, key, at.latitude);
+    const DayRules rules = dayRulesOf(p);
+    const auto midnight = core::DateTime::fromMicrosecondsSinceEpoch(days * core::Duration::kMicrosPerDay, true);
+    if (auto raw = rawDayOf<AppClock>(at, midnight, rules)) {
+      if (const auto& t = raw->asr[shadowIndex(rules.shadow)].descent) {
+        out.descent = (secondsOf(*t) - double(days) * 86400) / 3600;
+      }
+      out.transit = (secondsOf(raw->dhuhr) - double(days) * 86400) / 3600;
+    }
+    return out;
+  }
+  const auto p = extParameters(c, madhab, correction, key, at.latitude);
+  const DayRules rules = dayRulesOf(p, ext::sharedRule(*p.highLatitudeRule), true, p.shafaq);
+  const double midnight = double(days) * 86400;
+  if (auto raw = rawDayOf<ext::ExtClock>(at, midnight, rules)) {
+    if (const auto& t = raw->asr[shadowIndex(rules.shadow)].descent) out.descent = (*t - midnight) / 3600;
+    out.transit = (raw->dhuhr - midnight) / 3600;
+  }
+  return out;
+}
+
+// What the rule weighs for a day's Asr, hours after 0:00 UTC: each shadow's afternoon search as
+// the solar astronomy gives it and the Sun's descent through its altitude, bisected (NaN where
+// none), and whether both shadows' Asr are asked (SolarTime::asrNearNoon).
+struct AsrReferences {
+  double transit = kNoHour;
+  bool nearNoon = false;
+  double own[2] = {kNoHour, kNoHour}, descent[2] = {kNoHour, kNoHour};
+};
+AsrReferences asrReferencesOf(HourAngleCorrection correction, const Coordinates& at, int64_t days, const DaySun& sun) {
+  AsrReferences r;
+  const auto midnight = core::DateTime::fromMicrosecondsSinceEpoch(days * core::Duration::kMicrosPerDay, true);
+  const SolarTime solar(midnight, at, correction);
+  if (!std::isfinite(solar.transit)) return r;
+  r.transit = solar.transit;
+  r.nearNoon = solar.asrNearNoon();
+  for (int m = 0; m < 2; ++m) {
+    const ShadowLength shadow = m == 0 ? ShadowLength::single : ShadowLength::double_;
+    r.own[m] = solar.afternoon(shadow);
+    r.descent[m] = sun.descent(sun.asrAltitude(m + 1.0), solar.transit);
+  }
+  return r;
+}
+
+// Whether the descent surely gives the day `t` (shown times, seconds; Asr as the madhab `m`
+// takes it, with the method's Asr adjustment `asrMinutes`) in order: it rounds at least three
+// minutes after Dhuhr and before Maghrib, in the iterative correction at least seven minutes
+// from transit and Maghrib (the engine's descent may lie two minutes from the bisected one), and
+// near noon both shadows' do, four minutes and more apart (so no pair of them crosses).
+bool descentSurelyInOrder(const std::array<double, 6>& t, int m, const AsrReferences& r, double midnight,
+                          int asrMinutes, int maghribMinutes, bool iterative) {
+  auto fits = [&](int k) {
+    const double d = midnight + r.descent[k] * 3600;
+    if (!std::isfinite(d)) return false;
+    const double shown = d + asrMinutes * 60;
+    if (!(shown - t[2] >= 180 && t[4] - shown >= 180)) return false;
+    return !iterative || (d - (midnight + r.transit * 3600) >= 420 && t[4] - maghribMinutes * 60 - d >= 450);
+  };
+  if (!r.nearNoon) return fits(m);
+  return fits(0) && fits(1) && (r.descent[1] - r.descent[0]) * 3600 >= 240;
+}
+
+// What is wrong with a given day's Asr by the rule (empty where nothing is): the descent (within
+// two minutes of the bisected one, and the rounding: to the nearest minute, or up) or the
+// search's own (within the rounding), the own only where the descent does not surely give the
+// day in order.
+std::string asrFault(const std::array<double, 6>& t, int m, const AsrReferences& r, double midnight, int asrMinutes,
+                     int maghribMinutes, bool iterative) {
+  const double given = t[3] - asrMinutes * 60;
+  const double descent = midnight + r.descent[m] * 3600, own = midnight + r.own[m] * 3600;
+  auto rounded = [&](double t, double slack) { return given - t >= -30 - slack && given - t < 60 + slack; };
+  if (std::isfinite(descent) && rounded(descent, 120)) return "";
+  if (!(std::isfinite(own) && rounded(own, 1))) {
+    return "an Asr at " + clockOf(t[3]) + " neither the descent (" +
+           (std::isfinite(descent) ? clockOf(descent) : std::string("none")) + ") nor the search's own (" +
+           (std::isfinite(own) ? clockOf(own) : std::string("none")) + ")";
+  }
+  if (descentSurelyInOrder(t, m, r, midnight, asrMinutes, maghribMinutes, iterative)) {
+    return "the search's own Asr " + clockOf(t[3]) + " where the descent at " + clockOf(descent) +
+           " gives the day in order (Dhuhr " + clockOf(t[2]) + ", Maghrib " + clockOf(t[4]) + ")";
+  }
+  return "";
 }
 
 TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
@@ -255,30 +328,31 @@ TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
         const double jd = double(days) + 2440587.5;
         const DaySun sun(latitude, longitude, jd);
         ++findings.days;
+        const AsrReferences references[2] = {asrReferencesOf(HourAngleCorrection::iterative, at, days, sun),
+                                             asrReferencesOf(HourAngleCorrection::singlePass, at, days, sun)};
         for (int face = 0; face < 2; ++face) {
           for (int k = 0; k < 2; ++k) {
             const auto correction = k == 0 ? HourAngleCorrection::iterative : HourAngleCorrection::singlePass;
-            // Each madhab's Asr against the Sun's descent through its altitude.
-            double reference[2];
+            const AsrReferences& refs = references[k];
+            // The engine's descent, where it stands in for a search, against the bisected one.
             for (int m = 0; m < 2; ++m) {
               const RawAsr raw = rawAsrOf(face, Madhab(m), correction, at, days);
-              const double angle = sun.asrAltitude(m + 1.0);
-              reference[m] = std::isnan(raw.transit) ? kNoHour : sun.descent(angle, raw.transit);
-              if (std::isnan(raw.asr)) continue;
-              if (std::isnan(reference[m])) {
+              if (std::isnan(raw.descent)) continue;
+              const double reference = sun.descent(sun.asrAltitude(m + 1.0), raw.transit);
+              if (std::isnan(reference)) {
                 findings.fail(std::string(kFaces[face]) + ", " + kCorrections[k] + ", " + (m ? "hanafi" : "shafi") +
-                              ": an Asr at " + clockOf(double(days) * 86400 + raw.asr * 3600) + " at " +
-                              dayName(at, d) + ", where the Sun does not sink through " + std::to_string(angle) +
-                              "° after transit");
+                              ": a descent at " + clockOf(double(days) * 86400 + raw.descent * 3600) + " at " +
+                              dayName(at, d) + ", where the Sun does not sink through " +
+                              std::to_string(sun.asrAltitude(m + 1.0)) + "° after transit");
                 continue;
               }
-              const double off = std::fabs(raw.asr - reference[m]) * 3600;
+              const double off = std::fabs(raw.descent - reference) * 3600;
               farthestAsr[k] = std::max(farthestAsr[k], off);
               if (off > 120) {
                 findings.fail(std::string(kFaces[face]) + ", " + kCorrections[k] + ": Asr " + (m ? "(two shadows) " : "(one shadow) ") +
-                              clockOf(double(days) * 86400 + raw.asr * 3600) + " at " + dayName(at, d) +
+                              clockOf(double(days) * 86400 + raw.descent * 3600) + " at " + dayName(at, d) +
                               ", the Sun sinks through its altitude at " +
-                              clockOf(double(days) * 86400 + reference[m] * 3600));
+                              clockOf(double(days) * 86400 + reference * 3600));
               }
             }
             for (const Config& c : kConfigs) {
@@ -286,12 +360,9 @@ TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
               const Times two = dayOf(face, c, Madhab::hanafi, correction, at, d);
               std::string where = std::string(kFaces[face]) + ", " + kCorrections[k] + ", " + c.name + ": " +
                                   dayName(at, d);
+              const PrayerAdjustments method = appParameters(c, Madhab::shafi, correction, 0, latitude).methodAdjustments;
               for (int m = 0; m < 2; ++m) {
                 const Times& t = m == 0 ? one : two;
-                if (t && std::isnan(reference[m])) {
-                  findings.fail(where + ": a day given with an Asr the Sun does not reach (" +
-                                (m ? "hanafi" : "shafi") + ")");
-                }
                 if (!t) continue;
                 ++findings.given;
                 const auto& v = *t;
@@ -303,6 +374,8 @@ TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
                     break;
                   }
                 }
+                const std::string fault = asrFault(v, m, refs, double(days) * 86400, method.asr, method.maghrib, k == 0);
+                if (!fault.empty()) findings.fail(where + " (" + (m ? "hanafi" : "shafi") + "): " + fault);
               }
               if (one.has_value() != two.has_value()) {
                 findings.fail(where + ": the day is given for one madhab only");
@@ -360,6 +433,92 @@ TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
                   farthestAt[k][i][1].c_str());
     }
   }
+  std::string shown;
+  for (const auto& e : findings.examples) shown += "\n  " + e;
+  EXPECT_EQ(findings.wrong, 0) << shown;
+  EXPECT_GT(findings.given, findings.days);
+}
+
+// Where the Sun barely clears the one-shadow altitude at noon in December (and June south), the
+// engine's descent may fall on Dhuhr's minute (Fairbanks, 64.84° N) or be none where the Sun at
+// transit stands a hair under the altitude the day's declination gives (64.9° N, 169.8° W): there
+// the day takes the search's own Asr. With the single-pass correction no day is lost.
+TEST(DayLattice, AtThePolarCirclesEdgeEveryDayGivenWithTheAsrTheRuleTakes) {
+  // Every latitude the 0.05° steps give, under the sanitizers too (the days lost lay on two of
+  // them): there the longitudes are the two where they were lost, every third day.
+  constexpr double kLatitudeStep = 0.05;
+  const std::vector<double> longitudes =
+      kSanitized ? std::vector<double>{-169.8, -147.7}
+                 : std::vector<double>{-179.9, -169.8, -160.1, -147.7, -135.3, -120.6, -105.2, -90.4,
+                                       -75.5,  -60.7,  -45.1,  -30.2,  -15.8,  0.3,    15.4,   30.9,
+                                       45.2,   60.6,   75.3,   90.8,   105.1,  120.7,  150.2,  179.9};
+  const int dayStep = kSanitized ? 3 : 1;
+  const Config* const configs[] = {&kConfigs[0], &kConfigs[3]};  // the app's default method, Umm al-Qura
+  Findings findings;
+  int64_t absent[2] = {};  // by correction
+  for (const core::civil::Ymd solstice : {core::civil::Ymd{2027, 6, 21}, core::civil::Ymd{2027, 12, 22}}) {
+    const int64_t middle = core::civil::daysFromCivil(solstice.year, solstice.month, solstice.day);
+    for (int step = 0; 63 + step * kLatitudeStep <= 65 + 1e-9; ++step) {
+      const double magnitude = std::round((63 + step * kLatitudeStep) * 100) / 100;
+      for (double latitude : {magnitude, -magnitude}) {
+        for (double longitude : longitudes) {
+          const Coordinates at{latitude, longitude};
+          for (int64_t days = middle - 20; days <= middle + 20; days += dayStep) {
+            const auto d = core::civil::civilFromDays(days), next = core::civil::civilFromDays(days + 1);
+            const DaySun sun(latitude, longitude, double(days) + 2440587.5);
+            ++findings.days;
+            for (int k = 0; k < 2; ++k) {
+              const auto correction = k == 0 ? HourAngleCorrection::iterative : HourAngleCorrection::singlePass;
+              const AsrReferences refs = asrReferencesOf(correction, at, days, sun);
+              for (const Config* c : configs) {
+                const PrayerAdjustments method = appParameters(*c, Madhab::shafi, correction, 0, latitude).methodAdjustments;
+                for (int face = 0; face < 2; ++face) {
+                  const std::string where = std::string(kFaces[face]) + ", " + kCorrections[k] + ", " + c->name +
+                                            ": " + dayName(at, d);
+                  const Times t[2] = {dayOf(face, *c, Madhab::shafi, correction, at, d),
+                                      dayOf(face, *c, Madhab::hanafi, correction, at, d)};
+                  const Times tomorrow = dayOf(face, *c, Madhab::shafi, correction, at, next);
+                  for (int m = 0; m < 2; ++m) {
+                    const std::string who = where + " (" + (m ? "hanafi" : "shafi") + "): ";
+                    if (!t[m]) {
+                      ++absent[k];
+                      if (k == 1) findings.fail(who + "no day with the single-pass correction");
+                      continue;
+                    }
+                    ++findings.given;
+                    const auto& v = *t[m];
+                    for (int i = 0; i < 5; ++i) {
+                      if (!(v[i] < v[i + 1])) {
+                        findings.fail(who + clockOf(v[i]) + " not before " + clockOf(v[i + 1]));
+                        break;
+                      }
+                    }
+                    const std::string fault =
+                        asrFault(v, m, refs, double(days) * 86400, method.asr, method.maghrib, k == 0);
+                    if (!fault.empty()) findings.fail(who + fault);
+                    if (!tomorrow) continue;
+                    auto us = [](double seconds) { return std::llround(seconds * 1e6); };
+                    const whole_night::Night made =
+                        whole_night::madeWhole({us(v[4]), us(v[5]), us((*tomorrow)[0]), us((*tomorrow)[1])});
+                    if (!(made.isha < made.nextFajr) || !(made.isha > us(v[4]))) {
+                      findings.fail(who + "Isha " + clockOf(v[5]) + " not before the next Fajr " +
+                                    clockOf((*tomorrow)[0]));
+                    }
+                  }
+                  if (t[0] && t[1] && !((*t[0])[3] <= (*t[1])[3])) {
+                    findings.fail(where + ": Asr (one shadow) " + clockOf((*t[0])[3]) + " after Asr (two shadows) " +
+                                  clockOf((*t[1])[3]));
+                  }
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  std::printf("%lld place-days, %lld days given; %lld absent with the iterative correction, %lld with the single pass\n",
+              (long long)findings.days, (long long)findings.given, (long long)absent[0], (long long)absent[1]);
   std::string shown;
   for (const auto& e : findings.examples) shown += "\n  " + e;
   EXPECT_EQ(findings.wrong, 0) << shown;

@@ -145,13 +145,27 @@ struct SixTimes {
   Instant fajr, sunrise, dhuhr, asr, maghrib, isha;
 };
 
-// A day's times before adjustments and rounding; near noon (SolarTime::asrNearNoon) both
-// shadows' Asr besides, and tomorrow's sunrise where it was taken, which the order check reads.
+// One shadow's Asr before adjustments and rounding: the afternoon search as the solar
+// astronomy gives it (`own`) and, where the Sun stands low at noon and that search strays from
+// the Sun's own descent through the altitude, the descent (SolarTime::checkedAfternoon), which
+// stands in for it only where it gives a day in order (finishedInOrder).
+template <class Instant>
+struct RawAsr {
+  std::optional<Instant> descent, own;
+};
+
+// A day's times before adjustments and rounding: its Asr by shadow (one, two), the madhab's
+// only or near noon (SolarTime::asrNearNoon) both, and tomorrow's sunrise where it was taken,
+// which the order check reads.
 template <class Instant>
 struct RawDay {
-  Instant fajr, sunrise, dhuhr, asr, maghrib, isha;
-  std::optional<Instant> asrOne, asrTwo, nextSunrise;
+  Instant fajr, sunrise, dhuhr, maghrib, isha;
+  std::array<RawAsr<Instant>, 2> asr;
+  bool nearNoon = false;
+  std::optional<Instant> nextSunrise;
 };
+
+inline size_t shadowIndex(ShadowLength shadow) { return shadow == ShadowLength::single ? 0 : 1; }
 
 // The Sun on the day before `date` (its position), on `date` and the day after, and on the day
 // after that (its position); without tomorrow's SolarTime, only the first three, tomorrow's as
@@ -273,16 +287,27 @@ std::optional<RawDay<typename Clock::Instant>> rawDayWith(const Coordinates& coo
     if (!tomorrowsHours(Clock::kWholeTomorrow)) return std::nullopt;
   }
 
-  std::optional<Instant> asr, asrOne, asrTwo;
+  std::array<RawAsr<Instant>, 2> asrs;
+  auto asrOf = [&](double own, double checked) {
+    RawAsr<Instant> a;
+    a.own = Clock::at(date, own, precision);
+    if (!(checked == own)) a.descent = Clock::at(date, checked, precision);
+    return a;
+  };
   if (asrNearNoon) {
     // Both shadows' Asr: the day must have both, in order, whichever the madhab.
-    asrOne = Clock::at(date, solarTime.asrNearNoonOf(ShadowLength::single), precision);
-    asrTwo = Clock::at(date, solarTime.asrNearNoonOf(ShadowLength::double_), precision);
-    if (!asrOne || !asrTwo) return std::nullopt;
-    asr = rules.shadow == ShadowLength::single ? asrOne : asrTwo;
+    for (ShadowLength shadow : {ShadowLength::single, ShadowLength::double_}) {
+      const double own = solarTime.afternoon(shadow);
+      asrs[shadowIndex(shadow)] = asrOf(own, solarTime.asrNearNoonOf(shadow, own));
+    }
+    for (const auto& a : asrs) {
+      if (!a.own && !a.descent) return std::nullopt;
+    }
   } else if (asrAsk >= 0) {
-    asr = Clock::at(date, solarTime.checkedAfternoon(rules.shadow, solarTime.afternoonOf(hours[asrAsk])), precision);
+    const double own = solarTime.afternoonOf(hours[asrAsk]);
+    asrs[shadowIndex(rules.shadow)] = asrOf(own, solarTime.checkedAfternoon(rules.shadow, own));
   }
+  if (const auto& a = asrs[shadowIndex(rules.shadow)]; !a.own && !a.descent) return std::nullopt;
 
   // The year and its day only the Moonsighting Committee's seasonal bounds read.
   const auto [year, day] = rules.moonsighting ? Clock::yearAndDay(date) : std::pair<int, int>{0, 0};
@@ -352,19 +377,14 @@ std::optional<RawDay<typename Clock::Instant>> rawDayWith(const Coordinates& coo
     }
   }
 
-  if (iterative) {
-    // Near noon both shadows' Asr stand for the madhab's: the first after transit, the second
-    // before Maghrib.
-    const auto& first = asrOne ? asrOne : asr;
-    const auto& last = asrTwo ? asrTwo : asr;
-    if (!Clock::apart(fajr, *sunrise) || !Clock::apart(*sunrise, *transit) || !asr || !Clock::apart(*transit, *first) ||
-        !Clock::apart(*last, maghrib) || !Clock::apart(maghrib, isha)) {
-      return std::nullopt;
-    }
+  // The iterative correction's order check; Asr's part of it is finishedInOrder's, with the
+  // choice of the Asr it checks.
+  if (iterative &&
+      (!Clock::apart(fajr, *sunrise) || !Clock::apart(*sunrise, *transit) || !Clock::apart(maghrib, isha))) {
+    return std::nullopt;
   }
-  if (!asr) return std::nullopt;
 
-  return RawDay<Instant>{fajr, *sunrise, *transit, *asr, maghrib, isha, asrOne, asrTwo, tomorrowSunrise};
+  return RawDay<Instant>{fajr, *sunrise, *transit, maghrib, isha, asrs, asrNearNoon, tomorrowSunrise};
 }
 
 // The day adjusted and rounded, or nothing where its times do not ascend as the method gives
@@ -374,6 +394,12 @@ std::optional<RawDay<typename Clock::Instant>> rawDayWith(const Coordinates& coo
 // Maghrib to tomorrow's sunrise (where it was taken: within 60° of the equator with the
 // iterative correction nights are hours long), room for Isha, its middle and its last third and
 // the next Fajr (whole_night::kNightRoomSeconds).
+//
+// Each shadow's Asr is the Sun's descent where that gives the day in order, else the afternoon
+// search's own where that does (a descent on Dhuhr's minute, or none where the Sun at transit
+// stands a hair under the altitude the day's declination gives, takes nothing else from the
+// day), else the day has none. Near noon the two shadows' pair is taken so, and where the pair
+// so taken crosses, both searches' own.
 template <class Clock>
 std::optional<SixTimes<typename Clock::Instant>> finishedInOrder(const RawDay<typename Clock::Instant>& day,
                                                                  const DayRules& rules) {
@@ -381,34 +407,61 @@ std::optional<SixTimes<typename Clock::Instant>> finishedInOrder(const RawDay<ty
   const RoundingRule& rule = RoundingRule::of(rules.rounding);
   const TimePrecision precision = rule.precision;
   const PrayerAdjustments& m = rules.methodAdjustments;
+  const bool iterative = rules.correction == HourAngleCorrection::iterative;
   auto finish = [&](const Instant& t, int user, int method, MinuteRounding mode) {
     return Clock::rounded(Clock::adjusted(t, user, method), mode, precision);
   };
-  auto six = [&](const PrayerAdjustments& a) {
+  auto before = [](const Instant& a, const Instant& b) { return Clock::earlier(a, b); };
+  // The times but Asr, with the user's adjustments and with none.
+  const PrayerAdjustments& a = rules.adjustments;
+  const bool ownOnly = a == PrayerAdjustments{};
+  auto fiveOf = [&](const PrayerAdjustments& u) {
     return SixTimes<Instant>{
-        finish(day.fajr, a.fajr, m.fajr, rule.startRounding),
-        finish(day.sunrise, a.sunrise, m.sunrise, rule.sunriseRounding),
-        finish(day.dhuhr, a.dhuhr, m.dhuhr, rule.startRounding),
-        finish(day.asr, a.asr, m.asr, rule.startRounding),
-        finish(day.maghrib, a.maghrib, m.maghrib, rule.startRounding),
-        finish(day.isha, a.isha, m.isha, rule.startRounding),
+        finish(day.fajr, u.fajr, m.fajr, rule.startRounding),
+        finish(day.sunrise, u.sunrise, m.sunrise, rule.sunriseRounding),
+        finish(day.dhuhr, u.dhuhr, m.dhuhr, rule.startRounding),
+        day.dhuhr,
+        finish(day.maghrib, u.maghrib, m.maghrib, rule.startRounding),
+        finish(day.isha, u.isha, m.isha, rule.startRounding),
     };
   };
-  const SixTimes<Instant> times = six(rules.adjustments);
-  const SixTimes<Instant> own = rules.adjustments == PrayerAdjustments{} ? times : six(PrayerAdjustments{});
-  auto before = [](const Instant& a, const Instant& b) { return Clock::earlier(a, b); };
-  bool ascending = before(own.fajr, own.sunrise) && before(own.sunrise, own.dhuhr) && before(own.dhuhr, own.asr) &&
-                   before(own.asr, own.maghrib) && before(own.maghrib, own.isha);
-  if (ascending && day.asrOne && day.asrTwo) {
-    const Instant one = finish(*day.asrOne, 0, m.asr, rule.startRounding);
-    const Instant two = finish(*day.asrTwo, 0, m.asr, rule.startRounding);
-    ascending = before(own.dhuhr, one) && !before(two, one) && before(two, own.maghrib);
-  }
+  SixTimes<Instant> times = fiveOf(a);
+  const SixTimes<Instant> own = ownOnly ? times : fiveOf(PrayerAdjustments{});
+  bool ascending = before(own.fajr, own.sunrise) && before(own.sunrise, own.dhuhr) && before(own.maghrib, own.isha);
   if (ascending && day.nextSunrise) {
     const Instant nextSunrise = finish(*day.nextSunrise, 0, m.sunrise, rule.sunriseRounding);
     ascending = !before(nextSunrise, Clock::plusSeconds(own.maghrib, whole_night::kNightRoomSeconds));
   }
   if (!ascending) return std::nullopt;
+
+  // An Asr between Dhuhr and Maghrib, five minutes from each in the iterative correction.
+  auto shown = [&](const Instant& t) { return finish(t, 0, m.asr, rule.startRounding); };
+  auto fits = [&](const std::optional<Instant>& t) {
+    if (!t) return false;
+    if (iterative && (!Clock::apart(day.dhuhr, *t) || !Clock::apart(*t, day.maghrib))) return false;
+    const Instant s = shown(*t);
+    return before(own.dhuhr, s) && before(s, own.maghrib);
+  };
+  auto take = [&](const RawAsr<Instant>& r) -> std::optional<Instant> {
+    if (fits(r.descent)) return r.descent;
+    if (fits(r.own)) return r.own;
+    return std::nullopt;
+  };
+  const size_t madhab = shadowIndex(rules.shadow);
+  std::optional<Instant> asr;
+  if (day.nearNoon) {
+    std::optional<Instant> pair[2] = {take(day.asr[0]), take(day.asr[1])};
+    auto inOrder = [&] { return pair[0] && pair[1] && !before(shown(*pair[1]), shown(*pair[0])); };
+    if (!inOrder() && pair[0] && pair[1]) {
+      for (size_t k = 0; k < 2; ++k) pair[k] = fits(day.asr[k].own) ? day.asr[k].own : std::nullopt;
+    }
+    if (!inOrder()) return std::nullopt;
+    asr = pair[madhab];
+  } else {
+    asr = take(day.asr[madhab]);
+  }
+  if (!asr) return std::nullopt;
+  times.asr = finish(*asr, a.asr, m.asr, rule.startRounding);
   return times;
 }
 

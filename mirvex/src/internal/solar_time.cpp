@@ -192,7 +192,7 @@ double SolarTime::descentThrough(double altitude) const {
   return (lo + hi) / 2 * 24;
 }
 
-double SolarTime::asrNearNoonOf(ShadowLength shadowLength) const {
+double SolarTime::asrNearNoonOf(ShadowLength shadowLength, double searched) const {
   const double angle = asrAltitude(shadowLength);
   if (hourAngleCorrection == HourAngleCorrection::iterative) {
     const Astronomical::Basis& b = track_.basis;
@@ -200,7 +200,7 @@ double SolarTime::asrNearNoonOf(ShadowLength shadowLength) const {
     if (angle <= kMinimumAsrAltitude || angle > noon) return kNoHour;
   }
   // The search where it lands on the descent, as away from noon.
-  return afternoonOf(checkedAfternoon(shadowLength, afternoon(shadowLength)));
+  return afternoonOf(checkedAfternoon(shadowLength, searched));
 }
 
 bool SolarTime::landsOnDescent(double altitude, double t) const {

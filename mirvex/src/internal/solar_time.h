@@ -107,10 +107,10 @@ class SolarTime {
   // The hour after transit at which the Sun first sinks through `altitude`, to a fraction of a
   // second (scanned, then bisected); NaN where it does not reach the altitude after transit.
   double descentThrough(double altitude) const;
-  // Near noon: the Asr of the shadow length as checkedAfternoon takes it, with the iterative
-  // correction's refusals (an altitude of 16′ or less, above the noon altitude, an Asr not after
-  // transit).
-  double asrNearNoonOf(ShadowLength shadowLength) const;
+  // Near noon: the Asr of the shadow length as checkedAfternoon takes it from `searched`
+  // (afternoon's), with the iterative correction's refusals (an altitude of 16′ or less, above
+  // the noon altitude, an Asr not after transit).
+  double asrNearNoonOf(ShadowLength shadowLength, double searched) const;
   // Away from noon, the searched Asr (afternoonOf's) where the Sun stands 20° or more high at
   // noon; lower, the search where the Sun sinks through the altitude within two minutes of it
   // and the other shadow's Asr, as its madhab's day takes it, keeps its side (the one-shadow
