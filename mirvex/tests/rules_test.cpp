@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/civil.h"
@@ -327,6 +328,52 @@ TEST(SolarDay, EveryDayHasItsOwnNoonNearTheDateLine) {
     const auto extDay = ext::PrayerTimes::init(at, ext::DateComponents(sun.year, sun.month, sun.day), q);
     ASSERT_TRUE(extDay);
     EXPECT_NEAR(extDay->dhuhr() * 1e6, double(dhuhr), 60e6);
+  }
+}
+
+// The meridian opposite Greenwich, whichever side it is given from: in every zone a day's times
+// at −180° are those at −179.99° and at 180° those at 179.99°, on both faces and in both
+// corrections (where the zone's noon falls half a day from the place's, UTC's, each side keeps
+// its own).
+TEST(SolarDay, TheMeridianOppositeGreenwichIsOneWhicheverSideItIsGivenFrom) {
+  const char* const zones[] = {"Pacific/Fiji",      "Etc/GMT+12",      "Etc/GMT-12",       "Pacific/Apia",
+                               "Pacific/Kiritimati", "Pacific/Chatham", "Pacific/Tongatapu", "America/Adak",
+                               "Asia/Kamchatka",     "UTC"};
+  const struct {
+    double given, near;
+  } sides[] = {{-180, -179.99}, {180, 179.99}};
+  for (const char* name : zones) {
+    const auto& zone = core::TimeZone::get(name);
+    for (const DateComponents day : {DateComponents{2027, 3, 1}, DateComponents{2027, 7, 14}, DateComponents{2027, 12, 31}}) {
+      for (const double latitude : {-16.5, 0.0}) {
+        for (const auto correction : {HourAngleCorrection::singlePass, HourAngleCorrection::iterative}) {
+          CalculationParameters p(18);
+          p.ishaAngle = 17;
+          p.hourAngleCorrection = correction;
+          p.polarCircleResolution = PolarCircleResolution::unresolved;
+          ext::CalculationParameters q = ext::params(ext::CalculationMethod::muslimWorldLeague);
+          q.hourAngleCorrection = correction;
+          q.polarCircleResolution = PolarCircleResolution::unresolved;
+          for (const auto& side : sides) {
+            SCOPED_TRACE(std::string(name) + " " + day.toString() + " at " + std::to_string(latitude) + ", " +
+                         std::to_string(side.given));
+            auto dhuhrAt = [&](double longitude) {
+              return PrayerTimes::utc({latitude, longitude}, solarDayOf(day, longitude, zone), p).dhuhr().microsecondsSinceEpoch();
+            };
+            const int64_t given = dhuhrAt(side.given), near = dhuhrAt(side.near);
+            EXPECT_NEAR(double(given - near), 0, 60e6);
+            if (std::string_view(name) != "UTC") {
+              EXPECT_EQ(core::civil::floorDiv(given + zone.offsetSecondsAt(given) * 1'000'000, kDay),
+                        core::civil::daysFromCivil(day.year, day.month, day.day));
+            }
+            const ext::DateComponents extDay(day.year, day.month, day.day);
+            const auto extGiven = ext::PrayerTimes::init({latitude, side.given}, solarDayOf(extDay, side.given, zone), q);
+            ASSERT_TRUE(extGiven);
+            EXPECT_NEAR(extGiven->dhuhr() * 1e6, double(given), 60e6);
+          }
+        }
+      }
+    }
   }
 }
 

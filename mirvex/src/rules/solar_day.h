@@ -19,7 +19,9 @@ namespace mirvex {
 
 // Day numbers (days since 1970-01-01): the solar day whose noon falls nearest the zone's noon
 // of `localDay`, at the longitude (east positive, any turn). A longitude that is not a number
-// leaves the day as it is.
+// leaves the day as it is. The meridian opposite Greenwich is taken a hair inside the side it
+// is given from: 180° as 179.99°, −180° as −179.99° (whose noon the library puts at the end of
+// its day, and −180°'s, as 180°'s, at the start of the day after).
 int64_t solarDayOf(int64_t localDay, double longitude, const core::TimeZone& zone);
 
 // The same for either face's calendar day; an ext day that is no calendar day stays as it is.

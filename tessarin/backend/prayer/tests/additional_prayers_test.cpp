@@ -221,6 +221,27 @@ TEST_F(SolarDayNightTest, WithoutAKnownZoneTheDayIsLocalMeanTime) {
   EXPECT_TRUE(SolarDayNight::isAfterSunsetAt("UTC", lat, lon, after));  // a known zone decides the day
 }
 
+// Local mean time at the meridian opposite Greenwich: −180° reads as 180° (the library's noon
+// of either is at 0:00 UTC), as −179.99° and 179.99° do.
+TEST_F(SolarDayNightTest, TheMeridianOppositeGreenwichFromEitherSide) {
+  struct Case {
+    DateTime now;
+    bool night, afterSunset;
+  };
+  const Case cases[] = {
+      {DateTime::utc(2027, 3, 1, 23), false, false},  // 11:00 there
+      {DateTime::utc(2027, 3, 2, 8), true, true},     // 20:00 there
+      {DateTime::utc(2027, 3, 2, 16), true, false},   // 04:00 there, before sunrise
+  };
+  for (const double lon : {-180.0, -179.99, 179.99, 180.0}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(lon) + " at " + c.now.toIso8601String());
+      EXPECT_EQ(SolarDayNight::isNightAt(!c.night, 0, lon, c.now, std::nullopt), c.night);
+      EXPECT_EQ(SolarDayNight::isAfterSunsetAt(std::nullopt, 0, lon, c.now), c.afterSunset);
+    }
+  }
+}
+
 using EffectivePrayerWindowTest = InLondon;
 
 TEST_F(EffectivePrayerWindowTest, TheWindowAMomentBelongsTo) {
