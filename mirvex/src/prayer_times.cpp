@@ -126,6 +126,12 @@ PrayerTimes PrayerTimes::withNight(const DateTime& fajr, const DateTime& isha) c
   return day;
 }
 
+PrayerTimes PrayerTimes::shiftedDays(int n) const {
+  PrayerTimes day = *this;
+  day.times_ = times_.shifted(n);
+  return day;
+}
+
 std::optional<DateTime> PrayerTimes::timeForPrayer(Prayer prayer) const {
   switch (prayer) {
     case Prayer::fajr:

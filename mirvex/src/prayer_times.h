@@ -65,6 +65,8 @@ class PrayerTimes {
   // The same day with this Fajr and Isha (a night made whole, rules/whole_night.h), presented
   // as the day's other times are.
   PrayerTimes withNight(const core::DateTime& fajr, const core::DateTime& isha) const;
+  // The same times moved by n days of 24 hours (DayTimes::shifted).
+  PrayerTimes shiftedDays(int n) const;
 
   Origin origin() const { return origin_; }
   // The row the times were read from (malaysiaOfficial and fromRow), for its other columns.

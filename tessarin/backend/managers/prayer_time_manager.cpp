@@ -610,6 +610,16 @@ mirvex::PrayerTimes PrayerTimeManager::getPrayerTimesForDate(const DateTime& dat
   return prayerTimesOn(DateComponents::from(dateTime));
 }
 
+mirvex::PrayerTimes PrayerTimeManager::neighbourDay(const mirvex::PrayerTimes& day, std::optional<DateTime> dateTime,
+                                                    Duration offset, int days) const {
+  try {
+    return getPrayerTimes(dateTime, offset + Duration::days(days));
+  } catch (...) {
+    // Its failure is its own, reported when it is asked for.
+    return day.shiftedDays(days);
+  }
+}
+
 DayDecision PrayerTimeManager::dayDecision(const DateComponents& date) const {
   return decideDay(*gate(), coordinates_, date);
 }
@@ -726,25 +736,28 @@ CalculationParameters PrayerTimeManager::dayParameters(const Coordinates& c, con
                                         });
 }
 
-std::optional<mirvex::PrayerTimes> PrayerTimeManager::highLatitudeFallbackTimes(const Coordinates& c,
-                                                                                const DateComponents& date,
-                                                                                const CalculationParameters& p) const {
+std::optional<PrayerTimeManager::ClampedDay> PrayerTimeManager::clampedDay(const Coordinates& c,
+                                                                          const DateComponents& date,
+                                                                          const CalculationParameters& p) const {
   if (!(std::fabs(c.latitude) > 65)) return std::nullopt;
   // 65° first; where the Sun stands so low at noon that even there the day's times are not in
-  // order (Chukotka's coast in December), a degree nearer the equator at a time, so a polar
-  // place never goes without times.
+  // order, a degree nearer the equator at a time, so a polar place never goes without times.
   const mirvex::DateComponents solarDay = mirvex::solarDayOf(date, c.longitude, core::TimeZone::device());
-  std::optional<mirvex::PrayerTimes> found;
-  Coordinates clamped{};
-  for (double latitude = 65; latitude >= kLowestPolarFallbackLatitude && !found; latitude -= 1) {
-    clamped = {c.latitude < 0 ? -latitude : latitude, c.longitude};
+  for (double latitude = 65; latitude >= kLowestPolarFallbackLatitude; latitude -= 1) {
+    const Coordinates clamped{c.latitude < 0 ? -latitude : latitude, c.longitude};
     try {
-      found.emplace(clamped, solarDay, p);
+      return ClampedDay{clamped, mirvex::PrayerTimes(clamped, solarDay, p)};
     } catch (...) {
     }
   }
+  return std::nullopt;
+}
+
+std::optional<mirvex::PrayerTimes> PrayerTimeManager::highLatitudeFallbackTimes(const Coordinates& c,
+                                                                                const DateComponents& date,
+                                                                                const CalculationParameters& p) const {
+  std::optional<ClampedDay> found = clampedDay(c, date, p);
   if (!found) return std::nullopt;
-  const mirvex::PrayerTimes& times = *found;
   if (!polarFallbackReported()) {
     polarFallbackReported() = true;
     platform::CrashScope scope;
@@ -752,13 +765,13 @@ std::optional<mirvex::PrayerTimes> PrayerTimeManager::highLatitudeFallbackTimes(
     scope.setContext(kFailureContext, core::Json{{"date", dateText(date)},
                                                  {"latitude", c.latitude},
                                                  {"longitude", c.longitude},
-                                                 {"clamped_latitude", clamped.latitude}});
+                                                 {"clamped_latitude", found->at.latitude}});
     runtime::unawaited(platform::Vendors::crashReporter().captureMessage(
                            "Prayer times fell back to clamped latitude for polar location",
                            platform::CrashLevel::info, std::move(scope)),
                        "polar fallback report");
   }
-  return times;
+  return std::move(found->times);
 }
 
 void PrayerTimeManager::resetPolarFallbackReportedForTesting() { polarFallbackReported() = false; }
@@ -847,8 +860,8 @@ DaySchedule PrayerTimeManager::daySchedule() const { return daySchedule(now()); 
 
 DaySchedule PrayerTimeManager::daySchedule(const DateTime& moment) const {
   const DateTime at = moment.toLocal();
-  return DaySchedule(at, getPrayerTimes(at),
-                     [this, &at](int days) { return getPrayerTimes(at, Duration::days(days)); });
+  const mirvex::PrayerTimes today = getPrayerTimes(at);
+  return DaySchedule(at, today, [this, &at, &today](int days) { return neighbourDay(today, at, {}, days); });
 }
 
 DateTime PrayerTimeManager::getCurrentPrayerTime() const { return daySchedule().currentPrayerTime(); }
@@ -863,38 +876,45 @@ DateTime PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset
   base.madhab = m;
   DateTime t = applyPrayerTimeOffset(now().toLocal(), offset);
   const DateComponents date = DateComponents::from(t);
-  // Beyond 65° each madhab's Asr comes from where the manager's own calculated day does, at the
-  // place or at 65°, so that the list's two Asr times lie between the Dhuhr and the Maghrib it
-  // shows; where the plain parameters give no day there, from the manager's own with the madhab.
-  if (std::fabs(coordinates_.latitude) > 65 &&
-      prayerTimesOn(date, params_).origin() == mirvex::PrayerTimes::Origin::calculated) {
-    auto asrAt = [&](const Coordinates& c, const CalculationParameters& b) {
-      return mirvex::PrayerTimes(c, mirvex::solarDayOf(date, c.longitude, core::TimeZone::device()),
-                                 dayParameters(c, date, b))
-          .asr();
-    };
-    Coordinates from = coordinates_;
+  // An official day's Asr is the row's for the madhab.
+  const mirvex::PrayerTimes day = prayerTimesOn(date, params_);
+  if (day.origin() != mirvex::PrayerTimes::Origin::calculated) return prayerTimesOn(date, base).asr();
+  // A calculated day's Asr for each madhab comes from where the manager's own day does: the
+  // place, or beyond 65° the latitude its polar fallback took (the one decision of the day),
+  // so that the list's two Asr times go with its six. There the plain parameters give it; where
+  // they give none between the Dhuhr and the Maghrib the list shows (a Sun's descent on the
+  // method's later Dhuhr's minute, before it), the manager's own with the madhab do.
+  Coordinates from = coordinates_;
+  if (std::fabs(coordinates_.latitude) > 65) {
+    const CalculationParameters p = dayParameters(coordinates_, date, params_);
     try {
-      (void)asrAt(coordinates_, params_);
+      (void)mirvex::PrayerTimes(coordinates_, mirvex::solarDayOf(date, coordinates_.longitude, core::TimeZone::device()),
+                                p);
     } catch (...) {
-      from.latitude = coordinates_.latitude < 0 ? -65.0 : 65.0;
-    }
-    CalculationParameters own = params_;
-    own.madhab = m;
-    for (const CalculationParameters* b : {&base, &own}) {
-      try {
-        return asrAt(from, *b);
-      } catch (...) {
-      }
+      if (auto clamped = clampedDay(coordinates_, date, p)) from = clamped->at;
     }
   }
+  CalculationParameters own = params_;
+  own.madhab = m;
+  std::optional<DateTime> outOfList;
+  for (const CalculationParameters* b : {&base, &own}) {
+    try {
+      const DateTime asr = mirvex::PrayerTimes(from, mirvex::solarDayOf(date, from.longitude, core::TimeZone::device()),
+                                               dayParameters(from, date, *b))
+                               .asr();
+      if (day.dhuhr().isBefore(asr) && asr.isBefore(day.maghrib())) return asr;
+      if (!outOfList) outOfList = asr;
+    } catch (...) {
+    }
+  }
+  if (outOfList) return *outOfList;
   return prayerTimesOn(date, base).asr();
 }
 
 DateTime PrayerTimeManager::additionalPrayerDateTime(PrayerTime p, Duration offset) const {
   const bool night = p == PrayerTime::middleOfTheNight || p == PrayerTime::lastThirdOfTheNight;
   const mirvex::PrayerTimes day = getPrayerTimes(std::nullopt, offset);
-  return additionalPrayerDateTime(p, day, night ? getPrayerTimes(std::nullopt, offset + Duration::days(1)) : day);
+  return additionalPrayerDateTime(p, day, night ? neighbourDay(day, std::nullopt, offset, 1) : day);
 }
 
 DateTime PrayerTimeManager::additionalPrayerDateTime(PrayerTime p, const mirvex::PrayerTimes& day,

@@ -255,6 +255,12 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
                                      std::optional<core::Duration> offset = std::nullopt) const;
   mirvex::PrayerTimes getPrayerTimes(core::Duration offset) const override { return getPrayerTimes(std::nullopt, offset); }
   mirvex::PrayerTimes getPrayerTimesForDate(const core::DateTime& dateTime) const;
+  // The day `days` calendar days from `day`'s (as getPrayerTimes gives it for the moment and
+  // offset `day` was asked for), which a hop across midnight or a night reads; where that day
+  // has no times, `day`'s own moved by as many days stand in for it: a day is absent only for
+  // its own reasons.
+  mirvex::PrayerTimes neighbourDay(const mirvex::PrayerTimes& day, std::optional<core::DateTime> dateTime,
+                                   core::Duration offset, int days) const;
   mirvex::PrayerTimes prayerTimesOn(const mirvex::DateComponents& date) const { return prayerTimesOn(date, params_); }
   mirvex::PrayerTimes prayerTimesOn(const mirvex::DateComponents& date, const mirvex::CalculationParameters& base) const;
   DayDecision dayDecision(const mirvex::DateComponents& date) const;
@@ -396,6 +402,15 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   // The parameters a calculated day at the place takes on the date (the method's day rules).
   mirvex::CalculationParameters dayParameters(const mirvex::Coordinates& c, const mirvex::DateComponents& date,
                                               const mirvex::CalculationParameters& base) const;
+  // Beyond 65°, a day the place does not give at the latitude that gives it: 65°, else a degree
+  // nearer the equator at a time, down to 60°.
+  struct ClampedDay {
+    mirvex::Coordinates at;
+    mirvex::PrayerTimes times;
+  };
+  std::optional<ClampedDay> clampedDay(const mirvex::Coordinates& c, const mirvex::DateComponents& date,
+                                       const mirvex::CalculationParameters& p) const;
+  // clampedDay's times, the first of them in a process reported.
   std::optional<mirvex::PrayerTimes> highLatitudeFallbackTimes(const mirvex::Coordinates& c,
                                                                const mirvex::DateComponents& date,
                                                                const mirvex::CalculationParameters& p) const;

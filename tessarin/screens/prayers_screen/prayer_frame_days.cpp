@@ -33,7 +33,9 @@ core::DateTime PrayerFrameDays::getAsrTimeByMadhab(mirvex::Madhab m, core::Durat
 
 bool PrayerFrameDays::additionalPrayerTimeFinished(PrayerTime p, core::Duration offset) const {
   const bool night = p == PrayerTime::middleOfTheNight || p == PrayerTime::lastThirdOfTheNight;
-  return PrayerTimeManager::additionalPrayerDateTime(p, day(offset), night ? day(offset + core::Duration::days(1)) : day(offset))
+  const mirvex::PrayerTimes& today = day(offset);
+  return PrayerTimeManager::additionalPrayerDateTime(
+             p, today, night ? manager_->neighbourDay(today, std::nullopt, offset, 1) : today)
       .isBefore(getCurrentPrayerTime());
 }
 

@@ -3,7 +3,8 @@
 // line), every third day of 2027, both hour-angle corrections, the Moonsighting Committee's
 // method and Umm al-Qura's with each high-latitude rule. Every day the manager's road gives,
 // calculated or clamped to 65°, has its six times in order, each madhab's Asr (as the prayers
-// screen shows both) after Dhuhr and before Maghrib with the one-shadow first, its Isha before
+// screen shows both) after Dhuhr and before Maghrib with the one-shadow first and the manager's
+// madhab's the list's own (one Asr pair a day, from where the day comes), its Isha before
 // the next day's Fajr, and the middle and the last third of the night after Maghrib and before
 // that Fajr. (Each Asr against the Sun's own descent, and the days within 60°, are the
 // library's lattice: mirvex/tests/day_lattice_test.cpp.) Sparser under the sanitizers.
@@ -100,6 +101,8 @@ TEST_F(PrayerDayLatticeTest, EveryDayInOrderWithBothAsrAndAWholeNight) {
                 fail(where + "Dhuhr " + text(day->dhuhr()) + ", Asr " + text(one) + " and " + text(two) + ", Maghrib " +
                      text(day->maghrib()));
               }
+              // Neither method adjusts Asr: the madhab's row is the list's Asr.
+              if (one.microsecondsSinceEpoch() != day->asr().microsecondsSinceEpoch()) fail(where + "the madhab's Asr " + text(one) + ", the list's " + text(day->asr()));
               if (!next) continue;
               if (!day->isha().isBefore(next->fajr())) {
                 fail(where + "Isha " + text(day->isha()) + " not before the next Fajr " + text(next->fajr()));

@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "tessarin/backend/managers/tests/prayer_manager_test_support.h"
 #include "tessarin/backend/prayer/calculation_presets.h"
+#include "mirvex/src/rules/solar_day.h"
 #include "tessarin/backend/prayer/mirvex_engine_options.h"
 
 namespace tessarin {
@@ -150,27 +151,98 @@ TEST_F(ManagerTest, PolarDaysFallBackToSixtyFiveDegreesAndReportOnce) {
   EXPECT_EQ(south.fajr(), southClamped.fajr());
 }
 
-// At Uelen in December the Sun stands a degree high at noon, and even at 65° the day's times do
-// not ascend: the fallback moves a degree nearer the equator at a time until they do.
-TEST_F(ManagerTest, PolarFallbackMovesTowardTheEquatorWhereSixtyFiveGivesNoDay) {
+// At Uelen in December the Sun stands a degree high at noon: at 65° its descent through the
+// one-shadow altitude falls on Dhuhr's minute, or the Sun at transit stands a hair under it,
+// and the day takes the afternoon search's own Asr; the clamp stays at 65°, and both Asr times
+// the list shows come from there, the madhab's the day's own (the default method has no Asr
+// adjustment).
+TEST_F(ManagerTest, UelenInDecemberIsCalculatedAtSixtyFiveWithBothAsrTimesFromThere) {
   zone("Asia/Anadyr");
-  auto& m = make(at(66.16, -169.8, 0));
+  PrayerTimeManagerSettings s = at(66.16, -169.8);
+  s.madhab = mirvex::Madhab::hanafi;
+  auto& m = make(s);
   PrayerTimeManager::resetPolarFallbackReportedForTesting();
-  // The first day asked is one with no day at 65°: the report names the latitude taken.
   m.prayerTimesOn({2027, 12, 10});
   loop.runUntilIdle();
   auto sent = reports("high_latitude_fallback");
   ASSERT_EQ(sent.size(), 1u);
-  const double clamped = sent[0].scope.contexts.at("prayer_times_calculation")->at("clamped_latitude").get<double>();
-  EXPECT_LT(clamped, 65.0);
-  EXPECT_GE(clamped, 60.0);
+  EXPECT_EQ(sent[0].scope.contexts.at("prayer_times_calculation")->at("clamped_latitude").get<double>(), 65.0);
+  mirvex::CalculationParameters p = m.params();
+  MirvexEngineOptions::withZandrelEngineOptions(p);
   for (int day = 1; day <= 31; ++day) {
     const mirvex::DateComponents date{2027, 12, day};
     SCOPED_TRACE(date.toString());
     const mirvex::PrayerTimes t = m.prayerTimesOn(date);
     EXPECT_TRUE(t.fajr() < t.sunrise() && t.sunrise() < t.dhuhr() && t.dhuhr() < t.asr() && t.asr() < t.maghrib() &&
                 t.maghrib() < t.isha());
+    EXPECT_EQ(t.dhuhr(),
+              mirvex::PrayerTimes({65.0, -169.8}, mirvex::solarDayOf(date, -169.8, core::TimeZone::device()), p).dhuhr());
+    loop.setWallClock(core::ZonedDateTime::of(core::TimeZone::device(), 2027, 12, day, 9).toUtc());
+    const DateTime one = m.getAsrTimeByMadhab(mirvex::Madhab::shafi), two = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi);
+    EXPECT_TRUE(t.dhuhr() < one && !(two < one) && two < t.maghrib())
+        << t.dhuhr().toString() << " " << one.toString() << " " << two.toString() << " " << t.maghrib().toString();
+    EXPECT_EQ(two, t.asr());
   }
+}
+
+// Fairbanks in December: the Sun's descent through the one-shadow altitude falls on the default
+// method's Dhuhr (five minutes after transit) on the 10th, and the day takes the search's own
+// Asr; the plain parameters' one-shadow Asr (a Dhuhr at transit) would be on that minute too,
+// so the list's row is the method's day's. Each of the three days is there, in order.
+TEST_F(ManagerTest, FairbanksInDecemberEveryDayWithItsAsrAfterDhuhr) {
+  zone("America/Anchorage");
+  PrayerTimeManagerSettings s = at(64.8378, -147.7164);
+  s.madhab = mirvex::Madhab::hanafi;
+  auto& m = make(s);
+  struct Case {
+    int day;
+    const char *dhuhr, *one, *two, *maghrib;
+  };
+  const Case cases[] = {{9, "12:48", "12:49", "13:05", "14:49"},
+                        {10, "12:49", "12:54", "13:05", "14:47"},
+                        {11, "12:49", "12:50", "13:05", "14:46"}};
+  auto hm = [](const DateTime& t) { return t.toLocal().toIso8601String().substr(11, 5); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.day);
+    loop.setWallClock(core::ZonedDateTime::of(core::TimeZone::device(), 2027, 12, c.day, 9).toUtc());
+    const mirvex::PrayerTimes t = m.getPrayerTimes();
+    EXPECT_EQ(hm(t.dhuhr()), c.dhuhr);
+    EXPECT_EQ(hm(m.getAsrTimeByMadhab(mirvex::Madhab::shafi)), c.one);
+    EXPECT_EQ(hm(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi)), c.two);
+    EXPECT_EQ(hm(t.asr()), c.two);
+    EXPECT_EQ(hm(t.maghrib()), c.maghrib);
+  }
+}
+
+// A day is absent only for its own reasons: where the day after or the day before has no times
+// (the series' far past, on the first days of the calendar, has some such), the day's own moved
+// by a day stand in for it across midnight and in the night, and the absent day's failure names
+// it.
+TEST_F(ManagerTest, ANeighbourWithoutTimesTakesNothingOfTheDay) {
+  zone("UTC");
+  auto& m = make(at(21.4, 39.8));
+  auto dayAt = [&](int month, int day, int hour) {
+    loop.setWallClock(DateTime::utc(-271821, month, day, hour));
+    return m.getPrayerTimes();
+  };
+  // 30 June has times, 1 and 2 July none, 3 July again.
+  const mirvex::PrayerTimes first = dayAt(6, 30, 12);
+  try {
+    dayAt(7, 1, 12);
+    ADD_FAILURE() << "1 July has times";
+  } catch (const core::ArgumentError& e) {
+    EXPECT_NE(std::string(e.what()).find("DateComponents(-271821, 7, 1)"), std::string::npos) << e.what();
+  }
+  // After 30 June's Isha (and past noon): the next Fajr is its own a day on, the night to it.
+  loop.setWallClock(first.isha().add(Duration::minutes(1)));
+  ASSERT_GT(first.isha().add(Duration::minutes(1)).toLocal().hour(), 12);
+  EXPECT_EQ(m.getNextPrayerTime(), first.fajr().add(Duration::days(1)));
+  const DateTime middle = m.additionalPrayerDateTime(PrayerTime::middleOfTheNight);
+  EXPECT_TRUE(first.maghrib() < middle && middle < first.fajr().add(Duration::days(1))) << middle.toString();
+  // Before 3 July's Fajr the current prayer's time is its own Isha a day back.
+  const mirvex::PrayerTimes fourth = dayAt(7, 3, 12);
+  loop.setWallClock(fourth.fajr().subtract(Duration::minutes(1)));
+  EXPECT_EQ(m.getCurrentPrayerTime(), fourth.isha().subtract(Duration::days(1)));
 }
 
 // Where the clock runs a day ahead of the longitude (Samoa, the Line Islands, the Chatham
