@@ -158,6 +158,13 @@ ext::CalculationParameters extParameters(const Config& c, Madhab madhab, HourAng
   return withCalculatedDayRules(p, c.methodNumber, latitude, dayKey, [](ext::CalculationParameters q) { return q; });
 }
 
+// The method's own minute adjustments (Asr's and Maghrib's the Asr rule reads).
+const PrayerAdjustments& methodAdjustmentsOf(const Config& c) {
+  static const PrayerAdjustments moonsighting = getParameters(CalculationMethod::moon_sighting_committee).methodAdjustments;
+  static const PrayerAdjustments ummAlQura = getParameters(CalculationMethod::umm_al_qura).methodAdjustments;
+  return c.methodNumber == method_number::ummAlQura ? ummAlQura : moonsighting;
+}
+
 Times dayOf(int face, const Config& c, Madhab madhab, HourAngleCorrection correction, const Coordinates& at,
             const core::civil::Ymd& d) {
   const int64_t key = int64_t(d.year) * 10000 + d.month * 100 + d.day;
@@ -360,7 +367,7 @@ TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
               const Times two = dayOf(face, c, Madhab::hanafi, correction, at, d);
               std::string where = std::string(kFaces[face]) + ", " + kCorrections[k] + ", " + c.name + ": " +
                                   dayName(at, d);
-              const PrayerAdjustments method = appParameters(c, Madhab::shafi, correction, 0, latitude).methodAdjustments;
+              const PrayerAdjustments& method = methodAdjustmentsOf(c);
               for (int m = 0; m < 2; ++m) {
                 const Times& t = m == 0 ? one : two;
                 if (!t) continue;
@@ -444,9 +451,9 @@ TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
 // transit stands a hair under the altitude the day's declination gives (64.9° N, 169.8° W): there
 // the day takes the search's own Asr. With the single-pass correction no day is lost.
 TEST(DayLattice, AtThePolarCirclesEdgeEveryDayGivenWithTheAsrTheRuleTakes) {
-  // Every latitude the 0.05° steps give, under the sanitizers too (the days lost lay on two of
-  // them): there the longitudes are the two where they were lost, every third day.
-  constexpr double kLatitudeStep = 0.05;
+  // Under the sanitizers every 0.1°, at the two longitudes where days were lost, every third day
+  // (the lost days came in runs of three to eleven, at 64.8° to 65°).
+  const double latitudeStep = kSanitized ? 0.1 : 0.05;
   const std::vector<double> longitudes =
       kSanitized ? std::vector<double>{-169.8, -147.7}
                  : std::vector<double>{-179.9, -169.8, -160.1, -147.7, -135.3, -120.6, -105.2, -90.4,
@@ -458,8 +465,8 @@ TEST(DayLattice, AtThePolarCirclesEdgeEveryDayGivenWithTheAsrTheRuleTakes) {
   int64_t absent[2] = {};  // by correction
   for (const core::civil::Ymd solstice : {core::civil::Ymd{2027, 6, 21}, core::civil::Ymd{2027, 12, 22}}) {
     const int64_t middle = core::civil::daysFromCivil(solstice.year, solstice.month, solstice.day);
-    for (int step = 0; 63 + step * kLatitudeStep <= 65 + 1e-9; ++step) {
-      const double magnitude = std::round((63 + step * kLatitudeStep) * 100) / 100;
+    for (int step = 0; 63 + step * latitudeStep <= 65 + 1e-9; ++step) {
+      const double magnitude = std::round((63 + step * latitudeStep) * 100) / 100;
       for (double latitude : {magnitude, -magnitude}) {
         for (double longitude : longitudes) {
           const Coordinates at{latitude, longitude};
@@ -471,7 +478,7 @@ TEST(DayLattice, AtThePolarCirclesEdgeEveryDayGivenWithTheAsrTheRuleTakes) {
               const auto correction = k == 0 ? HourAngleCorrection::iterative : HourAngleCorrection::singlePass;
               const AsrReferences refs = asrReferencesOf(correction, at, days, sun);
               for (const Config* c : configs) {
-                const PrayerAdjustments method = appParameters(*c, Madhab::shafi, correction, 0, latitude).methodAdjustments;
+                const PrayerAdjustments& method = methodAdjustmentsOf(*c);
                 for (int face = 0; face < 2; ++face) {
                   const std::string where = std::string(kFaces[face]) + ", " + kCorrections[k] + ", " + c->name +
                                             ": " + dayName(at, d);

@@ -899,9 +899,12 @@ DateTime PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset
   std::optional<DateTime> outOfList;
   for (const CalculationParameters* b : {&base, &own}) {
     try {
-      const DateTime asr = mirvex::PrayerTimes(from, mirvex::solarDayOf(date, from.longitude, core::TimeZone::device()),
-                                               dayParameters(from, date, *b))
-                               .asr();
+      // Within 65° the road's day (kept) is the place's.
+      const DateTime asr = std::fabs(coordinates_.latitude) <= 65
+                               ? prayerTimesOn(date, *b).asr()
+                               : mirvex::PrayerTimes(from, mirvex::solarDayOf(date, from.longitude, core::TimeZone::device()),
+                                                     dayParameters(from, date, *b))
+                                     .asr();
       if (day.dhuhr().isBefore(asr) && asr.isBefore(day.maghrib())) return asr;
       if (!outOfList) outOfList = asr;
     } catch (...) {
