@@ -160,7 +160,8 @@ ext::CalculationParameters extParameters(const Config& c, Madhab madhab, HourAng
 
 // The method's own minute adjustments (Asr's and Maghrib's the Asr rule reads).
 const PrayerAdjustments& methodAdjustmentsOf(const Config& c) {
-  static const PrayerAdjustments moonsighting = getParameters(CalculationMethod::moon_sighting_committee).methodAdjustments;
+  static const PrayerAdjustments moonsighting =
+      getParameters(CalculationMethod::moon_sighting_committee).methodAdjustments;
   static const PrayerAdjustments ummAlQura = getParameters(CalculationMethod::umm_al_qura).methodAdjustments;
   return c.methodNumber == method_number::ummAlQura ? ummAlQura : moonsighting;
 }
@@ -381,7 +382,8 @@ TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
                     break;
                   }
                 }
-                const std::string fault = asrFault(v, m, refs, double(days) * 86400, method.asr, method.maghrib, k == 0);
+                const std::string fault =
+                    asrFault(v, m, refs, double(days) * 86400, method.asr, method.maghrib, k == 0);
                 if (!fault.empty()) findings.fail(where + " (" + (m ? "hanafi" : "shafi") + "): " + fault);
               }
               if (one.has_value() != two.has_value()) {
@@ -524,7 +526,8 @@ TEST(DayLattice, AtThePolarCirclesEdgeEveryDayGivenWithTheAsrTheRuleTakes) {
       }
     }
   }
-  std::printf("%lld place-days, %lld days given; %lld absent with the iterative correction, %lld with the single pass\n",
+  std::printf("%lld place-days, %lld days given; %lld absent with the iterative correction, %lld with the "
+              "single pass\n",
               (long long)findings.days, (long long)findings.given, (long long)absent[0], (long long)absent[1]);
   std::string shown;
   for (const auto& e : findings.examples) shown += "\n  " + e;

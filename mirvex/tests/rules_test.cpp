@@ -344,7 +344,8 @@ TEST(SolarDay, TheMeridianOppositeGreenwichIsOneWhicheverSideItIsGivenFrom) {
   } sides[] = {{-180, -179.99}, {180, 179.99}};
   for (const char* name : zones) {
     const auto& zone = core::TimeZone::get(name);
-    for (const DateComponents day : {DateComponents{2027, 3, 1}, DateComponents{2027, 7, 14}, DateComponents{2027, 12, 31}}) {
+    for (const DateComponents day :
+         {DateComponents{2027, 3, 1}, DateComponents{2027, 7, 14}, DateComponents{2027, 12, 31}}) {
       for (const double latitude : {-16.5, 0.0}) {
         for (const auto correction : {HourAngleCorrection::singlePass, HourAngleCorrection::iterative}) {
           CalculationParameters p(18);
@@ -358,7 +359,9 @@ TEST(SolarDay, TheMeridianOppositeGreenwichIsOneWhicheverSideItIsGivenFrom) {
             SCOPED_TRACE(std::string(name) + " " + day.toString() + " at " + std::to_string(latitude) + ", " +
                          std::to_string(side.given));
             auto dhuhrAt = [&](double longitude) {
-              return PrayerTimes::utc({latitude, longitude}, solarDayOf(day, longitude, zone), p).dhuhr().microsecondsSinceEpoch();
+              return PrayerTimes::utc({latitude, longitude}, solarDayOf(day, longitude, zone), p)
+                  .dhuhr()
+                  .microsecondsSinceEpoch();
             };
             const int64_t given = dhuhrAt(side.given), near = dhuhrAt(side.near);
             EXPECT_NEAR(double(given - near), 0, 60e6);
@@ -367,7 +370,8 @@ TEST(SolarDay, TheMeridianOppositeGreenwichIsOneWhicheverSideItIsGivenFrom) {
                         core::civil::daysFromCivil(day.year, day.month, day.day));
             }
             const ext::DateComponents extDay(day.year, day.month, day.day);
-            const auto extGiven = ext::PrayerTimes::init({latitude, side.given}, solarDayOf(extDay, side.given, zone), q);
+            const auto extGiven =
+                ext::PrayerTimes::init({latitude, side.given}, solarDayOf(extDay, side.given, zone), q);
             ASSERT_TRUE(extGiven);
             EXPECT_NEAR(extGiven->dhuhr() * 1e6, double(given), 60e6);
           }

@@ -888,8 +888,8 @@ DateTime PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset
   if (std::fabs(coordinates_.latitude) > 65) {
     const CalculationParameters p = dayParameters(coordinates_, date, params_);
     try {
-      (void)mirvex::PrayerTimes(coordinates_, mirvex::solarDayOf(date, coordinates_.longitude, core::TimeZone::device()),
-                                p);
+      (void)mirvex::PrayerTimes(coordinates_,
+                                mirvex::solarDayOf(date, coordinates_.longitude, core::TimeZone::device()), p);
     } catch (...) {
       if (auto clamped = clampedDay(coordinates_, date, p)) from = clamped->at;
     }
@@ -900,11 +900,12 @@ DateTime PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset
   for (const CalculationParameters* b : {&base, &own}) {
     try {
       // Within 65° the road's day (kept) is the place's.
-      const DateTime asr = std::fabs(coordinates_.latitude) <= 65
-                               ? prayerTimesOn(date, *b).asr()
-                               : mirvex::PrayerTimes(from, mirvex::solarDayOf(date, from.longitude, core::TimeZone::device()),
-                                                     dayParameters(from, date, *b))
-                                     .asr();
+      const DateTime asr =
+          std::fabs(coordinates_.latitude) <= 65
+              ? prayerTimesOn(date, *b).asr()
+              : mirvex::PrayerTimes(from, mirvex::solarDayOf(date, from.longitude, core::TimeZone::device()),
+                                    dayParameters(from, date, *b))
+                    .asr();
       if (day.dhuhr().isBefore(asr) && asr.isBefore(day.maghrib())) return asr;
       if (!outOfList) outOfList = asr;
     } catch (...) {

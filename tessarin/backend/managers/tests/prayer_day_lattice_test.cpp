@@ -102,7 +102,9 @@ TEST_F(PrayerDayLatticeTest, EveryDayInOrderWithBothAsrAndAWholeNight) {
                      text(day->maghrib()));
               }
               // Neither method adjusts Asr: the madhab's row is the list's Asr.
-              if (one.microsecondsSinceEpoch() != day->asr().microsecondsSinceEpoch()) fail(where + "the madhab's Asr " + text(one) + ", the list's " + text(day->asr()));
+              if (one.microsecondsSinceEpoch() != day->asr().microsecondsSinceEpoch()) {
+                fail(where + "the madhab's Asr " + text(one) + ", the list's " + text(day->asr()));
+              }
               if (!next) continue;
               if (!day->isha().isBefore(next->fajr())) {
                 fail(where + "Isha " + text(day->isha()) + " not before the next Fajr " + text(next->fajr()));

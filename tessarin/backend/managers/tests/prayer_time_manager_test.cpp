@@ -176,9 +176,11 @@ TEST_F(ManagerTest, UelenInDecemberIsCalculatedAtSixtyFiveWithBothAsrTimesFromTh
     EXPECT_TRUE(t.fajr() < t.sunrise() && t.sunrise() < t.dhuhr() && t.dhuhr() < t.asr() && t.asr() < t.maghrib() &&
                 t.maghrib() < t.isha());
     EXPECT_EQ(t.dhuhr(),
-              mirvex::PrayerTimes({65.0, -169.8}, mirvex::solarDayOf(date, -169.8, core::TimeZone::device()), p).dhuhr());
+              mirvex::PrayerTimes({65.0, -169.8}, mirvex::solarDayOf(date, -169.8, core::TimeZone::device()), p)
+                  .dhuhr());
     loop.setWallClock(core::ZonedDateTime::of(core::TimeZone::device(), 2027, 12, day, 9).toUtc());
-    const DateTime one = m.getAsrTimeByMadhab(mirvex::Madhab::shafi), two = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi);
+    const DateTime one = m.getAsrTimeByMadhab(mirvex::Madhab::shafi);
+    const DateTime two = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi);
     EXPECT_TRUE(t.dhuhr() < one && !(two < one) && two < t.maghrib())
         << t.dhuhr().toString() << " " << one.toString() << " " << two.toString() << " " << t.maghrib().toString();
     EXPECT_EQ(two, t.asr());
