@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -30,10 +31,17 @@ std::optional<std::string> startTimeOf(long pid) {
 }  // namespace
 
 std::string processIdentity() {
-  static const std::string identity = [] {
-    const long pid = long(::getpid());
-    return std::to_string(pid) + "-" + startTimeOf(pid).value_or("0");
-  }();
+  // Kept for the process that read it: a forked child is a process of its own, and a note or a
+  // temporary file it made under its parent's name would outlive or be swept by the wrong one.
+  static std::mutex mutex;
+  static long kept = 0;
+  static std::string identity;
+  const long pid = long(::getpid());
+  std::lock_guard lock(mutex);
+  if (pid != kept) {
+    identity = std::to_string(pid) + "-" + startTimeOf(pid).value_or("0");
+    kept = pid;
+  }
   return identity;
 }
 

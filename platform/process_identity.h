@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// This process's identity, the same for every call.
+// This process's identity, the same for every call in one process (a forked child has its own).
 std::string processIdentity();
 // Whether the process `identity` names is running now; false for a text that names none.
 bool isProcessRunning(std::string_view identity);

@@ -29,6 +29,7 @@
 #include "platform/atomic_file.h"
 #include "platform/host_state_file.h"
 #include "platform/notification_centre.h"
+#include "platform/process_identity.h"
 #include "platform/tests/test_support.h"
 #include "platform/user_defaults.h"
 
@@ -339,6 +340,33 @@ TEST_F(DamagedFilesTest, AKilledWritersTemporaryFileIsSweptAndALiveOnesIsNot) {
   EXPECT_EQ(live.wait(), 0);
   EXPECT_EQ(bytesOf(file), "the live writer's");
   EXPECT_EQ(temporaries(), std::vector<std::string>{newLeftover.filename().string()});
+}
+
+// A forked child names itself, not its parent, though the parent had asked before the fork: its
+// temporary files and notes are then swept or kept by its own life.
+TEST_F(DamagedFilesTest, AForkedChildHasAnIdentityOfItsOwn) {
+  const std::string parent = processIdentity();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string child = processIdentity() + "\n";
+    (void)!write(fds[1], child.data(), child.size());
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string child;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') child.push_back(c);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(child.substr(0, child.find('-')), std::to_string(pid));
+  EXPECT_NE(child, parent);
+  EXPECT_FALSE(isProcessRunning(child));  // ended and reaped
+  EXPECT_TRUE(isProcessRunning(parent));
+  EXPECT_EQ(processIdentity(), parent);
 }
 
 // Under any umask (000 here) what the stores make is the user's alone, and what a command is told

@@ -54,7 +54,8 @@ bool RRect::contains(Offset p) const {
     return nx * nx + ny * ny > 1;
   };
   const Rect& q = rect;
-  const BorderRadius& k = radii;
+  // The corners as drawn: radii too large for the box (a pill's) shrink together.
+  const BorderRadius k = fittedRadii();
   if (p.dx < q.left + k.topLeft.x && p.dy < q.top + k.topLeft.y)
     return !outsideCorner(k.topLeft, q.left + k.topLeft.x, q.top + k.topLeft.y);
   if (p.dx > q.right - k.topRight.x && p.dy < q.top + k.topRight.y)

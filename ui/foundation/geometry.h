@@ -134,6 +134,7 @@ struct RRect {
   BorderRadius radii{};
   static RRect fromRectAndRadius(Rect r, Radius radius) { return {r, BorderRadius::all(radius)}; }
   static RRect fromRectAndCorners(Rect r, BorderRadius b) { return {r, b}; }
+  // Whether `p` lies within the shape as drawn (its radii fitted).
   bool contains(Offset p) const;
   // The radii as drawn: radii too large for the box shrink together, as the toolkit scales them.
   BorderRadius fittedRadii() const;

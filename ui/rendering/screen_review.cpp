@@ -181,13 +181,14 @@ std::string nameOf(const SemanticsNode& n) {
   return label.empty() ? "an unlabelled " + role : role + " '" + label + "'";
 }
 
-// Where a text stands: its scroll views (innermost first) and its clips, those inside its
-// innermost scroll view (they move with it) and those at it and above (they stay as it scrolls).
+// A rounded clip a text may stand in.
 struct RoundedClip {
-  RRect shape;       // in its clipping object's coordinates, radii as drawn
+  RRect shape;       // in its clipping object's coordinates
   Transform2D local;  // from the view's coordinates into those
   Rect seen;         // its box in the view's coordinates
 };
+// Where a text stands: its scroll views (innermost first) and its clips, those inside its
+// innermost scroll view (they move with it) and those at it and above (they stay as it scrolls).
 struct Placement {
   std::vector<std::pair<const RenderObject*, RenderObject::ScrollReach>> scrollers;
   std::unordered_set<const RenderObject*> ancestors;
@@ -211,7 +212,7 @@ Placement placementOf(const RenderObject& owner, const Rect& screen) {
     const auto* rounded = dynamic_cast<const RenderClipRRect*>(a);
     if (auto round = rounded ? rounded->roundedClip() : std::nullopt) {
       const Transform2D toView = a->getTransformTo(nullptr);
-      if (auto local = toView.inverted()) p.rounded.push_back({RRect{round->rect, round->fittedRadii()}, *local, toView.apply(round->rect)});
+      if (auto local = toView.inverted()) p.rounded.push_back({*round, *local, toView.apply(round->rect)});
     }
   }
   return p;

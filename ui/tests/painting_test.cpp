@@ -136,6 +136,29 @@ TEST(Painting, DecorationsPaintShadowFillAndBorderInOrder) {
   EXPECT_EQ(g[0].paint.shader->to, Offset(20, 40));
 }
 
+// A decoration is hit within its shape as drawn: a pill's radii (999 on a 100 × 40 box) shrink to
+// half its height, as they are painted.
+TEST(Painting, ADecorationIsHitWithinItsShapeAsDrawn) {
+  struct Case {
+    BorderRadius radius;
+    Offset at;
+    bool hit;
+  };
+  const Case cases[] = {
+      {BorderRadius::circular(999), {50, 20}, true},   // a pill's middle
+      {BorderRadius::circular(999), {20, 20}, true},   // within its left end's half circle
+      {BorderRadius::circular(999), {2, 2}, false},    // outside that half circle's corner
+      {BorderRadius::circular(999), {99, 39}, false},
+      {BorderRadius::circular(12), {2, 2}, false},     // a rounded box's corner
+      {BorderRadius::circular(12), {12, 2}, true},
+      {BorderRadius::circular(12), {50, 20}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.at.dx) + ", " + ::testing::PrintToString(c.at.dy));
+    EXPECT_EQ(BoxDecoration{.borderRadius = c.radius}.hitTest(Size(100, 40), c.at), c.hit);
+  }
+}
+
 TEST(Painting, OpacityPaintsThroughALayerAndNothingAtZero) {
   WidgetTester t;
   t.pumpWidget(paintTopLeft(Opacity({.opacity = 0.5,

@@ -119,8 +119,9 @@ runtime::Future<void> addToQueue(const char* listKey, const char* legacyKey, std
   auto written = changeQueue(listKey, legacyKey, [url](std::vector<std::string>& stored) {
     if (std::find(stored.begin(), stored.end(), url) == stored.end()) stored.push_back(url);
   });
-  static_cast<UrlUpdates&>(FirebaseNotificationService::pendingNotificationUrlUpdates()).fire();
   co_await written;
+  // Once written: the store's memory holds the change only then, and the listeners read it.
+  static_cast<UrlUpdates&>(FirebaseNotificationService::pendingNotificationUrlUpdates()).fire();
 }
 
 runtime::Future<void> clearFromQueue(const char* listKey, const char* legacyKey, const std::string& url) {

@@ -641,7 +641,10 @@ void PrayerLaNudgeService::queueLog(const std::string& day, bool logged, PrayerN
   try {
     Json log{{"day", day}, {"prayer", std::string(name(prayer))}, {"logged", logged}};
     std::string key = day + "|" + std::string(name(prayer));
-    runtime::unawaited(changePendingLogs(prefs(), [key = std::move(key), log = std::move(log)](Json& logs) { logs[key] = log; }));
+    // In turn, and awaited by the upload: the store's memory holds a change only once it is written.
+    runtime::unawaited(serialize<bool>(logWritesTail_, [this, key = std::move(key), log = std::move(log)] {
+      return changePendingLogs(prefs(), [key, log](Json& logs) { logs[key] = log; });
+    }));
     logFlushTimer_ = runtime::Timer::run(kLogFlushDelay, [this] { runtime::unawaited(flushPendingLogs(false), "prayer LA log flush"); });
   } catch (...) {
     warn("Prayer LA nudge log queue failed: " + describeError(std::current_exception()));
@@ -679,6 +682,7 @@ runtime::Future<void> PrayerLaNudgeService::flushFollowUp(runtime::Future<void> 
 runtime::Future<void> PrayerLaNudgeService::uploadPendingLogs() {
   std::optional<std::string> device = deviceId();
   if (!device) co_return;
+  co_await swallow(logWritesTail_);  // the logs queued so far, written
   Json logs = readPendingLogs();
   Json kept = Json::object();
   DateTime cutoff = DateTime::now() - core::Duration::seconds(kLogExpirySeconds);

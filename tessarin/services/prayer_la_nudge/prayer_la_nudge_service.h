@@ -183,6 +183,7 @@ class PrayerLaNudgeService {
   std::map<PushRegistryEndpoint, std::shared_ptr<HttpPrayerLaNudgeClient>> clients_;
   runtime::Future<void> tokenTail_ = runtime::Future<void>::done();
   runtime::Future<void> scheduleTail_ = runtime::Future<void>::done();
+  runtime::Future<void> logWritesTail_ = runtime::Future<void>::done();  // the pending logs' writes, in turn
   // The manager whose changes resend the schedule; it may go first (the tree disposes it at
   // exit), so it is reached only through observedManager().
   PrayerTimeManager* observed_ = nullptr;

@@ -4,6 +4,8 @@
 
 #include "core/json.h"
 #include "platform/in_app_browser.h"
+#include "platform/paths.h"
+#include "platform/shared_preferences.h"
 #include "platform/testing/recording_vendors.h"
 #include "platform/vendors.h"
 #include "tessarin/testing/telemetry_test_support.h"
@@ -212,6 +214,18 @@ TEST_F(PushMessagingTest, TheQueuesKeepOneOfEachAndMigrateTheOldSingleLink) {
   EXPECT_EQ(events, 1);
   platform::SharedPrefs::reset();
   EXPECT_THROW(Service::peekPendingDeepLink(), core::StateError);
+}
+
+// Over the store on disk, whose memory holds a queued link only once it is written: the listeners
+// told of it find it.
+TEST_F(PushMessagingTest, AQueuedLinkIsThereForTheListenersItsUpdateTells) {
+  auto file = await(platform::SharedPreferences::open(platform::Paths::dataDirectory() / "queue-prefs.json"));
+  platform::SharedPrefs::setInstance(file);
+  std::vector<std::optional<std::string>> seen;
+  (void)Service::pendingNotificationUrlUpdates().addListener([&] { seen.push_back(Service::peekPendingDeepLink()); });
+  await(Service::queuePendingUrl("zandrel://new"));
+  EXPECT_EQ(seen, (std::vector<std::optional<std::string>>{"zandrel://new"}));
+  platform::SharedPrefs::reset();
 }
 
 TEST_F(PushMessagingTest, ATokenRefreshSyncsTheTopicThenRegistersOncePerProcess) {

@@ -9,6 +9,7 @@
 #include "core/time_zone.h"
 #include "platform/channels.h"
 #include "platform/http.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 #include "platform/testing/fake_host.h"
 #include "platform/testing/https_test_server.h"
@@ -214,6 +215,21 @@ TEST_F(NudgeTest, StatusWritesCoalesceIntoOneUploadAndExpiredLogsAreDropped) {
   optedIn = false;
   service().onPrayerStatusWrite(day, PrayerName::isha, 1);
   EXPECT_EQ(service().pendingLogCount(), 0);
+}
+
+// Over the store on disk, whose memory holds a queued log only once it is written: an upload asked
+// for at once (the app coming to the front) sends the status just logged.
+TEST_F(NudgeTest, AnUploadAtOnceSendsTheStatusJustLogged) {
+  auto file = await(platform::SharedPreferences::open(platform::Paths::dataDirectory() / "nudge-prefs.json"));
+  (void)await(file->setString("deviceID", "dev-1"));
+  platform::SharedPrefs::setInstance(file);
+  service().onPrayerStatusWrite(DateTime::local(2026, 3, 10), PrayerName::fajr, 1);
+  await(service().flushPendingLogsNow());
+  std::vector<Json> sent = bodies("/la/logs");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["logs"], (Json::array({Json{{"day", "2026-03-10"}, {"prayer", "fajr"}, {"logged", true}}})));
+  EXPECT_EQ(service().pendingLogCount(), 0);
+  platform::SharedPrefs::setInstance(prefs);
 }
 
 TEST_F(NudgeTest, ActivityReportsAreAcknowledgedUnlessTheyMayStillPass) {
