@@ -117,15 +117,6 @@ void ensureUsersDirectory(const std::filesystem::path& dir) {
   if (mask >= 0) (void)::chmod(dir.c_str(), mode_t(0777 & ~mask));
 }
 
-// What a non-regular file in a store's place is, for the line that names it.
-std::string kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a regular file";
-}
-
 constexpr std::string_view kTemporaryMark = ".tmp-";
 // A leftover of the older name (no writer named) is taken for a killed writer's after this.
 constexpr auto kUnnamedLeftoverAge = std::chrono::hours(1);
@@ -150,6 +141,14 @@ std::optional<std::string> writerNamed(std::string_view rest) {
 }
 
 }  // namespace
+
+std::string fileKindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "a special file";
+}
 
 NotAStoreFile::NotAStoreFile(int code, const std::filesystem::path& file, std::string problem, std::string_view doing)
     : std::system_error(code, std::generic_category(), file.string()),
@@ -210,7 +209,7 @@ FileLock::FileLock(const std::filesystem::path& file, int timeoutMs) {
     }
     if (!S_ISREG(st.st_mode)) {
       ::close(fd_);
-      throw NotAStoreFile(EINVAL, lockPath, kindOf(st.st_mode) + ", not a file", "lock with");
+      throw NotAStoreFile(EINVAL, lockPath, fileKindOf(st.st_mode) + ", not a file", "lock with");
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     // Polls `attempt` until it holds: 0, or ETIMEDOUT at the deadline, or why it cannot.
@@ -268,14 +267,14 @@ std::optional<FileText> readWholeFile(const std::filesystem::path& file,
     // A socket (or a device without its driver) does not open at all: named by its kind.
     struct stat st {};
     if ((err == ENXIO || err == EISDIR) && ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      throw NotAStoreFile(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, file, kindOf(st.st_mode) + ", not a file");
+      throw NotAStoreFile(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, file, fileKindOf(st.st_mode) + ", not a file");
     }
     fail("Cannot open", file, err);
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
   if (!S_ISREG(st.st_mode)) {
-    throw NotAStoreFile(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, file, kindOf(st.st_mode) + ", not a file");
+    throw NotAStoreFile(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, file, fileKindOf(st.st_mode) + ", not a file");
   }
   if (st.st_size > kMaxStoreFileBytes) {
     throw NotAStoreFile(EFBIG, file,
@@ -381,11 +380,11 @@ void appendWholeLine(const std::filesystem::path& file, std::string_view line, m
   if (fd.get() < 0) {
     const int err = errno;
     if ((err == ENXIO || err == EISDIR) && ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-      throw NotAStoreFile(EINVAL, file, kindOf(st.st_mode) + ", not a file", "append to");
+      throw NotAStoreFile(EINVAL, file, fileKindOf(st.st_mode) + ", not a file", "append to");
     fail("Cannot open", file, err);
   }
   if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
-  if (!S_ISREG(st.st_mode)) throw NotAStoreFile(EINVAL, file, kindOf(st.st_mode) + ", not a file", "append to");
+  if (!S_ISREG(st.st_mode)) throw NotAStoreFile(EINVAL, file, fileKindOf(st.st_mode) + ", not a file", "append to");
   while (::flock(fd.get(), LOCK_EX) != 0) {
     if (errno != EINTR) fail("Cannot lock", file);
   }

@@ -72,6 +72,9 @@ struct FileText {
   FileStamp stamp;
   bool skipped = false;
 };
+// What a file that is not a regular one is, for the line that names it: "a directory", "a FIFO",
+// "a socket", "a device", else "a special file".
+std::string fileKindOf(mode_t mode);
 class NotAStoreFile : public std::system_error {
  public:
   NotAStoreFile(int code, const std::filesystem::path& file, std::string problem, std::string_view doing = "read");

@@ -533,6 +533,15 @@ runtime::Future<bool> SharedPreferences::updateValue(std::string key,
   });
 }
 
+runtime::Future<bool> SharedPreferences::updateStringList(std::string key,
+                                                          std::function<void(std::vector<std::string>&)> edit) {
+  return updateValue(std::move(key), [edit = std::move(edit)](std::optional<PrefValue> current) {
+    std::vector<std::string> list = stringListIn(current);
+    edit(list);
+    return std::optional<PrefValue>(std::move(list));
+  });
+}
+
 uint64_t SharedPreferences::changeStamp() const { return state_->stamp; }
 
 const std::optional<std::filesystem::path>& SharedPreferences::setAsideFile() const { return state_->setAside; }

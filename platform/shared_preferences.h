@@ -110,6 +110,9 @@ class SharedPreferences {
   // and written under the lock): `edit` gets the key's value as the file holds it (none when
   // absent) and answers the new one (none removes the key).
   runtime::Future<bool> updateValue(std::string key, std::function<std::optional<PrefValue>(std::optional<PrefValue>)> edit);
+  // updateValue for a list of strings: `edit` changes the stored list (empty when absent or of
+  // another type), which is then stored.
+  runtime::Future<bool> updateStringList(std::string key, std::function<void(std::vector<std::string>&)> edit);
   runtime::Future<bool> clear();
   runtime::Future<void> reload();
   // Completes when every change made so far is on disk (true) or failed (false).

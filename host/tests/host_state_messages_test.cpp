@@ -58,8 +58,6 @@ TEST_F(HostStateMessagesTest, AStateFileThatIsADirectoryIsNamed) {
   }
 }
 
-// A damaged position file (not JSON, or no position) is set aside when the app starts, as the
-// host's other state files are, and the app starts without it.
 // What a command met, said for what it is: a file to put that is a pipe, a device or a folder
 // (never read, so never waited on); the reason the watch's copy was not written, on the line
 // that says so; a location update without a position, at once and with no error; what
@@ -104,6 +102,8 @@ TEST_F(HostStateMessagesTest, EachMessageSaysWhatItMet) {
             "it).");
 }
 
+// A damaged position file (not JSON, or no position) is set aside when the app starts, as the
+// host's other state files are, and the app starts without it.
 TEST_F(HostStateMessagesTest, ADamagedPositionIsSetAsideAtTheAppsStart) {
   for (const char* junk : {"{\"latitude\": ", "[1, 2]", "{\"latitude\": \"north\"}"}) {
     SCOPED_TRACE(junk);

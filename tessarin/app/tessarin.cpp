@@ -154,11 +154,9 @@ std::string localTimeText(core::DateTime t) {
 // process added meanwhile stays), keeping the newest 500: the list would otherwise grow with every
 // move for ever.
 runtime::Future<bool> appendLogLine(platform::SharedPreferences& store, std::string key, std::string line) {
-  return store.updateValue(std::move(key), [line = std::move(line)](std::optional<platform::PrefValue> current) {
-    std::vector<std::string> logs = platform::stringListIn(current);
+  return store.updateStringList(std::move(key), [line = std::move(line)](std::vector<std::string>& logs) {
     logs.push_back(line);
     if (logs.size() > 500) logs.erase(logs.begin(), logs.end() - 500);
-    return std::optional<platform::PrefValue>(std::move(logs));
   });
 }
 

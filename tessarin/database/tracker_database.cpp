@@ -9,6 +9,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/atomic_file.h"
 #include "platform/crypto.h"
 #include "platform/paths.h"
 
@@ -749,9 +750,7 @@ TrackerDatabase::TrackerDatabase(int busyTimeoutMs)
                 // opening's recovery sets aside and rebuilds.
                 struct stat st {};
                 if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-                  throw TrackerDatabaseCorruptException(S_ISFIFO(st.st_mode)  ? "a FIFO, not a file"
-                                                        : S_ISDIR(st.st_mode) ? "a directory, not a file"
-                                                                              : "not a regular file");
+                  throw TrackerDatabaseCorruptException(platform::fileKindOf(st.st_mode) + ", not a file");
                 }
                 return SqliteConnection::Location{std::move(file), platform::Paths::temporaryDirectory()};
               },

@@ -35,11 +35,7 @@ std::vector<std::string> readList(const std::string& key) {
 // The list changed as the store holds it now, under its lock: another process may have added or
 // removed a day since this one read it. `change` runs on the store's worker.
 runtime::Future<void> changeList(std::string key, std::function<void(std::vector<std::string>&)> change) {
-  auto write = prefs().updateValue(key, [change = std::move(change)](std::optional<platform::PrefValue> current) {
-    std::vector<std::string> list = platform::stringListIn(current);
-    change(list);
-    return std::optional<platform::PrefValue>(std::move(list));
-  });
+  auto write = prefs().updateStringList(key, std::move(change));
   co_await written(std::move(write), std::move(key));
 }
 

@@ -12,6 +12,13 @@
 
 namespace tessarin {
 
+void cancelHeldDragNextFrame(ui::PageController* parent, std::shared_ptr<ui::Drag*> held) {
+  if (!parent || !held || !*held) return;
+  ui::Binding::instance().addPostFrameCallback([parent, alive = parent->lifetime(), held](core::Duration) {
+    if (*held && !alive.expired() && parent->hasClients()) (*held)->cancel();
+  });
+}
+
 bool parentAwayFromChildPage(const ui::PageController& parent, double childPage) {
   if (!parent.hasClients()) return false;
   auto page = parent.page();
@@ -114,19 +121,12 @@ class ForwarderState : public ui::State<ParentPageOverscrollForwarder> {
   }
   void dispose() override {
     handedOff = false;
-    auto held = cell;
-    cell = std::make_shared<ui::Drag*>(nullptr);
     if (a().handoff) {
       a().handoff->handed = false;
       a().handoff->parentAway = nullptr;
     }
     fingers.clear();
-    // The parent pager may go in the same frame as this one.
-    if (auto* controller = a().parentController; *held && controller) {
-      ui::Binding::instance().addPostFrameCallback([controller, alive = controller->lifetime(), held](core::Duration) {
-        if (*held && !alive.expired() && controller->hasClients()) (*held)->cancel();
-      });
-    }
+    cancelHeldDragNextFrame(a().parentController, cell);
   }
 
   bool mayHandOff() const { return !a().mayHandOff || a().mayHandOff(); }

@@ -32,6 +32,11 @@ class ParentDragHandoff {
 // Away when attached with a page more than 0.001 from `childPage`.
 bool parentAwayFromChildPage(const ui::PageController& parent, double childPage);
 
+// For a page that goes while it holds a drag of `parent`'s (`held`, which the drag's end clears):
+// the drag is cancelled on the next frame, if it and the parent pager are still there then (the
+// parent may go in the same frame).
+void cancelHeldDragNextFrame(ui::PageController* parent, std::shared_ptr<ui::Drag*> held);
+
 // The tracker's day pager: never past `lastPage` (today), every finger move ignored while frozen.
 class NoFutureScrollPhysics : public ui::ScrollPhysicsOf<NoFutureScrollPhysics> {
  public:

@@ -56,7 +56,7 @@ struct CairoCanvas::Impl {
   pixels::PendingClear clear;
   // Between coverBegins and coverEnds: the device pixels a drawing after these sets whatever
   // they hold, and whether they were taken on the picture itself.
-  std::vector<pixels::DeviceBox> covered;
+  std::vector<pixels::PixelBox> covered;
   bool coveredOnPicture = false;
 
   explicit Impl(RasterImage& t) : target(t) {}
@@ -71,7 +71,7 @@ struct CairoCanvas::Impl {
     // Pixels set later whatever they hold need not be set now.
     auto area = [](const pixels::PixelBox& b) { return double(b.x2 - b.x1) * double(b.y2 - b.y1); };
     if (coveredOnPicture && onPicture() && pixels::on(pixels::Shortcut::coveredShadow)) {
-      for (const pixels::DeviceBox& c : covered) {
+      for (const pixels::PixelBox& c : covered) {
         const pixels::PixelBox b{std::max(c.x1, 0), std::max(c.y1, 0), std::min(c.x2, target.width),
                                  std::min(c.y2, target.height)};
         if (b.x1 < b.x2 && b.y1 < b.y2 && (!kept || area(b) > area(*kept))) kept = b;
@@ -372,7 +372,7 @@ void CairoCanvas::coverBegins(const std::vector<Rect>& rects) {
     double ax = r.left, ay = r.top, bx = r.right, by = r.bottom;
     cairo_user_to_device(d.cr, &ax, &ay);
     cairo_user_to_device(d.cr, &bx, &by);
-    const pixels::DeviceBox box{int(std::ceil(std::max(std::min(ax, bx), x1))), int(std::ceil(std::max(std::min(ay, by), y1))),
+    const pixels::PixelBox box{int(std::ceil(std::max(std::min(ax, bx), x1))), int(std::ceil(std::max(std::min(ay, by), y1))),
                         int(std::floor(std::min(std::max(ax, bx), x2))), int(std::floor(std::min(std::max(ay, by), y2)))};
     if (box.x1 < box.x2 && box.y1 < box.y2) d.covered.push_back(box);
   }

@@ -185,11 +185,14 @@ FcConfig* folderConfig(const std::vector<std::string>& dirs, const std::string& 
   return config;
 }
 
-// Faces drawn from fixed-size strikes (the colour emoji's 109-pixel bitmaps) come out at the
-// strike's size unless scaled to the size asked: fontconfig's own rule for it, which the
-// configurations here (no rule files) would otherwise lack.
-void scaleFixedSizeFaces(FcConfig* config) {
-  static const char* kRule =
+// Two of fontconfig's own rules, which the configurations here (no rule files) would otherwise
+// lack, in one document: faces drawn from fixed-size strikes (the colour emoji's 109-pixel
+// bitmaps) scaled to the size asked, not drawn at the strike's; and the family "emoji", which
+// Pango asks for the faces of an emoji sequence (a heart with its emoji selector, a flag), given
+// the colour face, so that a text face that has the character (the symbols face's heart) does not
+// draw it in the text's colour.
+void addColourEmojiRules(FcConfig* config) {
+  static const char* kRules =
       "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\"><fontconfig>"
       "<match target=\"font\"><test name=\"color\" compare=\"eq\"><bool>true</bool></test>"
       "<edit name=\"pixelsizefixupfactor\" mode=\"assign\"><divide><name target=\"pattern\">pixelsize</name>"
@@ -199,20 +202,10 @@ void scaleFixedSizeFaces(FcConfig* config) {
       "<edit name=\"matrix\" mode=\"assign\"><times><name>matrix</name><matrix><name>pixelsizefixupfactor</name>"
       "<double>0</double><double>0</double><name>pixelsizefixupfactor</name></matrix></times></edit>"
       "<edit name=\"size\" mode=\"assign\"><divide><name>size</name><name>pixelsizefixupfactor</name></divide></edit>"
-      "</match></fontconfig>";
-  if (config) FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kRule), FcFalse);
-}
-
-// Pango asks the faces of an emoji sequence (a heart with its emoji selector, a flag) for the
-// family "emoji": fontconfig's own rule files give it the colour face, the configurations here
-// (no rule files) the same. Otherwise a text face that has the character (the symbols face's
-// heart) draws it in the text's colour.
-void emojiInColour(FcConfig* config) {
-  static const char* kRule =
-      "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\"><fontconfig>"
+      "</match>"
       "<alias binding=\"same\"><family>emoji</family><prefer><family>Noto Color Emoji</family></prefer></alias>"
       "</fontconfig>";
-  if (config) FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kRule), FcFalse);
+  if (config) FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kRules), FcFalse);
 }
 
 // The fallback folder is used only when it has links and every one still leads to a file.
@@ -306,8 +299,7 @@ void configure(std::optional<std::string> designDir) {
       FcConfigAppFontAddFile(f.config, reinterpret_cast<const FcChar8*>(marks.c_str()))) {
     f.status.files.push_back(marks);
   }
-  scaleFixedSizeFaces(f.config);
-  emojiInColour(f.config);
+  addColourEmojiRules(f.config);
   // Ours is also the process's configuration: Pango's first font map otherwise loads the
   // system's whole configuration on a thread of its own, which a short run pays for and never
   // uses.

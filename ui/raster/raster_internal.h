@@ -5,7 +5,6 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>

@@ -35,7 +35,7 @@ mirvex::DateComponents placeDay(const DateTime& now, std::optional<std::string_v
   } else {
     // A longitude that is not a number, or so far out that its clock leaves the range of
     // instants, has no local mean time: a day that cannot be computed.
-    // −180° is the library's +180° (mirvex::meridianEast): a day's noon at 0:00 UTC.
+    // −180° is the library's +180° (as mirvex::solarDayOf takes it): a day's noon at 0:00 UTC.
     const double minutes = std::round((longitude == -180 ? 180.0 : longitude) * 4.0);  // halves away from zero
     int64_t shift = 0, wall = 0;
     if (!(std::abs(minutes) < 0x1p62) ||

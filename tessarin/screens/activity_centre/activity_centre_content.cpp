@@ -16,6 +16,7 @@
 #include "tessarin/screens/habits_screen/badges.h"
 #include "tessarin/utils/dimensions.h"
 #include "tessarin/utils/zandrel_colors.h"
+#include "tessarin/widgets/nested_pagers.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/binding.h"
@@ -76,15 +77,8 @@ class ActivityCentreContentState : public ui::State<ActivityCentreContent> {
 
   void dispose() override {
     if (fastingManager_ && listener_) fastingManager_->removeListener(*listener_);
-    // A header drag still held is cancelled on the next frame, if the drag and the tracker's pager
-    // are still there then (the tracker may go in the same frame as this page).
-    auto held = headerDrag_;
-    headerDrag_ = std::make_shared<ui::Drag*>(nullptr);
-    if (auto* parent = widget().args.parentPageController; *held && parent) {
-      ui::Binding::instance().addPostFrameCallback([parent, alive = parent->lifetime(), held](core::Duration) {
-        if (*held && !alive.expired() && parent->hasClients()) (*held)->cancel();
-      });
-    }
+    // A header drag still held is cancelled on the next frame, while the tracker's pager stands.
+    cancelHeldDragNextFrame(widget().args.parentPageController, headerDrag_);
     pageController_->dispose();
   }
 

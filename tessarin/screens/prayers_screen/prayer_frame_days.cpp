@@ -34,9 +34,11 @@ core::DateTime PrayerFrameDays::getAsrTimeByMadhab(mirvex::Madhab m, core::Durat
 bool PrayerFrameDays::additionalPrayerTimeFinished(PrayerTime p, core::Duration offset) const {
   const bool night = p == PrayerTime::middleOfTheNight || p == PrayerTime::lastThirdOfTheNight;
   const mirvex::PrayerTimes& today = day(offset);
-  return PrayerTimeManager::additionalPrayerDateTime(
-             p, today, night ? manager_->neighbourDay(today, std::nullopt, offset, 1) : today)
-      .isBefore(getCurrentPrayerTime());
+  if (!night) return PrayerTimeManager::additionalPrayerDateTime(p, today, today).isBefore(getCurrentPrayerTime());
+  auto next = nextDays_.find(offset.inMicroseconds());
+  if (next == nextDays_.end())
+    next = nextDays_.emplace(offset.inMicroseconds(), manager_->neighbourDay(today, std::nullopt, offset, 1)).first;
+  return PrayerTimeManager::additionalPrayerDateTime(p, today, next->second).isBefore(getCurrentPrayerTime());
 }
 
 }  // namespace tessarin

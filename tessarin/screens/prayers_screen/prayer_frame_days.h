@@ -37,6 +37,8 @@ class PrayerFrameDays final : public PrayerDayReader {
   const PrayerTimeManager* manager_;
   mutable std::optional<DaySchedule> schedule_;
   mutable std::map<int64_t, mirvex::PrayerTimes> days_;  // by offset in microseconds
+  // The day after each offset's as a night reads it (PrayerTimeManager::neighbourDay), by offset.
+  mutable std::map<int64_t, mirvex::PrayerTimes> nextDays_;
   mutable std::map<std::pair<int, int64_t>, core::DateTime> asr_;  // by madhab and offset
 };
 

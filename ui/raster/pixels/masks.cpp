@@ -171,7 +171,7 @@ std::optional<SolidOver> solidOverOf(cairo_t* cr) {
 
 // Composites the A8 `mask` at device pixel (x0, y0) as `how` was made for, but for the device
 // pixels of `covered`, left as they are.
-void overSolidMask(const SolidOver& how, cairo_surface_t* mask, int x0, int y0, const std::vector<DeviceBox>& covered) {
+void overSolidMask(const SolidOver& how, cairo_surface_t* mask, int x0, int y0, const std::vector<PixelBox>& covered) {
   cairo_surface_t* target = how.target;
   cairo_surface_flush(target);
   cairo_surface_flush(mask);
@@ -193,7 +193,7 @@ void overSolidMask(const SolidOver& how, cairo_surface_t* mask, int x0, int y0, 
       auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
       const unsigned char* m = bits + ptrdiff_t(y - y0 - dy) * ms - (x0 + dx);
       gaps.clear();
-      for (const DeviceBox& c : covered) {
+      for (const PixelBox& c : covered) {
         if (y >= c.y1 + dy && y < c.y2 + dy && c.x2 + dx > x1 && c.x1 + dx < x2) gaps.emplace_back(c.x1 + dx, c.x2 + dx);
       }
       std::sort(gaps.begin(), gaps.end());
@@ -213,7 +213,7 @@ void overSolidMask(const SolidOver& how, cairo_surface_t* mask, int x0, int y0, 
 // cairo_mask_surface would the mask scaled up whole. Under srcOver a band of rows at a time,
 // scaled up into memory kept between uses: the whole mask at full resolution would be fresh
 // memory on a first frame, a page fault per 4 KB (megabytes for a wide glow at 3x).
-void compositeBlurred(cairo_t* cr, const BlurredMask& mask, int x0, int y0, std::vector<DeviceBox> covered) {
+void compositeBlurred(cairo_t* cr, const BlurredMask& mask, int x0, int y0, std::vector<PixelBox> covered) {
   const std::optional<SolidOver> solid = on(Shortcut::solidMask) ? solidOverOf(cr) : std::nullopt;
   // Only the rows composited by hand leave covered pixels out.
   if (!solid || !on(Shortcut::coveredShadow)) covered.clear();
@@ -271,7 +271,7 @@ void compositeBlurred(cairo_t* cr, const BlurredMask& mask, int x0, int y0, std:
     // The widest run of columns a covered box holds on every row of the band: its mask is not
     // made there, as those pixels are left alone.
     int skipFrom = 0, skipTo = 0;
-    for (const DeviceBox& c : covered) {
+    for (const PixelBox& c : covered) {
       if (c.y1 > y0 + y || c.y2 < y0 + y + n) continue;
       const int from = std::clamp(c.x1 - x0, 0, mask.w), to = std::clamp(c.x2 - x0, 0, mask.w);
       if (to - from > skipTo - skipFrom) skipFrom = from, skipTo = to;
@@ -286,7 +286,7 @@ void compositeBlurred(cairo_t* cr, const BlurredMask& mask, int x0, int y0, std:
 }  // namespace
 
 void drawBlurred(cairo_t* cr, double sigma, const Rect& userBounds, const std::function<void(cairo_t*)>& path,
-                 bool simple, const std::vector<DeviceBox>& covered) {
+                 bool simple, const std::vector<PixelBox>& covered) {
   cairo_matrix_t ctm;
   cairo_get_matrix(cr, &ctm);
   double scale = std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));

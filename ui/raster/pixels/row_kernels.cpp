@@ -114,7 +114,8 @@ void runningSumsAlongRows(const BoxPass& p, int radius) {
 void sumsDownColumns(const BoxPass& p, int radius, const SumRows& loops) {
   const uint32_t d = uint32_t(2 * radius + 1);
   const uint64_t mul = ((uint64_t(1) << 32) + 2 * d - 1) / (2 * d);
-  const std::vector<unsigned char>& mean = meanTable(d);
+  // The table only for the windows the multiply cannot take.
+  const std::vector<unsigned char>* mean = d < 2048 ? nullptr : &meanTable(d);
   thread_local std::vector<uint32_t> sums;
   sums.assign(p.bytes, 0u);
   auto add = [&](int row, bool plus) {
@@ -132,7 +133,7 @@ void sumsDownColumns(const BoxPass& p, int radius, const SumRows& loops) {
     if (d < 2048) {
       loops.mean(out, sum, p.bytes, mul, d);
     } else {
-      for (size_t x = 0; x < p.bytes; ++x) out[x] = mean[sum[x]];
+      for (size_t x = 0; x < p.bytes; ++x) out[x] = (*mean)[sum[x]];
     }
     int leaving = y - radius, entering = y + radius + 1;
     if (leaving >= 0) add(leaving, false);

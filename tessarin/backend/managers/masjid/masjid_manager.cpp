@@ -53,8 +53,7 @@ double haversineKm(double lat1, double lng1, double lat2, double lng2) {
 
 using StoredPosition = std::optional<std::pair<double, double>>;
 
-// Ascending by distance from `p`, unknown distances after known ones, equal ones in their order;
-// without a position the order stays.
+// Ascending by distance from `p`, equal ones in their order; without a position the order stays.
 void sortByDistanceFrom(std::vector<MasjidSummary>& list, const StoredPosition& p) {
   if (!p) return;
   std::stable_sort(list.begin(), list.end(), [&](const MasjidSummary& a, const MasjidSummary& b) {

@@ -65,6 +65,9 @@ class DebugMenuSectionsTest : public sheet_testing::SheetTest {
   void TearDown() override {
     EnvironmentManager::resetForTesting();
     ScreenTimeService::resetForTesting();
+    // What a test put in the clipboard's and the push vendor's places, also after a failed assertion.
+    platform::Clipboard::setInstance(nullptr);
+    platform::Vendors::reset();
     SheetTest::TearDown();
   }
   // The menu with section `id` open and scrolled to.
@@ -157,8 +160,6 @@ TEST_F(DebugMenuSectionsTest, CopyingThePushTokenClosesItsDialogUnlessItClosedFi
     tester->pump(core::Duration::seconds(5));
     settle();
   }
-  platform::Clipboard::setInstance(nullptr);
-  platform::Vendors::reset();
 }
 
 TEST_F(DebugMenuSectionsTest, AnOddMenstruationListIsCorruptUntilTheInactiveRepairTrimsIt) {
