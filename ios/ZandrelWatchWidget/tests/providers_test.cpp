@@ -332,6 +332,38 @@ TEST_F(ProvidersTest, NextPrayerAfterTheNextDaysFajrBegunBeforeMidnight) {
   }
 }
 
+// The current-prayer complications there: from the next day's Fajr begun before midnight the
+// period is that Fajr from its own start (a ring from it, not from a day before), the next that
+// day's sunrise, and the entries are that day's periods in time.
+TEST_F(ProvidersTest, TheCurrentPrayerAfterTheNextDaysFajrBegunBeforeMidnight) {
+  setDeviceZone("Asia/Anadyr");
+  const std::string record =
+      R"({"latitude": 66.16, "longitude": -169.8, "cityName": "Uelen", "paramNum": 5, "highLatitudeRule": 2})";
+  writeWatchRecord(record.c_str());
+  const auto fifth =
+      makePrayerTimeManager(*decodeHostData(record)).getAllPrayerTimes(local(2027, 6, 5, 12, 0));
+  ASSERT_TRUE(fifth[index(Prayer::fajr)] && fifth[index(Prayer::isha)]);
+  const auto fajr = *fifth[index(Prayer::fajr)];
+  ASSERT_LT(fajr, local(2027, 6, 5, 0, 0));
+  startAt(fajr + core::Duration::seconds(30));
+  CurrentPrayerWidgetProvider provider(ComplicationKind::currentPrayerProgress, deniedLocation());
+  const auto t = await(provider.getTimeline(circular));
+  ASSERT_EQ(t.entries.size(), 7u);
+  EXPECT_EQ(t.entries[0].currentPrayer, Prayer::fajr);
+  EXPECT_EQ(t.entries[0].currentPrayerTime, fajr);
+  EXPECT_EQ(t.entries[0].nextPrayer, Prayer::sunrise);
+  EXPECT_EQ(t.entries[0].nextPrayerTime, fifth[index(Prayer::sunrise)]);
+  EXPECT_FALSE(t.entries[0].isOnLockScreen);
+  const Prayer order[] = {Prayer::fajr, Prayer::sunrise, Prayer::dhuhr, Prayer::asr, Prayer::maghrib, Prayer::isha};
+  for (size_t i = 0; i < std::size(order); ++i) {
+    SCOPED_TRACE(i);
+    const auto& e = t.entries[i + 1];
+    EXPECT_EQ(e.date, fifth[index(order[i])]);
+    EXPECT_EQ(e.currentPrayer, order[i]);
+    EXPECT_EQ(e.currentPrayerTime, e.date);
+  }
+}
+
 TEST_F(ProvidersTest, NextPrayerWithoutARecordReloadsAtTheFallbacksTime) {
   suite().remove(kSharedDefaultsKey);
   startAt(local(2026, 6, 10, 13, 0));

@@ -281,6 +281,8 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   core::ZonedDateTime getPrayerTimeWithExtra(int index, core::Duration offset) const override;
   // The same read of a day already asked for.
   core::ZonedDateTime getPrayerTimeWithExtra(int index, const mirvex::PrayerTimes& day) const;
+  // The day schedule's: from tomorrow's Fajr begun before midnight, that Fajr (then the next is
+  // tomorrow's sunrise).
   mirvex::Prayer getCurrentPrayer() const;
   int getCurrentPrayerIndex() const;
   int getCurrentPrayerIndexForTrackerManager() const;
