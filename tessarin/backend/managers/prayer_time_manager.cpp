@@ -856,6 +856,8 @@ int PrayerTimeManager::getCurrentPrayerIndexForTrackerManager() const {
   }
 }
 
+DateTime PrayerTimeManager::getCurrentPrayerDayForTrackerManager() const { return daySchedule().prayerDay(); }
+
 DaySchedule PrayerTimeManager::daySchedule() const { return daySchedule(now()); }
 
 DaySchedule PrayerTimeManager::daySchedule(const DateTime& moment) const {

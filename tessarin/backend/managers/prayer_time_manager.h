@@ -286,6 +286,9 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   mirvex::Prayer getCurrentPrayer() const;
   int getCurrentPrayerIndex() const;
   int getCurrentPrayerIndexForTrackerManager() const;
+  // The day that slot belongs to (local midnight): tomorrow's from its Fajr begun before
+  // midnight, else today's.
+  core::DateTime getCurrentPrayerDayForTrackerManager() const;
   // The prayer day now (or at `at`): current and next prayer with their times across midnight.
   DaySchedule daySchedule() const;
   DaySchedule daySchedule(const core::DateTime& at) const;

@@ -1449,7 +1449,8 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
     mosqueAfterSunset = SolarDayNight::isAfterSunsetAt(zone, mosque->lat, mosque->lng);
     mosqueNight = SolarDayNight::isNightAt(theme.isNight, mosque->lat, mosque->lng, std::nullopt, zone);
   }
-  // The location page's date is its prayer day's (PrayerFrameDays::prayerDayShift).
+  // The location page's date is its prayer day's (PrayerFrameDays::prayerDayShift); the Hijri
+  // date keeps the evening's night.
   std::optional<core::DateTime> pageDate = mosqueDate;
   if (!mosque) {
     try {
@@ -1480,7 +1481,7 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
                                          .showDayPair = true,
                                          .onIndicatorTap = explainer,
                                          .textColor = colors[3],
-                                         .date = pageDate,
+                                         .date = mosqueDate,
                                          .isIslamicNight = mosqueAfterSunset,
                                          .indicatorOpacity = moonOpacity,
                                          .indicatorReveal = moonReveal});

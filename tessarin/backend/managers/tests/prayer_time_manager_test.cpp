@@ -414,17 +414,17 @@ TEST_F(ManagerTest, TheNamesFollowTheTimesAroundMidnight) {
     int currentDay;      // whose time the current prayer's is
     P next;
     int nextDay;
-    int slot;
+    int slot, trackerDay;
     const char* window;
     int windowDay;
   } cases[] = {
-      {"Vorkuta, a minute before the next Fajr", vorkuta, 4, true, -1, P::isha, 4, P::fajr, 5, 4, "Isha", 4},
-      {"Vorkuta, five minutes after it", vorkuta, 4, true, 5, P::fajr, 5, P::sunrise, 5, 0, "Fajr", 5},
-      {"Vorkuta, after midnight", vorkuta, 5, false, 3, P::fajr, 5, P::sunrise, 5, 0, "Fajr", 5},
-      {"Uelen, half a minute after the next Fajr", uelen, 4, true, 0, P::fajr, 5, P::sunrise, 5, 0, "Fajr", 5},
-      {"Uelen, at noon", uelen, 4, false, 12 * 60, P::dhuhr, 4, P::asr, 4, 1, "Dhuhr", 4},
-      {"Makkah, before midnight", makkah, 4, false, 23 * 60 + 55, P::isha, 4, P::fajr, 5, 4, "Isha", 4},
-      {"Makkah, after midnight", makkah, 5, false, 5, P::none, 4, P::fajr, 5, 0, "Isha", 4},
+      {"Vorkuta, a minute before the next Fajr", vorkuta, 4, true, -1, P::isha, 4, P::fajr, 5, 4, 4, "Isha", 4},
+      {"Vorkuta, five minutes after it", vorkuta, 4, true, 5, P::fajr, 5, P::sunrise, 5, 0, 5, "Fajr", 5},
+      {"Vorkuta, after midnight", vorkuta, 5, false, 3, P::fajr, 5, P::sunrise, 5, 0, 5, "Fajr", 5},
+      {"Uelen, half a minute after the next Fajr", uelen, 4, true, 0, P::fajr, 5, P::sunrise, 5, 0, 5, "Fajr", 5},
+      {"Uelen, at noon", uelen, 4, false, 12 * 60, P::dhuhr, 4, P::asr, 4, 1, 4, "Dhuhr", 4},
+      {"Makkah, before midnight", makkah, 4, false, 23 * 60 + 55, P::isha, 4, P::fajr, 5, 4, 4, "Isha", 4},
+      {"Makkah, after midnight", makkah, 5, false, 5, P::none, 4, P::fajr, 5, 0, 5, "Isha", 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -445,6 +445,7 @@ TEST_F(ManagerTest, TheNamesFollowTheTimesAroundMidnight) {
     EXPECT_FALSE(moment.isBefore(m.getCurrentPrayerTime()));
     EXPECT_TRUE(moment.isBefore(m.getNextPrayerTime()));
     EXPECT_EQ(m.getCurrentPrayerIndexForTrackerManager(), c.slot);
+    EXPECT_EQ(m.getCurrentPrayerDayForTrackerManager(), DateTime::local(2027, 6, c.trackerDay));
     const EffectivePrayerWindow window = EffectivePrayerWindow::of(m.daySchedule());
     EXPECT_EQ(window.prayerName, c.window);
     EXPECT_EQ(window.date, DateTime::local(2027, 6, c.windowDay));
