@@ -56,16 +56,15 @@ TEST_F(CurrentPrayerProviderTest, AfterMidnightIshaBeganTheEveningBefore) {
   EXPECT_EQ(duha.nextPrayer, Prayer::dhuhr);
 }
 
-// Where the next day's Fajr begins before midnight (Uelen and Vorkuta in June, the default
-// method), from it the period is that Fajr from its own start, the next that day's sunrise, and
+// Where the next day's Fajr begins before midnight (Uelen in June, the default method; the
+// extensions' own rules give Vorkuta's after it), from it the period is that Fajr from its own start, the next that day's sunrise, and
 // the timeline's entries are that day's periods in time, none before that Fajr. A minute before
 // it the period is still the evening's Isha.
 TEST_F(CurrentPrayerProviderTest, TheNextDaysFajrBegunBeforeMidnightFromItsOwnStart) {
   struct Place {
     const char* zone;
     const char* record;
-  } places[] = {{"Asia/Anadyr", R"({"latitude": 66.16, "longitude": -169.8, "paramNum": 5, "highLatitudeRule": 2})"},
-                {"Europe/Moscow", R"({"latitude": 67.4974, "longitude": 64.0611, "paramNum": 5, "highLatitudeRule": 2})"}};
+  } places[] = {{"Asia/Anadyr", R"({"latitude": 66.16, "longitude": -169.8, "paramNum": 5, "highLatitudeRule": 2})"}};
   const auto minute = core::Duration::seconds(60);
   for (const auto& place : places) {
     SCOPED_TRACE(place.zone);

@@ -77,7 +77,7 @@ TEST_F(TodayTest, FromTheNextDaysFajrBeforeMidnightTheCurrentPrayerIsThatFajr) {
       {"Vorkuta after the next Fajr", 67.4974, 64.0611, core::DateTime::utc(2027, 6, 4, 20, 52), "fajr",
        "2027-06-04T23:47:00.000+03:00", "sunrise", "2027-06-05T00:12:00.000+03:00"},
       {"Vorkuta before it", 67.4974, 64.0611, core::DateTime::utc(2027, 6, 4, 20, 46, 30), "isha",
-       "2027-06-04T23:46:00.000+03:00", "fajr", "2027-06-04T23:47:00.000+03:00"},
+       "2027-06-04T21:38:00.000+03:00", "fajr", "2027-06-04T23:47:00.000+03:00"},
       {"Uelen after the next Fajr", 66.16, -169.8, core::DateTime::utc(2027, 6, 4, 11, 57, 30), "fajr",
        "2027-06-04T23:57:00.000+12:00", "sunrise", "2027-06-05T00:10:00.000+12:00"},
   };
