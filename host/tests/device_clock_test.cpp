@@ -148,16 +148,6 @@ TEST_F(DeviceClockTest, FromTheNextDaysFajrBeforeMidnightEverySurfaceNamesIt) {
     }
     EXPECT_EQ(entries, 7) << out;
   };
-  for (const char* kind : {"CurrentPrayerProgressWidget", "CurrentPrayerCountdownWidget"}) {
-    SCOPED_TRACE(kind);
-    auto w = zandrel(std::string("widget timeline ") + kind + " accessoryCircular" + at);
-    ASSERT_EQ(w.code, 0) << w.out;
-    EXPECT_NE(w.out.find("  2027-06-04 23:57:30  currentPrayer=Fajr  currentPrayerTime=2027-06-04 23:57:00  "
-                         "nextPrayer=Sunrise  nextPrayerTime=2027-06-05 00:10:00\n"),
-              std::string::npos)
-        << w.out;
-    expectInTime(w.out, "2027-06-04 23:57:00");
-  }
   auto widget = zandrel(std::string("widget timeline Zandrel_Widget systemMedium") + at);
   ASSERT_EQ(widget.code, 0) << widget.out;
   EXPECT_NE(widget.out.find("2027-06-04 23:57:30  hasData=true  currentPrayer=Fajr  currentPrayerTime=2027-06-04 "
@@ -166,13 +156,31 @@ TEST_F(DeviceClockTest, FromTheNextDaysFajrBeforeMidnightEverySurfaceNamesIt) {
       << widget.out;
 
   ASSERT_EQ(zandrel("watch sync").code, 0);
-  auto watch = zandrel(std::string("watch timeline CurrentPrayerProgressWidget accessoryCircular") + at);
-  ASSERT_EQ(watch.code, 0) << watch.out;
-  EXPECT_NE(watch.out.find("  2027-06-04T23:57:30  currentPrayer=Fajr  currentPrayerTime=2027-06-04T23:57:00  "
-                           "nextPrayer=Sunrise  nextPrayerTime=2027-06-05T00:10:00\n"),
-            std::string::npos)
-      << watch.out;
-  expectInTime(watch.out, "2027-06-04T23:57:00");
+  struct Timeline {
+    const char* command;
+    const char* first;  // the moment's own entry
+    const char* fajr;
+  } timelines[] = {
+      {"widget timeline CurrentPrayerProgressWidget accessoryCircular",
+       "  2027-06-04 23:57:30  currentPrayer=Fajr  currentPrayerTime=2027-06-04 23:57:00  nextPrayer=Sunrise  "
+       "nextPrayerTime=2027-06-05 00:10:00\n",
+       "2027-06-04 23:57:00"},
+      {"widget timeline CurrentPrayerCountdownWidget accessoryCircular",
+       "  2027-06-04 23:57:30  currentPrayer=Fajr  currentPrayerTime=2027-06-04 23:57:00  nextPrayer=Sunrise  "
+       "nextPrayerTime=2027-06-05 00:10:00\n",
+       "2027-06-04 23:57:00"},
+      {"watch timeline CurrentPrayerProgressWidget accessoryCircular",
+       "  2027-06-04T23:57:30  currentPrayer=Fajr  currentPrayerTime=2027-06-04T23:57:00  nextPrayer=Sunrise  "
+       "nextPrayerTime=2027-06-05T00:10:00\n",
+       "2027-06-04T23:57:00"},
+  };
+  for (const Timeline& t : timelines) {
+    SCOPED_TRACE(t.command);
+    auto r = zandrel(std::string(t.command) + at);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(t.first), std::string::npos) << r.out;
+    expectInTime(r.out, t.fajr);
+  }
 }
 
 }  // namespace
