@@ -12,16 +12,8 @@
 
 namespace {
 
+using host::testing::linesHolding;
 using host::testing::zandrel;
-
-std::vector<std::string> linesHolding(const std::string& out, const std::string& part) {
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    if (line.find(part) != std::string::npos) lines.push_back(line);
-  }
-  return lines;
-}
 
 class StepReportsTest : public host::testing::FreshHomeTest {
  protected:
@@ -45,7 +37,7 @@ TEST_F(StepReportsTest, AStepWhoseWriteDidNotLandSaysSoOnItsLine) {
        {"queued ", "the outbox is empty"},
        "mosques reports",
        "no reports"},
-      {"mosques outbox submit lon-al-furqan iqamah asr --later 10",
+      {"mosques outbox submit lon-al-furqan iqamah asr --later 15",
        "zandrel mosques: report ",
        {"queued ", "the outbox is empty"},
        "mosques outbox",
@@ -66,9 +58,11 @@ TEST_F(StepReportsTest, AStepWhoseWriteDidNotLandSaysSoOnItsLine) {
     auto r = zandrel(c.args, "ulimit -f 0; ");
     EXPECT_EQ(r.code, 1) << r.out;
     const auto told = linesHolding(r.out, c.told);
-    ASSERT_EQ(told.size(), 1u) << r.out;
-    if (c.told.starts_with("zandrel mosques")) EXPECT_NE(told[0].find(" was not queued: "), std::string::npos) << r.out;
-    EXPECT_NE(told[0].find(prefs + " was not written (File too large)"), std::string::npos) << r.out;
+    EXPECT_EQ(told.size(), 1u) << r.out;
+    for (const auto& line : told) {
+      if (c.told.starts_with("zandrel mosques")) EXPECT_NE(line.find(" was not queued: "), std::string::npos) << r.out;
+      EXPECT_NE(line.find(prefs + " was not written (File too large)"), std::string::npos) << r.out;
+    }
     // The file is named on that line only.
     EXPECT_EQ(linesHolding(r.out, prefs).size(), 1u) << r.out;
     for (const auto& u : c.untold) EXPECT_TRUE(linesHolding(r.out, u).empty()) << u << "\n" << r.out;
@@ -79,8 +73,11 @@ TEST_F(StepReportsTest, AStepWhoseWriteDidNotLandSaysSoOnItsLine) {
   // With room again, the same submit is queued, held and sent.
   auto r = zandrel("mosques outbox submit lon-al-furqan note 'the car park is closed'");
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(linesHolding(r.out, "(note inform), held 5 s").size(), 1u) << r.out;
-  EXPECT_NE(zandrel("mosques reports").out.find("the car park is closed"), std::string::npos);
+  const auto queued = linesHolding(r.out, "(note inform), held 5 s");
+  ASSERT_EQ(queued.size(), 1u) << r.out;
+  const std::string id = queued[0].substr(7, queued[0].find(' ', 7) - 7);
+  auto sent = zandrel("mosques reports");
+  EXPECT_EQ(linesHolding(sent.out, id).size(), 1u) << sent.out;
 }
 
 // A link the delivery queues is told once it is written: each run on a data directory of its own
