@@ -18,17 +18,8 @@
 
 namespace {
 
+using host::testing::linesHolding;
 using host::testing::zandrel;
-
-// The lines of `out` holding `part`.
-std::vector<std::string> linesHolding(const std::string& out, const std::string& part) {
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    if (line.find(part) != std::string::npos) lines.push_back(line);
-  }
-  return lines;
-}
 
 std::string bytesOf(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -370,7 +370,7 @@ TEST_F(DamagedFilesTest, AForkedChildHasAnIdentityOfItsOwn) {
 }
 
 // Under any umask (000 here) what the stores make is the user's alone, and what a command is told
-// to write keeps the user's umask.
+// to write is made by the user's umask (0666 and 0777 less it), as every tool makes it.
 TEST_F(DamagedFilesTest, WhatTheStoresMakeIsPrivateWhateverTheUmask) {
   const auto home = dir() / "home";
   const auto output = dir() / "out" / "new" / "picture.png";
@@ -385,7 +385,7 @@ TEST_F(DamagedFilesTest, WhatTheStoresMakeIsPrivateWhateverTheUmask) {
   }
   EXPECT_GE(seen, 7u);
   EXPECT_EQ(std::filesystem::status(home).permissions() & perms::all, perms::owner_all);
-  EXPECT_EQ(std::filesystem::status(output).permissions() & perms::all, perms(0644));
+  EXPECT_EQ(std::filesystem::status(output).permissions() & perms::all, perms(0666));
   EXPECT_EQ(std::filesystem::status(output.parent_path()).permissions() & perms::all, perms::all);
 }
 
