@@ -13,7 +13,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 n=0
 # check WANT(pass|fail) WORDS PLANT...: a fresh phase, the plants made (a path ending in / is a
-# folder), then the check; a failure's message must hold WORDS.
+# folder, DIR/*N N files in DIR), then the check; a failure's message must hold WORDS.
 check() {
   local want="$1" words="$2" rc=0 out
   shift 2
@@ -23,7 +23,13 @@ check() {
   ci_phase_dirs "$tmp/$n" phase
   for p in "$@"; do
     p="${p//@HOME/$home}" p="${p//@TMP/$TMPDIR}"
-    if [[ "$p" == */ ]]; then mkdir -p "$p"; else mkdir -p "$(dirname "$p")" && echo x >"$p"; fi
+    if [[ "$p" == */ ]]; then
+      mkdir -p "$p"
+    elif [[ "$p" =~ ^(.*)/\*([0-9]+)$ ]]; then  # DIR/*N: N files there
+      mkdir -p "${BASH_REMATCH[1]}" && (cd "${BASH_REMATCH[1]}" && touch $(seq -f 'file-%g' 1 "${BASH_REMATCH[2]}"))
+    else
+      mkdir -p "$(dirname "$p")" && echo x >"$p"
+    fi
   done
   # Under .ci/run's own shell options, where a failed step ends the run.
   out="$(TMPDIR="$TMPDIR" bash -c 'set -euo pipefail; source "$0"; ci_phase_left_clean phase "$1"' \
@@ -40,7 +46,7 @@ check fail 'wrote into the HOME it was given' '@HOME/.local/share/zandrel/config
 check fail '$TMPDIR/zandrel-bench-6040/Library' '@TMP/zandrel-bench-6040/Library/tracker.db'
 check fail '$TMPDIR/first-frame-bench-77.png' '@TMP/first-frame-bench-77.png'
 check fail '$TMPDIR/zandrel-walk-aB3dE9' '@TMP/zandrel-walk-aB3dE9/'
-check fail 'left files in its temporary folder' $(for i in $(seq 1 5000); do echo "@TMP/many/file-$i"; done)
+check fail 'left files in its temporary folder' '@TMP/many/*5000'
 
 # The benchmarks' data directory: empty fails, written passes.
 ci_phase_dirs "$tmp/bench" bench
