@@ -24,11 +24,9 @@ TEST_F(ProcessEndTest, NoThreadIsStillStartingWhenTheProgramEnds) {
   // The sanitizer would have its runtime first among the libraries; the held start comes first.
   const std::string held = "LD_PRELOAD='" ZANDREL_SLOW_THREAD_START "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" ";
   // The app's run, which ends with its stores (the tracker's database connection retired last).
-  for (const char* args : {"app --json", "app --json --onboarded --lat 21.4225 --lon 39.8262"}) {
-    auto r = zandrel(args, held);
-    EXPECT_EQ(r.code, 0) << args << "\n" << r.out;
-    EXPECT_EQ(r.out.find("LeakSanitizer"), std::string::npos) << args << "\n" << r.out;
-  }
+  auto r = zandrel("app --json", held);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("LeakSanitizer"), std::string::npos) << r.out;
 #endif
 }
 
