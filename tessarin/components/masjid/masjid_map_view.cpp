@@ -193,9 +193,7 @@ class MapOption : public ui::StatelessWidget {
  public:
   MapOption(std::string label, std::string glyph, std::function<void()> onTap, ui::Key key)
       : ui::StatelessWidget(std::move(key)), label_(std::move(label)), glyph_(std::move(glyph)), onTap_(std::move(onTap)) {}
-  ui::WidgetPtr build(ui::BuildContext& context) const override {
-    // The row's chevron points on, towards the row's end: to the left in a right-to-left layout.
-    const bool rtl = ui::Directionality::of(context) == ui::TextDirection::rtl;
+  ui::WidgetPtr build(ui::BuildContext&) const override {
     ui::TextStyle white{.color = ui::Color(0xFFFFFFFF), .fontSize = 14, .fontWeight = ui::FontWeight::w600,
                         .height = 1.25, .fontFamily = "Poppins"};
     return ui::Semantics(
@@ -212,7 +210,7 @@ class MapOption : public ui::StatelessWidget {
                                                                                   glyph_, {.style = ui::TextStyle{.color = ui::Color(0xFFFFFFFF), .fontSize = 20}})})}),
                                                   ui::SizedBox({.width = 14}),
                                                   ui::Expanded({.child = ui::Text(label_, {.style = white})}),
-                                                  ui::Text(rtl ? "\u2039" : "\u203A", {.style = ui::TextStyle{.color = ui::Color(0x66FFFFFF), .fontSize = 14}})}})})})});
+                                                  ui::Text("\u203A", {.style = ui::TextStyle{.color = ui::Color(0x66FFFFFF), .fontSize = 14}})}})})})});
   }
 
  private:

@@ -54,10 +54,8 @@ class MasjidMapTest : public ::testing::Test {
     platform::ChannelRegistry::instance().reset();
     platform::UrlLauncher::setInstance(nullptr);
   }
-  void show(MasjidMapView::Args a, const std::string& lang = "en") {
+  void show(MasjidMapView::Args a) {
     t.pumpWidget(ui::App({.home = ui::Column({.children = {MasjidMapView(std::move(a))}}),
-                          .locale = ui::Locale(lang),
-                          .supportedLocales = {ui::Locale("en"), ui::Locale("ar")},
                           .localizationsDelegates = {appLocalizationsDelegate()},
                           .debugShowCheckedModeBanner = false}));
     t.loop().runUntilIdle();
@@ -141,21 +139,6 @@ TEST_F(MasjidMapTest, DirectionsFromTheMap) {
     EXPECT_NE(launcher->opened.back().url.find(c.part), std::string::npos) << launcher->opened.back().url;
     EXPECT_EQ(launcher->opened.back().mode, platform::LaunchMode::externalApplication);
     EXPECT_FALSE(t.any(ui::find::byKey(ui::Key("directions_sheet"))));
-  }
-}
-
-// The directions rows' chevrons point on, towards the rows' ends: left in Arabic.
-TEST_F(MasjidMapTest, TheDirectionsRowsChevronsTurnInArabic) {
-  for (const std::string lang : {"en", "ar"}) {
-    SCOPED_TRACE(lang);
-    show({.pins = {mosque("a", 51.5)}, .selectedPin = 0}, lang);
-    hostCalls("openDirections");
-    ASSERT_TRUE(t.any(ui::find::byKey(ui::Key("directions_sheet"))));
-    // Each of the two rows (the sheet of an earlier round may still lie under this one).
-    const char* on = lang == "ar" ? "\u2039" : "\u203A";
-    const char* back = lang == "ar" ? "\u203A" : "\u2039";
-    EXPECT_GE(t.count(ui::find::text(on)), 2u);
-    EXPECT_EQ(t.count(ui::find::text(back)), 0u);
   }
 }
 
