@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/json_fwd.h"
+#include "platform/locked_change.h"
 
 namespace platform {
 
@@ -27,8 +28,15 @@ using HostStateShape = std::function<std::optional<std::string>(const core::Json
 enum class JsonKind { object, array, objects, string, boolean, integer, number };
 // An object whose named members, where present and not null, are of their kinds.
 HostStateShape objectWith(std::initializer_list<std::pair<const char*, JsonKind>> members = {});
+// The same, for a store that marks its file with "format": a file whose "format" is missing or
+// another's is of another format, and is set aside as any file the store cannot use.
+HostStateShape formatWith(const core::Json& format,
+                          std::initializer_list<std::pair<const char*, JsonKind>> members = {});
 // A list whose items are objects.
 HostStateShape listOfObjects();
+
+// How a state file is named when it is set aside (locked_change.h).
+extern const StoreKind kHostStateFile;
 
 // The document of `text` of that shape; the reason when it is not JSON or not of the shape.
 std::optional<std::string> parseHostState(std::string_view text, const HostStateShape& shape, core::Json& document);
