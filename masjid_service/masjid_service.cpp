@@ -250,9 +250,9 @@ namespace {
 
 constexpr const char* kReportsLog = "reports.jsonl";
 
-// The parts of the reports log, oldest first: "reports.jsonl.1", "reports.jsonl.2", ..., then
-// "reports.jsonl" itself.
-std::vector<std::filesystem::path> reportParts(const std::filesystem::path& dir) {
+// The rotated parts of the reports log by number, oldest first: "reports.jsonl.1",
+// "reports.jsonl.2", ... (the log itself is the newest).
+std::vector<std::pair<uint64_t, std::filesystem::path>> rotatedReportParts(const std::filesystem::path& dir) {
   std::vector<std::pair<uint64_t, std::filesystem::path>> parts;
   std::error_code ec;
   const std::string prefix = std::string(kReportsLog) + ".";
@@ -265,20 +265,13 @@ std::vector<std::filesystem::path> reportParts(const std::filesystem::path& dir)
     parts.emplace_back(std::stoull(number), it->path());
   }
   std::sort(parts.begin(), parts.end());
-  std::vector<std::filesystem::path> out;
-  for (auto& [n, path] : parts) out.push_back(std::move(path));
-  out.push_back(dir / kReportsLog);
-  return out;
+  return parts;
 }
 
 // Where the log goes when it is full: the part after the newest.
 std::filesystem::path nextReportPart(const std::filesystem::path& dir) {
-  const auto parts = reportParts(dir);
-  uint64_t next = 1;
-  if (parts.size() > 1)
-    next =
-        std::stoull(parts[parts.size() - 2].filename().string().substr(std::string(kReportsLog).size() + 1)) +
-        1;
+  const auto parts = rotatedReportParts(dir);
+  const uint64_t next = parts.empty() ? 1 : parts.back().first + 1;
   return dir / (std::string(kReportsLog) + "." + std::to_string(next));
 }
 
@@ -286,7 +279,10 @@ std::filesystem::path nextReportPart(const std::filesystem::path& dir) {
 
 std::vector<Json> storedReports(const std::filesystem::path& dir) {
   std::vector<Json> out;
-  for (const auto& part : reportParts(dir)) {
+  std::vector<std::filesystem::path> parts;
+  for (auto& [number, part] : rotatedReportParts(dir)) parts.push_back(std::move(part));
+  parts.push_back(dir / kReportsLog);
+  for (const auto& part : parts) {
     std::optional<platform::FileText> read;
     try {
       read = platform::readWholeFile(part);

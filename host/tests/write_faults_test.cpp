@@ -220,8 +220,8 @@ TEST_F(WriteFaultsTest, ALockThatIsNoFileIsSetAsideAndTheWriteGoesOn) {
   }
 }
 
-// A well-formed file of another shape than its store keeps is named, set aside with its bytes,
-// and the command goes on as with no file; the next change writes a fresh one.
+// A well-formed file of another shape or format than its store keeps is named, set aside with
+// its bytes, and the command goes on as with no file; the next change writes a fresh one.
 TEST_F(WriteFaultsTest, AFileOfAnotherShapeIsSetAside) {
   struct Case {
     const char* file;
@@ -233,6 +233,14 @@ TEST_F(WriteFaultsTest, AFileOfAnotherShapeIsSetAside) {
       {"Library/Notifications/centre.json", R"([1, "x", null])", "notifications list"},
       {"Library/Notifications/centre.json", R"({"pending": {"id": 1}})", "notifications list"},
       {"Library/Host/weather.json", R"([1, "x", null])", "weather show"},
+      // An object of another format, or of none: not the store's either.
+      {"Library/Alarms/alarms.json", R"({"format": "zandrel-defaults", "values": {}})", "alarms list"},
+      {"Library/Alarms/alarms.json", R"({"calls": 3})", "alarms list"},
+      {"Library/Notifications/centre.json", R"({"format": "zandrel-defaults", "values": {}})",
+       "notifications list"},
+      {"Library/Notifications/centre.json", R"({"calls": 3})", "notifications list"},
+      {"Library/Host/weather.json", R"({"format": "zandrel-defaults", "values": {}})", "weather show"},
+      {"Library/Host/weather.json", R"({"calls": 3})", "weather show"},
       {"Library/Host/placed_widgets.json", R"({"kind": "Zandrel_Widget"})",
        "widget place Zandrel_Widget systemMedium"},
       {"Library/Host/files.json", R"({"pick": 7})", "files list"},

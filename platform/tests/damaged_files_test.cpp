@@ -108,6 +108,27 @@ const std::vector<Kind>& notAFile() {
   return kinds;
 }
 
+// `file` is a plain file again, what was there set aside once as it was, and named once with
+// what it was.
+void expectSetAsideOnce(const std::filesystem::path& file, const Kind& kind, const LogCatcher& logs) {
+  EXPECT_TRUE(std::filesystem::is_regular_file(file));
+  size_t aside = 0;
+  for (const auto& name : entriesOf(file.parent_path())) {
+    if (name.starts_with(file.filename().string() + ".corrupt-")) {
+      ++aside;
+      EXPECT_TRUE(kind.isIt(file.parent_path() / name));
+    }
+  }
+  EXPECT_EQ(aside, 1u);
+  size_t said = 0;
+  for (const auto& e : logs.entries()) {
+    if (e.message.find(file.filename().string()) == std::string::npos) continue;
+    ++said;
+    EXPECT_NE(e.message.find(kind.said), std::string::npos) << e.message;
+  }
+  EXPECT_EQ(said, 1u);
+}
+
 class DamagedFilesTest : public test::DataDirTest {
  protected:
   std::filesystem::path dir() const { return dataDir() / "damaged"; }
@@ -293,22 +314,7 @@ TEST_F(DamagedFilesTest, WhatIsNoStoreFileInTheFilesPlaceIsSetAside) {
       kind.make(file);
       LogCatcher logs;
       EXPECT_TRUE(use());
-      EXPECT_TRUE(std::filesystem::is_regular_file(file));
-      size_t aside = 0;
-      for (const auto& name : entriesOf(dir())) {
-        if (name.starts_with(file.filename().string() + ".corrupt-")) {
-          ++aside;
-          EXPECT_TRUE(kind.isIt(dir() / name));
-        }
-      }
-      EXPECT_EQ(aside, 1u);
-      size_t said = 0;
-      for (const auto& e : logs.entries()) {
-        if (e.message.find(file.filename().string()) == std::string::npos) continue;
-        ++said;
-        EXPECT_NE(e.message.find(kind.said), std::string::npos) << e.message;
-      }
-      EXPECT_EQ(said, 1u);
+      expectSetAsideOnce(file, kind, logs);
     }
   }
   // An appended log refuses a FIFO at once, with or without a reader on it.
@@ -355,22 +361,7 @@ TEST_F(DamagedFilesTest, ALockThatIsNoFileIsSetAsideAndTheChangeGoesOn) {
       kind.make(lock);
       LogCatcher logs;
       EXPECT_TRUE(use());
-      EXPECT_TRUE(std::filesystem::is_regular_file(lock));
-      size_t aside = 0;
-      for (const auto& name : entriesOf(lock.parent_path())) {
-        if (name.starts_with(lock.filename().string() + ".corrupt-")) {
-          ++aside;
-          EXPECT_TRUE(kind.isIt(lock.parent_path() / name));
-        }
-      }
-      EXPECT_EQ(aside, 1u);
-      size_t said = 0;
-      for (const auto& e : logs.entries()) {
-        if (e.message.find(lock.filename().string()) == std::string::npos) continue;
-        ++said;
-        EXPECT_NE(e.message.find(kind.said), std::string::npos) << e.message;
-      }
-      EXPECT_EQ(said, 1u);
+      expectSetAsideOnce(lock, kind, logs);
       const auto failed = failedWrites();
       EXPECT_FALSE(
           std::any_of(failed.begin(), failed.end(), [&](const FailedWrite& w) { return w.file == file; }));
