@@ -54,7 +54,7 @@ const char* kindExpected(JsonKind kind) {
 }
 
 // Reads a state file's text into `document` (null when there is none or it cannot be used).
-StoreParse into(core::Json& document, const HostStateShape& shape) {
+StoreParse parsedInto(core::Json& document, const HostStateShape& shape) {
   return [&document, &shape](const std::optional<FileText>& whole) -> std::optional<std::string> {
     document = nullptr;
     if (!whole) return std::nullopt;
@@ -112,14 +112,14 @@ std::optional<std::string> parseHostState(std::string_view text, const HostState
 
 core::Json readHostStateFile(const std::filesystem::path& file, const HostStateShape& shape) {
   core::Json document;
-  readStoreFile(file, kHostStateFile, into(document, shape));
+  readStoreFile(file, kHostStateFile, parsedInto(document, shape));
   return document;
 }
 
 void updateHostStateFile(const std::filesystem::path& file, const std::function<bool(core::Json& document)>& edit,
                          const HostStateShape& shape) {
   core::Json document;
-  changeStoreFile(file, kHostStateFile, into(document, shape),
+  changeStoreFile(file, kHostStateFile, parsedInto(document, shape),
                   [&](const StoreRead&) -> std::optional<std::string> {
                     if (!edit(document)) return std::nullopt;
                     return document.dump(2) + "\n";

@@ -13,16 +13,16 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const std::filesystem::path& file, int err = errno) {
+[[noreturn]] void failNaming(const std::string& what, const std::filesystem::path& file, int err = errno) {
   throw std::system_error(err, std::generic_category(), what + " " + file.string());
 }
 
-class Descriptor {
+class OpenFile {
  public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
@@ -31,9 +31,9 @@ class Descriptor {
   int fd_;
 };
 
-void lockExclusively(int fd, const std::filesystem::path& file) {
+void waitForFlock(int fd, const std::filesystem::path& file) {
   while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) fail("Cannot lock", file);
+    if (errno != EINTR) failNaming("Cannot lock", file);
   }
 }
 
@@ -59,9 +59,9 @@ bool setAsideLockOfAnotherKind(const std::filesystem::path& lockFile, std::strin
   struct stat st {};
   if (::stat(lockFile.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
   const auto dir = lockFile.parent_path();
-  Descriptor folder(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() < 0) fail("Cannot open", dir);
-  lockExclusively(folder.get(), dir);
+  OpenFile folder(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) failNaming("Cannot open", dir);
+  waitForFlock(folder.get(), dir);
   // Another may have set it aside first, and a plain lock be in its place now.
   if (::stat(lockFile.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
   setAsideUnreadable(lockFile, fileKindOf(st.st_mode) + ", not a file", logTag, "lock");
@@ -129,25 +129,25 @@ void rotateLogBeforeAppend(const std::filesystem::path& file, size_t bytes, int6
   // Looked at again under the lock, on the file the lock is on: one another process has just
   // rotated is no longer the log, and the log in its place is looked at instead.
   for (int attempt = 0; attempt < 16; ++attempt) {
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    OpenFile fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
       if (errno == ENOENT) return;
-      fail("Cannot open", file);
+      failNaming("Cannot open", file);
     }
     struct stat held {};
-    if (::fstat(fd.get(), &held) != 0) fail("Cannot stat", file);
+    if (::fstat(fd.get(), &held) != 0) failNaming("Cannot stat", file);
     if (!S_ISREG(held.st_mode)) return;
-    lockExclusively(fd.get(), file);
+    waitForFlock(fd.get(), file);
     struct stat now {};
     if (::stat(file.c_str(), &now) != 0) {
       if (errno == ENOENT) return;
-      fail("Cannot stat", file);
+      failNaming("Cannot stat", file);
     }
     if (now.st_dev != held.st_dev || now.st_ino != held.st_ino) continue;
-    if (::fstat(fd.get(), &held) != 0) fail("Cannot stat", file);
+    if (::fstat(fd.get(), &held) != 0) failNaming("Cannot stat", file);
     if (!past(held)) return;
     const auto target = rotatedName();
-    if (::rename(file.c_str(), target.c_str()) != 0) fail("Cannot move the log aside", file);
+    if (::rename(file.c_str(), target.c_str()) != 0) failNaming("Cannot move the log aside", file);
     return;
   }
 }
