@@ -278,29 +278,34 @@ TEST_F(MasjidServiceTest, ALongReportsLogIsReadWholeAndWhatCannotBeReadIsNamed) 
       EXPECT_LE(std::filesystem::file_size(e.path()), uintmax_t(platform::kMaxStoreFileBytes)) << e.path();
   }
 
-  // What no reader takes: a part past that size (sparse, never read), a directory.
+}
+
+// What the reader refuses of the reports log (a file past what it reads, sparse here and never
+// read; a directory) is named with what it is, not answered as no reports without a word.
+TEST(MasjidServiceReports, WhatTheReaderRefusesIsNamed) {
   struct Case {
-    const char* part;
+    const char* name;
     std::function<void(const std::filesystem::path&)> make;
     const char* said;
   } cases[] = {
-      {"reports.jsonl.7",
+      {"over the limit",
        [](const auto& f) {
          std::ofstream(f) << "{";
          std::filesystem::resize_file(f, uintmax_t(platform::kMaxStoreFileBytes) + 1);
        },
        "over the 64 MiB"},
-      {"reports.jsonl.8", [](const auto& f) { std::filesystem::create_directories(f / "inside"); },
-       "a directory"},
+      {"a directory", [](const auto& f) { std::filesystem::create_directories(f / "inside"); }, "a directory"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.part);
-    c.make(dir / c.part);
+    SCOPED_TRACE(c.name);
+    platform::testing::ScopedDataDir home("masjid-service-refused");
+    const auto log = home.path() / "masjid-service" / "reports.jsonl";
+    std::filesystem::create_directories(log.parent_path());
+    c.make(log);
     platform::testing::LogCatcher logs;
-    EXPECT_EQ(storedReports(dir).size(), 3u);
-    EXPECT_EQ(logs.count((dir / c.part).string()), 1) << logs.all();
+    EXPECT_TRUE(storedReports(log.parent_path()).empty());
+    EXPECT_EQ(logs.count(log.string()), 1) << logs.all();
     EXPECT_EQ(logs.count(c.said), 1) << logs.all();
-    std::filesystem::remove_all(dir / c.part);
   }
 }
 

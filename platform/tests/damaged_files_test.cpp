@@ -360,7 +360,11 @@ TEST_F(DamagedFilesTest, ALockThatIsNoFileIsSetAsideAndTheChangeGoesOn) {
       std::filesystem::create_directories(lock.parent_path());
       kind.make(lock);
       LogCatcher logs;
-      EXPECT_TRUE(use());
+      try {
+        EXPECT_TRUE(use());
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
       expectSetAsideOnce(lock, kind, logs);
       const auto failed = failedWrites();
       EXPECT_FALSE(
