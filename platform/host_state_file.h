@@ -2,10 +2,11 @@
 // A JSON document the host keeps for one of the system services it plays (the notification
 // centre, the alarm service, the weather service, the widgets' kept timelines) in the data
 // directory. Several host processes may use one at once, so it is written as the user-defaults
-// files are (atomic_file.h): a change is a read-modify-write under the file's lock, replaced
-// atomically and flushed; readers take no lock. A file that cannot be parsed, or that parses to
-// a document of another shape than its store keeps (a list where an object belongs), is set
-// aside ("<file>.corrupt-<UTC time>", logged) and reads as null, never written over.
+// files are, through the stores' one locked change (locked_change.h): a change is a
+// read-modify-write under the file's lock, replaced atomically and flushed; readers take no
+// lock. A file that cannot be parsed, or that parses to a document of another shape or format
+// than its store keeps (a list where an object belongs), is set aside ("<file>.corrupt-<UTC
+// time>", logged) and reads as null, never written over.
 
 #include <filesystem>
 #include <functional>
