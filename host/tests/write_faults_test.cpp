@@ -202,8 +202,8 @@ TEST_F(WriteFaultsTest, ALockThatIsNoFileIsSetAsideAndTheWriteGoesOn) {
       auto r = zandrel(c.command);
       EXPECT_EQ(r.code, 0) << r.out;
       const auto named = linesHolding(r.out, lock.filename().string());
-      ASSERT_EQ(named.size(), 1u) << r.out;
-      EXPECT_NE(named[0].find(kind.said), std::string::npos) << named[0];
+      EXPECT_EQ(named.size(), 1u) << r.out;
+      if (!named.empty()) EXPECT_NE(named[0].find(kind.said), std::string::npos) << named[0];
       EXPECT_TRUE(std::filesystem::is_regular_file(lock));
       size_t aside = 0;
       for (const auto& e : std::filesystem::directory_iterator(lock.parent_path())) {
