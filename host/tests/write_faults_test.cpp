@@ -4,13 +4,9 @@
 // it is), a well-formed file of another shape, a directory, a FIFO or an oversized file in a
 // file's place; and what a new data directory's files let others do under any umask.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +16,7 @@
 #include <vector>
 
 #include "host/tests/host_program.h"
+#include "platform/testing/test_home.h"
 
 namespace {
 
@@ -156,19 +153,7 @@ TEST_F(WriteFaultsTest, ALockThatIsNoFileIsSetAsideAndTheWriteGoesOn) {
     std::function<bool(const std::filesystem::path&)> isIt;
   };
   const Kind kinds[] = {
-      {"a socket, not a file",
-       [&](const std::filesystem::path& f) {
-         // Bound at a short path (a socket's path is short), then moved into place.
-         const auto near = dir / "s";
-         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un at{};
-         at.sun_family = AF_UNIX;
-         ASSERT_LT(near.string().size(), sizeof at.sun_path);
-         std::strcpy(at.sun_path, near.c_str());
-         ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
-         close(fd);
-         std::filesystem::rename(near, f);
-       },
+      {"a socket, not a file", [](const auto& f) { platform::testing::makeSocketAt(f); },
        [](const auto& f) { return std::filesystem::is_socket(f); }},
       {"a directory, not a file", [](const auto& f) { std::filesystem::create_directories(f / "inside"); },
        [](const auto& f) { return std::filesystem::is_directory(f / "inside"); }},

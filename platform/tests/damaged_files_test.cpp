@@ -8,15 +8,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -87,16 +84,7 @@ const std::vector<Kind>& notAFile() {
        [](const auto& f) { return std::filesystem::is_directory(f / "inside"); }},
       {"a FIFO, not a file", [](const auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
        [](const auto& f) { return std::filesystem::is_fifo(f); }},
-      {"a socket, not a file",
-       [](const auto& f) {
-         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un at{};
-         at.sun_family = AF_UNIX;
-         ASSERT_LT(f.string().size(), sizeof at.sun_path);
-         std::strcpy(at.sun_path, f.c_str());
-         ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
-         close(fd);
-       },
+      {"a socket, not a file", [](const auto& f) { testing::makeSocketAt(f); },
        [](const auto& f) { return std::filesystem::is_socket(f); }},
       {"over the 64 MiB a store may hold",
        [](const auto& f) {
