@@ -432,7 +432,7 @@ TEST_F(DamagedFilesTest, AppendersRotatingALogAtOnceLoseNoLine) {
   const auto log = dataDir() / "racing" / "log.jsonl";
   constexpr int kAppenders = 8, kLines = 700;  // some 1.3 MiB: past the size once, not twice
   const std::string pad(180, 'x');
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
     std::filesystem::remove_all(log.parent_path());
     std::vector<std::thread> appenders;
