@@ -279,29 +279,36 @@ std::filesystem::path nextReportPart(const std::filesystem::path& dir) {
 
 std::vector<Json> storedReports(const std::filesystem::path& dir) {
   std::vector<Json> out;
-  std::vector<std::filesystem::path> parts;
-  for (auto& [number, part] : rotatedReportParts(dir)) parts.push_back(std::move(part));
-  parts.push_back(dir / kReportsLog);
-  for (const auto& part : parts) {
-    std::optional<platform::FileText> read;
-    try {
-      read = platform::readWholeFile(part);
-    } catch (const platform::NotAStoreFile& e) {
-      platform::log(platform::LogLevel::error, "masjid_service",
-                    "Reports left unread: " + part.string() + " is " + e.problem());
-      continue;
-    } catch (const std::system_error& e) {
-      platform::log(platform::LogLevel::error, "masjid_service",
-                    "Reports left unread: " + part.string() + " (" + e.code().message() + ")");
-      continue;
+  // A log another process moves to a new part while it is read is read again, its part
+  // included.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const auto rotated = rotatedReportParts(dir);
+    std::vector<std::filesystem::path> parts;
+    for (const auto& [number, part] : rotated) parts.push_back(part);
+    parts.push_back(dir / kReportsLog);
+    out.clear();
+    for (const auto& part : parts) {
+      std::optional<platform::FileText> read;
+      try {
+        read = platform::readWholeFile(part);
+      } catch (const platform::NotAStoreFile& e) {
+        platform::log(platform::LogLevel::error, "masjid_service",
+                      "Reports left unread: " + part.string() + " is " + e.problem());
+        continue;
+      } catch (const std::system_error& e) {
+        platform::log(platform::LogLevel::error, "masjid_service",
+                      "Reports left unread: " + part.string() + " (" + e.code().message() + ")");
+        continue;
+      }
+      if (!read) continue;
+      std::istringstream in(read->text);
+      std::string line;
+      while (std::getline(in, line)) {
+        Json j = Json::parse(line, nullptr, false);
+        if (j.is_object()) out.push_back(std::move(j));
+      }
     }
-    if (!read) continue;
-    std::istringstream in(read->text);
-    std::string line;
-    while (std::getline(in, line)) {
-      Json j = Json::parse(line, nullptr, false);
-      if (j.is_object()) out.push_back(std::move(j));
-    }
+    if (rotatedReportParts(dir) == rotated) break;
   }
   return out;
 }
