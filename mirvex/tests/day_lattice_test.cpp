@@ -8,13 +8,15 @@
 //   north and south, 24 longitudes, every day of the twenty either side of each solstice, the
 //   app's default method and Umm al-Qura (each with the twilight-angle rule the app sets): with
 //   the single-pass correction every day is given.
-// Every day given has its six times in order, the one-shadow Asr at or before the two-shadow
-// one, a night to the next day that the faces' rule makes whole (rules/whole_night.h: Isha
-// before the next Fajr, room for the middle and the last third), and each Asr the one the rule
-// takes: the Sun's descent through the Asr altitude after transit (by the day's interpolated
-// position, bisected here; the engine's within two minutes of it) where the descent gives the
-// day in order, else the afternoon search's own (SolarTime::afternoon, as the solar astronomy
-// gives it). Over the globe the engine's descent (before adjustments and rounding) lies within
+// Every day given has its six times in order, where both madhabs' days are given the same five
+// other times and the one-shadow Asr at or before the two-shadow one (a day given for one madhab
+// only, the other's Asr not in order, is counted and printed), a night to the next day that the
+// faces' rule makes whole (rules/whole_night.h: Isha before the next Fajr, room for the middle
+// and the last third), and each Asr the one the rule takes (finishedInOrder): the Sun's descent
+// through the Asr altitude after transit (by the day's interpolated position, bisected here; the
+// engine's within two minutes of it, or the minute after Dhuhr's where it lands in Dhuhr's
+// minute) where the descent gives the day in order, else the afternoon search's own
+// (SolarTime::afternoon, as the solar astronomy gives it). Over the globe the engine's descent (before adjustments and rounding) lies within
 // two minutes of the bisected instant wherever it stands in for the search, and none stands in
 // where the Sun does not sink through the altitude; the other times found by an altitude keep
 // their single search, so their largest distance from the bisected instant is measured and
@@ -484,9 +486,10 @@ TEST(DayLattice, FairbanksInDecemberTheOneShadowAsrWithinAMinuteOfTheDescent) {
 }
 
 // Where the Sun barely clears the one-shadow altitude at noon in December (and June south), the
-// engine's descent may fall on Dhuhr's minute (Fairbanks, 64.84° N) or be none where the Sun at
-// transit stands a hair under the altitude the day's declination gives (64.9° N, 169.8° W): there
-// the day takes the search's own Asr. With the single-pass correction no day is lost.
+// engine's descent may fall in Dhuhr's minute (Fairbanks, 64.84° N: the day takes the minute
+// after) or be none where the Sun at transit stands a hair under the altitude the day's
+// declination gives (64.9° N, 169.8° W: the day takes the search's own Asr). With the
+// single-pass correction no day is lost.
 TEST(DayLattice, AtThePolarCirclesEdgeEveryDayGivenWithTheAsrTheRuleTakes) {
   // Under the sanitizers every 0.1°, at the two longitudes where days were lost, every third day
   // (the lost days came in runs of three to eleven, at 64.8° to 65°).

@@ -870,7 +870,7 @@ int PrayerTimeManager::getNextPrayerIndex() const { return int(getPrayerTimes().
 
 DateTime PrayerTimeManager::getNextPrayerTime() const { return daySchedule().nextPrayerTime(); }
 
-DateTime PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset) const {
+std::optional<DateTime> PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset) const {
   CalculationParameters base(fajrAngle_);
   base.ishaAngle = ishaAngle_;
   base.madhab = m;
@@ -879,13 +879,16 @@ DateTime PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset
   // An official day's Asr is the row's for the madhab.
   const mirvex::PrayerTimes day = prayerTimesOn(date, params_);
   if (day.origin() != mirvex::PrayerTimes::Origin::calculated) return prayerTimesOn(date, base).asr();
-  // A calculated day's Asr for each madhab comes from where the manager's own day does: the
-  // place, or beyond 65° the latitude its polar fallback took (the one decision of the day),
-  // so that the list's two Asr times go with its six. There the plain parameters give it; where
-  // they give none between the Dhuhr and the Maghrib the list shows (a Sun's descent on the
-  // method's later Dhuhr's minute, before it), the manager's own with the madhab do.
+  // A calculated day's row is that day's own: from where the day comes (the place, or beyond
+  // 65° the latitude its polar fallback took, decided by the day's own six times), the plain
+  // parameters' Asr there, else the manager's own parameters' with the madhab (a Sun's descent
+  // on the method's later Dhuhr's minute, before it). Where neither lies strictly between the
+  // list's Dhuhr and Maghrib, the plain parameters' day as the road takes it on its own (its
+  // own polar fallback) where its Asr does, else none: the madhab has no Asr that day.
+  auto inList = [&](const DateTime& asr) { return day.dhuhr().isBefore(asr) && asr.isBefore(day.maghrib()); };
   Coordinates from = coordinates_;
-  if (std::fabs(coordinates_.latitude) > 65) {
+  const bool beyond = std::fabs(coordinates_.latitude) > 65;
+  if (beyond) {
     const CalculationParameters p = dayParameters(coordinates_, date, params_);
     try {
       (void)mirvex::PrayerTimes(coordinates_,
@@ -894,25 +897,27 @@ DateTime PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset
       if (auto clamped = clampedDay(coordinates_, date, p)) from = clamped->at;
     }
   }
-  CalculationParameters own = params_;
-  own.madhab = m;
-  std::optional<DateTime> outOfList;
-  for (const CalculationParameters* b : {&base, &own}) {
+  CalculationParameters withMadhab = params_;
+  withMadhab.madhab = m;
+  for (const CalculationParameters* b : {&base, &withMadhab}) {
     try {
       // Within 65° the road's day (kept) is the place's.
       const DateTime asr =
-          std::fabs(coordinates_.latitude) <= 65
-              ? prayerTimesOn(date, *b).asr()
-              : mirvex::PrayerTimes(from, mirvex::solarDayOf(date, from.longitude, core::TimeZone::device()),
-                                    dayParameters(from, date, *b))
-                    .asr();
-      if (day.dhuhr().isBefore(asr) && asr.isBefore(day.maghrib())) return asr;
-      if (!outOfList) outOfList = asr;
+          beyond ? mirvex::PrayerTimes(from, mirvex::solarDayOf(date, from.longitude, core::TimeZone::device()),
+                                       dayParameters(from, date, *b))
+                       .asr()
+                 : prayerTimesOn(date, *b).asr();
+      if (inList(asr)) return asr;
     } catch (...) {
     }
   }
-  if (outOfList) return *outOfList;
-  return prayerTimesOn(date, base).asr();
+  if (!beyond) return std::nullopt;
+  try {
+    const DateTime asr = prayerTimesOn(date, base).asr();
+    if (inList(asr)) return asr;
+  } catch (...) {
+  }
+  return std::nullopt;
 }
 
 DateTime PrayerTimeManager::additionalPrayerDateTime(PrayerTime p, Duration offset) const {
