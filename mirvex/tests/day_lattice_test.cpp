@@ -14,13 +14,13 @@
 // faces' rule makes whole (rules/whole_night.h: Isha before the next Fajr, room for the middle
 // and the last third), and each Asr the one the rule takes (finishedInOrder): the Sun's descent
 // through the Asr altitude after transit (by the day's interpolated position, bisected here; the
-// engine's within two minutes of it, or the minute after Dhuhr's where it lands in Dhuhr's
+// engine's within two minutes of it, or the minute after Dhuhr's where it shows Dhuhr's
 // minute) where the descent gives the day in order, else the afternoon search's own
-// (SolarTime::afternoon, as the solar astronomy gives it). Over the globe the engine's descent (before adjustments and rounding) lies within
-// two minutes of the bisected instant wherever it stands in for the search, and none stands in
-// where the Sun does not sink through the altitude; the other times found by an altitude keep
-// their single search, so their largest distance from the bisected instant is measured and
-// printed, not checked. Under the sanitizers both lattices are sampled more sparsely.
+// (SolarTime::afternoon, as the solar astronomy gives it). Over the globe the engine's descent
+// (before adjustments and rounding) lies within two minutes of the bisected instant wherever it
+// stands in for the search, and none stands in where the Sun does not sink through the altitude;
+// the other times found by an altitude keep their single search, so their largest distance from
+// the bisected instant is measured and printed, not checked. Under the sanitizers both lattices are sampled more sparsely.
 
 #include <gtest/gtest.h>
 

@@ -405,8 +405,8 @@ std::optional<RawDay<typename Clock::Instant>> rawDayWith(const Coordinates& coo
 // correction). Each shadow's Asr is the first in order of:
 //  1. its Asr on the Sun's descent through the altitude (SolarTime::onDescent: the afternoon
 //     search where it lands within two minutes of the descent, else the descent);
-//  2. where that lands in Dhuhr's shown minute, the first minute after it (Fairbanks in
-//     December, whose descent falls on the default method's Dhuhr);
+//  2. where that shows Dhuhr's minute, the first minute after it (Fairbanks in December,
+//     whose descent falls on the default method's Dhuhr, five minutes after transit);
 //  3. the afternoon search's own (where the Sun at transit stands a hair under the altitude the
 //     day's declination gives, there is no descent);
 // else none, and for the madhab's shadow no day. The two shadows' Asr keep their order, the
@@ -458,11 +458,12 @@ std::optional<SixTimes<typename Clock::Instant>> finishedInOrder(const RawDay<ty
     const Instant s = shown(*t);
     return before(method.dhuhr, s) && before(s, method.maghrib);
   };
-  // 2: the Asr that shows the minute after Dhuhr's (before the user's Asr adjustment).
+  // 2: for an Asr that shows Dhuhr's minute, the Asr that shows the minute after it (before the
+  // user's Asr adjustment).
   auto minuteAfterDhuhr = [&](const Instant& t) -> Maybe {
-    const Instant asr = Clock::adjusted(t, 0, m.asr), next = Clock::plusSeconds(method.dhuhr, 60);
-    if (before(asr, method.dhuhr) || !before(asr, next)) return std::nullopt;
-    const Instant taken = Clock::plusSeconds(next, -int64_t{m.asr} * 60);
+    const Instant s = shown(t);
+    if (before(s, method.dhuhr) || before(method.dhuhr, s)) return std::nullopt;
+    const Instant taken = Clock::plusSeconds(method.dhuhr, 60 - int64_t{m.asr} * 60);
     return inOrder(taken) ? Maybe(taken) : std::nullopt;
   };
   Maybe onDescent[2] = {day.asr[0].onDescent, day.asr[1].onDescent};

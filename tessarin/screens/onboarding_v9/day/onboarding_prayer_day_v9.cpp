@@ -48,7 +48,6 @@ OnboardingPrayerDayV9 OnboardingPrayerDayV9::london(const PrayerTimeManager& man
 
 OnboardingPrayerDayV9 OnboardingPrayerDayV9::prepare(platform::SharedPreferences& prefs, const PrayerTimeManager& manager) {
   const auto lat = prefs.getDouble("latitude"), lng = prefs.getDouble("longitude");
-  const core::DateTime now = core::DateTime::now().toLocal();
   if (!lat || !lng) {
     kept().emplace(london(manager));
     return *kept();
