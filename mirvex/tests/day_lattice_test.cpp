@@ -20,7 +20,8 @@
 // (before adjustments and rounding) lies within two minutes of the bisected instant wherever it
 // stands in for the search, and none stands in where the Sun does not sink through the altitude;
 // the other times found by an altitude keep their single search, so their largest distance from
-// the bisected instant is measured and printed, not checked. Under the sanitizers both lattices are sampled more sparsely.
+// the bisected instant is measured and printed, not checked. Under the sanitizers both lattices
+// are sampled more sparsely.
 
 #include <gtest/gtest.h>
 

@@ -211,9 +211,9 @@ TEST_F(ManagerTest, UelenInDecemberIsCalculatedAtSixtyFiveWithBothAsrTimesFromTh
 
 // Fairbanks in December: the Sun's descent through the one-shadow altitude (12:49:07) falls in
 // the default method's Dhuhr minute (five minutes after transit) on the 10th, and the one-shadow
-// Asr is the minute after it, not the search's own five minutes later; the plain parameters'
-// one-shadow Asr (a Dhuhr at transit) would be on that minute, so the list's row is the
-// method's day's. Each of the three days is there, in order.
+// Asr is the minute after it, not the search's own five minutes later (the plain parameters',
+// a Dhuhr at transit, would be on Dhuhr's minute); both rows are the method's days'. Each of the
+// three days is there, in order.
 TEST_F(ManagerTest, FairbanksInDecemberEveryDayWithItsAsrAfterDhuhr) {
   zone("America/Anchorage");
   PrayerTimeManagerSettings s = at(64.8378, -147.7164);

@@ -67,7 +67,8 @@ std::optional<AsrChoice> asrChoiceFromStoredAnswer(std::string_view text) {
 
 std::optional<std::pair<core::DateTime, core::DateTime>> placeAsrTimes(const PrayerTimeManager& m) {
   if (m.coordinates().latitude == 0 && m.coordinates().longitude == 0) return std::nullopt;
-  const auto earlier = m.getAsrTimeByMadhab(mirvex::Madhab::shafi), later = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi);
+  const auto earlier = m.getAsrTimeByMadhab(mirvex::Madhab::shafi);
+  const auto later = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi);
   if (!earlier || !later) return std::nullopt;
   return std::pair{*earlier, *later};
 }

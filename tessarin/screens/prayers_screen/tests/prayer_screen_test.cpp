@@ -177,8 +177,9 @@ TEST_F(PrayerScreenTest, AnAsrRowWithoutATimeThatDay) {
   const auto& one = row(*tester, l.firstAsrListIndex());
   EXPECT_EQ(one.args.timeText, en->prayerTimeNone());
   EXPECT_FALSE(one.args.isCurrentPrayer);
-  const auto& slot = tester->widget<PrayerTimeSlot>(ui::find::descendant(
-      ui::find::byKey(ui::Key("prayer_row_" + std::to_string(l.firstAsrListIndex()))), ui::find::byType<PrayerTimeSlot>()));
+  const ui::Key first("prayer_row_" + std::to_string(l.firstAsrListIndex()));
+  const auto& slot =
+      tester->widget<PrayerTimeSlot>(ui::find::descendant(ui::find::byKey(first), ui::find::byType<PrayerTimeSlot>()));
   EXPECT_EQ(slot.args.noTimeText, en->prayerTimeNoneShort());
   EXPECT_TRUE(slot.args.isFinished);
   EXPECT_FALSE(slot.isCurrent());
