@@ -8,17 +8,20 @@
 //   north and south, 24 longitudes, every day of the twenty either side of each solstice, the
 //   app's default method and Umm al-Qura (each with the twilight-angle rule the app sets): with
 //   the single-pass correction every day is given.
-// Every day given has its six times in order, the one-shadow Asr at or before the two-shadow
-// one, a night to the next day that the faces' rule makes whole (rules/whole_night.h: Isha
-// before the next Fajr, room for the middle and the last third), and each Asr the one the rule
-// takes: the Sun's descent through the Asr altitude after transit (by the day's interpolated
-// position, bisected here; the engine's within two minutes of it) where the descent gives the
-// day in order, else the afternoon search's own (SolarTime::afternoon, as the solar astronomy
-// gives it). Over the globe the engine's descent (before adjustments and rounding) lies within
-// two minutes of the bisected instant wherever it stands in for the search, and none stands in
-// where the Sun does not sink through the altitude; the other times found by an altitude keep
-// their single search, so their largest distance from the bisected instant is measured and
-// printed, not checked. Under the sanitizers both lattices are sampled more sparsely.
+// Every day given has its six times in order, where both madhabs' days are given the same five
+// other times and the one-shadow Asr at or before the two-shadow one (a day given for one madhab
+// only, the other's Asr not in order, is counted and printed), a night to the next day that the
+// faces' rule makes whole (rules/whole_night.h: Isha before the next Fajr, room for the middle
+// and the last third), and each Asr the one the rule takes (finishedInOrder): the Sun's descent
+// through the Asr altitude after transit (by the day's interpolated position, bisected here; the
+// engine's within two minutes of it, or the minute after Dhuhr's where it shows Dhuhr's
+// minute) where the descent gives the day in order, else the afternoon search's own
+// (SolarTime::afternoon, as the solar astronomy gives it). Over the globe the engine's descent
+// (before adjustments and rounding) lies within two minutes of the bisected instant wherever it
+// stands in for the search, and none stands in where the Sun does not sink through the altitude;
+// the other times found by an altitude keep their single search, so their largest distance from
+// the bisected instant is measured and printed, not checked. Under the sanitizers both lattices
+// are sampled more sparsely.
 
 #include <gtest/gtest.h>
 
@@ -232,8 +235,8 @@ RawAsr rawAsrOf(int face, Madhab madhab, HourAngleCorrection correction, const C
     const DayRules rules = dayRulesOf(p);
     const auto midnight = core::DateTime::fromMicrosecondsSinceEpoch(days * core::Duration::kMicrosPerDay, true);
     if (auto raw = rawDayOf<AppClock>(at, midnight, rules)) {
-      if (const auto& t = raw->asr[shadowIndex(rules.shadow)].descent) {
-        out.descent = (secondsOf(*t) - double(days) * 86400) / 3600;
+      if (const auto& a = raw->asr[shadowIndex(rules.shadow)]; a.onDescent && a.onDescent != a.search) {
+        out.descent = (secondsOf(*a.onDescent) - double(days) * 86400) / 3600;
       }
       out.transit = (secondsOf(raw->dhuhr) - double(days) * 86400) / 3600;
     }
@@ -243,7 +246,9 @@ RawAsr rawAsrOf(int face, Madhab madhab, HourAngleCorrection correction, const C
   const DayRules rules = dayRulesOf(p, ext::sharedRule(*p.highLatitudeRule), true, p.shafaq);
   const double midnight = double(days) * 86400;
   if (auto raw = rawDayOf<ext::ExtClock>(at, midnight, rules)) {
-    if (const auto& t = raw->asr[shadowIndex(rules.shadow)].descent) out.descent = (*t - midnight) / 3600;
+    if (const auto& a = raw->asr[shadowIndex(rules.shadow)]; a.onDescent && a.onDescent != a.search) {
+      out.descent = (*a.onDescent - midnight) / 3600;
+    }
     out.transit = (raw->dhuhr - midnight) / 3600;
   }
   return out;
@@ -327,6 +332,7 @@ TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
   double farthest[2][4][2] = {};
   std::string farthestAt[2][4][2];
   double farthestAsr[2] = {};
+  int64_t oneMadhabOnly = 0;
 
   for (double latitude = -89.5; latitude <= 89.5; latitude += latitudeStep) {
     for (double longitude : longitudes) {
@@ -386,11 +392,21 @@ TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
                     asrFault(v, m, refs, double(days) * 86400, method.asr, method.maghrib, k == 0);
                 if (!fault.empty()) findings.fail(where + " (" + (m ? "hanafi" : "shafi") + "): " + fault);
               }
+              // The other madhab's Asr decides nothing of a day: where both are given they share
+              // the five other times; where one is, the other's Asr is not in order.
               if (one.has_value() != two.has_value()) {
-                findings.fail(where + ": the day is given for one madhab only");
-              } else if (one && !((*one)[3] <= (*two)[3])) {
-                findings.fail(where + ": Asr (one shadow) " + clockOf((*one)[3]) + " after Asr (two shadows) " +
-                              clockOf((*two)[3]));
+                ++oneMadhabOnly;
+              } else if (one) {
+                for (int i : {0, 1, 2, 4, 5}) {
+                  if ((*one)[i] != (*two)[i]) {
+                    findings.fail(where + ": the madhabs' days differ in " + clockOf((*one)[i]) + " and " +
+                                  clockOf((*two)[i]) + " (time " + std::to_string(i) + ")");
+                  }
+                }
+                if (!((*one)[3] <= (*two)[3])) {
+                  findings.fail(where + ": Asr (one shadow) " + clockOf((*one)[3]) + " after Asr (two shadows) " +
+                                clockOf((*two)[3]));
+                }
               }
               if (one) {
                 // The night to the next day, made whole as the faces make it.
@@ -432,9 +448,10 @@ TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
       }
     }
   }
-  std::printf("%lld place-days, %lld days given; Asr from the bisected instant at most %.1f s (iterative), %.1f s "
-              "(single pass)\n",
-              (long long)findings.days, (long long)findings.given, farthestAsr[0], farthestAsr[1]);
+  std::printf("%lld place-days, %lld days given (%lld for one madhab only); Asr from the bisected instant at most "
+              "%.1f s (iterative), %.1f s (single pass)\n",
+              (long long)findings.days, (long long)findings.given, (long long)oneMadhabOnly, farthestAsr[0],
+              farthestAsr[1]);
   for (int k = 0; k < 2; ++k) {
     for (int i = 0; i < 4; ++i) {
       std::printf("  %s, %s: at most %.0f s from the bisected instant within 66.5° (%s), %.0f s beyond (%s)\n",
@@ -448,10 +465,32 @@ TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
   EXPECT_GT(findings.given, findings.days);
 }
 
+// Fairbanks, 9 to 11 December 2027, the app's default method (Dhuhr five minutes after transit):
+// on the 10th the Sun sinks through the one-shadow altitude at 12:49:07, in Dhuhr's minute. Each
+// day's one-shadow Asr is after Dhuhr and within a minute of the descent on both faces (the
+// minute after Dhuhr's on the 10th, not the search's own five minutes later).
+TEST(DayLattice, FairbanksInDecemberTheOneShadowAsrWithinAMinuteOfTheDescent) {
+  const Coordinates at{64.8378, -147.7164};
+  for (int day = 9; day <= 11; ++day) {
+    const int64_t days = core::civil::daysFromCivil(2027, 12, day);
+    const DaySun sun(at.latitude, at.longitude, double(days) + 2440587.5);
+    const AsrReferences refs = asrReferencesOf(HourAngleCorrection::singlePass, at, days, sun);
+    const double descent = double(days) * 86400 + refs.descent[0] * 3600;
+    for (int face = 0; face < 2; ++face) {
+      SCOPED_TRACE(std::to_string(day) + " December, " + kFaces[face]);
+      const Times t = dayOf(face, kConfigs[0], Madhab::shafi, HourAngleCorrection::singlePass, at, {2027, 12, day});
+      ASSERT_TRUE(t.has_value());
+      EXPECT_GT((*t)[3], (*t)[2]) << clockOf((*t)[3]) << " Dhuhr " << clockOf((*t)[2]);
+      EXPECT_LE(std::fabs((*t)[3] - descent), 60) << clockOf((*t)[3]) << " descent " << clockOf(descent);
+    }
+  }
+}
+
 // Where the Sun barely clears the one-shadow altitude at noon in December (and June south), the
-// engine's descent may fall on Dhuhr's minute (Fairbanks, 64.84° N) or be none where the Sun at
-// transit stands a hair under the altitude the day's declination gives (64.9° N, 169.8° W): there
-// the day takes the search's own Asr. With the single-pass correction no day is lost.
+// engine's descent may fall in Dhuhr's minute (Fairbanks, 64.84° N: the day takes the minute
+// after) or be none where the Sun at transit stands a hair under the altitude the day's
+// declination gives (64.9° N, 169.8° W: the day takes the search's own Asr). With the
+// single-pass correction no day is lost.
 TEST(DayLattice, AtThePolarCirclesEdgeEveryDayGivenWithTheAsrTheRuleTakes) {
   // Under the sanitizers every 0.1°, at the two longitudes where days were lost, every third day
   // (the lost days came in runs of three to eleven, at 64.8° to 65°).

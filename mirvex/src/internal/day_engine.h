@@ -145,18 +145,18 @@ struct SixTimes {
   Instant fajr, sunrise, dhuhr, asr, maghrib, isha;
 };
 
-// One shadow's Asr before adjustments and rounding: the afternoon search as the solar
-// astronomy gives it (`own`) and, where the Sun stands low at noon and that search strays from
-// the Sun's own descent through the altitude, the descent (SolarTime::checkedAfternoon), which
-// stands in for it only where it gives a day in order (finishedInOrder).
+// One shadow's Asr before adjustments and rounding, what finishedInOrder chooses from: the
+// afternoon search as the solar astronomy gives it, the Asr on the Sun's descent through the
+// altitude (SolarTime::onDescent: the search where it lands there, else the descent) and, where
+// the two shadows' Asr may cross, the descent itself.
 template <class Instant>
 struct RawAsr {
-  std::optional<Instant> descent, own;
+  std::optional<Instant> search, onDescent, descent;
 };
 
 // A day's times before adjustments and rounding: its Asr by shadow (one, two), the madhab's
-// only or near noon (SolarTime::asrNearNoon) both, and tomorrow's sunrise where it was taken,
-// which the order check reads.
+// only, or both near noon (SolarTime::asrNearNoon) and where they may cross, and tomorrow's
+// sunrise where it was taken, which the order check reads.
 template <class Instant>
 struct RawDay {
   Instant fajr, sunrise, dhuhr, maghrib, isha;
@@ -287,27 +287,32 @@ std::optional<RawDay<typename Clock::Instant>> rawDayWith(const Coordinates& coo
     if (!tomorrowsHours(Clock::kWholeTomorrow)) return std::nullopt;
   }
 
+  // What finishedInOrder chooses each shadow's Asr from.
   std::array<RawAsr<Instant>, 2> asrs;
-  auto asrOf = [&](double own, double checked) {
+  auto rawAsr = [&](ShadowLength shadow, double searched, double onDescent, bool withDescent) {
     RawAsr<Instant> a;
-    a.own = Clock::at(date, own, precision);
-    if (!(checked == own)) a.descent = Clock::at(date, checked, precision);
+    a.search = Clock::at(date, searched, precision);
+    a.onDescent = Clock::at(date, onDescent, precision);
+    if (withDescent) a.descent = Clock::at(date, solarTime.asrDescent(shadow), precision);
     return a;
   };
+  const ShadowLength otherShadow = rules.shadow == ShadowLength::single ? ShadowLength::double_ : ShadowLength::single;
   if (asrNearNoon) {
-    // Both shadows' Asr: the day must have both, in order, whichever the madhab.
     for (ShadowLength shadow : {ShadowLength::single, ShadowLength::double_}) {
-      const double own = solarTime.afternoon(shadow);
-      asrs[shadowIndex(shadow)] = asrOf(own, solarTime.asrNearNoonOf(shadow, own));
-    }
-    for (const auto& a : asrs) {
-      if (!a.own && !a.descent) return std::nullopt;
+      const double searched = solarTime.afternoon(shadow);
+      asrs[shadowIndex(shadow)] = rawAsr(shadow, searched, solarTime.asrNearNoonOf(shadow, searched), true);
     }
   } else if (asrAsk >= 0) {
-    const double own = solarTime.afternoonOf(hours[asrAsk]);
-    asrs[shadowIndex(rules.shadow)] = asrOf(own, solarTime.checkedAfternoon(rules.shadow, own));
+    const double searched = solarTime.afternoonOf(hours[asrAsk]);
+    const double onDescent = solarTime.onDescent(rules.shadow, searched);
+    const bool pair = solarTime.mayCross(rules.shadow, onDescent);
+    asrs[shadowIndex(rules.shadow)] = rawAsr(rules.shadow, searched, onDescent, pair);
+    if (pair) {
+      const double other = solarTime.afternoon(otherShadow);
+      asrs[shadowIndex(otherShadow)] = rawAsr(otherShadow, other, solarTime.onDescent(otherShadow, other), true);
+    }
   }
-  if (const auto& a = asrs[shadowIndex(rules.shadow)]; !a.own && !a.descent) return std::nullopt;
+  if (const auto& a = asrs[shadowIndex(rules.shadow)]; !a.search && !a.onDescent) return std::nullopt;
 
   // The year and its day only the Moonsighting Committee's seasonal bounds read.
   const auto [year, day] = rules.moonsighting ? Clock::yearAndDay(date) : std::pair<int, int>{0, 0};
@@ -388,18 +393,28 @@ std::optional<RawDay<typename Clock::Instant>> rawDayWith(const Coordinates& coo
 }
 
 // The day adjusted and rounded, or nothing where its times do not ascend as the method gives
-// them: with the method's own adjustments (the user's are the user's to set), minute by minute,
-// Fajr before sunrise before Dhuhr before Asr before Maghrib before Isha, near noon both
-// shadows' Asr after Dhuhr, the one-shadow first, and before Maghrib; and the night, from
-// Maghrib to tomorrow's sunrise (where it was taken: within 60° of the equator with the
-// iterative correction nights are hours long), room for Isha, its middle and its last third and
-// the next Fajr (whole_night::kNightRoomSeconds).
+// them: with the method's adjustments (the user's are the user's to set), minute by minute,
+// Fajr before sunrise before Dhuhr before the madhab's Asr before Maghrib before Isha; and the
+// night, from Maghrib to tomorrow's sunrise (where it was taken: within 60° of the equator with
+// the iterative correction nights are hours long), room for Isha, its middle and its last third
+// and the next Fajr (whole_night::kNightRoomSeconds). The other madhab's Asr decides nothing of
+// the day: it is that madhab's day's.
 //
-// Each shadow's Asr is the Sun's descent where that gives the day in order, else the afternoon
-// search's own where that does (a descent on Dhuhr's minute, or none where the Sun at transit
-// stands a hair under the altitude the day's declination gives, takes nothing else from the
-// day), else the day has none. Near noon the two shadows' pair is taken so, and where the pair
-// so taken crosses, both searches' own.
+// The Asr rule, the one place it is settled. An Asr is in order when it shows after Dhuhr's
+// minute and before Maghrib's (five minutes from transit and Maghrib in the iterative
+// correction). Each shadow's Asr is the first in order of:
+//  1. its Asr on the Sun's descent through the altitude (SolarTime::onDescent: the afternoon
+//     search where it lands within two minutes of the descent, else the descent);
+//  2. where that shows Dhuhr's minute, the first minute after it (Fairbanks in December,
+//     whose descent falls on the default method's Dhuhr, five minutes after transit);
+//  3. the afternoon search's own (where the Sun at transit stands a hair under the altitude the
+//     day's declination gives, there is no descent);
+// else none, and for the madhab's shadow no day. The two shadows' Asr keep their order, the
+// one-shadow's first, as both madhabs' days take them alike: where the Asr on the descent of
+// the one shadow comes after the other's, both are the descents themselves (the Sun sinks
+// through the higher altitude first); where the Asr so taken still cross (a search taken for
+// one), both are the searches where those are in order, else a shadow whose Asr is a search has
+// none.
 template <class Clock>
 std::optional<SixTimes<typename Clock::Instant>> finishedInOrder(const RawDay<typename Clock::Instant>& day,
                                                                  const DayRules& rules) {
@@ -412,9 +427,9 @@ std::optional<SixTimes<typename Clock::Instant>> finishedInOrder(const RawDay<ty
     return Clock::rounded(Clock::adjusted(t, user, method), mode, precision);
   };
   auto before = [](const Instant& a, const Instant& b) { return Clock::earlier(a, b); };
-  // The times but Asr, with the user's adjustments and with none.
+  // The times but Asr, with the user's adjustments and with the method's alone.
   const PrayerAdjustments& a = rules.adjustments;
-  const bool ownOnly = a == PrayerAdjustments{};
+  const bool userAdjusts = !(a == PrayerAdjustments{});
   auto fiveOf = [&](const PrayerAdjustments& u) {
     return SixTimes<Instant>{
         finish(day.fajr, u.fajr, m.fajr, rule.startRounding),
@@ -426,42 +441,62 @@ std::optional<SixTimes<typename Clock::Instant>> finishedInOrder(const RawDay<ty
     };
   };
   SixTimes<Instant> times = fiveOf(a);
-  const SixTimes<Instant> own = ownOnly ? times : fiveOf(PrayerAdjustments{});
-  bool ascending = before(own.fajr, own.sunrise) && before(own.sunrise, own.dhuhr) && before(own.maghrib, own.isha);
+  const SixTimes<Instant> method = userAdjusts ? fiveOf(PrayerAdjustments{}) : times;
+  bool ascending =
+      before(method.fajr, method.sunrise) && before(method.sunrise, method.dhuhr) && before(method.maghrib, method.isha);
   if (ascending && day.nextSunrise) {
     const Instant nextSunrise = finish(*day.nextSunrise, 0, m.sunrise, rule.sunriseRounding);
-    ascending = !before(nextSunrise, Clock::plusSeconds(own.maghrib, whole_night::kNightRoomSeconds));
+    ascending = !before(nextSunrise, Clock::plusSeconds(method.maghrib, whole_night::kNightRoomSeconds));
   }
   if (!ascending) return std::nullopt;
 
-  // An Asr between Dhuhr and Maghrib, five minutes from each in the iterative correction.
+  using Maybe = std::optional<Instant>;
   auto shown = [&](const Instant& t) { return finish(t, 0, m.asr, rule.startRounding); };
-  auto fits = [&](const std::optional<Instant>& t) {
+  auto inOrder = [&](const Maybe& t) {
     if (!t) return false;
     if (iterative && (!Clock::apart(day.dhuhr, *t) || !Clock::apart(*t, day.maghrib))) return false;
     const Instant s = shown(*t);
-    return before(own.dhuhr, s) && before(s, own.maghrib);
+    return before(method.dhuhr, s) && before(s, method.maghrib);
   };
-  auto take = [&](const RawAsr<Instant>& r) -> std::optional<Instant> {
-    if (fits(r.descent)) return r.descent;
-    if (fits(r.own)) return r.own;
-    return std::nullopt;
+  // 2: for an Asr that shows Dhuhr's minute, the Asr that shows the minute after it (before the
+  // user's Asr adjustment).
+  auto minuteAfterDhuhr = [&](const Instant& t) -> Maybe {
+    const Instant s = shown(t);
+    if (before(s, method.dhuhr) || before(method.dhuhr, s)) return std::nullopt;
+    const Instant taken = Clock::plusSeconds(method.dhuhr, 60 - int64_t{m.asr} * 60);
+    return inOrder(taken) ? Maybe(taken) : std::nullopt;
   };
-  const size_t madhab = shadowIndex(rules.shadow);
-  std::optional<Instant> asr;
-  if (day.nearNoon) {
-    std::optional<Instant> pair[2] = {take(day.asr[0]), take(day.asr[1])};
-    auto inOrder = [&] { return pair[0] && pair[1] && !before(shown(*pair[1]), shown(*pair[0])); };
-    if (!inOrder() && pair[0] && pair[1]) {
-      for (size_t k = 0; k < 2; ++k) pair[k] = fits(day.asr[k].own) ? day.asr[k].own : std::nullopt;
-    }
-    if (!inOrder()) return std::nullopt;
-    asr = pair[madhab];
-  } else {
-    asr = take(day.asr[madhab]);
+  Maybe onDescent[2] = {day.asr[0].onDescent, day.asr[1].onDescent};
+  if (onDescent[0] && onDescent[1] && before(*onDescent[1], *onDescent[0])) {
+    for (size_t k = 0; k < 2; ++k) onDescent[k] = day.asr[k].descent;
   }
-  if (!asr) return std::nullopt;
-  times.asr = finish(*asr, a.asr, m.asr, rule.startRounding);
+  Maybe asr[2];
+  bool searched[2] = {false, false};
+  for (size_t k = 0; k < 2; ++k) {
+    if (inOrder(onDescent[k])) {
+      asr[k] = onDescent[k];
+    } else if (Maybe after = onDescent[k] ? minuteAfterDhuhr(*onDescent[k]) : std::nullopt) {
+      asr[k] = after;
+    } else if (inOrder(day.asr[k].search)) {
+      asr[k] = day.asr[k].search;
+      searched[k] = true;
+    }
+  }
+  auto crossed = [&](const Maybe& one, const Maybe& two) { return before(shown(*two), shown(*one)); };
+  if (asr[0] && asr[1] && crossed(asr[0], asr[1])) {
+    const Maybe& one = day.asr[0].search;
+    const Maybe& two = day.asr[1].search;
+    if (inOrder(one) && inOrder(two) && !crossed(one, two)) {
+      asr[0] = one, asr[1] = two;
+    } else {
+      for (size_t k = 0; k < 2; ++k) {
+        if (searched[k]) asr[k] = std::nullopt;
+      }
+    }
+  }
+  const Maybe& taken = asr[shadowIndex(rules.shadow)];
+  if (!taken) return std::nullopt;
+  times.asr = finish(*taken, a.asr, m.asr, rule.startRounding);
   return times;
 }
 

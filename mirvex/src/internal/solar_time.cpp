@@ -192,15 +192,23 @@ double SolarTime::descentThrough(double altitude) const {
   return (lo + hi) / 2 * 24;
 }
 
+bool SolarTime::refusesAltitude(double altitude) const {
+  if (hourAngleCorrection != HourAngleCorrection::iterative) return false;
+  const Astronomical::Basis& b = track_.basis;
+  const double noon = std::asin(b.sinLatitude * b.sinDeclination + b.cosLatitude * b.cosDeclination * 1.0) * kR2D;
+  return altitude <= kMinimumAsrAltitude || altitude > noon;
+}
+
 double SolarTime::asrNearNoonOf(ShadowLength shadowLength, double searched) const {
-  const double angle = asrAltitude(shadowLength);
-  if (hourAngleCorrection == HourAngleCorrection::iterative) {
-    const Astronomical::Basis& b = track_.basis;
-    const double noon = std::asin(b.sinLatitude * b.sinDeclination + b.cosLatitude * b.cosDeclination * 1.0) * kR2D;
-    if (angle <= kMinimumAsrAltitude || angle > noon) return kNoHour;
-  }
+  if (refusesAltitude(asrAltitude(shadowLength))) return kNoHour;
   // The search where it lands on the descent, as away from noon.
-  return afternoonOf(checkedAfternoon(shadowLength, searched));
+  return afternoonOf(onDescent(shadowLength, searched));
+}
+
+double SolarTime::asrDescent(ShadowLength shadowLength) const {
+  const double angle = asrAltitude(shadowLength);
+  if (refusesAltitude(angle)) return kNoHour;
+  return afternoonOf(descentThrough(angle));
 }
 
 bool SolarTime::landsOnDescent(double altitude, double t) const {
@@ -209,25 +217,20 @@ bool SolarTime::landsOnDescent(double altitude, double t) const {
          altitudeAtHour(t + kSlack) <= altitude;
 }
 
-double SolarTime::checkedAfternoon(ShadowLength shadowLength, double t) const {
+double SolarTime::onDescent(ShadowLength shadowLength, double t) const {
   // Where the Sun stands 20° and more high at noon the searches land within half a minute of
   // its descent (over the globe, every third day of a year, either correction).
   if (!(std::fabs(observer.latitude - solar.declination) > kSteadyAsrTangent)) return t;
   const double angle = asrAltitude(shadowLength);
-  if (!landsOnDescent(angle, t)) return descentThrough(angle);
+  return landsOnDescent(angle, t) ? t : descentThrough(angle);
+}
+
+bool SolarTime::mayCross(ShadowLength shadowLength, double t) const {
+  if (!(std::fabs(observer.latitude - solar.declination) > kSteadyAsrTangent) || !std::isfinite(t)) return false;
   const bool single = shadowLength == ShadowLength::single;
-  const ShadowLength otherShadow = single ? ShadowLength::double_ : ShadowLength::single;
-  const double otherAngle = asrAltitude(otherShadow);
-  // The Sun not yet (or already) through the other altitude two minutes on (or before): the
-  // other Asr, within two minutes of its descent or on it, lies on its side.
+  const double otherAngle = asrAltitude(single ? ShadowLength::double_ : ShadowLength::single);
   constexpr double kSlack = 2.0 / 60;
-  if (single ? altitudeAtHour(t + kSlack) > otherAngle : altitudeAtHour(t - kSlack) < otherAngle) return t;
-  // Else the other madhab's Asr as its day takes it (by this same rule, so both days agree):
-  // where the two cross, both are their descents, which keep their order.
-  double other = afternoon(otherShadow);
-  if (!landsOnDescent(otherAngle, other)) other = descentThrough(otherAngle);
-  if (std::isnan(other) || (single ? t <= other : other <= t)) return t;
-  return descentThrough(angle);
+  return single ? !(altitudeAtHour(t + kSlack) > otherAngle) : !(altitudeAtHour(t - kSlack) < otherAngle);
 }
 
 double SolarTime::afternoon(ShadowLength shadowLength) const {

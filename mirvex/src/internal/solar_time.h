@@ -107,17 +107,22 @@ class SolarTime {
   // The hour after transit at which the Sun first sinks through `altitude`, to a fraction of a
   // second (scanned, then bisected); NaN where it does not reach the altitude after transit.
   double descentThrough(double altitude) const;
-  // Near noon: the Asr of the shadow length as checkedAfternoon takes it from `searched`
-  // (afternoon's), with the iterative correction's refusals (an altitude of 16′ or less, above
-  // the noon altitude, an Asr not after transit).
+  // The Asr on the Sun's descent through the shadow's altitude: the search `searched`
+  // (afternoon's) where the Sun stands 20° or more high at noon or where it sinks through the
+  // altitude within two minutes of the search, else descentThrough (a search that lands
+  // elsewhere, or nowhere, where the Sun does sink through it). Which Asr a day takes, and the
+  // two shadows' order, the day engine's finishedInOrder settles.
+  double onDescent(ShadowLength shadowLength, double searched) const;
+  // Near noon: onDescent with the iterative correction's refusals (an altitude of 16′ or less,
+  // above the noon altitude, an Asr not after transit). (Those refusals cannot meet a day away
+  // from noon: asrNearNoon takes those.)
   double asrNearNoonOf(ShadowLength shadowLength, double searched) const;
-  // Away from noon, the searched Asr (afternoonOf's) where the Sun stands 20° or more high at
-  // noon; lower, the search where the Sun sinks through the altitude within two minutes of it
-  // and the other shadow's Asr, as its madhab's day takes it, keeps its side (the one-shadow
-  // first), else descentThrough: a search that lands elsewhere, or nowhere, where the Sun does
-  // sink through the altitude, and both searches where they cross. (The iterative correction's
-  // refusals of an altitude cannot meet a day away from noon: asrNearNoon takes those.)
-  double checkedAfternoon(ShadowLength shadowLength, double searched) const;
+  // The Sun's descent through the shadow's altitude itself, with the same refusals.
+  double asrDescent(ShadowLength shadowLength) const;
+  // Whether the other shadow's Asr on the descent (within two minutes of the Sun's) may lie on
+  // the wrong side of `t`, this shadow's (the one-shadow Asr first): only where the Sun, two
+  // minutes on (or before), is already through (or not yet through) the other altitude.
+  bool mayCross(ShadowLength shadowLength, double t) const;
 
   Coordinates observer;
   SolarCoordinates solar, prevSolar, nextSolar;
@@ -131,6 +136,8 @@ class SolarTime {
             bool withTransit, bool searched);
   // Whether the Sun sinks through `altitude` within two minutes of the hour `t`, after transit.
   bool landsOnDescent(double altitude, double t) const;
+  // Whether the iterative correction refuses the altitude (asrNearNoonOf's refusals).
+  bool refusesAltitude(double altitude) const;
   Astronomical::Track track_;
   double horizonH0_, horizonCosH0_;  // the horizon's hour angle (degrees) and its cosine
 };

@@ -217,6 +217,11 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
       r.calculatedBecause = std::string(name(std::get<CalculatedOnly>(*gate).because));
     }
     auto inZone = [&](const DateTime& t) { return ZonedDateTime(t, zone); };
+    // A madhab without an Asr that day shows none ("-", JSON null).
+    auto asrInZone = [&](mirvex::Madhab madhab) -> std::optional<ZonedDateTime> {
+      if (auto t = m.getAsrTimeByMadhab(madhab)) return inZone(*t);
+      return std::nullopt;
+    };
     for (PrayerTime p : kAllPrayerTimes) {
       TodayReport::Time t{std::string(name(p)), std::nullopt};
       switch (p) {
@@ -226,7 +231,7 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
         case PrayerTime::asr:
         case PrayerTime::maghrib:
         case PrayerTime::isha: t.at = inZone(*day.timeForPrayer(PrayerTimeManager::getPrayer(p))); break;
-        case PrayerTime::asrMithl2: t.at = inZone(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi)); break;
+        case PrayerTime::asrMithl2: t.at = asrInZone(mirvex::Madhab::hanafi); break;
         case PrayerTime::duha:
         case PrayerTime::middleOfTheNight:
         case PrayerTime::lastThirdOfTheNight: t.at = inZone(m.additionalPrayerDateTime(p)); break;
@@ -243,8 +248,8 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
       }
       r.times.push_back(std::move(t));
     }
-    r.asrOneShadow = inZone(m.getAsrTimeByMadhab(mirvex::Madhab::shafi));
-    r.asrTwoShadows = inZone(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi));
+    r.asrOneShadow = asrInZone(mirvex::Madhab::shafi);
+    r.asrTwoShadows = asrInZone(mirvex::Madhab::hanafi);
     // Before Fajr the current prayer is yesterday's Isha; from tomorrow's Fajr begun before
     // midnight, that Fajr.
     mirvex::Prayer current = m.getCurrentPrayer();

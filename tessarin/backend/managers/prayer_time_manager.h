@@ -297,7 +297,9 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   int getNextPrayerIndex() const;
   // After Isha, tomorrow's Fajr (the day schedule's).
   core::DateTime getNextPrayerTime() const;
-  core::DateTime getAsrTimeByMadhab(mirvex::Madhab m, core::Duration offset = {}) const;
+  // The madhab's Asr of the day now plus `offset`, as the prayers screen's both-Asr rows show
+  // it; absent where the madhab has no Asr after the day's Dhuhr and before its Maghrib.
+  std::optional<core::DateTime> getAsrTimeByMadhab(mirvex::Madhab m, core::Duration offset = {}) const;
   core::DateTime additionalPrayerDateTime(PrayerTime p, core::Duration offset = {}) const;
   // The same of a day already asked for and the day after it (whose Fajr ends the night).
   static core::DateTime additionalPrayerDateTime(PrayerTime p, const mirvex::PrayerTimes& day,

@@ -29,7 +29,7 @@ core::DateTime PrayerFrameDays::getPrayerTime(PrayerTime p, core::Duration offse
   return *day(offset).timeForPrayer(PrayerTimeManager::getPrayer(p));
 }
 
-core::DateTime PrayerFrameDays::getAsrTimeByMadhab(mirvex::Madhab m, core::Duration offset) const {
+std::optional<core::DateTime> PrayerFrameDays::getAsrTimeByMadhab(mirvex::Madhab m, core::Duration offset) const {
   std::pair key{int(m), offset.inMicroseconds()};
   auto it = asr_.find(key);
   if (it == asr_.end()) it = asr_.emplace(key, manager_->getAsrTimeByMadhab(m, shifted(offset))).first;

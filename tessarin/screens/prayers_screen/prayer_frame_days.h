@@ -35,7 +35,7 @@ class PrayerFrameDays final : public PrayerDayReader {
   mirvex::PrayerTimes getPrayerTimes(core::Duration offset) const override { return day(offset); }
   core::ZonedDateTime getPrayerTimeWithExtra(int index, core::Duration offset) const override;
   core::DateTime getPrayerTime(PrayerTime p, core::Duration offset = {}) const;
-  core::DateTime getAsrTimeByMadhab(mirvex::Madhab m, core::Duration offset = {}) const;
+  std::optional<core::DateTime> getAsrTimeByMadhab(mirvex::Madhab m, core::Duration offset = {}) const;
   bool additionalPrayerTimeFinished(PrayerTime p, core::Duration offset = {}) const;
 
  private:
@@ -46,7 +46,7 @@ class PrayerFrameDays final : public PrayerDayReader {
   mutable std::map<int64_t, mirvex::PrayerTimes> days_;  // by offset in microseconds
   // The day after each offset's as a night reads it (PrayerTimeManager::neighbourDay), by offset.
   mutable std::map<int64_t, mirvex::PrayerTimes> nextDays_;
-  mutable std::map<std::pair<int, int64_t>, core::DateTime> asr_;  // by madhab and offset
+  mutable std::map<std::pair<int, int64_t>, std::optional<core::DateTime>> asr_;  // by madhab and offset
 };
 
 }  // namespace tessarin

@@ -83,6 +83,13 @@ bool isOtherMadhabAsrRow(bool earlierAsr, int rowNumber, bool showBothAsr, bool 
   return showBothAsr && rowNumber == 3 + (expanded ? 1 : 0) + (earlierAsr ? 1 : 0);
 }
 
+namespace {
+
+// Whether an Asr row's time has passed; a madhab without an Asr that day never begins.
+bool begun(const core::DateTime& now, const std::optional<core::DateTime>& asr) { return asr && now.isAfter(*asr); }
+
+}  // namespace
+
 core::DateTime screenCurrentPrayerTime(const PrayerListLayout& layout, const CurrentTimeInputs& in) {
   const auto& now = in.now;
   switch (in.currentPrayerIndex) {
@@ -96,10 +103,13 @@ core::DateTime screenCurrentPrayerTime(const PrayerListLayout& layout, const Cur
       }
       break;
     case 3:
-      if (layout.showBothAsr) return now.isAfter(in.asrShafiToday) ? in.asrShafiToday : in.managerTime;
+      if (layout.showBothAsr) return begun(now, in.asrShafiToday) ? *in.asrShafiToday : in.managerTime;
       break;
     case 4:
-      if (layout.showBothAsr) return now.isAfter(in.asrHanafiToday) ? in.asrHanafiToday : in.asrShafiToday;
+      if (layout.showBothAsr) {
+        if (begun(now, in.asrHanafiToday)) return *in.asrHanafiToday;
+        return in.asrShafiToday.value_or(in.managerTime);
+      }
       break;
     default:
       break;
@@ -115,10 +125,10 @@ Before of(bool b) { return b ? Before::yes : Before::no; }
 
 // Applies while an Asr row is highlighted with both Asr shown; nullopt when it does not apply.
 std::optional<Before> bothAsrRule(const PrayerListLayout& layout, const SeparatorInputs& in) {
-  bool highlighted = in.currentPrayerIndex == 4 || (in.currentPrayerIndex == 3 && in.now.isAfter(in.asrShafiToday));
+  bool highlighted = in.currentPrayerIndex == 4 || (in.currentPrayerIndex == 3 && begun(in.now, in.asrShafiToday));
   if (!layout.showBothAsr || !highlighted) return std::nullopt;
   if (in.isDuhaRow) return Before::standard;
-  bool beforeHanafi = in.now.isBefore(in.asrHanafiToday);
+  bool beforeHanafi = !in.asrHanafiToday || in.now.isBefore(*in.asrHanafiToday);
   if (in.rowNumber == layout.dhuhrListIndex()) return of(beforeHanafi);
   if (in.rowNumber == layout.firstAsrListIndex()) return of(!beforeHanafi);
   if (in.rowNumber <= layout.secondAsrListIndex()) return Before::no;

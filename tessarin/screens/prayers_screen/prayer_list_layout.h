@@ -65,7 +65,8 @@ struct CurrentTimeInputs {
   core::DateTime duha{};               // the page's
   core::DateTime middleOfNight{};      // the page's
   core::DateTime lastThirdOfNight{};   // the page's
-  core::DateTime asrShafiToday{}, asrHanafiToday{};
+  // Today's Asr of each madhab; none where the madhab has no Asr in the day (it never begins).
+  std::optional<core::DateTime> asrShafiToday{}, asrHanafiToday{};
 };
 core::DateTime screenCurrentPrayerTime(const PrayerListLayout& layout, const CurrentTimeInputs& in);
 
@@ -79,7 +80,7 @@ struct SeparatorInputs {
   core::DateTime now{};
   core::DateTime screenCurrentTime{};     // the screen's current prayer time
   core::DateTime managerTime{};           // the manager's current prayer time
-  core::DateTime asrShafiToday{}, asrHanafiToday{};
+  std::optional<core::DateTime> asrShafiToday{}, asrHanafiToday{};  // as CurrentTimeInputs'
 };
 bool isBeforeCurrentPrayer(const PrayerListLayout& layout, const SeparatorInputs& in);
 

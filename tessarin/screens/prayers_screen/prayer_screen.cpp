@@ -1177,8 +1177,15 @@ bool PrayerScreenState::isPrayerTimeFinished(int i, int p, int page) const {
   core::DateTime now = core::DateTime::now();
   core::Duration offset = pageOffset(page);
   if (l.expanded && p == 1) return now.isAfter(AdditionalPrayersService().duha(m, page).toLocal());
-  if (l.showBothAsr && i == l.dhuhrListIndex()) return now.isAfter(m.getAsrTimeByMadhab(mirvex::Madhab::shafi, offset));
-  if (l.showBothAsr && i == l.firstAsrListIndex()) return now.isAfter(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi, offset));
+  if (l.showBothAsr && (i == l.dhuhrListIndex() || i == l.firstAsrListIndex())) {
+    // Finished once the next row with a time begins: a madhab without an Asr that day has none,
+    // and after the last Asr row comes Maghrib.
+    const std::optional<core::DateTime> one = m.getAsrTimeByMadhab(mirvex::Madhab::shafi, offset);
+    const std::optional<core::DateTime> next =
+        i == l.dhuhrListIndex() && one ? one : m.getAsrTimeByMadhab(mirvex::Madhab::hanafi, offset);
+    if (next) return now.isAfter(*next);
+    return m.additionalPrayerTimeFinished(PrayerTime::asr, offset);
+  }
   if (l.showBothAsr && i == l.secondAsrListIndex()) return m.additionalPrayerTimeFinished(PrayerTime::asr, offset);
   return m.additionalPrayerTimeFinished(prayerTimeAt(p), offset);
 }
@@ -1211,7 +1218,7 @@ ui::WidgetPtr PrayerScreenState::buildRow(ui::BuildContext& context, int page, i
 
   std::string name;
   core::DateTime time;
-  bool finished = false, additional = false;
+  bool finished = false, additional = false, noTime = false;
   std::string suffix;
   int p = l.prayerIndex(i);
   if (l.takesExtraPath(i)) {
@@ -1228,12 +1235,17 @@ ui::WidgetPtr PrayerScreenState::buildRow(ui::BuildContext& context, int page, i
     finished = time.isBefore(current);
   } else {
     name = prayerNameAt(*l10n, p);
-    if (l.showBothAsr && i == l.firstAsrListIndex()) {
-      time = d.getAsrTimeByMadhab(mirvex::Madhab::shafi, offset);
-      suffix = l10n->onboardingOneMithl();
-    } else if (l.showBothAsr && i == l.secondAsrListIndex()) {
-      time = d.getAsrTimeByMadhab(mirvex::Madhab::hanafi, offset);
-      suffix = l10n->onboardingTwoMithl();
+    if (l.showBothAsr && (i == l.firstAsrListIndex() || i == l.secondAsrListIndex())) {
+      const bool first = i == l.firstAsrListIndex();
+      const std::optional<core::DateTime> asr =
+          d.getAsrTimeByMadhab(first ? mirvex::Madhab::shafi : mirvex::Madhab::hanafi, offset);
+      // A madhab without an Asr that day: the row shows none and is never the current one.
+      if (asr) {
+        time = *asr;
+      } else {
+        noTime = true;
+      }
+      suffix = first ? l10n->onboardingOneMithl() : l10n->onboardingTwoMithl();
     } else {
       time = d.getPrayerTime(prayerTimeAt(p), offset);
     }
@@ -1245,7 +1257,7 @@ ui::WidgetPtr PrayerScreenState::buildRow(ui::BuildContext& context, int page, i
   int n = l.notificationIndex(i);
   bool inertIcon = l.isOtherMadhabAsr(i) || l.isDuhaRow(i);
   PrayerRowIcon icon = nm ? prayerRowIcon(*nm, n, inertIcon, sys, app) : PrayerRowIcon::none;
-  bool rowIsCurrent = time.isAtSameMomentAs(current) && pageIsToday;
+  bool rowIsCurrent = !noTime && time.isAtSameMomentAs(current) && pageIsToday;
   SeparatorInputs sep{.rowNumber = l.rowNumber(i),
                       .isDuhaRow = l.isDuhaRow(i),
                       .pageIsToday = pageIsToday,
@@ -1258,6 +1270,8 @@ ui::WidgetPtr PrayerScreenState::buildRow(ui::BuildContext& context, int page, i
                       .asrHanafiToday = d.getAsrTimeByMadhab(mirvex::Madhab::hanafi)};
   bool military = PrayerTimeManager::militaryTimeDebugOverride().value_or(m.militaryTime());
   ui::WidgetPtr slot = PrayerTimeSlot({.prayerTime = time,
+                                       .noTimeText = noTime ? std::optional<std::string>(l10n->prayerTimeNoneShort())
+                                                            : std::nullopt,
                                        .currentPrayerTime = current,
                                        .isFinished = finished,
                                        .isAdditionalTime = additional,
@@ -1283,7 +1297,8 @@ ui::WidgetPtr PrayerScreenState::buildRow(ui::BuildContext& context, int page, i
   }
   std::string label = suffix.empty() ? name : name + ", " + suffix;
   ui::WidgetPtr row = PrayerTimeSemantics({.label = label,
-                                           .timeText = formatPrayerTimeForDisplay(military, time),
+                                           .timeText = noTime ? l10n->prayerTimeNone()
+                                                              : formatPrayerTimeForDisplay(military, time),
                                            .notificationStatus = status,
                                            .isCurrentPrayer = rowIsCurrent,
                                            .currentPrayerText = l10n->currentPrayer(),

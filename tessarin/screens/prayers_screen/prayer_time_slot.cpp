@@ -38,7 +38,7 @@ PrayerRowIcon prayerRowIcon(const NotificationManager& nm, int n, bool inertRow,
 ui::Color PrayerTimeSlot::separatorColor() { return ui::Color(0xFFD3D3D3).withOpacity(0.3); }
 
 bool PrayerTimeSlot::isCurrent() const {
-  return args.prayerTime.isAtSameMomentAs(args.currentPrayerTime) &&
+  return !args.noTimeText && args.prayerTime.isAtSameMomentAs(args.currentPrayerTime) &&
          args.pageIndex == AdditionalPrayersService::calendarStartIndex();
 }
 
@@ -91,7 +91,8 @@ ui::WidgetPtr PrayerTimeSlot::build(ui::BuildContext&) const {
        .child = ui::Row({.children = {ui::Expanded({.child = ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
                                                                         .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
                                                                                                 .child = name})})}),
-                                      ui::Text(formatPrayerTimeForDisplay(a.militaryTime, a.prayerTime),
+                                      ui::Text(a.noTimeText ? *a.noTimeText
+                                                            : formatPrayerTimeForDisplay(a.militaryTime, a.prayerTime),
                                                {.style = style, .softWrap = false, .maxLines = 1}),
                                       ui::SizedBox({.width = Dimensions::dynamicSizeOf(12)}), icon}})});
   if (current)

@@ -28,6 +28,9 @@ class PrayerTimeSlot : public ui::StatelessWidget {
  public:
   struct Args {
     core::DateTime prayerTime;
+    // Shown in place of the time where the row has none (an Asr a madhab does not have that
+    // day); such a row is never the current one.
+    std::optional<std::string> noTimeText;
     core::DateTime currentPrayerTime;
     bool isFinished = false;
     bool isAdditionalTime = false;

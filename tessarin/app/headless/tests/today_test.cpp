@@ -122,5 +122,61 @@ TEST_F(TodayTest, AGivenZoneWinsAndNothingGivenIsStored) {
 
 TEST_F(TodayTest, AFirstRunWithoutAPlaceHasNoReport) { EXPECT_FALSE(run({}).report); }
 
+// Luleå in December with the later Asr (the default method): on the 14th and the 16th the
+// one-shadow Asr has no minute after Dhuhr's (the Sun at transit a hair under its altitude, or
+// its descent before the method's Dhuhr, and the search on Dhuhr's minute), which once took the
+// whole day to 65° (sunrise 11 to 15 minutes before the Sun rises there). The day is decided by
+// its own six times: each day's sunrise and Maghrib are the place's, a minute or two from the
+// day before's; the one-shadow row, from the same latitude, has no time those two days (the
+// plain parameters' is on Dhuhr's minute too), and where it has one both rows lie after Dhuhr
+// and before Maghrib, the one-shadow first.
+TEST_F(TodayTest, LuleaInDecemberEachDayKeepsItsOwnSunriseAndMaghrib) {
+  {
+    auto open = platform::SharedPreferences::open();
+    loop.runUntilIdle();
+    auto prefs = open.get();
+    (void)prefs->setBool("earlierAsrTime", false);
+    auto flushed = prefs->flush();
+    loop.runUntilIdle();
+    ASSERT_TRUE(flushed.get());
+  }
+  struct Day {
+    int day;
+    const char *sunrise, *maghrib;
+    bool oneShadow;
+  };
+  const Day days[] = {{13, "09:44", "13:10", true}, {14, "09:46", "13:09", false}, {15, "09:48", "13:08", true},
+                      {16, "09:49", "13:07", false}, {17, "09:51", "13:07", true}};
+  auto clock = [](const std::optional<core::ZonedDateTime>& t) {
+    return t ? t->toIso8601String().substr(11, 5) : std::string("none");
+  };
+  for (const Day& d : days) {
+    SCOPED_TRACE(d.day);
+    TodayOutcome out = run({65.5848, 22.1547, std::nullopt, mirvex::DateComponents{2027, 12, d.day}, std::nullopt});
+    ASSERT_TRUE(out.report);
+    const TodayReport& r = *out.report;
+    EXPECT_EQ(r.madhab, "hanafi");
+    auto at = [&](std::string_view prayer) {
+      for (const auto& t : r.times) {
+        if (t.prayer == prayer) return t.at;
+      }
+      return std::optional<core::ZonedDateTime>();
+    };
+    EXPECT_EQ(clock(at("sunrise")), d.sunrise);
+    EXPECT_EQ(clock(at("maghrib")), d.maghrib);
+    ASSERT_TRUE(r.asrTwoShadows);
+    EXPECT_EQ(clock(at("asr")), clock(r.asrTwoShadows));
+    EXPECT_EQ(r.asrOneShadow.has_value(), d.oneShadow);
+    if (!r.asrOneShadow) {
+      EXPECT_TRUE(r.toJson()["asrByMadhab"]["shafi"].is_null());
+      continue;
+    }
+    EXPECT_TRUE(at("dhuhr")->toUtc().isBefore(r.asrOneShadow->toUtc()) &&
+                !r.asrTwoShadows->toUtc().isBefore(r.asrOneShadow->toUtc()) &&
+                r.asrTwoShadows->toUtc().isBefore(at("maghrib")->toUtc()))
+        << clock(at("dhuhr")) << " " << clock(r.asrOneShadow) << " " << clock(r.asrTwoShadows);
+  }
+}
+
 }  // namespace
 }  // namespace tessarin

@@ -2,9 +2,10 @@
 // degree of latitude from 60° to 89.5° north and south, two longitudes (one next to the date
 // line), every third day of 2027, both hour-angle corrections, the Moonsighting Committee's
 // method and Umm al-Qura's with each high-latitude rule. Every day the manager's road gives,
-// calculated or clamped to 65°, has its six times in order, each madhab's Asr (as the prayers
-// screen shows both) after Dhuhr and before Maghrib with the one-shadow first and the manager's
-// madhab's the list's own (one Asr pair a day, from where the day comes), its Isha before
+// calculated or clamped to 65°, has its six times in order, the manager's madhab's Asr (as the
+// prayers screen shows both) the list's own and the other's, where it has one, after Dhuhr and
+// before Maghrib with the one-shadow first (one Asr pair a day, from where the day comes; the
+// days without the other are counted and printed), its Isha before
 // the next day's Fajr, and the middle and the last third of the night after Maghrib and before
 // that Fajr. (Each Asr against the Sun's own descent, and the days within 60°, are the
 // library's lattice: mirvex/tests/day_lattice_test.cpp.) Sparser under the sanitizers.
@@ -54,7 +55,7 @@ TEST_F(PrayerDayLatticeTest, EveryDayInOrderWithBothAsrAndAWholeNight) {
   const double step = kSanitized ? 2 : 1;
   const int dayStep = kSanitized ? 9 : 3;
   const DateTime first = DateTime::utc(2027, 1, 1, 12);
-  int64_t days = 0, wrong = 0;
+  int64_t days = 0, wrong = 0, absent = 0;
   std::vector<std::string> examples;
   auto fail = [&](std::string what) {
     if (++wrong <= 12) examples.push_back(std::move(what));
@@ -95,15 +96,19 @@ TEST_F(PrayerDayLatticeTest, EveryDayInOrderWithBothAsrAndAWholeNight) {
                   break;
                 }
               }
-              const DateTime one = m.getAsrTimeByMadhab(mirvex::Madhab::shafi, Duration::days(n));
-              const DateTime two = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi, Duration::days(n));
-              if (!(day->dhuhr().isBefore(one) && !two.isBefore(one) && two.isBefore(day->maghrib()))) {
-                fail(where + "Dhuhr " + text(day->dhuhr()) + ", Asr " + text(one) + " and " + text(two) + ", Maghrib " +
-                     text(day->maghrib()));
-              }
+              const auto one = m.getAsrTimeByMadhab(mirvex::Madhab::shafi, Duration::days(n));
+              const auto two = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi, Duration::days(n));
               // Neither method adjusts Asr: the madhab's row is the list's Asr.
-              if (one.microsecondsSinceEpoch() != day->asr().microsecondsSinceEpoch()) {
-                fail(where + "the madhab's Asr " + text(one) + ", the list's " + text(day->asr()));
+              if (!one || one->microsecondsSinceEpoch() != day->asr().microsecondsSinceEpoch()) {
+                fail(where + "the madhab's Asr " + (one ? text(*one) : std::string("none")) + ", the list's " +
+                     text(day->asr()));
+                continue;
+              }
+              if (!two) {
+                ++absent;
+              } else if (!(day->dhuhr().isBefore(*one) && !two->isBefore(*one) && two->isBefore(day->maghrib()))) {
+                fail(where + "Dhuhr " + text(day->dhuhr()) + ", Asr " + text(*one) + " and " + text(*two) +
+                     ", Maghrib " + text(day->maghrib()));
               }
               if (!next) continue;
               if (!day->isha().isBefore(next->fajr())) {
@@ -124,7 +129,7 @@ TEST_F(PrayerDayLatticeTest, EveryDayInOrderWithBothAsrAndAWholeNight) {
       }
     }
   }
-  std::printf("%lld days\n", (long long)days);
+  std::printf("%lld days, %lld without a two-shadow Asr\n", (long long)days, (long long)absent);
   std::string shown;
   for (const auto& e : examples) shown += "\n  " + e;
   EXPECT_EQ(wrong, 0) << shown;

@@ -152,11 +152,14 @@ TEST_F(ManagerTest, PolarDaysFallBackToSixtyFiveDegreesAndReportOnce) {
   EXPECT_EQ(south.fajr(), southClamped.fajr());
 }
 
-// At Uelen in December the Sun stands a degree high at noon: at 65° its descent through the
-// one-shadow altitude falls on Dhuhr's minute, or the Sun at transit stands a hair under it,
-// and the day takes the afternoon search's own Asr; the clamp stays at 65°, and both Asr times
-// the list shows come from there, the madhab's the day's own (the default method has no Asr
-// adjustment).
+// At Uelen in December the Sun stands a degree high at noon. The day is decided by its own six
+// times, the madhab's (later) Asr among them: where those are in order at the place the day is
+// the place's, else 65°'s (the clamp stays at 65°: its descent through the one-shadow altitude
+// may fall in Dhuhr's minute, or the Sun at transit stand a hair under it). Both Asr rows come
+// from where the day comes, the madhab's the day's own (the default method has no Asr
+// adjustment); where the one-shadow Sun's descent comes before the default method's Dhuhr (five
+// minutes after transit) and the plain parameters' day gives none after it either, that row has
+// no time.
 TEST_F(ManagerTest, UelenInDecemberIsCalculatedAtSixtyFiveWithBothAsrTimesFromThere) {
   zone("Asia/Anadyr");
   PrayerTimeManagerSettings s = at(66.16, -169.8);
@@ -170,28 +173,48 @@ TEST_F(ManagerTest, UelenInDecemberIsCalculatedAtSixtyFiveWithBothAsrTimesFromTh
   EXPECT_EQ(sent[0].scope.contexts.at("prayer_times_calculation")->at("clamped_latitude").get<double>(), 65.0);
   mirvex::CalculationParameters p = m.params();
   MirvexEngineOptions::withZandrelEngineOptions(p);
+  std::string own, withoutOne;  // the days of the place's own times, of no one-shadow Asr
   for (int day = 1; day <= 31; ++day) {
     const mirvex::DateComponents date{2027, 12, day};
     SCOPED_TRACE(date.toString());
     const mirvex::PrayerTimes t = m.prayerTimesOn(date);
     EXPECT_TRUE(t.fajr() < t.sunrise() && t.sunrise() < t.dhuhr() && t.dhuhr() < t.asr() && t.asr() < t.maghrib() &&
                 t.maghrib() < t.isha());
-    EXPECT_EQ(t.dhuhr(),
-              mirvex::PrayerTimes({65.0, -169.8}, mirvex::solarDayOf(date, -169.8, core::TimeZone::device()), p)
-                  .dhuhr());
+    auto dayAt = [&](double latitude) -> std::optional<mirvex::PrayerTimes> {
+      try {
+        return mirvex::PrayerTimes({latitude, -169.8}, mirvex::solarDayOf(date, -169.8, core::TimeZone::device()), p);
+      } catch (const std::exception&) {
+        return std::nullopt;
+      }
+    };
+    const auto place = dayAt(66.16);
+    if (place) own += " " + std::to_string(day);
+    const mirvex::PrayerTimes from = place ? *place : *dayAt(65.0);
+    EXPECT_EQ(t.sunrise(), from.sunrise());
+    EXPECT_EQ(t.maghrib(), from.maghrib());
+    EXPECT_EQ(t.asr(), from.asr());
     loop.setWallClock(core::ZonedDateTime::of(core::TimeZone::device(), 2027, 12, day, 9).toUtc());
-    const DateTime one = m.getAsrTimeByMadhab(mirvex::Madhab::shafi);
-    const DateTime two = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi);
-    EXPECT_TRUE(t.dhuhr() < one && !(two < one) && two < t.maghrib())
-        << t.dhuhr().toString() << " " << one.toString() << " " << two.toString() << " " << t.maghrib().toString();
-    EXPECT_EQ(two, t.asr());
+    const std::optional<DateTime> one = m.getAsrTimeByMadhab(mirvex::Madhab::shafi);
+    const std::optional<DateTime> two = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(*two, t.asr());
+    if (!one) {
+      withoutOne += " " + std::to_string(day);
+      continue;
+    }
+    EXPECT_TRUE(t.dhuhr() < *one && !(*two < *one) && *two < t.maghrib())
+        << t.dhuhr().toString() << " " << one->toString() << " " << two->toString() << " " << t.maghrib().toString();
   }
+  // Early and late in the month the later Asr is in order at the place.
+  EXPECT_EQ(own, " 1 2 3 4 5 23 24 25 26 27 28 29 30 31");
+  EXPECT_EQ(withoutOne, " 1 5");
 }
 
-// Fairbanks in December: the Sun's descent through the one-shadow altitude falls on the default
-// method's Dhuhr (five minutes after transit) on the 10th, and the day takes the search's own
-// Asr; the plain parameters' one-shadow Asr (a Dhuhr at transit) would be on that minute too,
-// so the list's row is the method's day's. Each of the three days is there, in order.
+// Fairbanks in December: the Sun's descent through the one-shadow altitude (12:49:07) falls in
+// the default method's Dhuhr minute (five minutes after transit) on the 10th, and the one-shadow
+// Asr is the minute after it, not the search's own five minutes later (the plain parameters',
+// a Dhuhr at transit, would be on Dhuhr's minute); both rows are the method's days'. Each of the
+// three days is there, in order.
 TEST_F(ManagerTest, FairbanksInDecemberEveryDayWithItsAsrAfterDhuhr) {
   zone("America/Anchorage");
   PrayerTimeManagerSettings s = at(64.8378, -147.7164);
@@ -202,7 +225,7 @@ TEST_F(ManagerTest, FairbanksInDecemberEveryDayWithItsAsrAfterDhuhr) {
     const char *dhuhr, *one, *two, *maghrib;
   };
   const Case cases[] = {{9, "12:48", "12:49", "13:05", "14:49"},
-                        {10, "12:49", "12:54", "13:05", "14:47"},
+                        {10, "12:49", "12:50", "13:05", "14:47"},
                         {11, "12:49", "12:50", "13:05", "14:46"}};
   auto hm = [](const DateTime& t) { return t.toLocal().toIso8601String().substr(11, 5); };
   for (const auto& c : cases) {
@@ -210,8 +233,8 @@ TEST_F(ManagerTest, FairbanksInDecemberEveryDayWithItsAsrAfterDhuhr) {
     loop.setWallClock(core::ZonedDateTime::of(core::TimeZone::device(), 2027, 12, c.day, 9).toUtc());
     const mirvex::PrayerTimes t = m.getPrayerTimes();
     EXPECT_EQ(hm(t.dhuhr()), c.dhuhr);
-    EXPECT_EQ(hm(m.getAsrTimeByMadhab(mirvex::Madhab::shafi)), c.one);
-    EXPECT_EQ(hm(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi)), c.two);
+    EXPECT_EQ(hm(m.getAsrTimeByMadhab(mirvex::Madhab::shafi).value()), c.one);
+    EXPECT_EQ(hm(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi).value()), c.two);
     EXPECT_EQ(hm(t.asr()), c.two);
     EXPECT_EQ(hm(t.maghrib()), c.maghrib);
   }
@@ -299,7 +322,7 @@ TEST_F(ManagerTest, KeptDaysAndThePolicyFollowWhatTheyAreMadeFrom) {
   EXPECT_EQ(given(), calculated());
   m.setParamInt(1);
   EXPECT_EQ(given(), calculated());
-  EXPECT_GT(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi), m.getAsrTimeByMadhab(mirvex::Madhab::shafi));
+  EXPECT_GT(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi).value(), m.getAsrTimeByMadhab(mirvex::Madhab::shafi).value());
 
   EXPECT_FALSE(m.loadedPolicy());
   policyJson = R"({"killAll":true})";
@@ -456,7 +479,7 @@ TEST_F(ManagerTest, TheExtraTimesComeFromTheRoad) {
   zone("Asia/Riyadh");
   auto& m = make(at(21.4225, 39.8262, 4));
   loop.setWallClock(DateTime::local(2026, 3, 1, 12, 0));
-  EXPECT_GT(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi), m.getAsrTimeByMadhab(mirvex::Madhab::shafi));
+  EXPECT_GT(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi).value(), m.getAsrTimeByMadhab(mirvex::Madhab::shafi).value());
   EXPECT_EQ(m.additionalPrayerDateTime(PrayerTime::duha), m.getPrayerTime(PrayerTime::sunrise).add(Duration::minutes(15)));
   EXPECT_THROW(PrayerTimeManager::getPrayer(PrayerTime::whiteDays), core::ArgumentError);
   core::ZonedDateTime fajr = m.getPrayerTimeWithExtra(1, Duration());

@@ -37,15 +37,19 @@ std::string oneDecimal(double v) {
 
 }  // namespace
 
+OnboardingPrayerDayV9 OnboardingPrayerDayV9::london(const PrayerTimeManager& manager) {
+  const core::DateTime now = core::DateTime::now().toLocal();
+  // The day after by the calendar: 24 hours on from a night with a clock change is the day
+  // after that, or today again.
+  auto times = onboardingV9LondonTimes(now, manager.params());
+  auto next = onboardingV9LondonTimes(addCalendarDays(now, 1), manager.params());
+  return OnboardingPrayerDayV9("London", std::move(times), next.fajr(), true);
+}
+
 OnboardingPrayerDayV9 OnboardingPrayerDayV9::prepare(platform::SharedPreferences& prefs, const PrayerTimeManager& manager) {
   const auto lat = prefs.getDouble("latitude"), lng = prefs.getDouble("longitude");
-  const core::DateTime now = core::DateTime::now().toLocal();
   if (!lat || !lng) {
-    // The day after by the calendar: 24 hours on from a night with a clock change is the day
-    // after that, or today again.
-    auto times = onboardingV9LondonTimes(now, manager.params());
-    auto next = onboardingV9LondonTimes(addCalendarDays(now, 1), manager.params());
-    kept().emplace("London", std::move(times), next.fajr(), true);
+    kept().emplace(london(manager));
     return *kept();
   }
   const auto stored = prefs.getString("cityName");

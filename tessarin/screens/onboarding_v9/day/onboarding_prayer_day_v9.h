@@ -34,6 +34,8 @@ class OnboardingPrayerDayV9 {
 
   static OnboardingPrayerDayV9 prepare(platform::SharedPreferences& prefs, const PrayerTimeManager& manager);
   static OnboardingPrayerDayV9 forToday(platform::SharedPreferences& prefs, const PrayerTimeManager& manager);
+  // The sample: London's day today with the manager's parameters (not kept).
+  static OnboardingPrayerDayV9 london(const PrayerTimeManager& manager);
 
   // Minutes from the midnight that starts Fajr's date (an Isha after midnight passes 1440); the
   // length runs to the next Fajr (its minute + 1440).

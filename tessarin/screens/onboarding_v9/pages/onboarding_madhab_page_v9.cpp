@@ -65,9 +65,15 @@ std::optional<AsrChoice> asrChoiceFromStoredAnswer(std::string_view text) {
   return std::nullopt;
 }
 
-std::pair<core::DateTime, core::DateTime> todaysAsrTimes(const PrayerTimeManager& m) {
-  if (m.coordinates().latitude != 0 || m.coordinates().longitude != 0)
-    return {m.getAsrTimeByMadhab(mirvex::Madhab::shafi), m.getAsrTimeByMadhab(mirvex::Madhab::hanafi)};
+std::optional<std::pair<core::DateTime, core::DateTime>> placeAsrTimes(const PrayerTimeManager& m) {
+  if (m.coordinates().latitude == 0 && m.coordinates().longitude == 0) return std::nullopt;
+  const auto earlier = m.getAsrTimeByMadhab(mirvex::Madhab::shafi);
+  const auto later = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi);
+  if (!earlier || !later) return std::nullopt;
+  return std::pair{*earlier, *later};
+}
+
+std::pair<core::DateTime, core::DateTime> londonAsrTimes(const PrayerTimeManager& m) {
   auto london = [&](mirvex::Madhab madhab) {
     mirvex::CalculationParameters p(m.fajrAngle());
     p.ishaAngle = m.ishaAngle();
@@ -75,6 +81,11 @@ std::pair<core::DateTime, core::DateTime> todaysAsrTimes(const PrayerTimeManager
     return onboardingV9LondonTimes(core::DateTime::now(), p).asr();
   };
   return {london(mirvex::Madhab::shafi), london(mirvex::Madhab::hanafi)};
+}
+
+std::pair<core::DateTime, core::DateTime> todaysAsrTimes(const PrayerTimeManager& m) {
+  if (auto place = placeAsrTimes(m)) return *place;
+  return londonAsrTimes(m);
 }
 
 double asrMinuteOf(const core::DateTime& t) {
@@ -553,8 +564,14 @@ class MadhabPageState final : public ui::State<OnboardingMadhabPageV9> {
     }
     manager_ = ui::maybeRead<PrayerTimeManager>(context());
     if (manager_) {
-      asr_ = todaysAsrTimes(*manager_);
-      day_ = OnboardingPrayerDayV9::forToday(prefs, *manager_).timelapseDay();
+      // Where a madhab has no Asr at the place today, both dots and the day they lie on are
+      // London's sample, as without a place.
+      const auto place = placeAsrTimes(*manager_);
+      const mirvex::Coordinates& at = manager_->coordinates();
+      asr_ = place ? *place : londonAsrTimes(*manager_);
+      day_ = (place || (at.latitude == 0 && at.longitude == 0) ? OnboardingPrayerDayV9::forToday(prefs, *manager_)
+                                                                : OnboardingPrayerDayV9::london(*manager_))
+                 .timelapseDay();
     }
     runtime::unawaited(services_.analytics().track(AnalyticsEvent::onboardingViewedMadhab), "onboarding event");
   }

@@ -6,8 +6,8 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -36,8 +36,12 @@ inline mirvex::Madhab madhabOf(AsrChoice c) { return c == AsrChoice::later ? mir
 inline bool onEarlierSide(AsrChoice c) { return c != AsrChoice::later; }
 std::optional<AsrChoice> asrChoiceFromStoredAnswer(std::string_view text);
 
-// Today's Asr, the earlier (shafi) first: the manager's, or London's with the user's angles when
-// both coordinates are 0.
+// Today's Asr at the manager's place, the earlier (shafi) first; none when both coordinates are
+// 0, or where a madhab has no Asr there today (far north or south, the Sun low at noon).
+std::optional<std::pair<core::DateTime, core::DateTime>> placeAsrTimes(const PrayerTimeManager& manager);
+// London's today with the user's angles, the sample the page shows without the place's.
+std::pair<core::DateTime, core::DateTime> londonAsrTimes(const PrayerTimeManager& manager);
+// The place's, else London's.
 std::pair<core::DateTime, core::DateTime> todaysAsrTimes(const PrayerTimeManager& manager);
 
 // A scale and an offset over the curve's canvas.

@@ -176,6 +176,32 @@ TEST(ScreenCurrentPrayerTime, BothAsrFollowsTheShadowLengths) {
   EXPECT_EQ(screenCurrentPrayerTime(both, in), d.at(16, 20));
 }
 
+// A madhab without an Asr that day (far north in December): its row never begins, so the
+// screen's current time stays the manager's until the other Asr row begins, and the separators
+// follow the row that is current.
+TEST(ScreenCurrentPrayerTime, AnAsrTheMadhabDoesNotHaveNeverBegins) {
+  Day d;
+  PrayerListLayout both{.showBothAsr = true, .earlierAsr = false};
+  // A Hanafi user without a one-shadow Asr: the manager says Dhuhr until the later Asr.
+  CurrentTimeInputs in{.currentPrayerIndex = 3, .managerTime = d.at(11, 13), .asrHanafiToday = d.at(11, 15)};
+  in.now = d.at(11, 14);
+  EXPECT_EQ(screenCurrentPrayerTime(both, in), d.at(11, 13));
+  in.currentPrayerIndex = 4;
+  in.managerTime = d.at(11, 15);
+  in.now = d.at(11, 16);
+  EXPECT_EQ(screenCurrentPrayerTime(both, in), d.at(11, 15));
+  // A Shafi user without a two-shadow Asr: the one-shadow row stays current until Maghrib.
+  CurrentTimeInputs shafi{.currentPrayerIndex = 4, .managerTime = d.at(12, 50), .asrShafiToday = d.at(12, 50)};
+  shafi.now = d.at(14, 0);
+  EXPECT_EQ(screenCurrentPrayerTime(both, shafi), d.at(12, 50));
+  SeparatorInputs sep{.currentPrayerIndex = 4, .now = d.at(14, 0), .managerTime = d.at(12, 50),
+                      .asrShafiToday = d.at(12, 50)};
+  sep.rowNumber = both.dhuhrListIndex();
+  EXPECT_TRUE(isBeforeCurrentPrayer(both, sep));
+  sep.rowNumber = both.firstAsrListIndex();
+  EXPECT_FALSE(isBeforeCurrentPrayer(both, sep));
+}
+
 // The rows whose bottom separator goes for the expanded view with Isha current.
 std::vector<int> rowsBeforeCurrent(const PrayerListLayout& l, SeparatorInputs in, DateTime current) {
   std::vector<int> out;

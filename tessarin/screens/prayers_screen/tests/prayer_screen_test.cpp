@@ -162,6 +162,33 @@ TEST_F(PrayerScreenTest, TheFourViewsAndTheirRows) {
   }
 }
 
+// Uelen on 1 December 2027 with the later Asr: the one-shadow Asr has no time that day (its
+// descent before the method's Dhuhr). Its row shows "–", is read as having no time, is never
+// the current one and is finished, the later Asr being current.
+TEST_F(PrayerScreenTest, AnAsrRowWithoutATimeThatDay) {
+  const core::TimeZone& saved = core::TimeZone::device();
+  core::TimeZone::setDevice(core::TimeZone::get("Asia/Anadyr"));
+  prepare(DateTime::local(2027, 12, 1, 12, 30), {.bothAsr = true});
+  fixture->prayers->setCoordinates({66.16, -169.8});
+  fixture->prayers->setParamInt(5);
+  fixture->prayers->setMadhab(mirvex::Madhab::hanafi);
+  ASSERT_FALSE(fixture->prayers->getAsrTimeByMadhab(mirvex::Madhab::shafi));
+  show();
+  tester->pump(Duration::seconds(1));
+  PrayerListLayout l{.showBothAsr = true, .earlierAsr = false};
+  const auto& one = row(*tester, l.firstAsrListIndex());
+  EXPECT_EQ(one.args.timeText, en->prayerTimeNone());
+  EXPECT_FALSE(one.args.isCurrentPrayer);
+  const ui::Key first("prayer_row_" + std::to_string(l.firstAsrListIndex()));
+  const auto& slot =
+      tester->widget<PrayerTimeSlot>(ui::find::descendant(ui::find::byKey(first), ui::find::byType<PrayerTimeSlot>()));
+  EXPECT_EQ(slot.args.noTimeText, en->prayerTimeNoneShort());
+  EXPECT_TRUE(slot.args.isFinished);
+  EXPECT_FALSE(slot.isCurrent());
+  EXPECT_TRUE(row(*tester, l.secondAsrListIndex()).args.isCurrentPrayer);
+  core::TimeZone::setDevice(saved);
+}
+
 TEST_F(PrayerScreenTest, RowSemanticsOfTheCurrentPrayer) {
   prepare(DateTime::local(2026, 3, 3, 10, 0));
   auto dhuhr = fixture->prayers->getPrayerTime(PrayerTime::dhuhr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/time_zone.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
@@ -275,6 +276,26 @@ TEST_F(MadhabPagesV9, AtZeroCoordinatesBothAsrTimesAreLondonsWithTheUserAngles) 
   EXPECT_EQ(e2, prayers->getAsrTimeByMadhab(mirvex::Madhab::shafi));
   EXPECT_EQ(l2, prayers->getAsrTimeByMadhab(mirvex::Madhab::hanafi));
   EXPECT_LT(e2, l2);
+}
+
+// Uelen on 1 December 2027 (the later Asr, the default method): the one-shadow Sun's descent
+// comes before the method's Dhuhr and the plain parameters' day gives none after it, so the place
+// has no earlier Asr that day; the page shows London's sample pair, as without a place.
+TEST_F(MadhabPagesV9, WhereAMadhabHasNoAsrAtThePlaceTodayBothAsrTimesAreLondons) {
+  const core::TimeZone& saved = core::TimeZone::device();
+  core::TimeZone::setDevice(core::TimeZone::get("Asia/Anadyr"));
+  t->loop().setWallClock(core::ZonedDateTime::of(core::TimeZone::device(), 2027, 12, 1, 9).toUtc());
+  PrayerTimeManagerSettings s;
+  s.latitude = 66.16;
+  s.longitude = -169.8;
+  s.madhab = mirvex::Madhab::hanafi;
+  auto uelen = std::make_shared<PrayerTimeManager>(s, testing::quietPrayerTimeDependencies(&revision));
+  EXPECT_FALSE(uelen->getAsrTimeByMadhab(mirvex::Madhab::shafi));
+  EXPECT_TRUE(uelen->getAsrTimeByMadhab(mirvex::Madhab::hanafi));
+  EXPECT_FALSE(placeAsrTimes(*uelen));
+  EXPECT_EQ(todaysAsrTimes(*uelen), londonAsrTimes(*uelen));
+  uelen.reset();
+  core::TimeZone::setDevice(saved);
 }
 
 // --- the joining loader ---
