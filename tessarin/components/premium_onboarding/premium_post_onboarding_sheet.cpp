@@ -178,10 +178,10 @@ ui::WidgetPtr progressBar(double value) {
 }
 
 // An icon box's label, whole in every language: it wraps onto a second line, and a word wider
-// than the box (a Dutch compound) takes smaller type, down to 10 points, rather than being cut.
+// than the box (a Dutch compound) takes smaller type, down to 9 points, rather than being cut.
 ui::WidgetPtr iconLabel(const std::string& label, double room, bool selected) {
   return ui::Builder([label, room, selected](ui::BuildContext& context) -> ui::WidgetPtr {
-    constexpr double kSize = 12, kLeast = 10;
+    constexpr double kSize = 12, kLeast = 9;
     auto styled = [selected](double size) {
       return style(size, selected ? PremiumPostOnboardingSheet::kAccent : kDim, selected ? ui::FontWeight::w600 : ui::FontWeight::w400);
     };
@@ -195,8 +195,10 @@ ui::WidgetPtr iconLabel(const std::string& label, double room, bool selected) {
       widest = std::max(widest, word.width());
       a = b + 1;
     }
-    // A hair under the room: a width measured at one size scales with it only nearly.
-    const double size = widest > room ? std::max(kLeast, kSize * room * 0.98 / widest) : kSize;
+    // A little under the room: the lines are broken with a hair of slack, and a width measured
+    // at one size scales with it only nearly.
+    const double fit = room * 0.96;
+    const double size = widest > fit ? std::max(kLeast, kSize * fit / widest) : kSize;
     return ui::Text(label, {.style = styled(size), .textAlign = ui::TextAlign::center, .overflow = ui::TextOverflow::ellipsis, .maxLines = 2});
   });
 }
@@ -219,9 +221,10 @@ ui::WidgetPtr iconBox(const std::string& image, bool standard, const std::string
                                                  .border = ui::Border::all(selected ? PremiumPostOnboardingSheet::kAccent : ui::Color(0x33FFFFFF), selected ? 2 : 1),
                                                  .borderRadius = ui::BorderRadius::circular(20)},
                  .width = box, .height = box, .margin = ui::EdgeInsets::symmetric(8, 0),
-                 // The picture keeps its shape in the room a two-line label leaves it.
+                 // The picture keeps its shape in the room a two-line label leaves it; the label
+                 // has the box less its padding and the selected border's 2 points each side.
                  .child = ui::Column({.children = {ui::Expanded({.child = ui::Center({.child = standard ? ui::FittedBox({.fit = ui::BoxFit::scaleDown, .child = picture}) : picture})}),
-                                                   ui::Padding({.padding = ui::EdgeInsets::only(4, 0, 4, 8), .child = iconLabel(label, box - 8, selected)})}})})})});
+                                                   ui::Padding({.padding = ui::EdgeInsets::only(4, 0, 4, 8), .child = iconLabel(label, box - 8 - 2 * 2, selected)})}})})})});
 }
 
 runtime::Future<void> openSheet(ui::BuildContext& context, const PremiumTourSheetHooks::Sheet& hook,
