@@ -720,11 +720,11 @@ TEST_F(MasjidReportSheetTest, AnEntrancePinWithoutAFixOrAfterLeaving) {
   EXPECT_TRUE(onPage("grid"));
 }
 
-// After an access report the thanks page holds the help card too: on the phone's screen, in
-// each language, its last line (the sub line) stands whole above the Done button, the star
-// yielding the room, rather than its second line hidden at the footer.
+// After an access report the thanks page holds the help card too: on a phone a little shorter
+// than the pictures' (770 points), in each language, its last text (the sub line) stands whole
+// above the Done button, the star yielding the room, rather than past the sheet's fold.
 TEST_F(MasjidReportSheetTest, TheThanksPagesSubLineStandsWholeAboveItsButton) {
-  t.setSurfaceSize({393, 852});
+  t.setSurfaceSize({393, 770});
   t.updateView([](ui::ViewConfiguration& v) { v.padding = v.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34); });
   for (const char* language : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) {
     SCOPED_TRACE(language);
@@ -733,13 +733,18 @@ TEST_F(MasjidReportSheetTest, TheThanksPagesSubLineStandsWholeAboveItsButton) {
     settle();
     t.tap(ui::find::byKey(ui::Key("masjidReportFoundLocked")));
     t.loop().runUntilIdle();
-    settle();
     for (int i = 0; i < 60; ++i) t.pump(core::Duration::milliseconds(100));
     ASSERT_TRUE(onPage("thanks"));
     // Laid out again with the fonts a picture is drawn with.
     (void)t.renderToImage(1.0);
-    const auto offences = ui::screenOffences(t);
-    EXPECT_EQ(offences, std::vector<std::string>{});
+    EXPECT_EQ(ui::screenOffences(t), std::vector<std::string>{});
+    // The sub line is the text a screen reader meets just before the button.
+    const ui::SemanticsNode tree = t.semantics();
+    const auto nodes = tree.findAll([](const ui::SemanticsNode& n) { return !n.label.empty() && !n.flags.isHidden; });
+    const ui::Rect done = t.getRect(ui::find::byKey(ui::Key("masjidReportDone")));
+    auto at = std::find_if(nodes.begin(), nodes.end(), [&](const ui::SemanticsNode* n) { return std::abs(n->rect.top - done.top) < 0.5; });
+    ASSERT_TRUE(at != nodes.end() && at != nodes.begin());
+    EXPECT_LE((*std::prev(at))->rect.bottom, done.top) << (*std::prev(at))->label;
     t.pumpWidget(ui::SizedBox({}));
     t.loop().runUntilIdle();
   }
