@@ -2,7 +2,8 @@
 // benchmarks named on stderr) when a benchmark reported an error, that is when its subject
 // failed or gave nothing, and when the filter matched none. Under ZANDREL_BENCH_ONCE
 // (bench_once.h) every benchmark runs one iteration. What runs without a data directory of its own
-// runs in ZANDREL_HOME, or in one of the run's own when none is given.
+// runs in ZANDREL_HOME, or in one of the run's own when none is given; a benchmark that leaves
+// ZANDREL_HOME elsewhere fails.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "bench/bench_once.h"
 #include "bench/bench_temp_dir.h"
 #include "platform/log.h"
+#include "platform/settings.h"
 #include "tessarin/utils/zandrel_logger.h"
 
 namespace {
@@ -25,6 +27,22 @@ namespace {
 std::set<std::string>& failures() {
   static std::set<std::string> names;
   return names;
+}
+
+// The data directory of the run (the one given, else one of the run's own): a benchmark that
+// leaves ZANDREL_HOME pointing elsewhere would have every later one, and the programs it
+// starts, run outside it. It fails, named, and the run's directory is put back.
+std::string& runHome() {
+  static std::string home;
+  return home;
+}
+void checkHomeAfter(const std::string& benchmark) {
+  const char* now = std::getenv("ZANDREL_HOME");
+  if (now && runHome() == now) return;
+  failures().insert(benchmark + ": left ZANDREL_HOME at " + (now ? "'" + std::string(now) + "'" : "nothing") +
+                    ", not the run's '" + runHome() + "' (bench/bench_environment.h puts it back)");
+  setenv("ZANDREL_HOME", runHome().c_str(), 1);
+  platform::Settings::reload();
 }
 
 // The subjects' log lines under --once: counted, not shown. Here no vendor or remote service is
@@ -70,6 +88,7 @@ class Noting : public Base {
     for (const auto& r : runs) {
       if (r.error_occurred) failures().insert(r.benchmark_name() + ": " + r.error_message);
     }
+    if (!runs.empty()) checkHomeAfter(runs.front().benchmark_name());
     Base::ReportRuns(runs);
     quietLogs().reinstall();
   }
@@ -94,6 +113,7 @@ int main(int argc, char** argv) {
   // the one given (ZANDREL_HOME), else one of this run's, never the user's default.
   const char* given = std::getenv("ZANDREL_HOME");
   if (!given || !*given) setenv("ZANDREL_HOME", bench::temporaryDirectory("zandrel-bench-home").c_str(), 1);
+  runHome() = std::getenv("ZANDREL_HOME");
   if (bench::once()) quietLogs().install();
   // One iteration each, unless the command line asks otherwise (its flag comes later and wins).
   std::vector<char*> args(argv, argv + argc);

@@ -126,6 +126,7 @@ void processStart(benchmark::State& state, const char* name) {
     double cpuMs = 0;
     if (!bench::runProgram(ZANDREL_HOST_PROGRAM, args, cpuMs, &rss)) {
       state.SkipWithError("the program failed");
+      std::filesystem::remove(picture);
       return;
     }
     peak = std::max(peak, rss);

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_environment.h"
 #include "bench/bench_temp_dir.h"
 #include "core/fixed_clock.h"
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "ios/Zandrel widget/LiveActivity/live_activity_render.h"
 #include "platform/live_activities.h"
-#include "platform/settings.h"
 #include "platform/user_defaults.h"
 
 namespace {
@@ -25,11 +25,15 @@ struct Activities {
   platform::LiveActivityRecord reminder, ramadan;
 };
 
+// A data directory of its own, each benchmark's for its run.
+bench::ScopedEnvironment activityHome() {
+  static const std::string dir = bench::temporaryDirectory("activity-bench");
+  return {{"ZANDREL_HOME", dir}};
+}
+
+// Made at the first benchmark, in its data directory.
 const Activities& activities() {
   static const Activities a = [] {
-    std::string dir = bench::temporaryDirectory("activity-bench");
-    setenv("ZANDREL_HOME", dir.c_str(), 1);
-    platform::Settings::reload();
     core::TimeZone::setDevice(core::TimeZone::get("Asia/Riyadh"));
     const int64_t at = core::DateTime::parse(kAt).microsecondsSinceEpoch() / 1'000'000;
     auto reminder = *platform::LiveActivitySystem::start(
@@ -50,6 +54,7 @@ const Activities& activities() {
 }
 
 void draw(benchmark::State& state, bool reminder, ios::ActivityView view) {
+  const auto home = activityHome();
   const auto& a = activities();
   static core::FixedClock clock(core::DateTime::parse(kAt).microsecondsSinceEpoch());
   core::setClock(&clock);

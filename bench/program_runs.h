@@ -83,7 +83,10 @@ inline bool runProgram(const char* program, std::vector<std::string> args, doubl
   if (spawned != 0) return false;
   int status = 0;
   struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (measured) std::remove(rssFile.c_str());  // GNU time writes it for a failed run too
+    return false;
+  }
   cpuMs = (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
   if (rss) {
@@ -160,7 +163,10 @@ inline FrameRun firstFrame(const char* program, const std::vector<std::string>& 
   env.push_back("ZANDREL_FRAME_TIMES=" + times);
   double cpuMs = 0;
   FrameRun run;
-  if (!runProgram(program, args, cpuMs, nullptr, env)) return run;
+  if (!runProgram(program, args, cpuMs, nullptr, env)) {
+    std::remove(times.c_str());  // what a failed run wrote goes too
+    return run;
+  }
   if (FILE* f = std::fopen(times.c_str(), "r")) {
     double at = 0, processCpu = 0;
     const int got =
@@ -196,7 +202,10 @@ inline ProcessStart processStart(const char* program, const std::vector<std::str
   double cpuMs = 0;
   timespec spawned{};
   clock_gettime(CLOCK_MONOTONIC, &spawned);  // the clock the program's steady_clock reads
-  if (!runProgram(program, args, cpuMs, rss, {"ZANDREL_FRAME_TIMES=" + times})) return start;
+  if (!runProgram(program, args, cpuMs, rss, {"ZANDREL_FRAME_TIMES=" + times})) {
+    std::remove(times.c_str());
+    return start;
+  }
   double frame = -1, frameCpu = -1, paintedAt = -1, processCpu = -1;
   if (FILE* f = std::fopen(times.c_str(), "r")) {
     if (std::fscanf(f, "%lf %lf %lf %lf", &frame, &frameCpu, &paintedAt, &processCpu) == 4) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_environment.h"
 #include "bench/bench_temp_dir.h"
 #include "bench/program_runs.h"
 #include "core/json.h"
@@ -22,7 +23,6 @@
 #include "ios/ZandrelShieldConfiguration/shield_configuration.h"
 #include "platform/paths.h"
 #include "platform/screen_time.h"
-#include "platform/settings.h"
 #include "platform/user_defaults.h"
 
 namespace {
@@ -30,16 +30,15 @@ namespace {
 constexpr const char* kWindow = "com.zandrel.prayer.dhuhr_day20250307";
 
 // A data directory of its own, with the feature on, two apps and a category selected and a
-// record; the device zone Istanbul.
-void prepare() {
+// record; the device zone Istanbul: the benchmark's environment for its run, the data written at
+// the first.
+bench::ScopedEnvironment prepare() {
+  static const std::string dir = bench::temporaryDirectory("screen-time-bench");
+  bench::ScopedEnvironment environment{
+      {"ZANDREL_HOME", dir}, {"TZ", "Europe/Istanbul"}, {"ZANDREL_SYSTEM_TIME", "2025-03-07T10:30:00Z"}};
   static bool done = false;
-  if (done) return;
+  if (done) return environment;
   done = true;
-  std::string dir = bench::temporaryDirectory("screen-time-bench");
-  setenv("ZANDREL_HOME", dir.c_str(), 1);
-  setenv("TZ", "Europe/Istanbul", 1);
-  setenv("ZANDREL_SYSTEM_TIME", "2025-03-07T10:30:00Z", 1);
-  platform::Settings::reload();
   core::TimeZone::setDevice(core::TimeZone::get("Europe/Istanbul"));
   auto suite = orvessa::OrvessaKeys::sharedDefaults();
   suite->set(std::string(orvessa::OrvessaKeys::isFeatureEnabled), platform::DefaultsValue(true));
@@ -53,6 +52,7 @@ void prepare() {
                     {"dhuhrAdjustment", 0},     {"asrAdjustment", 0},     {"maghribAdjustment", 0},
                     {"ishaAdjustment", 0},      {"appLanguageCode", "en"}, {"trackerData", "{}"}};
   suite->set("widgetData", platform::DefaultsValue(record.dump()));
+  return environment;
 }
 
 // Each bypass leaves a profile and a schedule; the next run starts without them.
@@ -62,7 +62,7 @@ void forgetBypasses() {
 }
 
 void BM_MonitorWindowStart(benchmark::State& state) {
-  prepare();
+  const auto environment = prepare();
   for (auto _ : state) {
     ios::DeviceActivityMonitorExtension monitor;
     monitor.intervalDidStart(kWindow);
@@ -71,7 +71,7 @@ void BM_MonitorWindowStart(benchmark::State& state) {
 BENCHMARK(BM_MonitorWindowStart)->Unit(benchmark::kMillisecond);
 
 void BM_MonitorWindowEnd(benchmark::State& state) {
-  prepare();
+  const auto environment = prepare();
   for (auto _ : state) {
     state.PauseTiming();
     ios::DeviceActivityMonitorExtension().intervalDidStart(kWindow);
@@ -83,7 +83,7 @@ void BM_MonitorWindowEnd(benchmark::State& state) {
 BENCHMARK(BM_MonitorWindowEnd)->Unit(benchmark::kMillisecond);
 
 void BM_ShieldActionBypass(benchmark::State& state) {
-  prepare();
+  const auto environment = prepare();
   for (auto _ : state) {
     ios::ShieldActionExtension action;
     action.handleApplication(ios::ShieldAction::secondaryButtonPressed, "mail", [](ios::ShieldActionResponse) {});
@@ -95,7 +95,7 @@ void BM_ShieldActionBypass(benchmark::State& state) {
 BENCHMARK(BM_ShieldActionBypass)->Unit(benchmark::kMillisecond);
 
 void BM_ShieldConfigurationComputed(benchmark::State& state) {
-  prepare();
+  const auto environment = prepare();
   orvessa::OrvessaKeys::sharedDefaults()->remove(std::string(orvessa::OrvessaKeys::currentPrayerKey));
   for (auto _ : state) {
     ios::ShieldConfigurationExtension extension;
@@ -113,32 +113,32 @@ void BM_ProcessFloor(benchmark::State& state) {
 BENCHMARK(BM_ProcessFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProcessMonitorWindowStart(benchmark::State& state) {
-  prepare();
+  const auto environment = prepare();
   bench::runProcesses(state, ZANDREL_MONITOR_PROGRAM, {"intervalDidStart", kWindow}, nullptr);
 }
 BENCHMARK(BM_ProcessMonitorWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProcessMonitorWindowEnd(benchmark::State& state) {
-  prepare();
+  const auto environment = prepare();
   bench::runProcesses(state, ZANDREL_MONITOR_PROGRAM, {"intervalDidEnd", kWindow},
                [] { ios::DeviceActivityMonitorExtension().intervalDidStart(kWindow); });
 }
 BENCHMARK(BM_ProcessMonitorWindowEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProcessShieldActionBypass(benchmark::State& state) {
-  prepare();
+  const auto environment = prepare();
   bench::runProcesses(state, ZANDREL_SHIELD_ACTION_PROGRAM, {"secondary", "application", "mail"}, forgetBypasses);
 }
 BENCHMARK(BM_ProcessShieldActionBypass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProcessShieldActionClose(benchmark::State& state) {
-  prepare();
+  const auto environment = prepare();
   bench::runProcesses(state, ZANDREL_SHIELD_ACTION_PROGRAM, {"primary", "application", "mail"}, nullptr);
 }
 BENCHMARK(BM_ProcessShieldActionClose)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProcessShieldConfiguration(benchmark::State& state) {
-  prepare();
+  const auto environment = prepare();
   bench::runProcesses(state, ZANDREL_SHIELD_CONFIGURATION_PROGRAM, {"application"}, nullptr);
 }
 BENCHMARK(BM_ProcessShieldConfiguration)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_environment.h"
 #include "bench/bench_temp_dir.h"
 #include "platform/app_links.h"
-#include "platform/settings.h"
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
 #include "tessarin/app/app_providers.h"
@@ -32,16 +32,14 @@
 
 namespace {
 
-// One data directory for the process, removed when it ends: the app's journals may still be
-// written after a benchmark is over.
-void useBenchHome() {
+// One data directory for the process, removed when it ends, each benchmark's for its run.
+bench::ScopedEnvironment benchHome() {
   static const std::string dir = bench::temporaryDirectory("zandrel-app-bench");
-  setenv("ZANDREL_HOME", dir.c_str(), 1);
-  platform::Settings::reload();
+  return {{"ZANDREL_HOME", dir}};
 }
 
 void BM_BootstrapOnStandIns(benchmark::State& state) {
-  useBenchHome();
+  const auto home = benchHome();
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   for (auto _ : state) {
     state.PauseTiming();
@@ -73,7 +71,7 @@ void BM_BootstrapOnStandIns(benchmark::State& state) {
 BENCHMARK(BM_BootstrapOnStandIns)->Unit(benchmark::kMillisecond);
 
 void BM_FirstFrameAfterBootstrap(benchmark::State& state) {
-  useBenchHome();
+  const auto home = benchHome();
   ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
   tessarin::ZandrelLogger::setConsole([](std::string_view) {});
   ui::raster::RenderOptions o;

@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/bench_once.h"
 #include <stdlib.h>
 #include <time.h>
 
@@ -17,11 +16,13 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_environment.h"
+#include "bench/bench_once.h"
+#include "bench/bench_temp_dir.h"
 #include "mirvex/src/published/published_timetable.h"
 #include "mirvex/tests/ott_writer.h"
 #include "platform/crypto.h"
 #include "platform/http.h"
-#include "platform/settings.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
@@ -120,9 +121,8 @@ class Served : public platform::HttpClient {
 
 void BM_DownloadVerifyAndPlace_2MB(benchmark::State& state) {
   const std::string& bytes = twoMegabytes();
-  fs::path home = fs::temp_directory_path() / ("zandrel-bench-" + std::to_string(getpid()));
-  setenv("ZANDREL_HOME", home.c_str(), 1);
-  platform::Settings::reload();
+  const fs::path home = bench::temporaryDirectory("official-times-store-bench");
+  const bench::ScopedEnvironment environment{{"ZANDREL_HOME", home.string()}};
   std::string sha = platform::sha256Hex(bytes);
   tessarin::ManifestPart part{"p", 1, sha, int64_t(bytes.size()), {0, 99'000'000, 20'000'000, 120'000'000},
                               "/v1/artifacts/sg-muis/" + sha + ".ott"};

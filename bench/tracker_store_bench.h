@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <type_traits>
 
+#include "bench/bench_environment.h"
 #include "runtime/future_utils.h"
 #include "runtime/loop.h"
 #include "tessarin/database/tracker_database.h"
@@ -20,20 +20,11 @@ namespace bench {
 // database is reset around it, on whichever loop opens it.
 class TrackerDataDir {
  public:
-  TrackerDataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zandrel-tracker-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    dir_ = pattern;
-    if (const char* before = std::getenv("ZANDREL_HOME")) before_ = before;
-    setenv("ZANDREL_HOME", dir_.c_str(), 1);
+  TrackerDataDir() : dir_(made()), environment_{{"ZANDREL_HOME", dir_.string()}} {
     tessarin::TrackerDatabase::resetForTesting();
   }
   ~TrackerDataDir() {
     tessarin::TrackerDatabase::resetForTesting();
-    // Put back what the process had: without it the programs later benchmarks start would fall
-    // back to the user's own data directory.
-    if (before_) setenv("ZANDREL_HOME", before_->c_str(), 1);
-    else unsetenv("ZANDREL_HOME");
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -41,8 +32,13 @@ class TrackerDataDir {
   TrackerDataDir& operator=(const TrackerDataDir&) = delete;
 
  private:
+  static std::filesystem::path made() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zandrel-tracker-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    return pattern;
+  }
   std::filesystem::path dir_;
-  std::optional<std::string> before_;
+  ScopedEnvironment environment_;  // put back after the database's reset
 };
 
 class TrackerStoreBench {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_environment.h"
 #include "bench/bench_temp_dir.h"
 #include "bench/program_runs.h"
 #include "core/json.h"
@@ -18,11 +19,11 @@ namespace {
 
 constexpr const char* kAt = "2026-06-10T09:00:00Z";
 
-// A watch data directory of its own holding the phone's record for Makkah; the device in Riyadh.
+// A watch data directory of its own holding the phone's record for Makkah; the device is in
+// Riyadh for each benchmark's run.
 const std::string& watchDirectory() {
   static const std::string dir = [] {
     std::string d = bench::temporaryDirectory("watch-bench");
-    setenv("TZ", "Asia/Riyadh", 1);
     const auto prefs = std::filesystem::path(d) / "AppGroups" / "group.com.zandrel.watchapp" / "Library" / "Preferences";
     std::filesystem::create_directories(prefs);
     const core::Json record{{"latitude", 21.4225},  {"longitude", 39.8262}, {"paramNum", 4},
@@ -60,6 +61,7 @@ std::string answerFault(const std::vector<std::string>& args) {
 }
 
 void run(benchmark::State& state, const char* verb, const char* kind, const char* family) {
+  const bench::ScopedEnvironment riyadh{{"TZ", "Asia/Riyadh"}};
   const std::vector<std::string> args{verb, kind, family, "--at", kAt, "--data-dir", watchDirectory()};
   if (const auto fault = answerFault(args); !fault.empty()) {
     state.SkipWithError((std::string(kind) + " " + family + ": " + fault).c_str());

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_environment.h"
 #include "bench/bench_temp_dir.h"
 #include "bench/first_frame_pairs.h"
 #include "core/fixed_clock.h"
@@ -25,7 +26,6 @@
 #include "ios/Zandrel widget/View/FastingCountdownWidget/fasting_widget_provider.h"
 #include "ios/Zandrel widget/widget_extension.h"
 #include "ios/Zandrel widget/widget_render.h"
-#include "platform/settings.h"
 #include "platform/user_defaults.h"
 #include "ui/raster/renderer.h"
 
@@ -34,27 +34,25 @@ namespace {
 constexpr const char* kWidgetAt = "2026-06-10T09:00:00Z";
 
 // A data directory of its own with the app's record for Makkah; the device in Riyadh, the
-// system's time fixed.
-void prepare() {
+// system's time fixed: the benchmark's environment for its run, the record written at the first.
+bench::ScopedEnvironment prepare() {
+  static const std::string dir = bench::temporaryDirectory("widget-bench");
+  bench::ScopedEnvironment environment{{"ZANDREL_HOME", dir}, {"TZ", "Asia/Riyadh"}, {ios::kSystemTimeVariable, kWidgetAt}};
   static bool done = false;
-  if (done) return;
+  if (done) return environment;
   done = true;
-  std::string dir = bench::temporaryDirectory("widget-bench");
-  setenv("ZANDREL_HOME", dir.c_str(), 1);
-  setenv("TZ", "Asia/Riyadh", 1);
-  setenv(ios::kSystemTimeVariable, kWidgetAt, 1);
-  platform::Settings::reload();
   core::TimeZone::setDevice(core::TimeZone::get("Asia/Riyadh"));
   static core::FixedClock clock(core::DateTime::parse(kWidgetAt).microsecondsSinceEpoch());
   core::setClock(&clock);
   const core::Json record{{"latitude", 21.4225},  {"longitude", 39.8262}, {"paramNum", 4},
                           {"cityName", "Makkah"}, {"prayerStreak", 9},    {"appLanguageCode", "en"}};
   platform::UserDefaults::suite("group.com.zandrel")->set("widgetData", platform::DefaultsValue(record.dump()));
+  return environment;
 }
 
 template <class Provider>
 void timeline(benchmark::State& state, const Provider& provider, ios::WidgetFamily family) {
-  prepare();
+  const auto environment = prepare();
   const ios::TimelineContext context{family, ios::defaultDisplaySize(family), false};
   size_t entries = 0;
   for (auto _ : state) {
@@ -112,7 +110,7 @@ core::Json entryShownNow(const char* kind, ios::WidgetFamily family) {
 // program's timeline gives at the moment. The system keeps the pixels; the PNG the host writes
 // of them is timed apart ("png_ms", on average).
 void render(benchmark::State& state, const char* kind, ios::WidgetFamily family, const char* at = kWidgetAt) {
-  prepare();
+  const auto environment = prepare();
   const auto config = *ios::widgetConfiguration(kind, 17);
   const core::FixedClock clock(core::DateTime::parse(at).microsecondsSinceEpoch());
   core::setClock(&clock);
@@ -175,13 +173,13 @@ BENCHMARK(BM_WidgetRenderHijriInline)->Unit(benchmark::kMillisecond);
 // --- the program, one process per request ---
 
 void BM_ProcessWidgetTimeline(benchmark::State& state) {
-  prepare();
+  const auto environment = prepare();
   bench::runProcesses(state, ZANDREL_WIDGET_EXTENSION_PROGRAM, {"timeline", "Zandrel_Widget", "systemMedium"}, nullptr);
 }
 BENCHMARK(BM_ProcessWidgetTimeline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProcessWidgetRender(benchmark::State& state) {
-  prepare();
+  const auto environment = prepare();
   bench::runProcesses(state, ZANDREL_WIDGET_EXTENSION_PROGRAM, {"render", "Zandrel_Widget", "accessoryCircular"},
                       nullptr);
 }
@@ -190,14 +188,14 @@ BENCHMARK(BM_ProcessWidgetRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The program that draws, started by the system's program for a medium widget (its text and
 // images): the hand-over included.
 void BM_ProcessWidgetRenderMedium(benchmark::State& state) {
-  prepare();
+  const auto environment = prepare();
   bench::runProcesses(state, ZANDREL_WIDGET_EXTENSION_PROGRAM, {"render", "Zandrel_Widget", "systemMedium"}, nullptr);
 }
 BENCHMARK(BM_ProcessWidgetRenderMedium)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The wave's timeline, the longest of the answers.
 void BM_ProcessWidgetTimelineWave(benchmark::State& state) {
-  prepare();
+  const auto environment = prepare();
   bench::runProcesses(state, ZANDREL_WIDGET_EXTENSION_PROGRAM, {"timeline", "ZandrelWaveWidget", "accessoryRectangular"},
                       nullptr);
 }
@@ -207,7 +205,7 @@ BENCHMARK(BM_ProcessWidgetTimelineWave)->Unit(benchmark::kMillisecond)->UseRealT
 // program that draws reports it), beside the same entry drawn again in this process
 // (first_frame_pairs.h).
 void BM_ProcessFirstFrameMainWidget(benchmark::State& state) {
-  prepare();
+  const auto environment = prepare();
   const auto family = ios::WidgetFamily::systemMedium;
   const auto config = *ios::widgetConfiguration("Zandrel_Widget", 17);
   const core::Json entry = entryShownNow("Zandrel_Widget", family);

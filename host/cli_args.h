@@ -186,6 +186,19 @@ inline int fail(std::string_view command, const std::string& message) {
   return 1;
 }
 
+// How a run names a write of `w` that did not land: "<file> was not written (<reason>)".
+inline std::string unwrittenText(const platform::FailedWrite& w) {
+  return w.file.string() + " was not written (" + w.reason + ")";
+}
+
+// The write of `file` this run noted as failed, if any.
+inline std::optional<platform::FailedWrite> failedWriteOf(const std::filesystem::path& file) {
+  for (auto& w : platform::failedWrites()) {
+    if (w.file == file) return w;
+  }
+  return std::nullopt;
+}
+
 // What a failure says to the user: a platform answer's own message ("Cannot read … alarms.json:
 // Is a directory"), not its wrapping.
 inline std::string failureText(const std::exception& e) {

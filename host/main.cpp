@@ -473,10 +473,10 @@ int renderAll(const std::vector<std::string_view>& args) {
       allowed.push_back(line.substr(0, third));
     }
   }
-  std::error_code made;
-  if (pictures) std::filesystem::create_directories(outDir, made);
-  if (made) {
-    std::fprintf(stderr, "zandrel render: cannot make %s: %s\n", outDir.c_str(), made.message().c_str());
+  try {
+    if (pictures) platform::makeOutputDirectory(outDir);
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "zandrel render: cannot make %s: %s\n", outDir.c_str(), e.code().message().c_str());
     return 2;
   }
   int views = 0, unaccepted = 0, failed = 0, missing = 0, nodes = 0, controls = 0, offences = 0, offending = 0,
@@ -1235,8 +1235,7 @@ int closeRun(std::string_view command, int code) {
   const auto failed = platform::failedWrites();
   for (const auto& w : failed) {
     if (w.said) continue;
-    std::fprintf(stderr, "zandrel %.*s: %s was not written (%s)\n", int(command.size()), command.data(), w.file.c_str(),
-                 w.reason.c_str());
+    std::fprintf(stderr, "zandrel %.*s: %s\n", int(command.size()), command.data(), host::unwrittenText(w).c_str());
   }
   if (code != 0 || failed.empty()) return code;
   return 1;

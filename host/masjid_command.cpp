@@ -728,8 +728,14 @@ int outbox(const MasjidOptions& o) {
       }
       tessarin::MasjidReport report(body, w[2], day);
       auto pending = await(loop, box->submit(report));
-      std::printf("queued %s (%s %s), held 5 s\n", pending.reportId.c_str(), body->fact().c_str(),
-                  std::string(tessarin::name(body->stance())).c_str());
+      const std::string what = pending.reportId + " (" + body->fact() + " " + std::string(tessarin::name(body->stance())) + ")";
+      // The outbox keeps a report its store did not take in memory only: this run would post it
+      // while it holds it, and no later one would know of it. So it is not queued, and is not held.
+      if (auto unwritten = failedWriteOf(platform::SharedPrefs::instance().path())) {
+        box->dispose();
+        return fail("mosques", "report " + what + " was not queued: " + unwrittenText(*unwritten));
+      }
+      std::printf("queued %s, held 5 s\n", what.c_str());
       loop.advance(core::Duration::seconds(5));
     } catch (const core::ArgumentError& e) {
       return badMosques(e.name().empty() ? e.message() : e.name() + ": " + e.message());
@@ -740,6 +746,11 @@ int outbox(const MasjidOptions& o) {
     return badMosques("outbox takes submit or nothing");
   }
   loop.runUntilIdle();
+  // The queue as this outbox holds it, which is what its store holds unless a write failed.
+  if (auto unwritten = failedWriteOf(platform::SharedPrefs::instance().path())) {
+    box->dispose();
+    return fail("mosques", "the outbox's queue was not stored: " + unwrittenText(*unwritten));
+  }
   auto queue = box->queue();
   int64_t nowMs = core::DateTime::now().millisecondsSinceEpoch();
   if (o.json) {

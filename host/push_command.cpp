@@ -138,10 +138,24 @@ std::optional<platform::PushMessage> parseMessage(std::string_view text, std::st
   return m;
 }
 
-void printLinks() {
+// The links waiting, as the store holds them. `delivered`: the link of the message this run
+// delivered; where it is not the one waiting and a write of the store failed, its line says that
+// it was not queued and why.
+void printLinks(const std::string& delivered = {}) {
   auto deep = tessarin::FirebaseNotificationService::peekPendingDeepLink();
   auto web = tessarin::FirebaseNotificationService::peekPendingExternalUrl();
-  std::printf("waiting in-app link: %s\nwaiting web link: %s\n", deep.value_or("none").c_str(), web.value_or("none").c_str());
+  const auto unwritten = delivered.empty() ? std::nullopt : failedWriteOf(platform::SharedPrefs::instance().path());
+  const auto kind = tessarin::classifyNotificationLink(delivered);
+  auto line = [&](const char* what, const std::optional<std::string>& waiting, tessarin::NotificationLinkKind of) {
+    std::string text = waiting.value_or("none");
+    if (unwritten && kind == of && waiting != delivered) {
+      text += " (" + delivered + " was not queued: " + unwrittenText(*unwritten) + ")";
+      platform::markFailedWriteSaid(unwritten->file);
+    }
+    std::printf("waiting %s link: %s\n", what, text.c_str());
+  };
+  line("in-app", deep, tessarin::NotificationLinkKind::inApp);
+  line("web", web, tessarin::NotificationLinkKind::web);
 }
 
 struct PushRun {
@@ -152,11 +166,20 @@ struct PushRun {
   bool linksOnly = false;
 };
 
-runtime::Future<int> runPush(PushRun run) {
+// What a delivery leaves for its report, which comes once the loop has settled.
+struct PushSession {
+  std::shared_ptr<tessarin::BackgroundAppCore> core;
+  size_t browsed = 0;
+  bool report = false;
+};
+
+// Delivers; the report (pushReport) follows once what the delivery set going has landed: a link
+// the service queues is written on the store's worker, and is told only once it is there.
+runtime::Future<int> runPush(PushRun run, std::shared_ptr<PushSession> session) {
   auto push = std::make_shared<HostPushMessaging>();
   platform::Vendors::setPush(push);
   auto notifications = std::make_shared<PrintedNotifications>();
-  size_t browsed = platform::InAppBrowser::openedUrls().size();
+  session->browsed = platform::InAppBrowser::openedUrls().size();
   if (run.how == platform::PushDelivery::background && !run.token && !run.linksOnly) {
     // The background worker sets up its own preference store.
     co_await platform::SharedPrefs::init();
@@ -166,6 +189,7 @@ runtime::Future<int> runPush(PushRun run) {
     co_return 0;
   }
   auto core = co_await tessarin::BackgroundAppCore::start();
+  session->core = core;
   if (run.linksOnly) {
     printLinks();
     co_return 0;
@@ -215,12 +239,15 @@ runtime::Future<int> runPush(PushRun run) {
       std::puts("nothing shown");
     }
   }
-  co_await runtime::delay(core::Duration::milliseconds(10));
-  auto opened = platform::InAppBrowser::openedUrls();
-  for (size_t i = browsed; i < opened.size(); ++i) std::printf("in-app browser opened %s\n", opened[i].c_str());
-  printLinks();
-  co_await core->shutDown();
+  session->report = true;
   co_return 0;
+}
+
+runtime::Future<void> pushReport(std::shared_ptr<PushSession> session, std::string delivered) {
+  auto opened = platform::InAppBrowser::openedUrls();
+  for (size_t i = session->browsed; i < opened.size(); ++i) std::printf("in-app browser opened %s\n", opened[i].c_str());
+  printLinks(delivered);
+  co_await session->core->shutDown();
 }
 
 }  // namespace
@@ -269,10 +296,19 @@ int pushCommand(const std::vector<std::string_view>& args) {
   try {
     runtime::Loop loop;
     installNativeHost();
-    runtime::Future<int> f = runPush(std::move(run));
-    f.onComplete([&loop](const runtime::Future<int>&) { loop.stop(); });
-    if (!f.isDone()) loop.run();
-    int code = f.get();
+    auto runUntilDone = [&loop](auto f) {
+      f.onComplete([&loop](const auto&) { loop.stop(); });
+      if (!f.isDone()) loop.run();
+      return f;
+    };
+    auto session = std::make_shared<PushSession>();
+    std::string delivered;
+    if (auto url = run.message.data.find("url"); url != run.message.data.end()) delivered = url->second;
+    int code = runUntilDone(runPush(std::move(run), session)).get();
+    if (session->report) {
+      loop.runUntilIdle();
+      runUntilDone(pushReport(session, delivered)).get();
+    }
     tessarin::FirebaseNotificationService::configure({});
     tessarin::PushRegistryService::resetForTesting();
     tessarin::FcmCountryTopicManager::resetForTesting();

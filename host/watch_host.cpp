@@ -116,6 +116,9 @@ std::string summary(const core::Json& e) {
   std::string line = dateText(e.value("date", core::Json()));
   for (const char* key : {"currentPrayer", "nextPrayer", "city", "cityName", "hasData", "isNight"}) {
     if (e.contains(key)) line += std::string("  ") + key + "=" + (e[key].is_string() ? e[key].get<std::string>() : e[key].dump());
+    // When the current prayer began: a progress ring runs from it.
+    if (std::string_view(key) == "currentPrayer" && e.contains("currentPrayerTime"))
+      line += "  currentPrayerTime=" + dateText(e["currentPrayerTime"]);
   }
   if (e.contains("nextPrayerTime")) line += "  nextPrayerTime=" + dateText(e["nextPrayerTime"]);
   return line;

@@ -18,7 +18,8 @@
 #include "core/civil.h"
 #include "core/json.h"
 #include "masjid_service/masjid_directory.h"
-#include "platform/atomic_file.h"
+#include "platform/locked_change.h"
+#include "platform/log.h"
 
 namespace masjid_service {
 namespace {
@@ -245,13 +246,69 @@ void storeFault(const std::filesystem::path& dir, Route route, std::optional<Fau
   writeFile(dir / "faults.json", faultsJson(faults).dump(2) + "\n");
 }
 
+namespace {
+
+constexpr const char* kReportsLog = "reports.jsonl";
+
+// The rotated parts of the reports log by number, oldest first: "reports.jsonl.1",
+// "reports.jsonl.2", ... (the log itself is the newest).
+std::vector<std::pair<uint64_t, std::filesystem::path>> rotatedReportParts(const std::filesystem::path& dir) {
+  std::vector<std::pair<uint64_t, std::filesystem::path>> parts;
+  std::error_code ec;
+  const std::string prefix = std::string(kReportsLog) + ".";
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const std::string number = name.substr(prefix.size());
+    if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    parts.emplace_back(std::stoull(number), it->path());
+  }
+  std::sort(parts.begin(), parts.end());
+  return parts;
+}
+
+// Where the log goes when it is full: the part after the newest.
+std::filesystem::path nextReportPart(const std::filesystem::path& dir) {
+  const auto parts = rotatedReportParts(dir);
+  const uint64_t next = parts.empty() ? 1 : parts.back().first + 1;
+  return dir / (std::string(kReportsLog) + "." + std::to_string(next));
+}
+
+}  // namespace
+
 std::vector<Json> storedReports(const std::filesystem::path& dir) {
   std::vector<Json> out;
-  std::istringstream in(readFile(dir / "reports.jsonl"));
-  std::string line;
-  while (std::getline(in, line)) {
-    Json j = Json::parse(line, nullptr, false);
-    if (j.is_object()) out.push_back(std::move(j));
+  // A log another process moves to a new part while it is read is read again, its part
+  // included.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const auto rotated = rotatedReportParts(dir);
+    std::vector<std::filesystem::path> parts;
+    for (const auto& [number, part] : rotated) parts.push_back(part);
+    parts.push_back(dir / kReportsLog);
+    out.clear();
+    for (const auto& part : parts) {
+      std::optional<platform::FileText> read;
+      try {
+        read = platform::readWholeFile(part);
+      } catch (const platform::NotAStoreFile& e) {
+        platform::log(platform::LogLevel::error, "masjid_service",
+                      "Reports left unread: " + part.string() + " is " + e.problem());
+        continue;
+      } catch (const std::system_error& e) {
+        platform::log(platform::LogLevel::error, "masjid_service",
+                      "Reports left unread: " + part.string() + " (" + e.code().message() + ")");
+        continue;
+      }
+      if (!read) continue;
+      std::istringstream in(read->text);
+      std::string line;
+      while (std::getline(in, line)) {
+        Json j = Json::parse(line, nullptr, false);
+        if (j.is_object()) out.push_back(std::move(j));
+      }
+    }
+    if (rotatedReportParts(dir) == rotated) break;
   }
   return out;
 }
@@ -305,7 +362,12 @@ struct MasjidService::Impl {
     if (reportIds.count(id)) return;
     if (!options.stateDirectory.empty()) {
       std::filesystem::create_directories(options.stateDirectory);
-      platform::appendWholeLine(options.stateDirectory / "reports.jsonl", report.dump() + "\n");
+      const auto log = options.stateDirectory / kReportsLog;
+      const std::string line = report.dump() + "\n";
+      // A full log becomes the next part; every part is read back, so no report drops out.
+      platform::rotateLogBeforeAppend(log, line.size(), kReportsPartBytes,
+                                      [&] { return nextReportPart(options.stateDirectory); });
+      platform::appendWholeLine(log, line);
     }
     reportIds.insert(id);
     reports.push_back(report);

@@ -15,9 +15,11 @@
 //
 // Faults can be set per route: a status (with "retry-after"), a reply held until release()
 // or the service's end, a report answered with another report's id. The service keeps the
-// reports it took; with a state directory, the reports (reports.jsonl) and the faults
+// reports it took; with a state directory, the reports (reports.jsonl, in parts once it is
+// long: kReportsPartBytes) and the faults
 // (faults.json, read at every request, so another process can set them) live there.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -100,7 +102,11 @@ class MasjidService {
 // The faults kept in a state directory (what `faults()` of a service there reads).
 std::map<Route, Fault> storedFaults(const std::filesystem::path& stateDirectory);
 void storeFault(const std::filesystem::path& stateDirectory, Route route, std::optional<Fault> fault);
-// The reports kept in a state directory, in order.
+// The reports log grows to this, then goes on in a part of its own ("reports.jsonl.1", ".2",
+// ...; each far within what a reader takes).
+inline constexpr int64_t kReportsPartBytes = int64_t(16) << 20;
+// The reports kept in a state directory, in order, from every part of the log; a part that
+// cannot be read is named (logged) and left out.
 std::vector<core::Json> storedReports(const std::filesystem::path& stateDirectory);
 
 }  // namespace masjid_service

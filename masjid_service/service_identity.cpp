@@ -1,11 +1,12 @@
 #include "masjid_service/service_identity.h"
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
-#include "platform/atomic_file.h"
 #include "platform/crypto.h"
+#include "platform/locked_change.h"
 #include "platform/tls_certificates.h"
 
 namespace masjid_service {
@@ -15,8 +16,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLogTag = "masjid_service";
 
+// Files the service makes again from nothing: what cannot be read is set aside too.
+constexpr platform::StoreKind kIdentityFile{kLogTag, "mosque-service file", true};
+
 // The file's text, or why it cannot serve: missing (""), or unreadable (a directory, no
-// permission), which is then set aside like a damaged one.
+// permission).
 struct Read {
   std::optional<std::string> text;
   std::string problem;
@@ -31,10 +35,34 @@ Read readIdentityFile(const fs::path& file) {
   }
 }
 
+// Under the identity's lock: the file's text; what cannot be read is set aside (named) and
+// reads as missing.
+std::optional<std::string> readLockedIdentityFile(
+    const fs::path& file,
+    const std::function<std::optional<std::string>(const std::string&)>& check = nullptr) {
+  std::optional<std::string> text;
+  platform::readLocked(file, kIdentityFile,
+                       [&](const std::optional<platform::FileText>& whole) -> std::optional<std::string> {
+                         text.reset();
+                         if (!whole) return std::nullopt;
+                         if (check) {
+                           if (auto problem = check(whole->text)) return problem;
+                         }
+                         text = whole->text;
+                         return std::nullopt;
+                       });
+  return text;
+}
+
 void setAsideIfThere(const fs::path& file, const std::string& problem) {
   std::error_code ec;
   if (fs::symlink_status(file, ec).type() == fs::file_type::not_found) return;
-  platform::setAsideUnreadable(file, problem, kLogTag, "mosque-service file");
+  platform::setAsideUnreadable(file, problem, kIdentityFile.logTag, kIdentityFile.what);
+}
+
+std::string withoutLineEnd(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
 }
 
 bool isSecret(const std::string& s) {
@@ -58,8 +86,7 @@ std::optional<ServiceIdentity> keptIdentity(const fs::path& directory) {
   if (!secret.text || !cert.text || !key.text) return std::nullopt;
   ServiceIdentity id;
   id.directory = directory;
-  id.secret = *secret.text;
-  while (!id.secret.empty() && (id.secret.back() == '\n' || id.secret.back() == '\r')) id.secret.pop_back();
+  id.secret = withoutLineEnd(*secret.text);
   if (!isSecret(id.secret) || !platform::isCertificatePem(*cert.text) || !platform::isPrivateKeyPem(*key.text))
     return std::nullopt;
   try {
@@ -84,15 +111,14 @@ ServiceIdentity ServiceIdentity::ofDataDirectory(const fs::path& dataDirectory) 
   const fs::path caFile = id.directory / "ca.pem", caKeyFile = id.directory / "ca-key.pem";
   // Two commands starting at once settle on one identity: whoever comes second reads what the
   // first made.
-  platform::FileLock lock(id.directory / "identity");
+  platform::StoreLock lock(id.directory / "identity");
 
-  Read secret = readIdentityFile(secretFile);
-  if (secret.text) {
-    id.secret = *secret.text;
-    while (!id.secret.empty() && (id.secret.back() == '\n' || id.secret.back() == '\r')) id.secret.pop_back();
-  }
-  if (!isSecret(id.secret)) {
-    setAsideIfThere(secretFile, secret.problem.empty() ? "not a 48-digit secret" : secret.problem);
+  id.secret = withoutLineEnd(
+      readLockedIdentityFile(secretFile, [](const std::string& text) -> std::optional<std::string> {
+        if (isSecret(withoutLineEnd(text))) return std::nullopt;
+        return "not a 48-digit secret";
+      }).value_or(""));
+  if (id.secret.empty()) {
     id.secret = newSecret();
     platform::writeFileAtomically(secretFile, id.secret + "\n", 0600);
   }
@@ -100,15 +126,13 @@ ServiceIdentity ServiceIdentity::ofDataDirectory(const fs::path& dataDirectory) 
   // A damaged authority (unreadable, not PEM, a key that is not the certificate's) is set aside
   // and made again, as the host's other state is: the app is given the new one at every start.
   // Each file is set aside with what is wrong with it (or with its partner).
-  Read cert = readIdentityFile(caFile), key = readIdentityFile(caKeyFile);
-  std::string certProblem = cert.problem, keyProblem = key.problem;
-  if (cert.text && certProblem.empty() && !platform::isCertificatePem(*cert.text))
-    certProblem = "not a PEM certificate";
-  if (key.text && keyProblem.empty() && !platform::isPrivateKeyPem(*key.text))
-    keyProblem = "not a PEM private key";
-  if (cert.text && key.text && certProblem.empty() && keyProblem.empty()) {
+  const auto cert = readLockedIdentityFile(caFile), key = readLockedIdentityFile(caKeyFile);
+  std::string certProblem, keyProblem;
+  if (cert && !platform::isCertificatePem(*cert)) certProblem = "not a PEM certificate";
+  if (key && !platform::isPrivateKeyPem(*key)) keyProblem = "not a PEM private key";
+  if (cert && key && certProblem.empty() && keyProblem.empty()) {
     try {
-      id.certificate = platform::issueLoopbackCertificate({*cert.text, *key.text}, 30);
+      id.certificate = platform::issueLoopbackCertificate({*cert, *key}, 30);
     } catch (const std::exception& e) {
       keyProblem = e.what();
     }

@@ -48,15 +48,14 @@ std::vector<AlarmCentre::Alarm> alarmsOf(const core::Json& doc) {
 
 // What the service keeps: a file of another shape is set aside, never read as no alarms.
 const HostStateShape& alarmsShape() {
-  static const HostStateShape shape = objectWith({{"format", JsonKind::string},
-                                                  {"alarms", JsonKind::objects},
-                                                  {"authorization", JsonKind::string},
-                                                  {"available", JsonKind::boolean},
-                                                  {"lastBatch", JsonKind::object},
-                                                  {"interactions", JsonKind::objects},
-                                                  {"stopLabel", JsonKind::string},
-                                                  {"openLabel", JsonKind::string},
-                                                  {"navigateToHome", JsonKind::boolean}});
+  static const HostStateShape shape = formatWith(kFormat, {{"alarms", JsonKind::objects},
+                                                           {"authorization", JsonKind::string},
+                                                           {"available", JsonKind::boolean},
+                                                           {"lastBatch", JsonKind::object},
+                                                           {"interactions", JsonKind::objects},
+                                                           {"stopLabel", JsonKind::string},
+                                                           {"openLabel", JsonKind::string},
+                                                           {"navigateToHome", JsonKind::boolean}});
   return shape;
 }
 

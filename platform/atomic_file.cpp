@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <set>
@@ -115,6 +116,28 @@ void ensureUsersDirectory(const std::filesystem::path& dir) {
     fail("Cannot create", dir);
   }
   if (mask >= 0) (void)::chmod(dir.c_str(), mode_t(0777 & ~mask));
+}
+
+// The mode of a new file the user asked for, as every tool makes one: 0666 less the user's umask
+// (the process's own where keepCreatedFilesPrivate has not run; umask() cannot be read without
+// setting it, and another thread may be creating a file meanwhile).
+mode_t usersFileMode() {
+  int mask = userUmask.load();
+  if (mask < 0) {
+    mask = 022;
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+      char line[128];
+      unsigned value = 0;
+      while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+          mask = int(value & 0777);
+          break;
+        }
+      }
+      std::fclose(f);
+    }
+  }
+  return mode_t(0666 & ~mask);
 }
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
@@ -358,9 +381,12 @@ FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_vie
   return replaceFile(file, text, mode, true);
 }
 
+void makeOutputDirectory(const std::filesystem::path& dir) { ensureUsersDirectory(dir); }
+
 void writeOutputFile(const std::filesystem::path& file, std::string_view bytes) {
   struct stat st {};
-  if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  const bool there = ::stat(file.c_str(), &st) == 0;
+  if (there && !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) fail("Cannot write over the directory", file, EISDIR);
     // Renaming over a device would leave a plain file in its place for everyone after us.
     Fd fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
@@ -369,7 +395,8 @@ void writeOutputFile(const std::filesystem::path& file, std::string_view bytes) 
     if (::close(fd.release()) != 0) fail("Cannot close", file);
     return;
   }
-  (void)replaceFile(file, bytes, 0644, false);
+  // A file it replaces keeps its permissions (not a set-id bit: the bytes are new).
+  (void)replaceFile(file, bytes, there ? mode_t(st.st_mode & 0777) : usersFileMode(), false);
 }
 
 void appendWholeLine(const std::filesystem::path& file, std::string_view line, mode_t mode) {

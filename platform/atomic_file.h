@@ -104,11 +104,15 @@ FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_vie
 void sweepEndedWritersFiles(const std::filesystem::path& file);
 
 // Writes what a command was told to put at `file` (a picture's -o): a regular file, or none yet,
-// is replaced atomically as above (0644, and the folders it makes as the user's umask has
-// them); a device or a pipe that is already there (/dev/null, a fifo) is written in place,
-// never replaced; a directory is refused (std::system_error with std::errc::is_a_directory),
-// and so is anything else that cannot be written.
+// is replaced atomically as above, made as every tool makes a file (0666 less the user's umask,
+// and the folders it makes 0777 less it), or with the permissions of the file it replaces; a
+// device or a pipe that is already there (/dev/null, a fifo) is written in place, never
+// replaced; a directory is refused (std::system_error with std::errc::is_a_directory), and so
+// is anything else that cannot be written.
 void writeOutputFile(const std::filesystem::path& file, std::string_view bytes);
+// Makes the folder a command was told to write into (a --out-dir) and the missing ones above it,
+// as writeOutputFile makes them. Throws std::system_error naming the folder.
+void makeOutputDirectory(const std::filesystem::path& dir);
 
 // Appends `line` (one line with its "\n") to `file`, made if missing: a line that does not land
 // whole (a full disk, the file-size limit) is cut off again, so the file never keeps a torn

@@ -16,6 +16,7 @@
 #include "core/json.h"
 #include "core/utf8.h"
 #include "platform/base64.h"
+#include "platform/locked_change.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -23,16 +24,6 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kFormat = "zandrel-defaults";
-
-enum class ReadOutcome { ok, missing, corrupt };
-
-struct RawRead {
-  ReadOutcome outcome = ReadOutcome::missing;
-  DefaultsValue::Dictionary values;
-  std::vector<DefaultsFile::Dropped> dropped;
-  FileStamp stamp;
-  std::string problem;
-};
 
 // The last content this process read or wrote of each file, by its stamp: the suites a program
 // opens over one file (and each new instance of one) decode it once while it is unchanged.
@@ -62,48 +53,54 @@ class DecodedFiles {
   std::map<std::string, Entry> files_;
 };
 
-RawRead readRaw(const std::filesystem::path& file) {
-  RawRead r;
-  std::optional<DefaultsValue::Dictionary> decoded;
-  std::optional<FileText> whole;
-  try {
-    whole = readWholeFile(file, [&](const FileStamp& stamp) {
-      decoded = DecodedFiles::shared().find(file, stamp);
-      return decoded.has_value();
-    });
-  } catch (const NotAStoreFile& e) {
-    // A directory, a FIFO or a file no store writes in its place holds no store: it is set aside
-    // as a damaged file is.
-    r.outcome = ReadOutcome::corrupt;
-    r.problem = e.problem();
-    return r;
+// A defaults file's text as the store decodes it; the version this process decoded last is not
+// decoded again.
+class RawReader {
+ public:
+  explicit RawReader(const std::filesystem::path& file) : file_(file) {}
+
+  DefaultsValue::Dictionary values;
+  std::vector<DefaultsFile::Dropped> dropped;
+  FileStamp stamp;
+
+  std::function<bool(const FileStamp&)> known() {
+    return [this](const FileStamp& stamp) {
+      decoded_ = DecodedFiles::shared().find(file_, stamp);
+      return decoded_.has_value();
+    };
   }
-  if (!whole) return r;
-  r.stamp = whole->stamp;
-  if (whole->skipped) {
-    r.values = std::move(*decoded);
-    r.outcome = ReadOutcome::ok;
-    return r;
+  StoreParse parse() {
+    return [this](const std::optional<FileText>& whole) -> std::optional<std::string> {
+      values.clear();
+      dropped.clear();
+      stamp = {};
+      if (!whole) return std::nullopt;
+      stamp = whole->stamp;
+      if (whole->skipped) {
+        values = std::move(*decoded_);
+        return std::nullopt;
+      }
+      try {
+        auto decoded = DefaultsFile::decodeEntries(whole->text);
+        values = std::move(decoded.values);
+        dropped = std::move(decoded.dropped);
+      } catch (const core::FormatError& e) {
+        return e.message();
+      }
+      // A file with entries left out is rewritten without them at once; its content is not kept.
+      if (dropped.empty()) DecodedFiles::shared().keep(file_, stamp, values);
+      return std::nullopt;
+    };
   }
-  try {
-    auto decoded = DefaultsFile::decodeEntries(whole->text);
-    r.values = std::move(decoded.values);
-    r.dropped = std::move(decoded.dropped);
-    r.outcome = ReadOutcome::ok;
-    // A file with entries left out is rewritten without them at once; its content is not kept.
-    if (r.dropped.empty()) DecodedFiles::shared().keep(file, r.stamp, r.values);
-  } catch (const core::FormatError& e) {
-    r.outcome = ReadOutcome::corrupt;
-    r.problem = e.message();
-  }
-  return r;
-}
+
+ private:
+  const std::filesystem::path& file_;
+  std::optional<DefaultsValue::Dictionary> decoded_;
+};
 
 constexpr std::string_view kLogSource = "platform.defaults";
 
-std::filesystem::path setAside(const std::filesystem::path& file, const std::string& problem) {
-  return setAsideUnreadable(file, problem, kLogSource, "store");
-}
+constexpr StoreKind kStore{kLogSource, "store"};
 
 std::mutex& recoveryMutex() {
   static std::mutex m;
@@ -858,55 +855,70 @@ void DefaultsFile::setFaultHook(FaultHook h) { setFileFaultHook(std::move(h)); }
 FileStamp DefaultsFile::stamp() const { return stampOfFile(file_); }
 
 DefaultsFile::Contents DefaultsFile::read() const {
-  sweepEndedWritersFiles(file_);
-  auto r = readRaw(file_);
-  if (r.outcome != ReadOutcome::corrupt && r.dropped.empty()) return {std::move(r.values), r.stamp, std::nullopt};
-  // Mended under the lock, after a second look: a writer may have just replaced it.
-  FileLock lock(file_, kLockTimeoutMs);
-  r = readRaw(file_);
-  if (r.outcome == ReadOutcome::corrupt) {
-    Contents out;
-    out.setAside = setAside(file_, r.problem);
-    out.values = recover(file_, *out.setAside, &out.stamp);
-    return out;
-  }
-  if (r.outcome == ReadOutcome::ok && !r.dropped.empty()) {
+  RawReader reader(file_);
+  Contents out;
+  readStoreFile(
+      file_, kStore, reader.parse(),
+      [&](const StoreRead& read) {
+        out.setAside = read.setAside;
+        out.values = recover(file_, *read.setAside, &out.stamp);
+      },
+      reader.known());
+  if (out.setAside) return out;
+  if (!reader.dropped.empty()) {
+    // Mended under the lock, after a second look: a writer may have just replaced it.
     try {
-      keepDropped(file_, r.dropped);
-      r.stamp = writeFileAtomically(file_, encode(r.values));
-      DecodedFiles::shared().keep(file_, r.stamp, r.values);
+      bool wrote = false;
+      const FileStamp stamp = changeStoreFile(
+          file_, kStore, reader.parse(),
+          [&](const StoreRead& read) -> std::optional<std::string> {
+            if (read.setAside) {
+              out.setAside = read.setAside;
+              out.values = recover(file_, *read.setAside, &out.stamp);
+              return std::nullopt;
+            }
+            if (reader.dropped.empty()) return std::nullopt;
+            keepDropped(file_, reader.dropped);
+            wrote = true;
+            return encode(reader.values);
+          },
+          reader.known());
+      if (out.setAside) return out;
+      reader.stamp = stamp;
+      if (wrote) DecodedFiles::shared().keep(file_, stamp, reader.values);
     } catch (const std::system_error& e) {
       // The entries stay in the file until they can be kept aside; the rest is read all the same.
       log(LogLevel::error, kLogSource, "Could not set the unreadable entries of " + file_.filename().string() + " aside: " + e.what());
     }
   }
-  return {std::move(r.values), r.stamp, std::nullopt};
+  return {std::move(reader.values), reader.stamp, std::nullopt};
 }
 
 DefaultsFile::Contents DefaultsFile::update(const std::function<void(DefaultsValue::Dictionary&)>& edit) const {
-  FileLock lock(file_, kLockTimeoutMs);
-  auto r = readRaw(file_);
+  RawReader reader(file_);
   Contents out;
-  if (r.outcome == ReadOutcome::corrupt) {
-    out.setAside = setAside(file_, r.problem);
-    r.values = recover(file_, *out.setAside, nullptr);
-  } else if (!r.dropped.empty()) {
-    keepDropped(file_, r.dropped);
-  }
-  // A change that leaves every value as the file holds it writes nothing: the content on disk is
-  // already the new one (and already flushed, as every write is).
-  std::optional<DefaultsValue::Dictionary> before;
-  if (r.outcome == ReadOutcome::ok && r.dropped.empty()) before = r.values;
-  edit(r.values);
-  if (before && *before == r.values) {
-    out.stamp = r.stamp;
-    out.values = std::move(r.values);
-    return out;
-  }
-  auto text = encode(r.values);
-  out.stamp = writeFileAtomically(file_, text);
-  DecodedFiles::shared().keep(file_, out.stamp, r.values);
-  out.values = std::move(r.values);
+  bool wrote = false;
+  out.stamp = changeStoreFile(
+      file_, kStore, reader.parse(),
+      [&](const StoreRead& read) -> std::optional<std::string> {
+        if (read.setAside) {
+          out.setAside = read.setAside;
+          reader.values = recover(file_, *read.setAside, nullptr);
+        } else if (!reader.dropped.empty()) {
+          keepDropped(file_, reader.dropped);
+        }
+        // A change that leaves every value as the file holds it writes nothing: the content on
+        // disk is already the new one (and already flushed, as every write is).
+        std::optional<DefaultsValue::Dictionary> before;
+        if (read.stamp.exists && reader.dropped.empty()) before = reader.values;
+        edit(reader.values);
+        if (before && *before == reader.values) return std::nullopt;
+        wrote = true;
+        return encode(reader.values);
+      },
+      reader.known());
+  if (wrote) DecodedFiles::shared().keep(file_, out.stamp, reader.values);
+  out.values = std::move(reader.values);
   return out;
 }
 

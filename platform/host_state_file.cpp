@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/json.h"
-#include "platform/atomic_file.h"
+#include "platform/locked_change.h"
 
 namespace platform {
 
@@ -53,34 +53,20 @@ const char* kindExpected(JsonKind kind) {
   return "";
 }
 
-struct Parsed {
-  bool present = false;
-  core::Json document;
-  std::string problem;  // set when present and unreadable
-};
-
-Parsed parse(const std::filesystem::path& file, const HostStateShape& shape) {
-  Parsed p;
-  std::optional<FileText> whole;
-  try {
-    whole = readWholeFile(file);
-  } catch (const NotAStoreFile& e) {
-    // A directory, a FIFO or a file no store writes in its place holds no document: it is set
-    // aside as a damaged file is.
-    p.present = true;
-    p.problem = e.problem();
-    return p;
-  }
-  if (!whole) return p;
-  p.present = true;
-  if (auto problem = parseHostState(whole->text, shape, p.document)) {
-    p.problem = *problem;
-    p.document = nullptr;
-  }
-  return p;
+// Reads a state file's text into `document` (null when there is none or it cannot be used).
+StoreParse parsedInto(core::Json& document, const HostStateShape& shape) {
+  return [&document, &shape](const std::optional<FileText>& whole) -> std::optional<std::string> {
+    document = nullptr;
+    if (!whole) return std::nullopt;
+    auto problem = parseHostState(whole->text, shape, document);
+    if (problem) document = nullptr;
+    return problem;
+  };
 }
 
 }  // namespace
+
+const StoreKind kHostStateFile{kLogTag, "state file"};
 
 HostStateShape objectWith(std::initializer_list<std::pair<const char*, JsonKind>> members) {
   std::vector<std::pair<std::string, JsonKind>> kinds(members.begin(), members.end());
@@ -92,6 +78,18 @@ HostStateShape objectWith(std::initializer_list<std::pair<const char*, JsonKind>
       return "\"" + name + "\" is " + jsonKindName(*it) + ", not " + kindExpected(kind);
     }
     return std::nullopt;
+  };
+}
+
+HostStateShape formatWith(const core::Json& format,
+                          std::initializer_list<std::pair<const char*, JsonKind>> members) {
+  return [object = objectWith(members), format](const core::Json& doc) -> std::optional<std::string> {
+    if (auto problem = object(doc)) return problem;
+    auto it = doc.find("format");
+    if (it != doc.end() && *it == format) return std::nullopt;
+    const std::string found =
+        it == doc.end() ? "missing" : it->dump(-1, ' ', false, core::Json::error_handler_t::replace);
+    return "\"format\" " + found + ", not " + format.dump();
   };
 }
 
@@ -113,29 +111,19 @@ std::optional<std::string> parseHostState(std::string_view text, const HostState
 }
 
 core::Json readHostStateFile(const std::filesystem::path& file, const HostStateShape& shape) {
-  sweepEndedWritersFiles(file);
-  Parsed p = parse(file, shape);
-  if (!p.present || p.problem.empty()) return std::move(p.document);
-  // Set aside under the lock, after a second look: a writer may have just replaced it.
-  FileLock lock(file);
-  p = parse(file, shape);
-  if (p.present && !p.problem.empty()) {
-    setAsideUnreadable(file, p.problem, kLogTag, "state file");
-    return nullptr;
-  }
-  return std::move(p.document);
+  core::Json document;
+  readStoreFile(file, kHostStateFile, parsedInto(document, shape));
+  return document;
 }
 
 void updateHostStateFile(const std::filesystem::path& file, const std::function<bool(core::Json& document)>& edit,
                          const HostStateShape& shape) {
-  FileLock lock(file);
-  Parsed p = parse(file, shape);
-  if (p.present && !p.problem.empty()) {
-    setAsideUnreadable(file, p.problem, kLogTag, "state file");
-    p.document = nullptr;
-  }
-  if (!edit(p.document)) return;
-  writeFileAtomically(file, p.document.dump(2) + "\n");
+  core::Json document;
+  changeStoreFile(file, kHostStateFile, parsedInto(document, shape),
+                  [&](const StoreRead&) -> std::optional<std::string> {
+                    if (!edit(document)) return std::nullopt;
+                    return document.dump(2) + "\n";
+                  });
 }
 
 void writeHostStateFile(const std::filesystem::path& file, const core::Json& document, const HostStateShape& shape) {

@@ -2,10 +2,11 @@
 // A JSON document the host keeps for one of the system services it plays (the notification
 // centre, the alarm service, the weather service, the widgets' kept timelines) in the data
 // directory. Several host processes may use one at once, so it is written as the user-defaults
-// files are (atomic_file.h): a change is a read-modify-write under the file's lock, replaced
-// atomically and flushed; readers take no lock. A file that cannot be parsed, or that parses to
-// a document of another shape than its store keeps (a list where an object belongs), is set
-// aside ("<file>.corrupt-<UTC time>", logged) and reads as null, never written over.
+// files are, through the stores' one locked change (locked_change.h): a change is a
+// read-modify-write under the file's lock, replaced atomically and flushed; readers take no
+// lock. A file that cannot be parsed, or that parses to a document of another shape or format
+// than its store keeps (a list where an object belongs), is set aside ("<file>.corrupt-<UTC
+// time>", logged) and reads as null, never written over.
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "core/json_fwd.h"
+#include "platform/locked_change.h"
 
 namespace platform {
 
@@ -27,8 +29,15 @@ using HostStateShape = std::function<std::optional<std::string>(const core::Json
 enum class JsonKind { object, array, objects, string, boolean, integer, number };
 // An object whose named members, where present and not null, are of their kinds.
 HostStateShape objectWith(std::initializer_list<std::pair<const char*, JsonKind>> members = {});
+// The same, for a store that marks its file with "format": a file whose "format" is missing or
+// another's is of another format, and is set aside as any file the store cannot use.
+HostStateShape formatWith(const core::Json& format,
+                          std::initializer_list<std::pair<const char*, JsonKind>> members = {});
 // A list whose items are objects.
 HostStateShape listOfObjects();
+
+// How a state file is named when it is set aside (locked_change.h).
+extern const StoreKind kHostStateFile;
 
 // The document of `text` of that shape; the reason when it is not JSON or not of the shape.
 std::optional<std::string> parseHostState(std::string_view text, const HostStateShape& shape, core::Json& document);

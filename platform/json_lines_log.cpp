@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "core/json.h"
-#include "platform/atomic_file.h"
+#include "platform/locked_change.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "runtime/future_utils.h"
@@ -31,10 +31,12 @@ void writeLine(const std::string& folder, const std::string& name, const std::st
   if (!Paths::ensureDirectory(dir)) return;
   auto file = dir / (name + ".jsonl");
   std::string shown = folder + "/" + file.filename().string();
-  std::error_code ec;
-  auto size = std::filesystem::file_size(file, ec);
-  if (!ec && size + line.size() > JsonLinesLog::kMaxFileBytes) {
-    std::filesystem::rename(file, file.string() + ".1", ec);
+  try {
+    rotateLogBeforeAppend(file, line.size(), JsonLinesLog::kMaxFileBytes,
+                          [&] { return std::filesystem::path(file.string() + ".1"); });
+  } catch (const std::system_error& e) {
+    // A log that cannot be rotated grows on rather than lose the line.
+    log(LogLevel::warning, "platform.files", "Cannot rotate " + shown + ": " + e.code().message());
   }
   try {
     appendWholeLine(file, line);

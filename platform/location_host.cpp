@@ -1,10 +1,5 @@
 #include "platform/location_host.h"
 
-#include "platform/app_lifecycle.h"
-
-#include "platform/atomic_file.h"
-#include "platform/host_state_file.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,9 +11,11 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "platform/app_lifecycle.h"
 #include "platform/channel_registry.h"
 #include "platform/gazetteer.h"
 #include "platform/geolocation.h"
+#include "platform/host_state_file.h"
 #include "platform/paths.h"
 #include "platform/permissions.h"
 #include "runtime/future_utils.h"
@@ -226,31 +223,25 @@ std::optional<SimulatedPosition> SimulatedPosition::load() {
 }
 
 std::optional<SimulatedPosition> SimulatedPosition::loadOrSetAside() {
-  std::optional<FileText> read;
-  try {
-    read = readWholeFile(file());
-  } catch (const NotAStoreFile& e) {
-    // A directory, a FIFO or a file no store writes in its place is set aside as a damaged file is.
-    FileLock lock(file());
-    setAsideUnreadable(file(), e.problem(), "host", "state file");
+  std::optional<SimulatedPosition> position;
+  auto parse = [&](const std::optional<FileText>& whole) -> std::optional<std::string> {
+    position.reset();
+    if (!whole) return std::nullopt;
+    core::Json json = core::Json::parse(whole->text, nullptr, false);
+    if (json.is_discarded()) return "not JSON";
+    try {
+      position = fromJson(json);
+    } catch (const core::FormatError& e) {
+      return e.message();
+    }
     return std::nullopt;
+  };
+  try {
+    readStoreFile(file(), kHostStateFile, parse);
   } catch (const std::system_error&) {
     return load();  // fails as load() does, naming the file
   }
-  if (!read) return std::nullopt;
-  try {
-    core::Json json = core::Json::parse(read->text, nullptr, false);
-    if (json.is_discarded()) throw core::FormatError("not JSON");
-    return fromJson(json);
-  } catch (const core::FormatError& e) {
-    // Under the lock, after a second look: a writer may have just replaced it.
-    FileLock lock(file());
-    auto again = readWholeFile(file());
-    if (!again) return std::nullopt;
-    if (again->text != read->text) return load();
-    setAsideUnreadable(file(), e.message(), "host", "state file");
-    return std::nullopt;
-  }
+  return position;
 }
 
 void SimulatedPosition::store(const SimulatedPosition& position) {

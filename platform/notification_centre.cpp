@@ -45,11 +45,10 @@ std::vector<NotificationCentre::Request> readList(const core::Json& doc, const c
 
 // What the centre keeps: a file of another shape is set aside, never read as no requests.
 const HostStateShape& centreShape() {
-  static const HostStateShape shape = objectWith({{"format", JsonKind::string},
-                                                  {"pending", JsonKind::objects},
-                                                  {"delivered", JsonKind::objects},
-                                                  {"settings", JsonKind::object},
-                                                  {"launch", JsonKind::object}});
+  static const HostStateShape shape = formatWith(kFormat, {{"pending", JsonKind::objects},
+                                                           {"delivered", JsonKind::objects},
+                                                           {"settings", JsonKind::object},
+                                                           {"launch", JsonKind::object}});
   return shape;
 }
 
@@ -170,41 +169,32 @@ NotificationCentre::State NotificationCentre::load() {
 }
 
 void NotificationCentre::modify(const std::function<bool(State& state)>& edit) {
-  // As updateHostStateFile does, with one saving: the version of the file this centre wrote or
-  // read last is not read and parsed again (a run's requests are many changes in a row).
-  FileLock lock(file_);
+  // One locked change, with one saving: the version of the file this centre wrote or read last
+  // is not read and parsed again (a run's requests are many changes in a row).
   std::unique_ptr<Cache> kept = std::move(cache_);  // none while an edit may throw
-  std::optional<FileText> whole;
-  try {
-    whole = readWholeFile(file_, [&](const FileStamp& stamp) { return kept && kept->stamp == stamp; });
-  } catch (const NotAStoreFile& e) {
-    // A directory, a FIFO or a file no store writes in the file's place is set aside as a damaged file is.
-    setAsideUnreadable(file_, e.problem(), "host", "state file");
-  }
   Cache next;
   if (kept) next.texts = std::move(kept->texts);
-  if (whole && whole->skipped) {
-    next.state = std::move(kept->state);
-  } else if (whole) {
+  auto parse = [&](const std::optional<FileText>& whole) -> std::optional<std::string> {
+    next.state = State{};
+    if (!whole) return std::nullopt;
+    if (whole->skipped) {
+      next.state = std::move(kept->state);
+      return std::nullopt;
+    }
     core::Json doc;
-    if (auto problem = parseHostState(whole->text, centreShape(), doc)) {
-      setAsideUnreadable(file_, *problem, "host", "state file");
-      doc = nullptr;
-      whole.reset();
-    }
-    next.state = stateOf(doc);
-  }
-  State& s = next.state;
-  const bool moved = deliverDue(s);
-  if (!edit(s) && !moved) {
-    if (whole) {
-      next.stamp = whole->stamp;
-      cache_ = std::make_unique<Cache>(std::move(next));
-    }
-    return;
-  }
-  next.stamp = writeFileAtomically(file_, documentText(s, next.texts));
-  cache_ = std::make_unique<Cache>(std::move(next));
+    auto problem = parseHostState(whole->text, centreShape(), doc);
+    if (!problem) next.state = stateOf(doc);
+    return problem;
+  };
+  next.stamp = changeStoreFile(
+      file_, kHostStateFile, parse,
+      [&](const StoreRead&) -> std::optional<std::string> {
+        const bool moved = deliverDue(next.state);
+        if (!edit(next.state) && !moved) return std::nullopt;
+        return documentText(next.state, next.texts);
+      },
+      [&](const FileStamp& stamp) { return kept && kept->stamp == stamp; });
+  if (next.stamp.exists) cache_ = std::make_unique<Cache>(std::move(next));
 }
 
 std::string NotificationCentre::documentText(const State& s, RequestTexts& texts) {

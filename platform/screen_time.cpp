@@ -12,6 +12,7 @@
 #include "core/civil.h"
 #include "core/json.h"
 #include "platform/device.h"
+#include "platform/locked_change.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/user_defaults.h"
@@ -185,7 +186,13 @@ ScreenTimeLock::ScreenTimeLock(int64_t budgetMilliseconds) {
   std::error_code ec;
   auto dir = *container / "Library" / "ScreenTime";
   std::filesystem::create_directories(dir, ec);
-  int fd = ::open((dir / "state.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const auto lockFile = dir / "state.lock";
+  try {
+    setAsideLockOfAnotherKind(lockFile, kSource);
+  } catch (const std::system_error& e) {
+    log(LogLevel::warning, kSource, std::string("The Screen Time lock could not be set aside: ") + e.what());
+  }
+  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) return;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMilliseconds);
   // Polled, so the wait has its bound.

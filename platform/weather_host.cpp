@@ -23,6 +23,8 @@ WeatherHost::~WeatherHost() {
 
 namespace {
 
+constexpr int kFormat = 1;
+
 WeatherHost::State stateOf(const core::Json& doc) {
   WeatherHost::State s;
   if (!doc.is_object()) return s;
@@ -37,16 +39,18 @@ WeatherHost::State stateOf(const core::Json& doc) {
 
 // What the stand-in keeps: a file of another shape is set aside, never read as no weather.
 const HostStateShape& weatherShape() {
-  static const HostStateShape shape = objectWith({{"condition", JsonKind::string},
-                                                  {"failure", JsonKind::string},
-                                                  {"calls", JsonKind::integer},
-                                                  {"lastLatitude", JsonKind::number},
-                                                  {"lastLongitude", JsonKind::number}});
+  static const HostStateShape shape = formatWith(kFormat, {{"condition", JsonKind::string},
+                                                           {"failure", JsonKind::string},
+                                                           {"calls", JsonKind::integer},
+                                                           {"lastLatitude", JsonKind::number},
+                                                           {"lastLongitude", JsonKind::number}});
   return shape;
 }
 
 core::Json documentOf(const WeatherHost::State& s) {
-  core::Json doc{{"format", 1}, {"condition", s.condition}, {"failure", s.failure ? core::Json(*s.failure) : core::Json()},
+  core::Json doc{{"format", kFormat},
+                 {"condition", s.condition},
+                 {"failure", s.failure ? core::Json(*s.failure) : core::Json()},
                  {"calls", s.calls}};
   if (s.lastLatitude) doc["lastLatitude"] = *s.lastLatitude;
   if (s.lastLongitude) doc["lastLongitude"] = *s.lastLongitude;

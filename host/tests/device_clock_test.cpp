@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sstream>
 #include <string>
 
 #include "core/json.h"
@@ -115,6 +116,71 @@ TEST_F(DeviceClockTest, BeyondTheDateLineEverySurfaceShowsTheLocalDay) {
   };
   EXPECT_EQ(values["todayFajrTime"], seconds(2, 5, 17)) << list.out;
   EXPECT_EQ(values["todayMaghribTime"], seconds(2, 18, 53)) << list.out;
+}
+
+// Uelen in June: the next day's Fajr begins at 23:57, before midnight. At 23:57:30 the app's
+// title, the phone's widgets and the watch's current-prayer timelines name that Fajr from its own
+// start and that day's sunrise at 00:10, and each current-prayer timeline's entries follow in time
+// from that Fajr, each period from its own start.
+TEST_F(DeviceClockTest, FromTheNextDaysFajrBeforeMidnightEverySurfaceNamesIt) {
+  auto r = zandrel("app --at 2027-06-04T11:40:00Z --lat 66.16 --lon -169.8 --onboarded");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const char* at = " --at 2027-06-04T11:57:30Z";
+  auto app = zandrel(std::string("app --step tap Nothing") + at);
+  ASSERT_EQ(app.code, 0) << app.out;
+  // The title is the screen's first label.
+  EXPECT_NE(app.out.find(R"("labels":["Fajr","Next prayer countdown")"), std::string::npos) << app.out;
+
+  // "DATE  currentPrayer=P  currentPrayerTime=T  nextPrayer=Q  nextPrayerTime=U" lines, after the
+  // first (the moment's own entry): dated in order, from that Fajr, each from its own start.
+  auto expectInTime = [](const std::string& out, const std::string& fajr) {
+    std::istringstream lines(out);
+    std::string line, previous;
+    int entries = 0;
+    for (std::getline(lines, line); std::getline(lines, line);) {
+      if (line.rfind("  2027", 0) != 0) continue;
+      if (entries++ == 0) continue;
+      const std::string date = line.substr(2, 19);
+      EXPECT_NE(line.find("currentPrayerTime=" + date), std::string::npos) << line;
+      EXPECT_GE(date, fajr) << line;
+      EXPECT_GT(date, previous) << line;
+      previous = date;
+    }
+    EXPECT_EQ(entries, 7) << out;
+  };
+  auto widget = zandrel(std::string("widget timeline Zandrel_Widget systemMedium") + at);
+  ASSERT_EQ(widget.code, 0) << widget.out;
+  EXPECT_NE(widget.out.find("2027-06-04 23:57:30  hasData=true  currentPrayer=Fajr  currentPrayerTime=2027-06-04 "
+                            "23:57:00  nextPrayer=Sunrise  nextPrayerTime=2027-06-05 00:10:00"),
+            std::string::npos)
+      << widget.out;
+
+  ASSERT_EQ(zandrel("watch sync").code, 0);
+  struct Timeline {
+    const char* command;
+    const char* first;  // the moment's own entry
+    const char* fajr;
+  } timelines[] = {
+      {"widget timeline CurrentPrayerProgressWidget accessoryCircular",
+       "  2027-06-04 23:57:30  currentPrayer=Fajr  currentPrayerTime=2027-06-04 23:57:00  nextPrayer=Sunrise  "
+       "nextPrayerTime=2027-06-05 00:10:00\n",
+       "2027-06-04 23:57:00"},
+      {"widget timeline CurrentPrayerCountdownWidget accessoryCircular",
+       "  2027-06-04 23:57:30  currentPrayer=Fajr  currentPrayerTime=2027-06-04 23:57:00  nextPrayer=Sunrise  "
+       "nextPrayerTime=2027-06-05 00:10:00\n",
+       "2027-06-04 23:57:00"},
+      {"watch timeline CurrentPrayerProgressWidget accessoryCircular",
+       "  2027-06-04T23:57:30  currentPrayer=Fajr  currentPrayerTime=2027-06-04T23:57:00  nextPrayer=Sunrise  "
+       "nextPrayerTime=2027-06-05T00:10:00\n",
+       "2027-06-04T23:57:00"},
+  };
+  for (const Timeline& t : timelines) {
+    SCOPED_TRACE(t.command);
+    auto r = zandrel(std::string(t.command) + at);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(t.first), std::string::npos) << r.out;
+    expectInTime(r.out, t.fajr);
+  }
 }
 
 }  // namespace

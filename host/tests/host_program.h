@@ -1,6 +1,7 @@
 #pragma once
 // Runs the host program (ZANDREL_PROGRAM) as its own process: its exit code and what it wrote
-// to standard output and error; and a fresh data directory per test for the runs it makes.
+// to standard output and error, and the lines of it holding a text; and a fresh data directory
+// per test for the runs it makes.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,7 +9,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/testing/test_home.h"
 
@@ -30,6 +33,16 @@ inline Run zandrel(const std::string& args, const std::string& env = "") {
   int status = pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+// The lines of a run's output holding `part`.
+inline std::vector<std::string> linesHolding(const std::string& out, const std::string& part) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(part) != std::string::npos) lines.push_back(line);
+  }
+  return lines;
 }
 
 // A fresh $ZANDREL_HOME (`dir`) for each test, named after `prefix`, removed afterwards.

@@ -6,6 +6,7 @@
 // folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -57,6 +58,9 @@ const std::map<std::string, std::vector<std::string>>& readmeShows() {
        "Bismillah",
        {R"("step":"wait","route":"/onboarding_v9","stage":{"step":"salaam")",
         R"("step":"tap","label":"Bismillah","done":true,"route":"/onboarding_v9","stage":{"step":"why_zandrel","state":"resting"})"}},
+      // The taps of one page go in one call (a run starts the page at its first part).
+      {"app --home out/new-phone --lat 51.5074 --lon -0.1278 --step tap Next --step tap Next --step tap Next",
+       {R"("step":"tap","label":"Next","done":true,"route":"/onboarding_v9","stage":{"step":"customization_start","state":"resting"})"}},
       {"onboarding walk v9 --lang ar --out-dir out/walk",
        {"onboarding v9 (default, ar)", "  1  /onboarding_v9  salaam  tapped", "reached the tabs after"}},
       {"onboarding route v9 --fact dateOfBirthGiven=false next date_of_birth",
@@ -134,6 +138,11 @@ TEST_F(NewcomerTest, EveryReadmeExampleRunsAsWritten) {
       if (before == "-o") EXPECT_TRUE(isPng(clone / word)) << word;
       if (before == "--out-dir") EXPECT_TRUE(isPng(clone / word / "01-salaam.png")) << word;
     }
+  }
+  // Every example this test knows is still in the README: one it dropped leaves a newcomer
+  // without what its line said (taps that go in one call).
+  for (const auto& [example, shown] : readmeShows()) {
+    EXPECT_NE(std::find(examples.begin(), examples.end(), example), examples.end()) << "gone from the README: " << example;
   }
   // Nothing but the ignored folder in the clone.
   for (const auto& e : std::filesystem::directory_iterator(clone)) EXPECT_EQ(e.path().filename(), "out");

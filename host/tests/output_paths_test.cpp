@@ -1,17 +1,20 @@
 // Where a picture goes (-o): a regular file is replaced whole, a device or a pipe that is
 // already there is written in place and stays what it was, a directory is refused before
-// anything is drawn. Each command its own process; no root needed.
+// anything is drawn; what is made has the user's umask, what is replaced keeps its mode. Each
+// command its own process; no root needed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/tests/host_program.h"
 
@@ -78,6 +81,69 @@ TEST_F(OutputPathsTest, ADeviceOrAPipeIsWrittenInPlaceADirectoryRefusedAFileRepl
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
     std::filesystem::remove_all(folder);
   }
+}
+
+// A picture a command is told to write is made as every tool makes a file, 0666 less the umask
+// the user ran it with (the program's own umask keeps its stores private), the folders it makes
+// 0777 less it; a file it replaces keeps its permissions. The data directory stays the user's alone.
+TEST_F(OutputPathsTest, APictureIsMadeByTheUsersUmaskAndAReplacedOneKeepsItsMode) {
+  const auto home = dir / "home";
+  auto modeOf = [](const std::filesystem::path& p) {
+    struct stat st {};
+    return stat(p.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+  };
+  const char* commands[] = {
+      "render prayers",
+      "widget render Zandrel_Widget systemMedium --placeholder --at 2026-06-10T09:00:00Z",
+  };
+  for (const char* command : commands) {
+    for (int umask : {0000, 0002, 0022, 0027, 0077}) {
+      char set[32];
+      std::snprintf(set, sizeof set, "umask %03o; ", umask);
+      SCOPED_TRACE(std::string(set) + command);
+      const std::string env = set + ("ZANDREL_HOME='" + home.string() + "' ");
+      const auto folder = dir / "pictures" / "new";
+      const auto file = folder / "picture.png";
+      std::filesystem::remove_all(dir / "pictures");
+      auto r = zandrel(std::string(command) + " -o '" + file.string() + "'", env);
+      EXPECT_EQ(r.code, 0) << r.out;
+      EXPECT_EQ(modeOf(file), 0666 & ~umask);
+      EXPECT_EQ(modeOf(folder), 0777 & ~umask);
+      EXPECT_EQ(modeOf(dir / "pictures"), 0777 & ~umask);
+      // Replaced: the bytes are new, the permissions the user gave it stay.
+      for (int kept : {0600, 0640, 0664}) {
+        ASSERT_EQ(chmod(file.c_str(), mode_t(kept)), 0);
+        r = zandrel(std::string(command) + " -o '" + file.string() + "'", env);
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(modeOf(file), kept);
+      }
+    }
+  }
+  // A walk's pictures and the folder it makes for them.
+  for (int umask : {0002, 0077}) {
+    char set[32];
+    std::snprintf(set, sizeof set, "umask %03o; ", umask);
+    SCOPED_TRACE(set);
+    const auto folder = dir / "walk" / std::to_string(umask);
+    auto r = zandrel("onboarding walk v9 --stop-at why_zandrel --out-dir '" + folder.string() + "'",
+                     set + ("TMPDIR='" + dir.string() + "' "));
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(modeOf(folder), 0777 & ~umask);
+    size_t pictures = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      ++pictures;
+      EXPECT_EQ(modeOf(e.path()), 0666 & ~umask) << e.path();
+    }
+    EXPECT_GE(pictures, 2u);
+  }
+  std::vector<std::string> open;
+  ASSERT_TRUE(std::filesystem::exists(home));
+  for (const auto& e : std::filesystem::recursive_directory_iterator(home)) {
+    if ((e.symlink_status().permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all)) !=
+        std::filesystem::perms::none)
+      open.push_back(e.path().string());
+  }
+  EXPECT_EQ(open, std::vector<std::string>{});
 }
 
 }  // namespace

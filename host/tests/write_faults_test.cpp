@@ -9,26 +9,19 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/tests/host_program.h"
+#include "platform/testing/test_home.h"
 
 namespace {
 
+using host::testing::linesHolding;
 using host::testing::zandrel;
-
-// The lines of `out` holding `part`.
-std::vector<std::string> linesHolding(const std::string& out, const std::string& part) {
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    if (line.find(part) != std::string::npos) lines.push_back(line);
-  }
-  return lines;
-}
 
 std::string bytesOf(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -124,15 +117,15 @@ TEST_F(WriteFaultsTest, EveryWritingCommandFailsAndNamesTheFileOnAFullDisk) {
   EXPECT_EQ(saved.out.find("lon-tawhid-brixton"), std::string::npos) << saved.out;
 }
 
-// The app's run where the notification centre cannot be changed (its lock cannot be taken: a
-// directory in the lock's place, as a folder the user may not write): the schedule the run made
+// The app's run where the notification centre cannot be changed (its lock cannot be made: a
+// link into a missing folder, as a folder the user may not write): the schedule the run made
 // did not land, so the run fails naming the file, and a failure its awaiters meet again after
 // the one who met it is not said twice.
 TEST_F(WriteFaultsTest, TheAppFailsWhereTheNotificationCentreCannotBeChanged) {
   ASSERT_EQ(zandrel(app("--onboarded --lat 51.5074 --lon -0.1278")).code, 0);
   const auto lock = dir / "Library" / "Notifications" / "centre.json.lock";
   std::filesystem::remove(lock);
-  std::filesystem::create_directories(lock / "inside");
+  std::filesystem::create_symlink(dir / "no-such-folder" / "lock", lock);
   auto r = zandrel(app("--step wait 1000"));
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_EQ(linesHolding(r.out, "centre.json was not written").size(), 1u) << r.out;
@@ -142,8 +135,69 @@ TEST_F(WriteFaultsTest, TheAppFailsWhereTheNotificationCentreCannotBeChanged) {
   EXPECT_EQ(linesHolding(r.out, "Cannot open lock " + lock.string()).size(), 2u) << r.out;
 }
 
-// A well-formed file of another shape than its store keeps is named, set aside with its bytes,
-// and the command goes on as with no file; the next change writes a fresh one.
+// A lock holds no data: one that is no file (a socket, a directory, a FIFO) in any store's lock's
+// place is named once with what it is, set aside as it is, and the command's write goes on.
+TEST_F(WriteFaultsTest, ALockThatIsNoFileIsSetAsideAndTheWriteGoesOn) {
+  struct Kind {
+    const char* said;
+    std::function<void(const std::filesystem::path&)> make;
+    std::function<bool(const std::filesystem::path&)> isIt;
+  };
+  const Kind kinds[] = {
+      {"a socket, not a file", [](const auto& f) { platform::testing::makeSocketAt(f); },
+       [](const auto& f) { return std::filesystem::is_socket(f); }},
+      {"a directory, not a file", [](const auto& f) { std::filesystem::create_directories(f / "inside"); },
+       [](const auto& f) { return std::filesystem::is_directory(f / "inside"); }},
+      {"a FIFO, not a file", [](const auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+       [](const auto& f) { return std::filesystem::is_fifo(f); }},
+  };
+  const std::string onboarded = app("--onboarded --lat 51.5074 --lon -0.1278 --step wait 1000");
+  struct Case {
+    const char* lock;
+    std::string command;
+  } cases[] = {
+      {"Library/Preferences/standard.json.lock", "mosques add lon-al-furqan"},
+      {"Library/Preferences/standard.json.lock",
+       "screentime log Fajr --date 2026-03-09 --at 2026-03-09T05:00:00"},
+      {"Library/Preferences/standard.json.lock", "nudge log fajr 2026-03-09"},
+      {"Library/Preferences/standard.json.lock", onboarded},
+      {"Library/Notifications/centre.json.lock", onboarded},
+      {"AppGroups/group.com.zandrel/Library/Preferences/group.com.zandrel.json.lock",
+       "nudge log fajr 2026-03-09"},
+      {"masjid-service/identity.lock", "mosques add lon-al-furqan"},
+      {"Library/Host/weather.json.lock", "weather set rain"},
+      {"simulated-position.json.lock", "location set --lat 51.5 --lon -0.12"},
+  };
+  for (const auto& kind : kinds) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(kind.said) + ": " + c.lock + ": " + c.command.substr(0, 30));
+      for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
+      const auto lock = dir / c.lock;
+      std::filesystem::create_directories(lock.parent_path());
+      kind.make(lock);
+      auto r = zandrel(c.command);
+      EXPECT_EQ(r.code, 0) << r.out;
+      const auto named = linesHolding(r.out, lock.filename().string());
+      EXPECT_EQ(named.size(), 1u) << r.out;
+      if (!named.empty()) EXPECT_NE(named[0].find(kind.said), std::string::npos) << named[0];
+      EXPECT_TRUE(std::filesystem::is_regular_file(lock));
+      size_t aside = 0;
+      for (const auto& e : std::filesystem::directory_iterator(lock.parent_path())) {
+        if (!e.path().filename().string().starts_with(lock.filename().string() + ".corrupt-")) continue;
+        ++aside;
+        EXPECT_TRUE(kind.isIt(e.path()));
+      }
+      EXPECT_EQ(aside, 1u);
+      if (c.command.starts_with("mosques add")) {
+        auto saved = zandrel("mosques saved");
+        EXPECT_NE(saved.out.find("lon-al-furqan"), std::string::npos) << saved.out;
+      }
+    }
+  }
+}
+
+// A well-formed file of another shape or format than its store keeps is named, set aside with
+// its bytes, and the command goes on as with no file; the next change writes a fresh one.
 TEST_F(WriteFaultsTest, AFileOfAnotherShapeIsSetAside) {
   struct Case {
     const char* file;
@@ -155,6 +209,14 @@ TEST_F(WriteFaultsTest, AFileOfAnotherShapeIsSetAside) {
       {"Library/Notifications/centre.json", R"([1, "x", null])", "notifications list"},
       {"Library/Notifications/centre.json", R"({"pending": {"id": 1}})", "notifications list"},
       {"Library/Host/weather.json", R"([1, "x", null])", "weather show"},
+      // An object of another format, or of none: not the store's either.
+      {"Library/Alarms/alarms.json", R"({"format": "zandrel-defaults", "values": {}})", "alarms list"},
+      {"Library/Alarms/alarms.json", R"({"calls": 3})", "alarms list"},
+      {"Library/Notifications/centre.json", R"({"format": "zandrel-defaults", "values": {}})",
+       "notifications list"},
+      {"Library/Notifications/centre.json", R"({"calls": 3})", "notifications list"},
+      {"Library/Host/weather.json", R"({"format": "zandrel-defaults", "values": {}})", "weather show"},
+      {"Library/Host/weather.json", R"({"calls": 3})", "weather show"},
       {"Library/Host/placed_widgets.json", R"({"kind": "Zandrel_Widget"})",
        "widget place Zandrel_Widget systemMedium"},
       {"Library/Host/files.json", R"({"pick": 7})", "files list"},

@@ -367,6 +367,10 @@ std::optional<NineTimes> PrayerTimeManager::nextDayBegun(const core::DateTime& t
   return after;
 }
 
+NineTimes PrayerTimeManager::prayerDayTimes(const core::DateTime& t) const {
+  return nextDayBegun(t).value_or(getAllPrayerTimes(t));
+}
+
 void logUnansweredDay(const std::exception& error) {
   platform::log(platform::LogLevel::warning, "ios.schedule",
                 std::string("The prayer day across midnight is left unanswered: ") + error.what());

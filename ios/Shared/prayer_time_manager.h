@@ -65,6 +65,9 @@ class PrayerTimeManager {
   // The nine times of the next calendar day when the moment is already in its prayers (its Fajr
   // begun before midnight, mirvex/src/rules/fajr_before_midnight.h); none otherwise.
   std::optional<NineTimes> nextDayBegun(const core::DateTime& at) const;
+  // The nine times of the day whose prayers the moment is in: the next calendar day's where
+  // `nextDayBegun`, else the moment's own.
+  NineTimes prayerDayTimes(const core::DateTime& at) const;
   // When `prayer`, current at `at`, began: that day's time, or the day before's when today's is
   // still ahead (before Fajr, Isha is last night's, not this evening's).
   std::optional<core::DateTime> startOfCurrent(Prayer prayer, const core::DateTime& at) const;

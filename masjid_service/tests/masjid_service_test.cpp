@@ -247,6 +247,68 @@ TEST_F(MasjidServiceTest, AStateDirectoryKeepsReportsAndFaultsAcrossStarts) {
   EXPECT_EQ(storedReports(home.path() / "masjid-service").size(), 1u);
 }
 
+// A reports log grown past what one file may hold goes on being read: the full log becomes a
+// part of its own, read back with the rest, so every report taken is still answered, across
+// starts too. A part that cannot be read is named with what it is, not taken for no reports.
+TEST_F(MasjidServiceTest, ALongReportsLogIsReadWholeAndWhatCannotBeReadIsNamed) {
+  platform::testing::ScopedDataDir home("masjid-service-long");
+  const auto dir = home.path() / "masjid-service";
+  std::filesystem::create_directories(dir);
+  {
+    // A log just within the 64 MiB a file may hold (the next report takes it past): one report,
+    // and lines of no report.
+    std::ofstream log(dir / "reports.jsonl", std::ios::binary);
+    log << report("early").dump() << "\n";
+    const std::string filler(1 << 20, 'x');
+    const std::streamoff full = platform::kMaxStoreFileBytes - 100;
+    while (log.tellp() + std::streamoff(filler.size() + 1) < full) log << filler << "\n";
+    log << std::string(size_t(full - log.tellp() - 1), 'x') << "\n";
+  }
+  start(dir);
+  ASSERT_EQ(service->reports().size(), 1u);
+  for (const char* id : {"late-1", "late-2"})
+    ASSERT_EQ(send("POST", "/v1/reports", report(id).dump()).status, 200);
+  std::vector<std::string> ids;
+  for (const auto& r : storedReports(dir)) ids.push_back(r["report_id"].get<std::string>());
+  EXPECT_EQ(ids, (std::vector<std::string>{"early", "late-1", "late-2"}));
+  start(dir);
+  EXPECT_EQ(service->reports().size(), 3u);
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().filename().string().starts_with("reports.jsonl"))
+      EXPECT_LE(std::filesystem::file_size(e.path()), uintmax_t(platform::kMaxStoreFileBytes)) << e.path();
+  }
+
+}
+
+// What the reader refuses of the reports log (a file past what it reads, sparse here and never
+// read; a directory) is named with what it is, not answered as no reports without a word.
+TEST(MasjidServiceReports, WhatTheReaderRefusesIsNamed) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* said;
+  } cases[] = {
+      {"over the limit",
+       [](const auto& f) {
+         std::ofstream(f) << "{";
+         std::filesystem::resize_file(f, uintmax_t(platform::kMaxStoreFileBytes) + 1);
+       },
+       "over the 64 MiB"},
+      {"a directory", [](const auto& f) { std::filesystem::create_directories(f / "inside"); }, "a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::testing::ScopedDataDir home("masjid-service-refused");
+    const auto log = home.path() / "masjid-service" / "reports.jsonl";
+    std::filesystem::create_directories(log.parent_path());
+    c.make(log);
+    platform::testing::LogCatcher logs;
+    EXPECT_TRUE(storedReports(log.parent_path()).empty());
+    EXPECT_EQ(logs.count(log.string()), 1) << logs.all();
+    EXPECT_EQ(logs.count(c.said), 1) << logs.all();
+  }
+}
+
 TEST(ServiceIdentity, MadeOnceKeptPrivateAndTrustedByAClient) {
   platform::testing::ScopedDataDir home("masjid-identity");
   ServiceIdentity first = ServiceIdentity::ofDataDirectory(home.path());

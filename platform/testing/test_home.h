@@ -1,16 +1,23 @@
 #pragma once
 // For tests of any layer: a fresh data directory for an object's life (every path of the
-// platform layer, here and in child processes, lies under it), and a catcher of what the
-// diagnostic log receives meanwhile.
+// platform layer, here and in child processes, lies under it), a catcher of what the
+// diagnostic log receives meanwhile, and a socket made where a file belongs.
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/log.h"
@@ -115,5 +122,24 @@ class LogCatcher {
   std::vector<Entry> entries_;
   LogSink previous_;
 };
+
+// Makes a socket at `file`, however long its path: bound through its folder's descriptor (a
+// socket's own path is short).
+inline void makeSocketAt(const std::filesystem::path& file) {
+  const int dir = ::open(file.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const std::string at = "/proc/self/fd/" + std::to_string(dir) + "/" + file.filename().string();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  bool bound = dir >= 0 && fd >= 0 && at.size() < sizeof address.sun_path;
+  if (bound) {
+    std::memcpy(address.sun_path, at.c_str(), at.size() + 1);
+    bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  const int err = errno;
+  if (fd >= 0) ::close(fd);
+  if (dir >= 0) ::close(dir);
+  if (!bound) throw std::system_error(err, std::generic_category(), "Cannot make a socket at " + file.string());
+}
 
 }  // namespace platform::testing

@@ -8,30 +8,33 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/json.h"
 #include "platform/alarm_centre.h"
 #include "platform/atomic_file.h"
 #include "platform/host_state_file.h"
+#include "platform/json_lines_log.h"
+#include "platform/location_host.h"
 #include "platform/notification_centre.h"
+#include "platform/paths.h"
 #include "platform/process_identity.h"
+#include "platform/screen_time.h"
 #include "platform/tests/test_support.h"
 #include "platform/user_defaults.h"
+#include "platform/weather_host.h"
 
 namespace platform {
 namespace {
@@ -67,6 +70,51 @@ int inChildWithSizeLimit(rlim_t limit, const std::function<int()>& body) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// What no store writes, made at a file's place: how it is named, and whether a path is it.
+struct Kind {
+  const char* said;
+  std::function<void(const std::filesystem::path&)> make;
+  std::function<bool(const std::filesystem::path&)> isIt;
+};
+const std::vector<Kind>& notAFile() {
+  static const std::vector<Kind> kinds = {
+      {"a directory, not a file", [](const auto& f) { std::filesystem::create_directories(f / "inside"); },
+       [](const auto& f) { return std::filesystem::is_directory(f / "inside"); }},
+      {"a FIFO, not a file", [](const auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+       [](const auto& f) { return std::filesystem::is_fifo(f); }},
+      {"a socket, not a file", [](const auto& f) { testing::makeSocketAt(f); },
+       [](const auto& f) { return std::filesystem::is_socket(f); }},
+      {"over the 64 MiB a store may hold",
+       [](const auto& f) {
+         std::ofstream(f) << "{";
+         std::filesystem::resize_file(f, uintmax_t(kMaxStoreFileBytes) + 1);
+       },
+       [](const auto& f) { return std::filesystem::file_size(f) == uintmax_t(kMaxStoreFileBytes) + 1; }},
+  };
+  return kinds;
+}
+
+// `file` is a plain file again, what was there set aside once as it was, and named once with
+// what it was.
+void expectSetAsideOnce(const std::filesystem::path& file, const Kind& kind, const LogCatcher& logs) {
+  EXPECT_TRUE(std::filesystem::is_regular_file(file));
+  size_t aside = 0;
+  for (const auto& name : entriesOf(file.parent_path())) {
+    if (name.starts_with(file.filename().string() + ".corrupt-")) {
+      ++aside;
+      EXPECT_TRUE(kind.isIt(file.parent_path() / name));
+    }
+  }
+  EXPECT_EQ(aside, 1u);
+  size_t said = 0;
+  for (const auto& e : logs.entries()) {
+    if (e.message.find(file.filename().string()) == std::string::npos) continue;
+    ++said;
+    EXPECT_NE(e.message.find(kind.said), std::string::npos) << e.message;
+  }
+  EXPECT_EQ(said, 1u);
 }
 
 class DamagedFilesTest : public test::DataDirTest {
@@ -126,29 +174,26 @@ TEST_F(DamagedFilesTest, AnAppendedLineLandsWholeOrNotAtAll) {
   EXPECT_EQ(bytesOf(file), "{\"n\":1}\n{}\n");
 }
 
-// A change whose lock cannot be taken (a directory or a FIFO in the lock's place; a read-only
-// folder alike) did not land, and is refused at once: the process keeps the file among its failed
-// writes, as for a failed write.
+// A change whose lock cannot be taken (a lock that cannot be made: a link into a missing
+// folder; a read-only folder alike) did not land, and is refused at once: the process keeps the
+// file among its failed writes, as for a failed write.
 TEST_F(DamagedFilesTest, AChangeWhoseLockCannotBeTakenIsAFailedWrite) {
-  for (const bool fifo : {false, true}) {
-    SCOPED_TRACE(fifo ? "a FIFO" : "a directory");
-    const auto file = dir() / (fifo ? "fifo-lock.json" : "locked-out.json");
-    const auto lock = file.string() + ".lock";
-    std::filesystem::create_directories(fifo ? dir() : std::filesystem::path(lock) / "inside");
-    if (fifo) ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
-    auto noted = [&] {
-      const auto failed = failedWrites();
-      return std::any_of(failed.begin(), failed.end(), [&](const FailedWrite& w) { return w.file == file; });
-    };
-    ASSERT_FALSE(noted());
-    auto store = [](core::Json& doc) {
-      doc = core::Json::object();
-      return true;
-    };
-    EXPECT_THROW(updateHostStateFile(file, store), std::system_error);
-    EXPECT_TRUE(noted());
-    EXPECT_FALSE(std::filesystem::exists(file));
-  }
+  const auto file = dir() / "locked-out.json";
+  const auto lock = file.string() + ".lock";
+  std::filesystem::create_directories(dir());
+  std::filesystem::create_symlink(dir() / "no-such-folder" / "lock", lock);
+  auto noted = [&] {
+    const auto failed = failedWrites();
+    return std::any_of(failed.begin(), failed.end(), [&](const FailedWrite& w) { return w.file == file; });
+  };
+  ASSERT_FALSE(noted());
+  auto store = [](core::Json& doc) {
+    doc = core::Json::object();
+    return true;
+  };
+  EXPECT_THROW(updateHostStateFile(file, store), std::system_error);
+  EXPECT_TRUE(noted());
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 // A well-formed document of another shape than the store keeps is junk to it: named, set aside
@@ -196,34 +241,41 @@ TEST_F(DamagedFilesTest, ADocumentOfAnotherShapeIsSetAside) {
   }
 }
 
-// The stores themselves: junk in the alarm service's and the notification centre's files is set
-// aside, not read as nothing (nor written over by the next change).
+// The stores themselves: what the alarm service, the notification centre and the weather
+// stand-in cannot use (not their shape, an object of another format or of none) is set aside,
+// not read as nothing (nor written over by the next change).
 TEST_F(DamagedFilesTest, TheServicesSetTheirJunkAside) {
-  const std::string junk = R"([1, "x", null])";
   AlarmCentre alarms(dir() / "alarms.json");
   NotificationCentre centre(dir() / "centre.json");
-  const std::vector<std::pair<std::filesystem::path, std::function<void()>>> cases = {
+  WeatherHost weather(dir() / "weather.json");
+  const std::vector<std::pair<std::filesystem::path, std::function<void()>>> uses = {
       {dir() / "alarms.json", [&] { (void)alarms.authorization(); }},
       {dir() / "alarms.json", [&] { alarms.setAuthorization("authorized"); }},
       {dir() / "centre.json", [&] { (void)centre.pending(); }},
       {dir() / "centre.json", [&] { centre.setLaunchResponse(std::nullopt); }},
+      {dir() / "weather.json", [&] { (void)weather.state(); }},
+      {dir() / "weather.json", [&] { weather.set("rain"); }},
   };
-  for (const auto& [file, use] : cases) {
-    SCOPED_TRACE(file.filename().string());
-    std::filesystem::remove_all(dir());
-    std::filesystem::create_directories(dir());
-    std::ofstream(file) << junk;
-    LogCatcher logs;
-    use();
-    size_t aside = 0;
-    for (const auto& name : entriesOf(dir())) {
-      if (name.starts_with(file.filename().string() + ".corrupt-")) {
-        ++aside;
-        EXPECT_EQ(bytesOf(dir() / name), junk);
+  const char* junks[] = {R"([1, "x", null])", R"({"format": "zandrel-defaults", "values": {}})",
+                         R"({"calls": 3})", R"({"format": 2, "pending": [], "alarms": []})"};
+  for (const char* junk : junks) {
+    for (const auto& [file, use] : uses) {
+      SCOPED_TRACE(file.filename().string() + " " + junk);
+      std::filesystem::remove_all(dir());
+      std::filesystem::create_directories(dir());
+      std::ofstream(file) << junk;
+      LogCatcher logs;
+      use();
+      size_t aside = 0;
+      for (const auto& name : entriesOf(dir())) {
+        if (name.starts_with(file.filename().string() + ".corrupt-")) {
+          ++aside;
+          EXPECT_EQ(bytesOf(dir() / name), junk);
+        }
       }
+      EXPECT_EQ(aside, 1u);
+      EXPECT_TRUE(logs.contains(LogLevel::error, file.filename().string()));
     }
-    EXPECT_EQ(aside, 1u);
-    EXPECT_TRUE(logs.contains(LogLevel::error, file.filename().string()));
   }
 }
 
@@ -242,35 +294,7 @@ TEST_F(DamagedFilesTest, WhatIsNoStoreFileInTheFilesPlaceIsSetAside) {
          return readHostStateFile(state) == core::Json{{"a", true}};
        }},
   };
-  struct Kind {
-    const char* said;
-    std::function<void(const std::filesystem::path&)> make;
-    std::function<bool(const std::filesystem::path&)> isIt;
-  };
-  const Kind kinds[] = {
-      {"a directory, not a file", [](const auto& f) { std::filesystem::create_directories(f / "inside"); },
-       [](const auto& f) { return std::filesystem::is_directory(f / "inside"); }},
-      {"a FIFO, not a file", [](const auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
-       [](const auto& f) { return std::filesystem::is_fifo(f); }},
-      {"a socket, not a file",
-       [](const auto& f) {
-         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un at{};
-         at.sun_family = AF_UNIX;
-         ASSERT_LT(f.string().size(), sizeof at.sun_path);
-         std::strcpy(at.sun_path, f.c_str());
-         ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
-         close(fd);
-       },
-       [](const auto& f) { return std::filesystem::is_socket(f); }},
-      {"over the 64 MiB a store may hold",
-       [](const auto& f) {
-         std::ofstream(f) << "{";
-         std::filesystem::resize_file(f, uintmax_t(kMaxStoreFileBytes) + 1);
-       },
-       [](const auto& f) { return std::filesystem::file_size(f) == uintmax_t(kMaxStoreFileBytes) + 1; }},
-  };
-  for (const auto& kind : kinds) {
+  for (const auto& kind : notAFile()) {
     for (const auto& [file, use] : stores) {
       SCOPED_TRACE(std::string(kind.said) + ": " + file.filename().string());
       std::filesystem::remove_all(dir());
@@ -278,22 +302,7 @@ TEST_F(DamagedFilesTest, WhatIsNoStoreFileInTheFilesPlaceIsSetAside) {
       kind.make(file);
       LogCatcher logs;
       EXPECT_TRUE(use());
-      EXPECT_TRUE(std::filesystem::is_regular_file(file));
-      size_t aside = 0;
-      for (const auto& name : entriesOf(dir())) {
-        if (name.starts_with(file.filename().string() + ".corrupt-")) {
-          ++aside;
-          EXPECT_TRUE(kind.isIt(dir() / name));
-        }
-      }
-      EXPECT_EQ(aside, 1u);
-      size_t said = 0;
-      for (const auto& e : logs.entries()) {
-        if (e.message.find(file.filename().string()) == std::string::npos) continue;
-        ++said;
-        EXPECT_NE(e.message.find(kind.said), std::string::npos) << e.message;
-      }
-      EXPECT_EQ(said, 1u);
+      expectSetAsideOnce(file, kind, logs);
     }
   }
   // An appended log refuses a FIFO at once, with or without a reader on it.
@@ -304,6 +313,144 @@ TEST_F(DamagedFilesTest, WhatIsNoStoreFileInTheFilesPlaceIsSetAside) {
   ASSERT_GE(reader, 0);
   EXPECT_THROW(appendWholeLine(journal, "{}\n"), std::system_error);
   close(reader);
+}
+
+// A lock holds no data: one that is no file (a directory, a FIFO, a socket) is named once with
+// what it is, set aside as it is, and the change goes on under a new lock, for every store.
+TEST_F(DamagedFilesTest, ALockThatIsNoFileIsSetAsideAndTheChangeGoesOn) {
+  const auto defaults = dir() / "standard.json", state = dir() / "weather.json",
+             centreFile = dir() / "centre.json";
+  const auto screenTime = *AppGroup::containerPath() / "Library" / "ScreenTime" / "state";
+  // Each store by its file (its lock the file's name and ".lock"), and a change of it.
+  const std::vector<std::pair<std::filesystem::path, std::function<bool()>>> stores = {
+      {defaults,
+       [&] { return UserDefaults(defaults).set("a", true) && UserDefaults(defaults).getBool("a") == true; }},
+      {state,
+       [&] {
+         WeatherHost(state).set("rain");
+         return WeatherHost(state).state().condition == "rain";
+       }},
+      {centreFile,
+       [&] {
+         NotificationCentre centre(centreFile);
+         centre.setLaunchResponse(std::nullopt);
+         return std::filesystem::is_regular_file(centreFile);
+       }},
+      {screenTime, [] { return ScreenTimeLock().held(); }},
+  };
+  for (const auto& kind : notAFile()) {
+    if (std::string(kind.said).starts_with("over")) continue;  // a long lock is still a lock
+    for (const auto& [file, use] : stores) {
+      const std::filesystem::path lock = file.string() + ".lock";
+      SCOPED_TRACE(std::string(kind.said) + ": " + lock.filename().string());
+      std::filesystem::remove_all(dir());
+      std::filesystem::remove_all(lock.parent_path());
+      std::filesystem::create_directories(lock.parent_path());
+      kind.make(lock);
+      LogCatcher logs;
+      try {
+        EXPECT_TRUE(use());
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+      expectSetAsideOnce(lock, kind, logs);
+      const auto failed = failedWrites();
+      EXPECT_FALSE(
+          std::any_of(failed.begin(), failed.end(), [&](const FailedWrite& w) { return w.file == file; }));
+    }
+  }
+}
+
+// Whether a process waits for the lock of `file` (a waiter holds its turn, the lock file's first
+// byte).
+bool someoneWaitsFor(const std::filesystem::path& file) {
+  const int fd = open((file.string() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = 0;
+  range.l_len = 1;
+  const bool waits = fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+  close(fd);
+  return waits;
+}
+
+// A reader that met what it cannot use (a FIFO) looks again under the lock before it sets the
+// file aside: a writer may have put a good file in its place meanwhile, which is read, not set
+// aside. The writer holds the lock until the reader waits for it.
+TEST_F(DamagedFilesTest, AReaderLooksAgainUnderTheLockBeforeSettingAFileAside) {
+  struct Case {
+    const char* name;
+    std::filesystem::path file;
+    std::string good;
+    std::function<bool()> read;  // whether it read the good file
+  };
+  const auto position = dataDir() / "simulated-position.json";
+  const auto state = dir() / "weather.json", defaults = dir() / "standard.json",
+             centreFile = dir() / "centre.json";
+  const std::vector<Case> cases = {
+      {"simulated position", position, R"({"latitude": 21.4225, "longitude": 39.8262})",
+       [] {
+         auto p = SimulatedPosition::loadOrSetAside();
+         return p && p->latitude == 21.4225;
+       }},
+      {"state file", state, R"({"format": 1, "condition": "rain"})",
+       [&] { return WeatherHost(state).state().condition == "rain"; }},
+      {"defaults", defaults, R"({"format":"zandrel-defaults","version":1,"values":{"a":true}})",
+       [&] { return UserDefaults(defaults).getBool("a") == true; }},
+      {"notification centre", centreFile,
+       R"({"format": "zandrel-notification-centre", "pending": [{"id": 7, "fireDate": 4102444800000000}]})",
+       [&] { return NotificationCentre(centreFile).pending().size() == 1; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir());
+    std::filesystem::remove(c.file);
+    std::filesystem::create_directories(c.file.parent_path());
+    ASSERT_EQ(mkfifo(c.file.c_str(), 0600), 0);
+    std::optional<FileLock> writer(std::in_place, c.file);
+    bool read = false;
+    std::thread reader([&] { read = c.read(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!someoneWaitsFor(c.file) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(someoneWaitsFor(c.file));
+    std::filesystem::remove(c.file);
+    writeFileAtomically(c.file, c.good);
+    writer.reset();
+    reader.join();
+    EXPECT_TRUE(read);
+    EXPECT_EQ(bytesOf(c.file), c.good);
+    for (const auto& name : entriesOf(c.file.parent_path()))
+      EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
+  }
+}
+
+// Appenders of one log that pass its size at once rotate it once: every line is in the log or
+// its older generation, none lost to a second rotation moving a new log over the older one.
+TEST_F(DamagedFilesTest, AppendersRotatingALogAtOnceLoseNoLine) {
+  const auto log = dataDir() / "racing" / "log.jsonl";
+  constexpr int kAppenders = 8, kLines = 700;  // some 1.3 MiB: past the size once, not twice
+  const std::string pad(180, 'x');
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    std::filesystem::remove_all(log.parent_path());
+    std::vector<std::thread> appenders;
+    for (int a = 0; a < kAppenders; ++a) {
+      appenders.emplace_back([&, a] {
+        for (int i = 0; i < kLines; ++i)
+          JsonLinesLog::append("racing", "log", {{"a", a}, {"i", i}, {"pad", pad}});
+      });
+    }
+    for (auto& t : appenders) t.join();
+    size_t lines = 0;
+    for (const auto& part : {log, std::filesystem::path(log.string() + ".1")}) {
+      std::ifstream in(part);
+      for (std::string line; std::getline(in, line);) ++lines;
+    }
+    EXPECT_EQ(lines, size_t(kAppenders * kLines));
+    EXPECT_TRUE(std::filesystem::exists(log.string() + ".1"));
+  }
 }
 
 // A killed writer's temporary file is swept by the next process that uses the store; a running
@@ -370,7 +517,7 @@ TEST_F(DamagedFilesTest, AForkedChildHasAnIdentityOfItsOwn) {
 }
 
 // Under any umask (000 here) what the stores make is the user's alone, and what a command is told
-// to write keeps the user's umask.
+// to write is made by the user's umask (0666 and 0777 less it), as every tool makes it.
 TEST_F(DamagedFilesTest, WhatTheStoresMakeIsPrivateWhateverTheUmask) {
   const auto home = dir() / "home";
   const auto output = dir() / "out" / "new" / "picture.png";
@@ -385,7 +532,7 @@ TEST_F(DamagedFilesTest, WhatTheStoresMakeIsPrivateWhateverTheUmask) {
   }
   EXPECT_GE(seen, 7u);
   EXPECT_EQ(std::filesystem::status(home).permissions() & perms::all, perms::owner_all);
-  EXPECT_EQ(std::filesystem::status(output).permissions() & perms::all, perms(0644));
+  EXPECT_EQ(std::filesystem::status(output).permissions() & perms::all, perms(0666));
   EXPECT_EQ(std::filesystem::status(output.parent_path()).permissions() & perms::all, perms::all);
 }
 

@@ -350,8 +350,7 @@ void TessarinState::reconcileOrvessaShield() {
   if (!orvessa) return;
   PrayerTimeManager* manager = prayerTimeManager;
   auto window = [manager] {
-    return EffectivePrayerWindow::compute(manager->getCurrentPrayer(), core::DateTime::now(),
-                                          manager->getPrayerTimeWithoutSunrise(0), manager->getPrayerTimeWithoutSunrise(4));
+    return EffectivePrayerWindow::of(manager->daySchedule());
   };
   runtime::unawaited(
       [](OrvessaStateManager* orvessa, std::function<EffectivePrayerWindow()> window) -> runtime::Future<void> {

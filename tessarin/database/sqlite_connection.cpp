@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <future>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -266,11 +267,19 @@ void SqliteConnection::retire() {
   closed_ = true;
   if (!worker_) return;
   // The worker finishes what it was handed and is joined off the loop, so the loop never waits
-  // on a statement; the handle closes with the last reference to the core.
-  std::thread([worker = std::move(worker_), core = std::move(core_)]() mutable {
+  // on a statement; the handle closes with the last reference to the core. The caller waits for
+  // that thread to have started, no more: a process that ends right after (a connection kept to
+  // the end is retired as the process exits) then never ends with a thread still starting, whose
+  // start's own allocations LeakSanitizer would take for leaks (it reads no stack of such a
+  // thread).
+  std::promise<void> started;
+  std::future<void> running = started.get_future();
+  std::thread([started = std::move(started), worker = std::move(worker_), core = std::move(core_)]() mutable {
+    started.set_value();
     worker.reset();
     core.reset();
   }).detach();
+  running.wait();
 }
 
 }  // namespace tessarin

@@ -80,6 +80,8 @@ ui::WidgetPtr BottomSheetWidget::build(ui::BuildContext& context) const {
                                                              .fontWeight = ui::FontWeight::w500, .height = 1.2,
                                                              .fontFamily = "Poppins"},
                                       .textAlign = textAlign})});
+  // A sheet without a title keeps the title's line but gives a screen reader no empty heading.
+  if (args.title.empty()) title = ui::ExcludeSemantics({.child = std::move(title)});
   if (args.titleTrailing) {
     column.push_back(ui::Row({.children = {ui::Flexible({.child = title}), ui::SizedBox({.width = frameScaled(8)}),
                                            args.titleTrailing},

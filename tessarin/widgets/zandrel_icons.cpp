@@ -332,6 +332,11 @@ class ZandrelIconPainter final : public ui::CustomPainter {
     Pen pen{canvas, ui::Paint::stroke(color_, 2), ui::Paint::fill(color_)};
     pen.line.strokeCap = ui::StrokeCap::round;
     pen.line.strokeJoin = ui::StrokeJoin::round;
+    // A speaker sounds towards the text it leads: to the left in right-to-left text.
+    if (rtl_ && icon_ == ZandrelIcon::volumeUp) {
+      canvas.translate(24, 0);
+      canvas.scale(-1, 1);
+    }
     draw(icon_, pen, rtl_);
     canvas.restore();
   }

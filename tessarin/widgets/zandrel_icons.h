@@ -1,7 +1,8 @@
 #pragma once
 // The app's icon set (there is no icon font on this platform): one-colour line icons drawn on a
 // 24-unit grid, stroked 2 units wide with round ends and joins, scaled to a square, decorative
-// (no semantics). Each is named for what it shows; the chevron follows the text direction.
+// (no semantics). Each is named for what it shows; the chevron and the speaker follow the text
+// direction.
 
 #include "ui/foundation/color.h"
 #include "ui/widgets/framework.h"

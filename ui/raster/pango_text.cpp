@@ -355,6 +355,7 @@ void placeLines(PangoParagraph& p, const PangoParagraph::Lines& b) {
   const auto& lines = b.lines;
   const size_t visible = b.visible;
   std::vector<double> shift(lines.size(), 0);
+  std::vector<int> cuts(lines.size(), 0);  // where each line's shown text ends
   for (size_t i = 0; i < visible; ++i) {
     const auto& d = lines[i];
     LineMetrics m;
@@ -382,6 +383,7 @@ void placeLines(PangoParagraph& p, const PangoParagraph::Lines& b) {
     for (auto mark = b.marks.rbegin(); mark != b.marks.rend(); ++mark) {
       if (*mark >= start && *mark + 3 <= cut) shown.erase(size_t(*mark - start), 3);
     }
+    cuts[i] = cut;
     shown += ellipsis;
     while (!shown.empty() && shown.back() == '\n') shown.pop_back();
     m.text = shown;
@@ -411,11 +413,26 @@ void placeLines(PangoParagraph& p, const PangoParagraph::Lines& b) {
     int lineNo = 0, xpos = 0;
     pango_layout_index_to_line_x(p.layout, b.placeholderIndex[k], FALSE, &lineNo, &xpos);
     if (lineNo < 0 || size_t(lineNo) >= visible) continue;
+    if (b.placeholderIndex[k] >= cuts[size_t(lineNo)]) continue;  // hidden by the ellipsis
     PangoRectangle pos;
     pango_layout_index_to_pos(p.layout, b.placeholderIndex[k], &pos);
     double x = std::min(px(pos.x), px(pos.x + pos.width)) + shift[size_t(lineNo)];
     p.placeholderBoxes[k] = Rect::fromLTWH(x, px(pos.y), b.placeholders[k].size.width, b.placeholders[k].size.height);
   }
+}
+
+// Where the text an ellipsis drawn with a placeholder's shape hides begins, or -1.
+int shapedEllipsisAt(PangoLayout* layout) {
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    for (GSList* r = static_cast<PangoLayoutLine*>(l->data)->runs; r; r = r->next) {
+      const PangoItem* item = static_cast<PangoGlyphItem*>(r->data)->item;
+      if (!(item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)) continue;
+      for (GSList* a = item->analysis.extra_attrs; a; a = a->next) {
+        if (static_cast<PangoAttribute*>(a->data)->klass->type == PANGO_ATTR_SHAPE) return item->offset;
+      }
+    }
+  }
+  return -1;
 }
 
 }  // namespace
@@ -533,9 +550,37 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   }
   if (style.textAlign == TextAlign::justify && wrap) pango_layout_set_justify(layout, TRUE);
+  bool cutByHand = false;
   if (ellipsize) {
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     pango_layout_set_height(layout, style.softWrap ? -std::max(1, *style.maxLines) : -1);
+    // Pango gives the ellipsis the attributes of the first character it hides: when that is a
+    // placeholder, its shape, and the line would end in an empty box instead of "…" (the runs
+    // after it gone without a sign). The text is cut there by hand, ending in "…" in the text's
+    // own style, and Pango cuts it further if that still does not fit.
+    for (int gap; !placeholders.empty() && (gap = shapedEllipsisAt(layout)) >= 0;) {
+      text.resize(size_t(gap));
+      text += "\u2026";
+      for (int& index : placeholderIndex)
+        if (index >= gap) index = -1;
+      std::erase_if(marks, [gap](int mark) { return mark >= gap; });
+      for (auto& [from, to] : ranges) {
+        from = std::min(from, gap);
+        to = std::min(to, gap);
+      }
+      PangoAttrList* list = pango_attr_list_copy(pango_layout_get_attributes(layout));
+      PangoAttrList* shapes = pango_attr_list_filter(
+          list,
+          [](PangoAttribute* a, gpointer from) -> gboolean {
+            return a->klass->type == PANGO_ATTR_SHAPE && a->end_index > guint(GPOINTER_TO_INT(from));
+          },
+          GINT_TO_POINTER(gap));
+      if (shapes) pango_attr_list_unref(shapes);
+      pango_layout_set_text(layout, text.data(), int(text.size()));
+      pango_layout_set_attributes(layout, list);
+      pango_attr_list_unref(list);
+      cutByHand = true;
+    }
   }
 
   // Lines, in layout coordinates first.
@@ -584,7 +629,7 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
     p->didExceedMaxLines = true;
     p->clipToHeight = true;
   }
-  const bool ellipsized = pango_layout_is_ellipsized(layout);
+  const bool ellipsized = cutByHand || pango_layout_is_ellipsized(layout);
   if (ellipsized) p->didExceedMaxLines = true;
 
   for (size_t i = 0; i < visible; ++i) p->longestLine = std::max(p->longestLine, px(lines[i].lineLogical.width));

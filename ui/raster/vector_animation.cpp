@@ -311,8 +311,12 @@ class RenderVectorAnimation final : public RenderObject {
   ~RenderVectorAnimation() override { forgetImage(key_); }
   void set(std::shared_ptr<const VectorAnimation> anim, AnimationPtr<double> progress, std::optional<double> w,
            std::optional<double> h, BoxFit fit, Alignment alignment,
-           std::function<TextStyle(const VectorAnimationFont&)> textStyle) {
+           std::function<TextStyle(const VectorAnimationFont&)> textStyle, bool mirrored) {
     textStyle_ = std::move(textStyle);
+    if (mirrored != mirrored_) {
+      mirrored_ = mirrored;
+      textFrame_ = size_t(-1);
+    }
     bool relayout = anim != anim_ || w != width_ || h != height_;
     anim_ = std::move(anim);
     progress_ = progress;
@@ -340,7 +344,13 @@ class RenderVectorAnimation final : public RenderObject {
     }
     Paint p;
     p.filterQuality = FilterQuality::medium;
+    if (mirrored_) {
+      context.canvas.save();
+      context.canvas.translate(2 * at.dx + dst.width, 0);
+      context.canvas.scale(-1, 1);
+    }
     context.canvas.drawImageRect(ImageRef{key_, dst}, std::nullopt, Rect::fromOffsetSize(at, dst), p);
+    if (mirrored_) context.canvas.restore();
     paintTexts(context.canvas, frame, at, dst.width / anim_->size().width);
   }
   bool hitTestSelf(Offset) override { return true; }
@@ -354,14 +364,20 @@ class RenderVectorAnimation final : public RenderObject {
         TextStyle style = textStyle_ ? textStyle_(t.font) : vectorAnimationTextStyle(t.font);
         style.fontSize = t.size * k;
         style.color = t.fill;
+        TextAlign align = t.align;
+        double x = t.origin.dx;
+        if (mirrored_) {
+          x = anim_->size().width - x;
+          align = align == TextAlign::left ? TextAlign::right : align == TextAlign::right ? TextAlign::left : align;
+        }
         TextPainter painter(textSpan(t.text, style), TextDirection::ltr);
-        painter.setTextAlign(t.align);
+        painter.setTextAlign(align);
         painter.layout();
         const Paragraph* para = painter.paragraph();
         const double baseline = para && !para->lines.empty() ? para->lines.front().baseline : painter.height();
         const double w = painter.width();
-        const double dx = t.align == TextAlign::center ? w / 2 : t.align == TextAlign::right ? w : 0;
-        texts_.push_back({std::move(painter), Offset(t.origin.dx * k - dx, t.origin.dy * k - baseline)});
+        const double dx = align == TextAlign::center ? w / 2 : align == TextAlign::right ? w : 0;
+        texts_.push_back({std::move(painter), Offset(x * k - dx, t.origin.dy * k - baseline)});
       }
       textFrame_ = frame;
       textScale_ = k;
@@ -398,6 +414,7 @@ class RenderVectorAnimation final : public RenderObject {
   size_t frame_ = size_t(-1);
   int pixelWidth_ = 0, pixelHeight_ = 0;
   std::function<TextStyle(const VectorAnimationFont&)> textStyle_;
+  bool mirrored_ = false;
   std::vector<std::pair<TextPainter, Offset>> texts_;
   size_t textFrame_ = size_t(-1);
   double textScale_ = 0;
@@ -416,7 +433,7 @@ class VectorAnimationBox final : public LeafRenderObjectWidget {
   }
   void updateRenderObject(BuildContext&, RenderObject& ro) const override {
     static_cast<RenderVectorAnimation&>(ro).set(anim, args.progress, args.width, args.height, args.fit, args.alignment,
-                                                args.textStyle);
+                                                args.textStyle, args.mirrored);
   }
 };
 

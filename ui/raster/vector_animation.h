@@ -95,6 +95,9 @@ class VectorAnimationView : public StatefulWidget {
     std::function<void(core::Duration)> onLoaded{};
     std::function<void()> onError{};
     std::function<TextStyle(const VectorAnimationFont&)> textStyle{};
+    // Drawn turned left for right, as a scene of a right-to-left page: the text layers keep
+    // their letters, standing at their turned places with their alignment turned.
+    bool mirrored = false;
     Key key{};
   };
   explicit VectorAnimationView(Args a) : StatefulWidget(a.key), args(std::move(a)) {}

@@ -126,6 +126,15 @@ void RenderParagraph::paintRedacted(Canvas& canvas, Offset offset) const {
   }
 }
 
+bool RenderParagraph::paintsChild(const RenderObject& child) const {
+  const Paragraph* p = painter_.paragraph();
+  if (!p) return true;
+  for (size_t i = 0; i < children_.size() && i < p->placeholderBoxes.size(); ++i) {
+    if (children_[i] == &child) return !p->placeholderBoxes[i].isEmpty();
+  }
+  return true;
+}
+
 bool RenderParagraph::hitTestChildren(HitTestResult& result, Offset position) {
   return ContainerRenderBox::hitTestChildren(result, position);
 }

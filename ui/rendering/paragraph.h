@@ -38,6 +38,9 @@ class RenderParagraph final : public ContainerRenderBox {
   void paint(PaintingContext& context, Offset offset) override;
   bool hitTestSelf(Offset) override { return true; }
   bool hitTestChildren(HitTestResult& result, Offset position) override;
+  // An inline piece the text does not show (past its ellipsis, on a line its limit hides) has
+  // no place on it: it is not painted, hit or read.
+  bool paintsChild(const RenderObject& child) const override;
   void handleEvent(const PointerEvent& event, const HitTestEntry& entry) override;
   // Reads as one text in its order: an inline piece that only reads (a flag and a name) in its
   // place; a piece that does more (a link, a button) stays a node of its own.

@@ -295,6 +295,11 @@ SemanticsNode toNode(Fragment& f, int& nextId) {
   n.textDirection = c.textDirection;
   n.flags = c.flags;
   for (auto& [a, fn] : c.actions) n.actions.push_back(a);
+  // What can be tapped is a button to a screen reader, unless it has a role of its own: a text
+  // with a tap on it is announced as something to press, wherever the tap came from.
+  const auto& role = n.flags;
+  const bool ownRole = role.isTextField || role.isSlider || role.isLink || role.isToggled || role.isChecked;
+  if (n.hasAction(SemanticsAction::tap) && !ownRole) n.flags.isButton = true;
   if (c.onSetText && !n.hasAction(SemanticsAction::setText)) n.actions.push_back(SemanticsAction::setText);
   for (auto& ca : c.customActions) n.customActions.push_back(ca.label);
   if (!c.customActions.empty() && !n.hasAction(SemanticsAction::customAction)) n.actions.push_back(SemanticsAction::customAction);

@@ -185,6 +185,33 @@ TEST(Layout, TextWithInlineWidgetsMeasuresThemForItsIntrinsicSize) {
   EXPECT_GE(t.getSize(find::byType<Column>()).width, 50);
 }
 
+// An inline piece past the line limit has no place in the text: it is not painted, takes no
+// tap and is not read (it used to sit at the text's top left corner).
+TEST(Layout, AnInlinePieceTheTextDoesNotShowIsNeitherHitNorRead) {
+  WidgetTester t;
+  TextStyle s;
+  s.fontSize = 10;
+  int taps = 0;
+  auto piece = GestureDetector({.onTap = [&] { ++taps; },
+                                .child = Semantics({.label = "moon", .child = SizedBox({.width = 10.0, .height = 10.0})})});
+  auto text = [&](int lines) {
+    return Text::rich(std::make_shared<TextSpan>("", s, std::vector<InlineSpanPtr>{textSpan("aaaa aaaa aaaa "), widgetSpan(piece)}),
+                      {.style = s, .overflow = TextOverflow::ellipsis, .maxLines = lines});
+  };
+  for (int lines : {2, 1}) {
+    SCOPED_TRACE(lines);
+    t.pumpWidget(Directionality({.textDirection = TextDirection::ltr,
+                                 .child = Align({.alignment = Alignment::topLeft(),
+                                                 .child = SizedBox({.width = 60.0, .child = text(lines)})})}));
+    const bool shown = lines == 2;
+    const auto tree = t.semantics();
+    EXPECT_EQ(tree.find([](const SemanticsNode& n) { return n.label.find("moon") != std::string::npos; }) != nullptr, shown)
+        << tree.dump();
+    t.tapAt({5, 5});
+    EXPECT_EQ(taps, 0) << "the first line's letters lie there";
+  }
+}
+
 TEST(Layout, LayoutBuilderBuildsForTheConstraintsItGets) {
   WidgetTester t;
   std::vector<double> widths;

@@ -219,6 +219,33 @@ TEST(Semantics, GestureDetectorsOfferTheirGesturesAndRectsAreInViewCoordinates) 
   EXPECT_TRUE(t.any(find::bySemanticsLabelContaining("Qib")));
 }
 
+// Whatever gives a node its tap, it is announced as something to press; a role of its own (a
+// switch, a checkbox, a text field, a link) stays, and a text without a tap stays a text.
+TEST(Semantics, WhatCanBeTappedIsAButtonUnlessItHasARoleOfItsOwn) {
+  WidgetTester t;
+  t.pumpWidget(semanticsLtr(Column({.children = {
+      GestureDetector({.onTap = [] {}, .child = Text("23 Rajab 1448")}),
+      Semantics({.label = "LOCATION: London", .onTap = [] {}, .excludeSemantics = true, .child = Text("London")}),
+      Semantics({.label = "Reminders", .toggled = false, .onTap = [] {}}),
+      Semantics({.label = "Fajr prayed", .checked = true, .onTap = [] {}}),
+      Semantics({.label = "Source", .link = true, .onTap = [] {}}),
+      Text("Dhuhr 12:16"),
+  }})));
+  const SemanticsNode tree = t.semantics();
+  struct Case {
+    const char* label;
+    const char* role;
+  };
+  for (const Case c : {Case{"23 Rajab 1448", "button"}, Case{"LOCATION: London", "button"}, Case{"Reminders", "switch"},
+                       Case{"Fajr prayed", "checkbox"}, Case{"Source", "link"}, Case{"Dhuhr 12:16", "text"}}) {
+    const SemanticsNode* n = tree.findByLabel(c.label);
+    ASSERT_NE(n, nullptr) << c.label << "\n" << tree.dump();
+    EXPECT_EQ(semanticsRole(*n), c.role) << c.label;
+  }
+  EXPECT_TRUE(tree.findByLabel("23 Rajab 1448")->flags.isButton);
+  EXPECT_FALSE(tree.findByLabel("Reminders")->flags.isButton);
+}
+
 // The review a screen reader user would ask for: what each node reads as, and the faults.
 std::vector<std::string> reasons(WidgetTester& t, TextDirection d = TextDirection::ltr) {
   std::vector<std::string> out;

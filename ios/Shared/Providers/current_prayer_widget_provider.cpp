@@ -7,6 +7,7 @@
 #include "ios/Shared/Providers/shared_prayer_time_manager.h"
 #include "ios/Shared/Style/day_helpers.h"
 #include "mirvex/src/rules/day_hop.h"
+#include "mirvex/src/rules/fajr_before_midnight.h"
 
 namespace ios {
 
@@ -116,12 +117,17 @@ CurrentPrayerCountdownEntry CurrentPrayerWidgetProvider::makeCountdownEntry(cons
   const auto manager = sharedPrayerTimeManager();
   if (!schedule) schedule = manager.get();
   const auto current = currentOf(schedule ? schedule->getPrayer(d) : Prayer::dhuhr);
-  // After midnight the Isha period began the evening before; after Isha, Fajr comes tomorrow.
-  const auto ct = mirvex::day_hop::currentTime(timeOf(manager, current, d), d,
-                                               [&] { return timeOf(manager, current, d, -1); });
+  // From the next day's Fajr begun before midnight the period is that day's, from its own start;
+  // else after midnight the Isha period began the evening before; after Isha, Fajr comes
+  // tomorrow.
+  const auto begun = manager ? manager->nextDayBegun(d) : std::nullopt;
+  const auto ct = begun ? (*begun)[index(current)]
+                        : mirvex::day_hop::currentTime(timeOf(manager, current, d), d,
+                                                       [&] { return timeOf(manager, current, d, -1); });
   const auto next = nextOf(current);
-  const auto nt = mirvex::day_hop::nextTime(timeOf(manager, next, d), d,
-                                            [&] { return timeOf(manager, next, d, 1); });
+  auto nt = mirvex::day_hop::nextTime(timeOf(manager, next, d), d, [&] { return timeOf(manager, next, d, 1); });
+  // Still passed (the next day's own begun before midnight): the day after's.
+  nt = mirvex::fajr_before_midnight::nextTime(nt, d, [&] { return timeOf(manager, next, d, 2); }, logUnansweredDay);
   if (valid) *valid = ct.has_value() && nt.has_value();
   return {d, current, ct.value_or(d), next, nt.value_or(d + kHour), isOnLockScreen, isPreview};
 }
@@ -131,10 +137,13 @@ std::vector<CurrentPrayerCountdownEntry> CurrentPrayerWidgetProvider::upcomingCo
   const auto manager = sharedPrayerTimeManager();
   if (!schedule) schedule = manager.get();
   const auto start = currentOf(schedule ? schedule->getPrayer(now) : Prayer::dhuhr);
+  // The starts of the periods of the moment's prayer day: the next day's from its Fajr begun
+  // before midnight, so that the entries follow in time.
+  const NineTimes day = manager ? manager->prayerDayTimes(now) : NineTimes{};
   std::vector<core::DateTime> dates;
   auto p = start;
   do {
-    dates.push_back(timeOf(manager, p, now).value_or(now));
+    dates.push_back(day[index(p)].value_or(now));
     p = nextOf(p);
   } while (p != start && dates.size() < 10);
   std::vector<CurrentPrayerCountdownEntry> entries;

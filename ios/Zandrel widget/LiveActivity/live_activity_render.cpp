@@ -66,10 +66,12 @@ const PresentationLook& lookOf(ActivityPresentation p) {
   return prayerReminderPresentations().front();
 }
 
-// A reminder presentation with its language and padding from the configuration.
+// A reminder presentation with its language and padding from the configuration. The padding is
+// the region's, on the island's leading and trailing edges (right and left in Arabic), whatever
+// language the view inside takes.
 ui::WidgetPtr placed(ActivityPresentation p, ui::WidgetPtr view) {
   const auto& s = lookOf(p);
-  return withLanguage(s.appLanguage, padding({s.leadingPadding, 0, s.trailingPadding, 0}, std::move(view)));
+  return padding({s.leadingPadding, 0, s.trailingPadding, 0}, withLanguage(s.appLanguage, std::move(view)));
 }
 
 ui::WidgetPtr reminderView(const PrayerReminderContext& c, ActivityView view) {
@@ -157,8 +159,8 @@ ui::WidgetPtr activityPresentation(const platform::LiveActivityRecord& record, A
   throw core::FormatError("the extension presents no activity of type " + record.type);
 }
 
-std::string renderActivityPng(const platform::LiveActivityRecord& record, ActivityView view, const core::DateTime& now,
-                              double scale) {
+ui::raster::RasterImage renderActivity(const platform::LiveActivityRecord& record, ActivityView view,
+                                       const core::DateTime& now, double scale) {
   auto content = activityPresentation(record, view, now);
   auto env = ViewEnvironment::forLanguage(AppLanguage::current(), WidgetFamily::systemMedium, now);
   const auto size = activityViewSize(view, record.type);
@@ -167,7 +169,12 @@ std::string renderActivityPng(const platform::LiveActivityRecord& record, Activi
   env.colorScheme = ColorScheme::dark;
   // The presentations set their own language; the root only sizes and draws.
   env.layoutDirection = LayoutDirection::leftToRight;
-  return renderWidgetPng(std::move(content), {.environment = env, .scale = scale});
+  return renderWidget(std::move(content), {.environment = env, .scale = scale});
+}
+
+std::string renderActivityPng(const platform::LiveActivityRecord& record, ActivityView view, const core::DateTime& now,
+                              double scale) {
+  return renderActivity(record, view, now, scale).encodePng();
 }
 
 }  // namespace ios

@@ -16,6 +16,7 @@
 #include "core/date_time.h"
 #include "platform/live_activities.h"
 #include "ui/foundation/geometry.h"
+#include "ui/raster/raster_image.h"
 #include "ui/widgets/framework.h"
 
 namespace ios {
@@ -27,7 +28,9 @@ ui::Size activityViewSize(ActivityView view, std::string_view type);
 // The view of a record (core::FormatError when its attributes or content do not decode, or
 // its type is not one the extension presents), with the app language afresh.
 ui::WidgetPtr activityPresentation(const platform::LiveActivityRecord& record, ActivityView view, const core::DateTime& now);
-// Its PNG at the scale.
+// Its picture at the scale, and that picture as PNG.
+ui::raster::RasterImage renderActivity(const platform::LiveActivityRecord& record, ActivityView view,
+                                       const core::DateTime& now, double scale);
 std::string renderActivityPng(const platform::LiveActivityRecord& record, ActivityView view, const core::DateTime& now,
                               double scale);
 

@@ -56,6 +56,57 @@ TEST_F(CurrentPrayerProviderTest, AfterMidnightIshaBeganTheEveningBefore) {
   EXPECT_EQ(duha.nextPrayer, Prayer::dhuhr);
 }
 
+// Where the next day's Fajr begins before midnight (Uelen in June, the default method; the
+// extensions' own rules give Vorkuta's after it), from it the period is that Fajr from its own start, the next that day's sunrise, and
+// the timeline's entries are that day's periods in time, none before that Fajr. A minute before
+// it the period is still the evening's Isha.
+TEST_F(CurrentPrayerProviderTest, TheNextDaysFajrBegunBeforeMidnightFromItsOwnStart) {
+  struct Place {
+    const char* zone;
+    const char* record;
+  } places[] = {{"Asia/Anadyr", R"({"latitude": 66.16, "longitude": -169.8, "paramNum": 5, "highLatitudeRule": 2})"}};
+  const auto minute = core::Duration::seconds(60);
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.zone);
+    setDeviceZone(place.zone);
+    writeRecord(place.record);
+    const auto schedule = makePrayerTimeManager(std::get<HostData>(decodeHostData(std::string(place.record))));
+    const auto fifth = schedule.getAllPrayerTimes(local(2027, 6, 5, 12, 0));
+    const auto fourth = schedule.getAllPrayerTimes(local(2027, 6, 4, 12, 0));
+    ASSERT_TRUE(fifth[index(Prayer::fajr)] && fourth[index(Prayer::isha)]);
+    const auto fajr = *fifth[index(Prayer::fajr)];
+    ASSERT_LT(fajr, local(2027, 6, 5, 0, 0));
+
+    setNow(fajr + core::Duration::seconds(30));
+    for (const auto kind : {ComplicationKind::currentPrayerCountdown, ComplicationKind::currentPrayerProgress}) {
+      const auto t = CurrentPrayerWidgetProvider(kind).getTimeline(context);
+      ASSERT_EQ(t.entries.size(), 7u);
+      EXPECT_EQ(t.entries[0].currentPrayer, Prayer::fajr);
+      EXPECT_EQ(t.entries[0].currentPrayerTime, fajr);
+      EXPECT_EQ(t.entries[0].nextPrayer, Prayer::sunrise);
+      EXPECT_EQ(t.entries[0].nextPrayerTime, fifth[index(Prayer::sunrise)]);
+      const Prayer order[] = {Prayer::fajr, Prayer::sunrise, Prayer::dhuhr, Prayer::asr, Prayer::maghrib, Prayer::isha};
+      for (size_t i = 1; i < t.entries.size(); ++i) {
+        const auto& e = t.entries[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e.date, fifth[index(order[i - 1])]);
+        EXPECT_EQ(e.currentPrayer, order[i - 1]);
+        EXPECT_EQ(e.currentPrayerTime, e.date);  // each period from its own start
+        ASSERT_TRUE(e.nextPrayerTime);
+        EXPECT_LT(e.date, *e.nextPrayerTime);
+        if (i > 1) EXPECT_LT(t.entries[i - 1].date, e.date);
+      }
+    }
+
+    setNow(fajr - minute);
+    const auto before = provider.getSnapshot(context);
+    EXPECT_EQ(before.currentPrayer, Prayer::isha);
+    EXPECT_EQ(before.currentPrayerTime, fourth[index(Prayer::isha)]);
+    EXPECT_EQ(before.nextPrayer, Prayer::fajr);
+    EXPECT_EQ(before.nextPrayerTime, fajr);
+  }
+}
+
 TEST_F(CurrentPrayerProviderTest, WithoutDataTheSampleRetriesInFiveMinutes) {
   const auto t = provider.getTimeline(context);
   ASSERT_EQ(t.entries.size(), 1u);

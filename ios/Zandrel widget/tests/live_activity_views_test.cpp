@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/json.h"
@@ -13,6 +14,7 @@
 #include "ios/Shared/View/shapes.h"
 #include "ios/Shared/View/widget_root.h"
 #include "ios/Shared/localized_strings.h"
+#include "ios/Zandrel widget/LiveActivity/live_activity_contracts.h"
 #include "ios/Zandrel widget/LiveActivity/live_activity_render.h"
 #include "ios/Zandrel widget/LiveActivity/prayer_reminder_scenery.h"
 #include "ios/Zandrel widget/LiveActivity/prayer_reminder_views.h"
@@ -196,6 +198,49 @@ TEST_F(LiveActivityViewsTest, IslandRegionsFollowTheState) {
   c.state.logged = true;
   EXPECT_FALSE(contains(texts(PrayerIslandExpandedLeading(c), {290, 96}, at), "20:00")) << "left out once logged";
   EXPECT_TRUE(contains(texts(PrayerIslandExpandedBottom(c), {371, 64}, at), "Alhamdulillah! Prayer logged."));
+}
+
+// The compact island's two items keep their paddings on the island's leading and trailing edges
+// (4 and 2 points): in Arabic the items change sides and the ink's distances from the two ends
+// mirror the English ones, clear of the island's rounded ends.
+TEST_F(LiveActivityViewsTest, TheCompactIslandMirrorsWithItsPaddings) {
+  struct Ink {
+    double left, right;  // points from the island's left end
+  };
+  // The ink of the left and the right half of the island, drawn at 4 pixels a point.
+  auto inkOf = [&](const std::string& language) {
+    writeRecord(R"({"latitude": 51.5, "appLanguageCode": ")" + language + R"("})");
+    const auto c = reminder("dhuhr", epoch(local(2026, 6, 10, 12, 16)), epoch(local(2026, 6, 10, 13, 16)));
+    platform::LiveActivityRecord record;
+    record.type = std::string(PrayerReminderAttributes::kTypeName);
+    record.attributesJson = c.attributes.toJson().dump();
+    record.contentJson = c.state.toJson().dump();
+    const double k = 4;
+    const auto picture = renderActivity(record, ActivityView::compact, local(2026, 6, 10, 12, 30), k);
+    std::pair<Ink, Ink> halves{{1e9, -1}, {1e9, -1}};
+    for (int x = 0; x < picture.width; ++x) {
+      for (int y = 0; y < picture.height; ++y) {
+        const ui::Color p = picture.pixel(x, y);
+        if (p.alpha() < 128 || std::max({p.red(), p.green(), p.blue()}) < 60) continue;
+        Ink& half = x < picture.width / 2 ? halves.first : halves.second;
+        half.left = std::min(half.left, x / k);
+        half.right = std::max(half.right, (x + 1) / k);
+      }
+    }
+    return halves;
+  };
+  const auto [enLeft, enRight] = inkOf("en");
+  const auto [arLeft, arRight] = inkOf("ar");
+  const double w = 300;
+  ASSERT_GT(enLeft.right, 0);
+  ASSERT_GT(arLeft.right, 0);
+  EXPECT_NEAR(enLeft.left, 4, 1) << "the wave, 4 in from the leading end";
+  EXPECT_NEAR(w - enRight.right, 2, 1) << "the check, 2 in from the trailing end";
+  // Arabic: the check on the left, the wave on the right, each as far from its end.
+  EXPECT_NEAR(arLeft.left, w - enRight.right, 0.75);
+  EXPECT_NEAR(arLeft.right, w - enRight.left, 0.75);
+  EXPECT_NEAR(w - arRight.right, enLeft.left, 0.75);
+  EXPECT_NEAR(w - arRight.left, enLeft.right, 0.75);
 }
 
 // The expanded island's bar moves down by as much as a script's title line is taller than the

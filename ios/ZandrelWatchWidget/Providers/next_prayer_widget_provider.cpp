@@ -46,7 +46,7 @@ std::vector<NextPrayerTimeEntry> NextPrayerWidgetProvider::makeUpcomingNextPraye
   const auto now = core::DateTime::now();
   // The positions are those of the slot's day: the next day's where its Fajr began before
   // midnight.
-  const auto day = schedule.nextDayBegun(now).value_or(schedule.getAllPrayerTimes(now));
+  const auto day = schedule.prayerDayTimes(now);
   for (const int position : schedule.getNumsOfRemainingPrayerTimes(now)) {
     const auto t = day[size_t(position)];
     if (!t) continue;  // a prayer without a time has no entry

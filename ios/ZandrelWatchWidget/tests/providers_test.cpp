@@ -309,8 +309,10 @@ TEST_F(ProvidersTest, NextPrayerFarNorthReloadsAtTheEveningBeforesIsha) {
 }
 
 // Uelen in June (UTC+12 at 169.8° W): the 5th's Fajr comes on the evening of the 4th. A timeline
-// made after it names the 5th's sunrise next, and the entries after it are the 5th's prayers.
-TEST_F(ProvidersTest, NextPrayerAfterTheNextDaysFajrBegunBeforeMidnight) {
+// made after it names the 5th's sunrise next, and the entries after it are the 5th's prayers. The
+// current-prayer complications' period is that Fajr from its own start (a ring from it, not from a
+// day before), and their entries are the 5th's periods in time.
+TEST_F(ProvidersTest, TheNextAndTheCurrentPrayerAfterTheNextDaysFajrBegunBeforeMidnight) {
   setDeviceZone("Asia/Anadyr");
   const std::string record =
       R"({"latitude": 66.16, "longitude": -169.8, "cityName": "Uelen", "paramNum": 5, "highLatitudeRule": 2})";
@@ -329,6 +331,23 @@ TEST_F(ProvidersTest, NextPrayerAfterTheNextDaysFajrBegunBeforeMidnight) {
   const Prayer upcoming[] = {Prayer::sunrise, Prayer::dhuhr, Prayer::asr, Prayer::maghrib, Prayer::isha};
   for (size_t i = 0; i < std::size(upcoming); ++i) {
     EXPECT_EQ(t.entries[i + 1].date, fifth[index(upcoming[i])]) << i;
+  }
+
+  CurrentPrayerWidgetProvider current(ComplicationKind::currentPrayerProgress, deniedLocation());
+  const auto c = await(current.getTimeline(circular));
+  ASSERT_EQ(c.entries.size(), 7u);
+  EXPECT_EQ(c.entries[0].currentPrayer, Prayer::fajr);
+  EXPECT_EQ(c.entries[0].currentPrayerTime, fajr);
+  EXPECT_EQ(c.entries[0].nextPrayer, Prayer::sunrise);
+  EXPECT_EQ(c.entries[0].nextPrayerTime, fifth[index(Prayer::sunrise)]);
+  EXPECT_FALSE(c.entries[0].isOnLockScreen);
+  const Prayer order[] = {Prayer::fajr, Prayer::sunrise, Prayer::dhuhr, Prayer::asr, Prayer::maghrib, Prayer::isha};
+  for (size_t i = 0; i < std::size(order); ++i) {
+    SCOPED_TRACE(i);
+    const auto& e = c.entries[i + 1];
+    EXPECT_EQ(e.date, fifth[index(order[i])]);
+    EXPECT_EQ(e.currentPrayer, order[i]);
+    EXPECT_EQ(e.currentPrayerTime, e.date);
   }
 }
 

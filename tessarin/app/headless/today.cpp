@@ -245,11 +245,12 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
     }
     r.asrOneShadow = inZone(m.getAsrTimeByMadhab(mirvex::Madhab::shafi));
     r.asrTwoShadows = inZone(m.getAsrTimeByMadhab(mirvex::Madhab::hanafi));
-    // Before Fajr the current prayer is yesterday's Isha.
+    // Before Fajr the current prayer is yesterday's Isha; from tomorrow's Fajr begun before
+    // midnight, that Fajr.
     mirvex::Prayer current = m.getCurrentPrayer();
     r.currentPrayer = std::string(mirvex::name(current == mirvex::Prayer::none ? mirvex::Prayer::isha : current));
     r.currentPrayerTime = inZone(m.getCurrentPrayerTime());
-    mirvex::Prayer next = day.nextPrayerByDateTime(moment);
+    mirvex::Prayer next = mirvex::Prayer(m.getNextPrayerIndex());
     r.nextPrayer = std::string(mirvex::name(next == mirvex::Prayer::none ? mirvex::Prayer::fajr : next));
     r.nextPrayerTime = inZone(m.getNextPrayerTime());
     r.countdownSeconds = (r.nextPrayerTime.toUtc() - moment).inSeconds();

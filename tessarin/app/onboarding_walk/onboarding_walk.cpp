@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/errors.h"
+#include "platform/atomic_file.h"
 #include "platform/shared_preferences.h"
 #include "tessarin/app/app_wiring.h"
 #include "tessarin/app/onboarding_driver/onboarding_driver.h"
@@ -703,7 +704,7 @@ class Walker {
     char name[64];
     std::snprintf(name, sizeof name, "%02zu-", result_.pages.size() + 1);
     auto path = *o_.pictures / (name + rec.step + ".png");
-    std::filesystem::create_directories(*o_.pictures);
+    platform::makeOutputDirectory(*o_.pictures);
     shot->writePng(path.string());
     rec.picture = path;
     rec.offences = std::move(offences);

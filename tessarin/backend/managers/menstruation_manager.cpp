@@ -44,10 +44,12 @@ runtime::Future<bool> MenstruationManager::toggleMenstruation(MenstruationCaller
   bool stored = false;
   try {
     if (!caller.shown()) throw core::StateError("the calling view is no longer shown");
-    int index = ui::read<PrayerTimeManager>(*caller.context).getCurrentPrayerIndexForTrackerManager();
+    const auto& prayers = ui::read<PrayerTimeManager>(*caller.context);
+    int index = prayers.getCurrentPrayerIndexForTrackerManager();
+    const core::DateTime day = prayers.getCurrentPrayerDayForTrackerManager();
     auto reading = repo().getIsMenstruating();
     bool on = !co_await reading;
-    auto switching = setMenstruating(index, core::DateTime::now(), on);
+    auto switching = setMenstruating(index, day, on);
     co_await switching;
     stored = true;
   } catch (...) {

@@ -838,9 +838,9 @@ core::ZonedDateTime PrayerTimeManager::getPrayerTimeWithExtra(int index, const m
   return core::ZonedDateTime(*day.timeForPrayer(mirvex::Prayer(index)), coordinatesTimeZone());
 }
 
-mirvex::Prayer PrayerTimeManager::getCurrentPrayer() const {
-  return getPrayerTimes().currentPrayerByDateTime(now());
-}
+// The prayer day's, so that from tomorrow's Fajr begun before midnight the names follow the
+// times (DaySchedule).
+mirvex::Prayer PrayerTimeManager::getCurrentPrayer() const { return daySchedule().currentPrayer(); }
 
 int PrayerTimeManager::getCurrentPrayerIndex() const { return int(getCurrentPrayer()); }
 
@@ -856,6 +856,8 @@ int PrayerTimeManager::getCurrentPrayerIndexForTrackerManager() const {
   }
 }
 
+DateTime PrayerTimeManager::getCurrentPrayerDayForTrackerManager() const { return daySchedule().prayerDay(); }
+
 DaySchedule PrayerTimeManager::daySchedule() const { return daySchedule(now()); }
 
 DaySchedule PrayerTimeManager::daySchedule(const DateTime& moment) const {
@@ -866,7 +868,7 @@ DaySchedule PrayerTimeManager::daySchedule(const DateTime& moment) const {
 
 DateTime PrayerTimeManager::getCurrentPrayerTime() const { return daySchedule().currentPrayerTime(); }
 
-int PrayerTimeManager::getNextPrayerIndex() const { return int(getPrayerTimes().nextPrayerByDateTime(now())); }
+int PrayerTimeManager::getNextPrayerIndex() const { return int(daySchedule().nextPrayer()); }
 
 DateTime PrayerTimeManager::getNextPrayerTime() const { return daySchedule().nextPrayerTime(); }
 

@@ -281,9 +281,14 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   core::ZonedDateTime getPrayerTimeWithExtra(int index, core::Duration offset) const override;
   // The same read of a day already asked for.
   core::ZonedDateTime getPrayerTimeWithExtra(int index, const mirvex::PrayerTimes& day) const;
+  // The day schedule's: from tomorrow's Fajr begun before midnight, that Fajr (then the next is
+  // tomorrow's sunrise).
   mirvex::Prayer getCurrentPrayer() const;
   int getCurrentPrayerIndex() const;
   int getCurrentPrayerIndexForTrackerManager() const;
+  // The day that slot belongs to (local midnight): tomorrow's from its Fajr begun before
+  // midnight, else today's.
+  core::DateTime getCurrentPrayerDayForTrackerManager() const;
   // The prayer day now (or at `at`): current and next prayer with their times across midnight.
   DaySchedule daySchedule() const;
   DaySchedule daySchedule(const core::DateTime& at) const;

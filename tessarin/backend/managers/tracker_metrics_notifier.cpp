@@ -83,7 +83,7 @@ runtime::Future<void> TrackerMetricsNotifier::doLoad(TrackerViewContext context)
     auto now = core::DateTime::now();
     if (auto& sync = coverageSync()) {
       int slot = context.currentTrackerSlot ? context.currentTrackerSlot() : 0;
-      auto syncing = sync(slot, now);
+      auto syncing = sync(slot, context.currentTrackerDay ? context.currentTrackerDay() : now);
       co_await syncing;
     }
     core::DateTime today = localMidnightOf(now);

@@ -20,6 +20,7 @@ struct TrackerViewContext {
   std::function<bool()> mounted;  // none: always mounted
   TrackerContext tracker;
   std::function<int()> currentTrackerSlot;  // the current prayer's tracker slot 0-4
+  std::function<core::DateTime()> currentTrackerDay;  // the day of that slot; none: today
   bool isMounted() const { return !mounted || mounted(); }
 };
 

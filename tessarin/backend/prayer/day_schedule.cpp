@@ -31,12 +31,17 @@ DaySchedule::DaySchedule(const DateTime& at, mirvex::PrayerTimes today, const Ot
   if (coming == Prayer::fajr &&
       mirvex::fajr_before_midnight::inNextDay(std::optional<DateTime>(nextTime_), at_)) {
     const mirvex::PrayerTimes after = otherDay(1);
+    inNextDay_ = true;
     current_ = after.currentPrayerByDateTime(at_);
     currentTime_ = *after.timeForPrayer(current_);
     next_ = after.nextPrayerByDateTime(at_);
     nextTime_ = *after.timeForPrayer(next_ == Prayer::none ? Prayer::isha : next_);
     until_ = std::min(nextTime_, nextDay);
   }
+}
+
+DateTime DaySchedule::prayerDay() const {
+  return DateTime::local(at_.year(), at_.month(), at_.day() + (inNextDay_ ? 1 : 0));
 }
 
 bool DaySchedule::holdsAt(const DateTime& t) const {

@@ -36,6 +36,10 @@ class DaySchedule {
   // None after Isha (the next is then Fajr).
   mirvex::Prayer nextPrayer() const { return next_; }
   const core::DateTime& nextPrayerTime() const { return nextTime_; }
+  // Whether the moment is in tomorrow's prayers (tomorrow's Fajr begun before midnight).
+  bool inNextDay() const { return inNextDay_; }
+  // Local midnight of the day whose prayers the moment is in: today's, tomorrow's then.
+  core::DateTime prayerDay() const;
 
   // Whether the schedule still answers for `t`: not before the moment it was made at, before
   // the next prayer begins, on the same local day.
@@ -46,6 +50,7 @@ class DaySchedule {
   mirvex::PrayerTimes today_;
   mirvex::Prayer current_, next_;
   core::DateTime currentTime_, nextTime_, until_;
+  bool inNextDay_ = false;
 };
 
 }  // namespace tessarin

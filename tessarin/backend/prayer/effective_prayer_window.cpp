@@ -34,4 +34,13 @@ EffectivePrayerWindow EffectivePrayerWindow::compute(Prayer currentPrayer, const
   return {displayName(window), midnightOf(now, 0)};
 }
 
+EffectivePrayerWindow EffectivePrayerWindow::of(const DaySchedule& schedule) {
+  const DateTime& now = schedule.at();
+  if (schedule.inNextDay()) {
+    const Prayer p = schedule.currentPrayer() == Prayer::sunrise ? Prayer::fajr : schedule.currentPrayer();
+    return {displayName(p), midnightOf(now, 1)};
+  }
+  return compute(schedule.currentPrayer(), now, schedule.today().fajr(), schedule.today().isha());
+}
+
 }  // namespace tessarin

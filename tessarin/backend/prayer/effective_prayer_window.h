@@ -7,6 +7,7 @@
 
 #include "core/date_time.h"
 #include "mirvex/src/prayer_times.h"
+#include "tessarin/backend/prayer/day_schedule.h"
 
 namespace tessarin {
 
@@ -19,6 +20,10 @@ struct EffectivePrayerWindow {
   // sunrise counting as Fajr. The day before is a calendar day, not 24 hours.
   static EffectivePrayerWindow compute(mirvex::Prayer currentPrayer, const core::DateTime& now,
                                        std::optional<core::DateTime> todayFajr, std::optional<core::DateTime> todayIsha);
+
+  // The window of the schedule's moment; from tomorrow's Fajr begun before midnight, tomorrow's
+  // Fajr.
+  static EffectivePrayerWindow of(const DaySchedule& schedule);
 
   bool operator==(const EffectivePrayerWindow&) const = default;
 };

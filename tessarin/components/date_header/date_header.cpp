@@ -337,10 +337,13 @@ ui::WidgetPtr HijriDateWidget::build(ui::BuildContext& context) const {
   const int64_t today = AdditionalPrayersService::calendarStartIndex();
   core::DateTime t = now();
   mirvex::Prayer current = mirvex::Prayer::none;
+  bool nextDayBegun = false;  // tomorrow's Fajr begun before midnight: still the evening's night
   std::optional<core::DateTime> maghrib;
   if (manager) {
     try {
-      current = manager->getCurrentPrayer();
+      const DaySchedule schedule = manager->daySchedule();
+      current = schedule.currentPrayer();
+      nextDayBegun = schedule.inNextDay();
       maghrib = manager->getPrayerTime(PrayerTime::maghrib);
     } catch (const std::exception&) {
       // No times without a place: neither night nor an indicator.
@@ -349,7 +352,7 @@ ui::WidgetPtr HijriDateWidget::build(ui::BuildContext& context) const {
   Inputs in{.baseDate = args.date.value_or(calendarDateForPage(args.pageIndex, t, today)),
             .hijriOffset = dates ? dates->hijriOffset() : 0,
             .islamicNight = args.isIslamicNight.value_or(current == mirvex::Prayer::maghrib ||
-                                                         current == mirvex::Prayer::isha),
+                                                         current == mirvex::Prayer::isha || nextDayBegun),
             .hideIndicator = args.hideIndicator.value_or(
                 shouldHideMoonIndicator(current, args.isNightTheme, args.followsFajrTheme)),
             .todaysMaghrib = maghrib,

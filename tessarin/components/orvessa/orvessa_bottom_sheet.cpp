@@ -342,9 +342,7 @@ runtime::Future<void> OrvessaBottomSheetState::requestPermission() {
 
 runtime::Future<void> OrvessaBottomSheetState::blockRunningWindow(OrvessaStateManager& orvessa, PrayerTimeManager* prayers) {
   if (!prayers) co_return;
-  EffectivePrayerWindow w = EffectivePrayerWindow::compute(prayers->getCurrentPrayer(), core::DateTime::now(),
-                                                           prayers->getPrayerTimeWithoutSunrise(0),
-                                                           prayers->getPrayerTimeWithoutSunrise(4));
+  EffectivePrayerWindow w = EffectivePrayerWindow::of(prayers->daySchedule());
   co_await orvessa.startBlockingIfCurrentPrayerIncomplete(w.prayerName, w.date);
 }
 

@@ -639,6 +639,10 @@ TrackerViewContext HabitsScreenState::viewContext() {
                             .currentTrackerSlot = [this, alive] {
                               auto* m = alive.expired() ? nullptr : prayers();
                               return m ? m->getCurrentPrayerIndexForTrackerManager() : 0;
+                            },
+                            .currentTrackerDay = [this, alive] {
+                              auto* m = alive.expired() ? nullptr : prayers();
+                              return m ? m->getCurrentPrayerDayForTrackerManager() : core::DateTime::now();
                             }};
 }
 

@@ -87,13 +87,7 @@ runtime::Future<void> syncOrvessaStatus(OrvessaStateManager& orvessa, const Pray
   auto parsed = parsePrayerStatusKey(key);
   if (!parsed) co_return;
   core::DateTime now = core::DateTime::now();
-  std::optional<core::DateTime> fajr, isha;
-  try {
-    fajr = prayers.getPrayerTimeWithoutSunrise(0);
-    isha = prayers.getPrayerTimeWithoutSunrise(4);
-  } catch (...) {
-  }
-  EffectivePrayerWindow window = EffectivePrayerWindow::compute(prayers.getCurrentPrayer(), now, fajr, isha);
+  EffectivePrayerWindow window = EffectivePrayerWindow::of(prayers.daySchedule());
   core::DateTime windowDay = localDay(window.date);
   core::DateTime keyDay = localDay(parsed->date);
   bool isCurrentWindow = sameName(parsed->prayerName, window.prayerName) && windowDay == keyDay;

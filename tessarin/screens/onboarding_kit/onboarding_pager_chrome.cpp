@@ -46,7 +46,7 @@ OnboardingNavigation fromPage(const OnboardingNavigation& nav, std::shared_ptr<O
 }  // namespace
 
 ui::WidgetPtr onboardingPagerLoading() {
-  return ui::ColoredBox({.color = ZandrelColor::deepNavy, .child = ui::Center({.child = ui::CircularProgressIndicator({.color = ZandrelColor::coral})})});
+  return ui::ColoredBox({.color = kOnboardingV4Background, .child = ui::Center({.child = ui::CircularProgressIndicator({.color = ZandrelColor::coral})})});
 }
 
 ui::WidgetPtr buildOnboardingPager(OnboardingPagerChrome c) {
@@ -89,7 +89,7 @@ ui::WidgetPtr buildOnboardingPager(OnboardingPagerChrome c) {
         OnboardingBackButton({.onPressed = std::move(c.onBack), .onLongPress = std::move(c.onRewind)}));
   }
   return ui::ColoredBox(
-      {.color = ZandrelColor::deepNavy,
+      {.color = kOnboardingV4Background,
        .child = ui::SafeArea({.child = ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
                                   c.answers, ui::Stack({.children = std::move(layers), .fit = ui::StackFit::expand}))})});
 }

@@ -30,9 +30,9 @@ ui::WidgetPtr OnboardingFloatingFooter::build(ui::BuildContext&) const {
        .child = ui::DecoratedBox(
            {.decoration = {.gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
                                                           .end = ui::Alignment::bottomCenter(),
-                                                          .colors = {ZandrelColor::deepNavy.withOpacity(0),
-                                                                     ZandrelColor::deepNavy.withOpacity(0.94),
-                                                                     ZandrelColor::deepNavy},
+                                                          .colors = {kOnboardingV4Background.withOpacity(0),
+                                                                     kOnboardingV4Background.withOpacity(0.94),
+                                                                     kOnboardingV4Background},
                                                           .stops = {0, 0.28, 1}}},
             .child = ui::Padding({.padding = ui::EdgeInsets::only(0, d(30), 0, 0),
                                   .child = ui::Column({.children = children, .mainAxisSize = ui::MainAxisSize::min})})})});
@@ -95,7 +95,7 @@ ui::WidgetPtr OnboardingAnonymousNote::build(ui::BuildContext& context) const {
 ui::WidgetPtr OnboardingListTopFade::build(ui::BuildContext&) const {
   ui::LinearGradient fade{.begin = ui::Alignment::topCenter(),
                           .end = ui::Alignment::bottomCenter(),
-                          .colors = {ZandrelColor::deepNavy, ZandrelColor::deepNavy.withOpacity(0)}};
+                          .colors = {kOnboardingV4Background, kOnboardingV4Background.withOpacity(0)}};
   return ui::IgnorePointer(
       {.child = ui::Container({.decoration = ui::BoxDecoration{.gradient = fade}, .height = d(12)})});
 }

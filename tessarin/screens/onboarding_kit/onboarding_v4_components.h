@@ -5,10 +5,15 @@
 
 #include <functional>
 
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/framework.h"
 
 namespace tessarin {
+
+// The screen the v4 pages are drawn on, whichever flow shows them: their cards' navy stands out
+// from it, and the footer's fade ends in it.
+inline constexpr ui::Color kOnboardingV4Background = ZandrelColor::deepNavy;
 
 // Pinned to the bottom of the page's stack, full width: the children in a column as high as they
 // need, 30 below its top edge, over navy fading in from transparent (94 % at 0.28, opaque at 1).

@@ -24,7 +24,9 @@ ui::WidgetPtr CurrentPrayerTextWidget::build(ui::BuildContext& context) const {
   int index = 5;
   if (manager) {
     try {
-      index = CurrentPrayerName::indexFor(manager->getCurrentPrayerIndex(), manager->getPrayerTime(PrayerTime::sunrise),
+      // The sunrise a current sunrise began at (tomorrow's, where its Fajr began before midnight).
+      const DaySchedule schedule = manager->daySchedule();
+      index = CurrentPrayerName::indexFor(int(schedule.currentPrayer()), schedule.currentPrayerTime(),
                                           core::DateTime::now());
     } catch (const std::exception&) {
       // No times without a place: the Isha label, as before Fajr.

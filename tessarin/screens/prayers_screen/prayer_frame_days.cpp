@@ -7,7 +7,12 @@ const DaySchedule& PrayerFrameDays::schedule() const {
   return *schedule_;
 }
 
-const mirvex::PrayerTimes& PrayerFrameDays::day(core::Duration offset) const {
+core::Duration PrayerFrameDays::prayerDayShift() const {
+  return schedule().inNextDay() ? core::Duration::days(1) : core::Duration();
+}
+
+const mirvex::PrayerTimes& PrayerFrameDays::day(core::Duration page) const {
+  const core::Duration offset = shifted(page);
   int64_t key = offset.inMicroseconds();
   // Today is the schedule's own day.
   if (key == 0 && schedule_) return schedule_->today();
@@ -27,7 +32,7 @@ core::DateTime PrayerFrameDays::getPrayerTime(PrayerTime p, core::Duration offse
 core::DateTime PrayerFrameDays::getAsrTimeByMadhab(mirvex::Madhab m, core::Duration offset) const {
   std::pair key{int(m), offset.inMicroseconds()};
   auto it = asr_.find(key);
-  if (it == asr_.end()) it = asr_.emplace(key, manager_->getAsrTimeByMadhab(m, offset)).first;
+  if (it == asr_.end()) it = asr_.emplace(key, manager_->getAsrTimeByMadhab(m, shifted(offset))).first;
   return it->second;
 }
 
@@ -37,7 +42,8 @@ bool PrayerFrameDays::additionalPrayerTimeFinished(PrayerTime p, core::Duration 
   if (!night) return PrayerTimeManager::additionalPrayerDateTime(p, today, today).isBefore(getCurrentPrayerTime());
   auto next = nextDays_.find(offset.inMicroseconds());
   if (next == nextDays_.end())
-    next = nextDays_.emplace(offset.inMicroseconds(), manager_->neighbourDay(today, std::nullopt, offset, 1)).first;
+    next = nextDays_.emplace(offset.inMicroseconds(), manager_->neighbourDay(today, std::nullopt, shifted(offset), 1))
+               .first;
   return PrayerTimeManager::additionalPrayerDateTime(p, today, next->second).isBefore(getCurrentPrayerTime());
 }
 

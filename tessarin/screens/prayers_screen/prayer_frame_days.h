@@ -21,6 +21,11 @@ class PrayerFrameDays final : public PrayerDayReader {
 
   const PrayerTimeManager& manager() const { return *manager_; }
 
+  // The pages count from the moment's prayer day: from tomorrow's Fajr begun before midnight
+  // today's page is tomorrow's, so that its Fajr row is the current prayer's (DaySchedule).
+  // Every offset below is a page's, from that day.
+  core::Duration prayerDayShift() const;
+
   // The manager's answers, from the days kept.
   const DaySchedule& schedule() const;
   mirvex::Prayer getCurrentPrayer() const { return schedule().currentPrayer(); }
@@ -36,6 +41,8 @@ class PrayerFrameDays final : public PrayerDayReader {
  private:
   const PrayerTimeManager* manager_;
   mutable std::optional<DaySchedule> schedule_;
+
+  core::Duration shifted(core::Duration offset) const { return offset + prayerDayShift(); }
   mutable std::map<int64_t, mirvex::PrayerTimes> days_;  // by offset in microseconds
   // The day after each offset's as a night reads it (PrayerTimeManager::neighbourDay), by offset.
   mutable std::map<int64_t, mirvex::PrayerTimes> nextDays_;

@@ -1449,13 +1449,24 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
     mosqueAfterSunset = SolarDayNight::isAfterSunsetAt(zone, mosque->lat, mosque->lng);
     mosqueNight = SolarDayNight::isNightAt(theme.isNight, mosque->lat, mosque->lng, std::nullopt, zone);
   }
+  // The location page's date is its prayer day's (PrayerFrameDays::prayerDayShift); the Hijri
+  // date keeps the evening's night.
+  std::optional<core::DateTime> pageDate = mosqueDate;
+  if (!mosque) {
+    try {
+      if (const int64_t days = frameDays()->prayerDayShift().inDays())
+        pageDate = calendarDateForPage(pagers_.dayPageIndex + days, core::DateTime::now(), today());
+    } catch (const std::exception&) {
+      // No times without a place: the calendar's date.
+    }
+  }
   ui::WidgetPtr gregorian = ui::ExcludeSemantics(
       {.child = ui::FittedBox(
            {.fit = ui::BoxFit::scaleDown,
             .child = DiscoveryDotBeside({.shown = pagers_.discoveryHints.showCalendarDot(), .color = colors[2],
                                          .child = CurrentDateWidget({.pageIndex = pagers_.dayPageIndex, .isNightTheme = theme.isNight,
                                                                      .isTablet = tablet, .followsFajrTheme = true,
-                                                                     .colorOverride = colors[2], .date = mosqueDate}),
+                                                                     .colorOverride = colors[2], .date = pageDate}),
                                          .size = u(8), .gap = u(6), .key = ui::Key("calendarDiscoveryDot")})})});
   // During a transition the moon waits hidden, in the target's look.
   bool moonNight = sky_.frame.transitioning ? sky_.frame.to.isNight : mosqueNight.value_or(theme.isNight);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
@@ -45,6 +48,24 @@ TEST(Components, TheSheetsBackButtonAndBody) {
   t.pumpWidget(inApp(BottomSheetWidget({.body = ui::Text("body"), .title = "T", .description = "d",
                                         .onBack = [] {}, .backSemanticsLabel = "Close the sheet"})));
   EXPECT_TRUE(t.any(ui::find::bySemanticsLabel("Close the sheet")));
+}
+
+// A sheet without a title (the report's thanks page) gives a screen reader no empty, zero-wide
+// heading; a titled sheet's title is its heading.
+TEST(Components, AnUntitledSheetHasNoEmptyHeading) {
+  ui::WidgetTester t;
+  auto headings = [&t] {
+    std::vector<std::string> labels;
+    const auto tree = t.semantics();
+    for (const auto* n : tree.findAll([](const ui::SemanticsNode& n) { return n.flags.isHeader; })) labels.push_back(n->label);
+    return labels;
+  };
+  t.pumpWidget(inApp(BottomSheetWidget({.body = ui::Text("body"), .title = "", .description = "",
+                                        .navigationTitle = "Al-Furqan · 10 Mar", .onBack = [] {}})));
+  EXPECT_EQ(headings(), std::vector<std::string>{}) << t.semantics().dump();
+  t.pumpWidget(inApp(BottomSheetWidget({.body = ui::Text("body"), .title = "Title", .description = "",
+                                        .navigationTitle = "Al-Furqan · 10 Mar", .onBack = [] {}})));
+  EXPECT_EQ(headings(), std::vector<std::string>{"Title"});
 }
 
 TEST(Components, FittedCardText) {

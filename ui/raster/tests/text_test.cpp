@@ -371,6 +371,39 @@ TEST_F(RasterText, InlinePlaceholdersTakeTheirSizeOnTheLine) {
   EXPECT_LT(box.bottom, p->height);
 }
 
+// A one-line text with a picture in it, cut at every width: it ends in a visible "…" after what
+// fits of it, in order, and the picture shows only when it stands before the cut. (Pango gives its
+// ellipsis the attributes of the first character it hides, a picture's shape among them.)
+TEST_F(RasterText, AOneLineTextWithAPictureIsCutAtItsEndWithAnEllipsis) {
+  const TextStyle base{.color = Color(0xFF000000), .fontSize = 15.0, .fontWeight = FontWeight::w600};
+  const std::vector<TextRun> runs{{"| Sonnenaufgang ", base}, {{}, base, 0}, {"2:41:00", base}, {" übrig", base}};
+  const std::vector<PlaceholderDimensions> picture{{Size(16, 16), PlaceholderAlignment::middle}};
+  ParagraphStyle ps;
+  ps.maxLines = 1;
+  ps.ellipsis = "\u2026";
+  const std::string whole = "| Sonnenaufgang \uFFFC2:41:00 übrig";
+  const double full = pangoLayout(runs, ps, picture, kInfinity)->maxIntrinsicWidth;
+  const double name = lay("| Sonnenaufgang", base)->maxIntrinsicWidth;
+  for (double w = name - 10; w < full - 0.5; w += 0.5) {
+    SCOPED_TRACE(w);
+    auto p = pangoLayout(runs, ps, picture, w);
+    ASSERT_EQ(p->lines.size(), 1u);
+    std::string shown = p->lines[0].text;
+    ASSERT_GE(shown.size(), 3u);
+    ASSERT_EQ(shown.substr(shown.size() - 3), "\u2026") << shown;
+    shown.resize(shown.size() - 3);
+    EXPECT_EQ(whole.rfind(shown, 0), 0u) << shown;
+    EXPECT_LE(p->lines[0].width, w + 0.5);
+    const Rect box = p->placeholderBoxes.at(0);
+    if (shown.find("\uFFFC") != std::string::npos) {
+      EXPECT_NEAR(box.width(), 16, 0.01);
+      EXPECT_LE(box.right, p->lines[0].width + 0.5);
+    } else {
+      EXPECT_EQ(box.width(), 0) << "a hidden picture is not drawn";
+    }
+  }
+}
+
 TEST_F(RasterText, SingleLineWidthFollowsTheEngine) {
   double w = singleLineTextWidth("Next prayer in 2 h", TextStyle{.fontSize = 14.0});
   EXPECT_GT(w, 60);

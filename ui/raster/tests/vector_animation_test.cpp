@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/testing/widget_tester.h"
@@ -175,6 +180,64 @@ TEST(VectorAnimation, AViewDrawsTheTextLayersInTheStyleItsDelegateGives) {
   EXPECT_EQ(inked(img, 0, 60, 200, 100), 0) << "nothing under the baseline";
   EXPECT_EQ(inked(img, 0, 0, 50, 100), 0) << "nothing far left of the centre";
   controller->dispose();
+}
+
+// A 200 × 100 card: a square on its left, and a left-aligned "17:48" starting at x = 110.
+const char* kCard = R"({"v":"5.7.4","fr":30,"ip":0,"op":30,"w":200,"h":100,"assets":[],
+ "fonts":{"list":[{"fName":"Poppins-SemiBold","fFamily":"Poppins","fStyle":"SemiBold"}]},
+ "layers":[
+  {"ty":5,"ind":1,"ip":0,"op":30,"st":0,"ks":{"p":{"a":0,"k":[110,60,0]}},
+   "t":{"d":{"k":[{"s":{"t":"17:48","s":24,"f":"Poppins-SemiBold","fc":[1,1,1],"j":0},"t":0}]}}},
+  {"ty":4,"ind":2,"ip":0,"op":30,"st":0,"ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"p":{"a":0,"k":[30,50,0]},
+   "a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]}},
+   "shapes":[{"ty":"gr","it":[{"ty":"rc","d":1,"s":{"a":0,"k":[20,20]},"p":{"a":0,"k":[0,0]},"r":{"a":0,"k":0}},
+   {"ty":"fl","c":{"a":0,"k":[1,1,1,1]},"o":{"a":0,"k":100},"r":1},
+   {"ty":"tr","p":{"a":0,"k":[0,0]},"a":{"a":0,"k":[0,0]},"s":{"a":0,"k":[100,100]},"r":{"a":0,"k":0},"o":{"a":0,"k":100}}]}]}]})";
+
+// Mirrored, the drawing turns left for right and the text layers stand at their turned places,
+// aligned to the other side, their letters unturned.
+TEST(VectorAnimation, AMirroredViewTurnsTheDrawingAndPlacesTheTextsWithoutTurningThem) {
+  registerAssetBytes("assets/test/card.json", std::make_shared<const std::string>(kCard));
+  auto columns = [](bool mirrored) {
+    WidgetTester t;
+    t.pumpWidget(Align({.alignment = Alignment::topLeft(),
+                        .child = VectorAnimationView({.asset = "assets/test/card.json", .width = 200.0, .mirrored = mirrored})}));
+    const RasterImage img = t.renderToImage(1.0);
+    std::vector<int> inked(200, 0);
+    for (int x = 0; x < 200; ++x)
+      for (int y = 0; y < 100; ++y) inked[size_t(x)] += img.pixel(x, y).alpha() > 128;
+    return inked;
+  };
+  const auto plain = columns(false), turned = columns(true);
+  auto span = [](const std::vector<int>& c, int from, int to) {
+    int first = -1, last = -1;
+    for (int x = from; x < to; ++x)
+      if (c[size_t(x)] > 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return std::pair{first, last};
+  };
+  // The square: 20..40 plain, 160..180 turned.
+  EXPECT_EQ(span(plain, 0, 60), (std::pair{20, 39}));
+  EXPECT_EQ(span(turned, 140, 200), (std::pair{160, 179}));
+  EXPECT_EQ(span(turned, 0, 10), (std::pair{-1, -1}));
+  // The text: from 110 plain; turned it ends at 90, the same columns in the same order.
+  const auto [a, b] = span(plain, 100, 200);
+  const auto [c, d] = span(turned, 0, 100);
+  ASSERT_GE(a, 110);
+  ASSERT_GT(b, a + 20);
+  EXPECT_LE(d, 90);
+  EXPECT_GE(d, 85);
+  ASSERT_NEAR(d - c, b - a, 1);
+  // Its letters read as they do unturned: the columns match the plain ones far better in their
+  // order than reversed ("17:48" is no palindrome).
+  int same = 0, reversed = 0;
+  for (int k = 0; k <= std::min(b - a, d - c); ++k) {
+    same += std::abs(turned[size_t(c + k)] - plain[size_t(a + k)]);
+    reversed += std::abs(turned[size_t(d - k)] - plain[size_t(a + k)]);
+  }
+  EXPECT_LT(same * 3, reversed);
 }
 
 TEST(VectorAnimation, WithoutADelegateTextsTakeTheFamilyAndWeightTheirFontNames) {

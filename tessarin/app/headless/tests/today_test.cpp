@@ -64,6 +64,36 @@ TEST_F(TodayTest, MakkahInTheZoneOfItsCoordinates) {
   EXPECT_TRUE(j["times"]["istijabah"].is_null());
 }
 
+// Where the next day's Fajr begins before midnight (Vorkuta and Uelen in June, the default
+// method), from it the current prayer is that Fajr and the next that day's sunrise; a minute
+// before it, the evening's Isha and then that Fajr. Each name goes with its time.
+TEST_F(TodayTest, FromTheNextDaysFajrBeforeMidnightTheCurrentPrayerIsThatFajr) {
+  struct Case {
+    const char* what;
+    double latitude, longitude;
+    core::DateTime at;
+    const char *current, *currentTime, *next, *nextTime;
+  } cases[] = {
+      {"Vorkuta after the next Fajr", 67.4974, 64.0611, core::DateTime::utc(2027, 6, 4, 20, 52), "fajr",
+       "2027-06-04T23:47:00.000+03:00", "sunrise", "2027-06-05T00:12:00.000+03:00"},
+      {"Vorkuta before it", 67.4974, 64.0611, core::DateTime::utc(2027, 6, 4, 20, 46, 30), "isha",
+       "2027-06-04T21:38:00.000+03:00", "fajr", "2027-06-04T23:47:00.000+03:00"},
+      {"Uelen after the next Fajr", 66.16, -169.8, core::DateTime::utc(2027, 6, 4, 11, 57, 30), "fajr",
+       "2027-06-04T23:57:00.000+12:00", "sunrise", "2027-06-05T00:10:00.000+12:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    loop.setWallClock(c.at);
+    TodayOutcome out = run({c.latitude, c.longitude, std::nullopt, mirvex::DateComponents{2027, 6, 4}, std::nullopt});
+    ASSERT_TRUE(out.report);
+    const core::Json j = out.report->toJson();
+    EXPECT_EQ(j["current"]["prayer"], c.current) << j.dump();
+    EXPECT_EQ(j["current"]["time"], c.currentTime) << j.dump();
+    EXPECT_EQ(j["next"]["prayer"], c.next) << j.dump();
+    EXPECT_EQ(j["next"]["time"], c.nextTime) << j.dump();
+  }
+}
+
 TEST_F(TodayTest, AGivenZoneWinsAndNothingGivenIsStored) {
   // A stored place and method; the query for London in another zone changes neither.
   {

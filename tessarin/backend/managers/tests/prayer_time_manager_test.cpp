@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "tessarin/backend/managers/tests/prayer_manager_test_support.h"
 #include "tessarin/backend/prayer/calculation_presets.h"
+#include "tessarin/backend/prayer/effective_prayer_window.h"
 #include "mirvex/src/rules/solar_day.h"
 #include "tessarin/backend/prayer/mirvex_engine_options.h"
 
@@ -389,6 +390,66 @@ TEST_F(ManagerTest, NextPrayerTimeAfterIshaIsTomorrowsFajr) {
   PrayerTimeManagerAdapter adapter(m);
   EXPECT_EQ(adapter.getPrayerTime(7, 1), m.prayerTimesOn({2026, 1, 16}).isha());
   EXPECT_EQ(adapter.getPrayerTime(1, 0), m.prayerTimesOn({2026, 1, 15}).sunrise());
+}
+
+// Around midnight where the next day's Fajr begins before it (Vorkuta and Uelen in June, the
+// default method) and at an ordinary place: every name the manager gives follows its times. From
+// that Fajr until midnight the current prayer is the next day's Fajr, from its own start, and the
+// next that day's sunrise; the tracker's slot and the prayer window are that day's Fajr.
+TEST_F(ManagerTest, TheNamesFollowTheTimesAroundMidnight) {
+  using P = mirvex::Prayer;
+  struct Place {
+    const char* zone;
+    double latitude, longitude;
+  };
+  const Place vorkuta{"Europe/Moscow", 67.4974, 64.0611}, uelen{"Asia/Anadyr", 66.16, -169.8},
+      makkah{"Asia/Riyadh", 21.4225, 39.8262};
+  struct Case {
+    const char* what;
+    Place place;
+    int day;             // of June 2027, whose times `fromFajr` counts from
+    bool fromNextFajr;   // the moment counted from the next day's Fajr, else from `clock`
+    int minutes;         // after that Fajr, or the local minute of the day
+    P current;           // none: before Fajr (its time the evening before's Isha)
+    int currentDay;      // whose time the current prayer's is
+    P next;
+    int nextDay;
+    int slot, trackerDay;
+    const char* window;
+    int windowDay;
+  } cases[] = {
+      {"Vorkuta, a minute before the next Fajr", vorkuta, 4, true, -1, P::isha, 4, P::fajr, 5, 4, 4, "Isha", 4},
+      {"Vorkuta, five minutes after it", vorkuta, 4, true, 5, P::fajr, 5, P::sunrise, 5, 0, 5, "Fajr", 5},
+      {"Vorkuta, after midnight", vorkuta, 5, false, 3, P::fajr, 5, P::sunrise, 5, 0, 5, "Fajr", 5},
+      {"Uelen, half a minute after the next Fajr", uelen, 4, true, 0, P::fajr, 5, P::sunrise, 5, 0, 5, "Fajr", 5},
+      {"Uelen, at noon", uelen, 4, false, 12 * 60, P::dhuhr, 4, P::asr, 4, 1, 4, "Dhuhr", 4},
+      {"Makkah, before midnight", makkah, 4, false, 23 * 60 + 55, P::isha, 4, P::fajr, 5, 4, 4, "Isha", 4},
+      {"Makkah, after midnight", makkah, 5, false, 5, P::none, 4, P::fajr, 5, 0, 5, "Isha", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zone(c.place.zone);
+    auto& m = make(at(c.place.latitude, c.place.longitude));
+    auto day = [&](int d) { return m.prayerTimesOn({2027, 6, d}); };
+    DateTime moment = DateTime::local(2027, 6, c.day, 0, c.minutes);
+    if (c.fromNextFajr) {
+      moment = day(c.day + 1).fajr() + Duration::minutes(c.minutes) + Duration::seconds(c.minutes == 0 ? 30 : 0);
+      ASSERT_EQ(moment.toLocal().day(), c.day) << moment.toLocal().toString();  // before midnight
+    }
+    loop.setWallClock(moment);
+    EXPECT_EQ(m.getCurrentPrayer(), c.current);
+    const P slot = c.current == P::none ? P::isha : c.current;
+    EXPECT_EQ(m.getCurrentPrayerTime(), *day(c.currentDay).timeForPrayer(slot));
+    EXPECT_EQ(m.getNextPrayerIndex() == int(P::none) ? int(P::fajr) : m.getNextPrayerIndex(), int(c.next));
+    EXPECT_EQ(m.getNextPrayerTime(), *day(c.nextDay).timeForPrayer(c.next));
+    EXPECT_FALSE(moment.isBefore(m.getCurrentPrayerTime()));
+    EXPECT_TRUE(moment.isBefore(m.getNextPrayerTime()));
+    EXPECT_EQ(m.getCurrentPrayerIndexForTrackerManager(), c.slot);
+    EXPECT_EQ(m.getCurrentPrayerDayForTrackerManager(), DateTime::local(2027, 6, c.trackerDay));
+    const EffectivePrayerWindow window = EffectivePrayerWindow::of(m.daySchedule());
+    EXPECT_EQ(window.prayerName, c.window);
+    EXPECT_EQ(window.date, DateTime::local(2027, 6, c.windowDay));
+  }
 }
 
 TEST_F(ManagerTest, TheExtraTimesComeFromTheRoad) {

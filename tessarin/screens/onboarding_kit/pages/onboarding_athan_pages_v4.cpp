@@ -110,7 +110,9 @@ class UpsellState final : public ui::State<OnboardingAthanUpsellPageV4> {
                                                  {.asset = kFullAthanLockScreenAsset,
                                                   .progress = lockScreen_,
                                                   .fit = ui::BoxFit::contain,
-                                                  .onLoaded = [this](core::Duration length) { lockScreenLoaded(length); }})})})})});
+                                                  .onLoaded = [this](core::Duration length) { lockScreenLoaded(length); },
+                                                  // The lock screen's notification turns with the page.
+                                                  .mirrored = ui::Directionality::of(context) == ui::TextDirection::rtl})})})})});
     const auto rowStyle = poppinsStyle(d(16), ui::FontWeight::w500, ui::Colors::white);
     ui::WidgetPtr row = ui::Row(
         {.children = {ZandrelIconView(playing_ ? ZandrelIcon::stopCircle : ZandrelIcon::volumeUp, d(20), ui::Colors::white),

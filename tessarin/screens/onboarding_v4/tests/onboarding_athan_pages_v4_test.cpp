@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "platform/alarm_centre.h"
 #include "platform/audio_player.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "tessarin/screens/onboarding_kit/pages/onboarding_full_athan_setup_sheet_v9.h"
 #include "ui/animation/animation.h"
 #include "ui/painting/asset_bundle.h"
+#include "tessarin/widgets/zandrel_icons.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/rendering/semantics.h"
 
@@ -85,6 +90,48 @@ TEST_F(AthanPagesV4, TheAthansEndShowsThePlayTextAndNextWhilePlayingStoresYes) {
   tapText("Next");
   EXPECT_EQ(prefs().getString(kOnboardingAthanUpsellKey), "Yes");
   EXPECT_EQ(continued, 1);
+}
+
+// In Arabic the page mirrors and the lock screen's notification with it; the row's speaker, on
+// the right of its text there, sounds towards it (its waves on the left, the ink of the English
+// speaker turned).
+TEST_F(AthanPagesV4, InArabicTheNotificationAndTheSpeakerTurnWithThePage) {
+  ui::registerAssetDirectory("assets/", ZANDREL_ASSET_DIR);
+  struct Look {
+    bool mirrored;
+    std::vector<int> speaker;  // inked pixels per column of the row's speaker
+  };
+  auto look = [this](const std::string& lang) {
+    show(OnboardingAthanUpsellPageV4({.onNext = next()}), {393, 852}, false, lang);
+    Look l;
+    l.mirrored = tester->widget<ui::raster::VectorAnimationView>(ui::find::byType<ui::raster::VectorAnimationView>()).args.mirrored;
+    const auto icon = tester->getRect(ui::find::byType<ZandrelIconView>());
+    const auto picture = tester->renderToImage(4.0);
+    for (int x = int(icon.left * 4); x < int(icon.right * 4); ++x) {
+      int n = 0;
+      for (int y = int(icon.top * 4); y < int(icon.bottom * 4); ++y) n += picture.pixel(x, y).red() > 200;
+      l.speaker.push_back(n);
+    }
+    return l;
+  };
+  const Look en = look("en"), ar = look("ar");
+  EXPECT_FALSE(en.mirrored);
+  EXPECT_TRUE(ar.mirrored);
+  // The inked columns from the first to the last.
+  auto inked = [](std::vector<int> c) {
+    while (!c.empty() && c.back() == 0) c.pop_back();
+    c.erase(c.begin(), std::find_if(c.begin(), c.end(), [](int n) { return n > 0; }));
+    return c;
+  };
+  const auto a = inked(ar.speaker), e = inked(en.speaker);
+  ASSERT_GT(e.size(), 20u);
+  ASSERT_NEAR(double(a.size()), double(e.size()), 2);
+  int turned = 0, same = 0;
+  for (size_t k = 0; k < std::min(a.size(), e.size()); ++k) {
+    turned += std::abs(a[k] - e[e.size() - 1 - k]);
+    same += std::abs(a[k] - e[k]);
+  }
+  EXPECT_LT(turned * 3, same) << "the Arabic speaker is the English one turned";
 }
 
 // The picture is the lock screen of the section's own file: it waits on its first frame, runs

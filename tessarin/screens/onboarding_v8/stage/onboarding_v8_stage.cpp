@@ -118,10 +118,10 @@ void OnboardingV8StageState::syncProgress() {
 
 ui::WidgetPtr OnboardingV8StageState::build(ui::BuildContext& context) {
   // Without an engine (its set-up failed) the stage stays on the dark surface.
-  if (!core_) return onboarding_route::bootingView(OnboardingV9Colors::navy, OnboardingV9Colors::coral);
+  if (!core_) return onboarding_route::bootingView(kOnboardingV4Background, OnboardingV9Colors::coral);
   const auto& state = engine().state();
   if (std::holds_alternative<onboarding_route::Booting>(state)) {
-    return onboarding_route::bootingView(OnboardingV9Colors::navy, OnboardingV9Colors::coral);
+    return onboarding_route::bootingView(kOnboardingV4Background, OnboardingV9Colors::coral);
   }
   const auto visit = engine().currentVisit();
   const double inset = onboardingV9Size(52);
@@ -156,8 +156,10 @@ ui::WidgetPtr OnboardingV8StageState::build(ui::BuildContext& context) {
   layers.push_back(ui::Positioned({.left = 0.0, .top = 0.0, .right = 0.0, .height = inset,
                                    .child = ui::Stack({.children = std::move(chrome)})}));
   if (auto spinner = onboarding_route::waitingSpinner<Flow>(state)) layers.push_back(std::move(spinner));
+  // The pages are the v4 flow's: they lie on the screen they are drawn for, one tone around and
+  // below them, their cards standing out from it.
   ui::WidgetPtr body = ui::ColoredBox(
-      {.color = OnboardingV9Colors::navy,
+      {.color = kOnboardingV4Background,
        .child = ui::SafeArea({.child = ui::Stack({.children = std::move(layers), .fit = ui::StackFit::expand})})});
   return ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers_, body);
 }

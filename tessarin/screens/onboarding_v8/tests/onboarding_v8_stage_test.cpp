@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/screens/onboarding_v8/engine/onboarding_v8_effects.h"
+#include "tessarin/screens/onboarding_kit/onboarding_v4_components.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
+#include "tessarin/utils/zandrel_colors.h"
 #include "ui/animation/animation.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
@@ -82,7 +85,7 @@ class OnboardingV8StageTest : public testing::V9Test {
                                                        onboarding_route::StepSpec<Flow> entry;
                                                        entry.build = [this, step](ScopeHandle scope) -> ui::WidgetPtr {
                                                          scopes[step] = scope;
-                                                         return ui::Text(wire(step));
+                                                         return page ? page(step) : ui::Text(wire(step));
                                                        };
                                                        return entry;
                                                      },
@@ -97,6 +100,7 @@ class OnboardingV8StageTest : public testing::V9Test {
   }
   Recorded recorded;
   std::map<StepId, ScopeHandle> scopes;
+  std::function<ui::WidgetPtr(StepId)> page;  // the stand-in page (its step's wire name without one)
 };
 
 TEST_F(OnboardingV8StageTest, EveryStepHasTheChromeAndThePositionReachesTheAnimator) {
@@ -130,6 +134,23 @@ TEST_F(OnboardingV8StageTest, TheLongPressRewindsOnlyWhereTheShortcutIsOn) {
     t.pump(core::Duration::milliseconds(100));
     EXPECT_EQ(t.any(ui::find::text("salaam")), rewind);
   }
+}
+
+// The v8 flow shows the v4 pages, so it lays them on the screen they are drawn for: one tone from
+// the top of the screen to its foot, on which a card in the v4 cards' navy stands out.
+TEST_F(OnboardingV8StageTest, ThePagesLieOnTheScreenTheV4PagesAreDrawnFor) {
+  page = [](StepId) -> ui::WidgetPtr {
+    return ui::Center({.child = ui::Container({.color = ZandrelColor::navy, .width = 200.0, .height = 80.0})});
+  };
+  ui::WidgetTester t;
+  show(t, false);
+  const auto picture = t.renderToImage(1.0);
+  const int w = picture.width, h = picture.height;
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{w / 2, 2}, {w / 2, h - 2}, {4, h / 2}, {w / 2, h / 2 - 60}}) {
+    EXPECT_EQ(picture.pixel(x, y), kOnboardingV4Background) << x << "," << y;
+  }
+  EXPECT_EQ(picture.pixel(w / 2, h / 2), ZandrelColor::navy);
+  EXPECT_NE(kOnboardingV4Background, ZandrelColor::navy) << "the card stands out";
 }
 
 // A damaged resume point starts at salaam; a start that throws leaves the error view, and either

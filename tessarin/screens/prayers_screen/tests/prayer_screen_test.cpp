@@ -8,6 +8,7 @@
 #include "tessarin/screens/prayers_screen/tests/prayer_screen_test_base.h"
 
 #include "core/json.h"
+#include "core/time_zone.h"
 #include "platform/channel_registry.h"
 #include "platform/channels.h"
 #include "platform/shared_preferences.h"
@@ -24,6 +25,7 @@
 #include "tessarin/screens/prayers_screen/prayer_screen_state.h"
 #include "tessarin/previews/prayers/prayer_screen_views.h"
 #include "tessarin/screens/prayers_screen/prayer_countdown.h"
+#include "tessarin/screens/prayers_screen/prayer_countdown_text.h"
 #include "tessarin/screens/prayers_screen/prayer_screen_header.h"
 #include "tessarin/screens/prayers_screen/prayer_time_slot.h"
 #include "tessarin/components/date_header/date_header.h"
@@ -281,6 +283,51 @@ TEST_F(PrayerScreenTest, TheLabelReadsDuhaFifteenMinutesAfterSunrise) {
   // it is read again at a rebuild.
   tester->pumpWidget(fixture->app());
   EXPECT_TRUE(tester->any(ui::find::descendant(ui::find::byType<CurrentPrayerTextWidget>(), ui::find::text(en->duha()))));
+}
+
+// Vorkuta in June (the default method): the next day's Fajr begins before midnight. From it the
+// title, the countdown and the highlighted row name that Fajr and its time: today's page shows
+// that day's prayers, under its date. A minute before it, the evening's Isha.
+TEST_F(PrayerScreenTest, FromTheNextDaysFajrBeforeMidnightTheScreenNamesThatFajr) {
+  const core::TimeZone& saved = core::TimeZone::device();
+  core::TimeZone::setDevice(core::TimeZone::get("Europe/Moscow"));
+  struct Case {
+    const char* what;
+    Duration fromFajr;
+    bool fajrCurrent;
+  } cases[] = {{"after it", Duration::minutes(5), true}, {"before it", Duration::minutes(-1), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare(DateTime::utc(2027, 6, 4, 12, 0));
+    fixture->prayers->setParamInt(5);
+    fixture->prayers->setCoordinates({67.4974, 64.0611});
+    const auto fourth = fixture->prayers->prayerTimesOn({2027, 6, 4});
+    const auto fifth = fixture->prayers->prayerTimesOn({2027, 6, 5});
+    ASSERT_EQ(fifth.fajr().toLocal().day(), 4);
+    const DateTime now = fifth.fajr() + c.fromFajr;
+    tester->loop().setWallClock(now);
+    show();
+    tester->pump(Duration::seconds(1));
+    const std::string title = c.fajrCurrent ? en->fajr() : en->isha();
+    EXPECT_TRUE(tester->any(ui::find::descendant(ui::find::byType<CurrentPrayerTextWidget>(), ui::find::text(title))));
+    const DateTime next = c.fajrCurrent ? fifth.sunrise() : fifth.fajr();
+    const auto& sem = tester->widget<PrayerCountdownSemantics>(ui::find::byKey(ui::Key("prayer-page-countdown-semantics")));
+    EXPECT_EQ(sem.value, prayerCountdownText(*en, next - tester->loop().now(), c.fajrCurrent ? en->sunrise() : en->fajr()));
+    // The current row: the Fajr row of the fifth, or the Isha row of the fourth.
+    const mirvex::PrayerTimes& shown = c.fajrCurrent ? fifth : fourth;
+    const int current = c.fajrCurrent ? 0 : 5;
+    for (int i = 0; i < 6; ++i) {
+      const auto& r = row(*tester, i);
+      EXPECT_EQ(r.args.isCurrentPrayer, i == current) << i;
+      const mirvex::Prayer p[] = {mirvex::Prayer::fajr, mirvex::Prayer::sunrise, mirvex::Prayer::dhuhr,
+                                  mirvex::Prayer::asr,  mirvex::Prayer::maghrib, mirvex::Prayer::isha};
+      EXPECT_EQ(r.args.timeText, formatPrayerTimeForDisplay(true, *shown.timeForPrayer(p[i]))) << i;
+    }
+    EXPECT_TRUE(shows(CurrentDateWidget::text(DateTime::local(2027, 6, c.fajrCurrent ? 5 : 4), "en")));
+    TearDown();
+    SetUp();
+  }
+  core::TimeZone::setDevice(saved);
 }
 
 TEST_F(PrayerScreenTest, BeforeFajrTheLabelReadsIsha) {
