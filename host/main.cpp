@@ -124,7 +124,8 @@ constexpr const char* kRenderUsage =
     "--at draws every view that has no moment of its own at TIME (ISO 8601), so that a listing\n"
     "can be repeated. Each view is drawn in a process of its own, as its own render draws it;\n"
     "characters no font draws fail the listing too. --every-option draws each view also with\n"
-    "every option value it lists (--tab prayers|friends|fasting: three more pictures).\n"
+    "each value of its own closed options and each of its flags (--tab prayers|friends|fasting:\n"
+    "three more pictures, --page N (1-4): four), and fails when its usage offers one it does not.\n"
     "--semantics also reviews each drawn view's semantics tree (see render VIEW --semantics) and\n"
     "fails on an offence not allowed in docs/semantics-review/allowed.txt or in --semantics-allowed\n"
     "FILE (lines of view, language or * for every language, and node, then the reason,\n"
@@ -246,39 +247,6 @@ void collectCut(ui::RenderObject& node, std::vector<std::string>& cut, std::vect
 void registerAppAssets() {
   const char* assets = std::getenv("ZANDREL_ASSET_DIR");
   ui::registerAssetDirectory("assets/", assets && *assets ? assets : ZANDREL_ASSET_DIR);
-}
-
-// The option sets a view lists with its values ("--tab prayers|friends|fasting" gives three,
-// a bare "--auto" one): what --every-option draws besides the view's default. Values the listing
-// only names ("N", "CODE") are not drawn; --rtl and --lang are the languages' own.
-std::vector<std::vector<std::string>> listedOptionValues(const std::string& usage) {
-  std::vector<std::vector<std::string>> out;
-  std::vector<std::string> words;
-  for (size_t i = 0; i < usage.size();) {
-    while (i < usage.size() && std::isspace(static_cast<unsigned char>(usage[i]))) ++i;
-    size_t j = i;
-    while (j < usage.size() && !std::isspace(static_cast<unsigned char>(usage[j]))) ++j;
-    if (j > i) words.push_back(usage.substr(i, j - i));
-    i = j;
-  }
-  for (size_t k = 0; k < words.size(); ++k) {
-    const std::string& w = words[k];
-    if (w.size() < 3 || w.rfind("--", 0) != 0 || w == "--rtl" || w == "--lang" || w == "--at-ms" || w == "--advance") continue;
-    const std::string next = k + 1 < words.size() ? words[k + 1] : "";
-    if (next.find('|') != std::string::npos) {
-      std::string values = next;
-      while (!values.empty() && !std::isalnum(static_cast<unsigned char>(values.back()))) values.pop_back();
-      for (size_t a = 0; a <= values.size();) {
-        size_t b = values.find('|', a);
-        if (b == std::string::npos) b = values.size();
-        if (b > a) out.push_back({w, values.substr(a, b - a)});
-        a = b + 1;
-      }
-    } else if (next.empty() || next.rfind("--", 0) == 0) {
-      out.push_back({w});
-    }
-  }
-  return out;
 }
 
 // What the app's start readies before its first screen, on the picture's loop: the install's
@@ -512,11 +480,20 @@ int renderAll(const std::vector<std::string_view>& args) {
     return 2;
   }
   int views = 0, unaccepted = 0, failed = 0, missing = 0, nodes = 0, controls = 0, offences = 0, offending = 0,
-      misplaced = 0;
+      misplaced = 0, undrawn = 0;
+  // Every value a view's usage offers is one of its choices, or the listing would pass over it.
+  if (everyOption) {
+    for (const auto* view : registry().all()) {
+      for (const auto& offer : view->undrawnOffers()) {
+        std::printf("  %s: offers %s, which is none of its choices\n", view->name.c_str(), offer.c_str());
+        ++undrawn;
+      }
+    }
+  }
   for (const auto* view : registry().all()) {
     std::vector<std::vector<std::string>> variants{{}};
     if (everyOption && view->buildWithOptions) {
-      for (auto& v : listedOptionValues(view->optionsUsage)) variants.push_back(std::move(v));
+      for (auto& v : view->choiceVariants()) variants.push_back(std::move(v));
     }
     for (const auto& options : variants) {
       ++views;
@@ -573,7 +550,8 @@ int renderAll(const std::vector<std::string_view>& args) {
       "%d views in %s, %d texts cut and not accepted, %d texts under a control, out of view or breaking a word and not "
       "accepted, %d characters without a glyph, %d views failed\n",
       views, code.c_str(), unaccepted, misplaced, missing, failed);
-  return unaccepted || misplaced || failed || missing || offending ? 1 : 0;
+  if (undrawn) std::printf("%d option values offered and not drawn\n", undrawn);
+  return unaccepted || misplaced || failed || missing || offending || undrawn ? 1 : 0;
 }
 
 // The order pictures draw shuffled lists in: the same in every run and in `--all`.

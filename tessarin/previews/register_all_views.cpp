@@ -51,6 +51,7 @@
 #include "tessarin/previews/tracker/trend_views.h"
 #include "tessarin/previews/tracker_info/tracker_info_views.h"
 #include "tessarin/previews/tracker_old/habits_old_render.h"
+#include "tessarin/previews/view_choices.h"
 
 namespace tessarin {
 
@@ -106,6 +107,8 @@ void registerAllViews(ui::raster::RenderRegistry& registry) {
   registerTrackerTrendRenderableViews(registry);
   registerTrackerInfoRenderableViews(registry);
   registerOldTrackerRenderableViews(registry);
+  // Last: the choices of the views above.
+  addViewChoices(registry);
 }
 
 }  // namespace tessarin

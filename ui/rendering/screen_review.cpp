@@ -369,6 +369,46 @@ std::vector<ScreenOffence> reviewScreen(RenderObject& root, const PaintRecord& p
       break;
     }
     if (!inView) continue;
+    // Lines a scroll view's edge parts as it stands, some wholly in view and the rest wholly
+    // past the edge where a control stands (a footer's button), read as the whole text above
+    // the control when nothing else the view scrolls is cut there: nothing shows that a line
+    // is missing, whatever a scroll would bring (a card or a line the edge cuts through shows
+    // that the view goes on).
+    if (shown && !place.scrollers.empty() && lines.size() > 1 && place.outer.overlaps(place.inner)) {
+      const Rect seen = place.outer.intersect(place.inner);
+      bool whole = false;
+      std::optional<Rect> hidden;
+      for (const Rect& box : lines) {
+        const Rect line = inked(box);
+        if (inside(line, seen, tol)) whole = true;
+        else if (!hidden && !line.overlaps(seen) && (line.top >= seen.bottom || line.bottom <= seen.top)) hidden = line;
+      }
+      const bool below = hidden && hidden->top >= seen.bottom;
+      auto cutThere = [&] {
+        const RenderObject* scroller = place.scrollers.front().first;
+        for (size_t j = behind; j < commands.size(); ++j) {
+          if (j == k || !record->owners[j]) continue;
+          auto area = paintedArea(commands[j]);
+          if (!area || area->left >= seen.right || area->right <= seen.left) continue;
+          if (below ? !(area->bottom >= seen.bottom - 0.5 && area->top < seen.bottom)
+                    : !(area->top <= seen.top + 0.5 && area->bottom > seen.top))
+            continue;
+          for (const RenderObject* a = record->owners[j]->parent(); a; a = a->parent()) {
+            if (a == scroller) return true;
+          }
+        }
+        return false;
+      };
+      const bool atControl = hidden && std::any_of(controls.begin(), controls.end(), [&](const Control& control) {
+        return meets(*hidden, control.box, tol) && !place.ancestors.contains(control.node->owner);
+      });
+      if (whole && atControl && !cutThere()) {
+        out.push_back({ScreenOffence::Kind::outOfView, text,
+                       "has a line " + describeRect(*hidden) + " hidden past the edge of its view " + describeRect(seen) +
+                           " at a control while its other lines show, so that it reads as whole"});
+        continue;
+      }
+    }
 
     for (const Control& control : controls) {
       // Its own label keeps clear of the plate's edge: a point of room each side at the least.

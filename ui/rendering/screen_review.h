@@ -5,6 +5,8 @@
 //   what holds the control, a footer's or a bar's plate) where no scroll brings it clear; a list
 //   that scrolls under a footer is not one, its items scroll up above the control;
 // - stand out of view, past the screen's edge or a clip, where no scroll brings it into view;
+//   or be parted at rest by its scroll view's edge where a control stands, some lines wholly in
+//   view and the rest wholly hidden with nothing else cut there (it reads as whole);
 // - break a word across two lines (a line ends inside a word, the next goes on with it);
 // - crowd the control it labels: a line of a button's own text that reaches the edge of the
 //   plate the button draws under it (its fill, within its border), as a label too long for a

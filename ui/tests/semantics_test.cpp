@@ -509,6 +509,46 @@ TEST(ScreenChecks, TextsUnderAControlOutOfViewOrBrokenAreOffences) {
   EXPECT_EQ(screenOffences(t), std::vector<std::string>{});
 }
 
+// A text whose lines the edge of a scroll view parts as it stands, one wholly in view and the
+// next wholly past the edge where a button stands, reads as whole above the button though a
+// scroll would bring the rest (a sheet's last line hidden at its footer). Not when the edge cuts
+// through a line or through a card the text stands on (both show that the view goes on), nor
+// when no control stands where the hidden line is. The kit's engine: glyphs half an em wide,
+// lines of 1.2 em (at size 10 a line is 12 high, "Alpha beta gamma" fills 80 of the 100).
+TEST(ScreenChecks, ALineHiddenAtTheEdgeOfItsViewAtAControlReadsAsWhole) {
+  WidgetTester t;
+  struct Case {
+    const char* what;
+    double top;       // where the text starts in its view, which ends at 300
+    bool card;        // the text on a card as high as it
+    double button;    // where the button's top stands
+    bool offence;
+  };
+  const Case cases[] = {
+      {"its second line wholly past the edge, at the button", 288, false, 300, true},
+      {"the edge through its first line", 294, false, 300, false},
+      {"on a card the edge cuts", 288, true, 300, false},
+      {"no control where the line is hidden", 288, false, 330, false},
+      {"wholly in view", 250, false, 300, false},
+  };
+  for (const Case& c : cases) {
+    WidgetPtr text = SizedBox({.width = 100, .child = Text("Alpha beta gamma delta", {.style = TextStyle{.fontSize = 10}})});
+    if (c.card) text = ColoredBox({.color = Color(0xFF0B2E55), .child = text});
+    t.pumpWidget(semanticsLtr(Stack({.children = {
+        Positioned({.left = 0, .top = 0, .width = 200, .height = 300,
+                    .child = SingleChildScrollView({.child = Column({.children = {SizedBox({.height = c.top}), text, SizedBox({.height = 100})},
+                                                                     .crossAxisAlignment = CrossAxisAlignment::start})})}),
+        Positioned({.left = 0, .top = c.button, .width = 200, .height = 50,
+                    .child = Semantics({.label = "Done", .button = true, .onTap = [] {},
+                                        .child = ColoredBox({.color = Color(0xFFFF8F6E)})})})}})));
+    const auto offences = screenOffences(t);
+    const bool found = std::any_of(offences.begin(), offences.end(), [](const std::string& o) {
+      return o.rfind("out of view: \"Alpha beta gamma delta\"", 0) == 0 && o.find("reads as whole") != std::string::npos;
+    });
+    EXPECT_EQ(found, c.offence) << c.what << " " << ::testing::PrintToString(offences);
+  }
+}
+
 // A text that a rounded clip's corner cuts is out of view, as the phone frame's corner cuts the
 // last tab's label: in the clip's own box or in one scaled to fit; the same text along the clip's
 // straight edge, under a corner too small to reach its letters or under a square clip is seen.

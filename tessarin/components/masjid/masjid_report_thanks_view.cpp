@@ -63,6 +63,26 @@ class StarState final : public ui::State<MasjidReportStar> {
   bool started_ = false;
 };
 
+// The star in the column's free height, down to half its size before the sheet scrolls: the
+// sheet measures the column by its least height, so the page's texts stand whole above the
+// button while half a star has room.
+class RenderYieldingStar final : public ui::RenderProxyBox {
+ protected:
+  double computeMinIntrinsicHeight(double) override { return kLeast; }
+  double computeMaxIntrinsicHeight(double) override { return kLeast; }
+
+ public:
+  static constexpr double kLeast = 56;
+};
+
+class YieldingStar final : public ui::SingleChildRenderObjectWidget {
+ public:
+  using SingleChildRenderObjectWidget::SingleChildRenderObjectWidget;
+  std::unique_ptr<ui::RenderObject> createRenderObject(ui::BuildContext&) const override {
+    return std::make_unique<RenderYieldingStar>();
+  }
+};
+
 core::DateTime thanksDayDate(const std::string& day) {
   auto days = parseReportIsoDay(day).value_or(0);
   return core::DateTime::fromMillisecondsSinceEpoch(days * 86'400'000, true);
@@ -95,7 +115,10 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
       bool arabic = l10n.localeName == "ar";
       ui::WidgetList col;
       if (t.help) col.push_back(helpCard(l10n, *t.help));
-      ui::WidgetList head{ui::Center({.child = MasjidReportStar(t.body->stance() == ReportStance::confirm, ui::Key("masjidReportStar"))}),
+      ui::WidgetPtr star = ui::ConstrainedBox({.constraints = ui::BoxConstraints{.maxHeight = 112},
+                                               .child = ui::FittedBox({.fit = ui::BoxFit::contain,
+                                                                       .child = MasjidReportStar(t.body->stance() == ReportStance::confirm, ui::Key("masjidReportStar"))})});
+      ui::WidgetList head{ui::Flexible({.child = YieldingStar(ui::Center({.heightFactor = 1.0, .child = star}))}),
                          ui::SizedBox({.height = 8}),
                          ui::Semantics({.header = true,
                                         .child = ui::Text(l10n.masjidReportThanks(), {.style = reportStyle(25, ui::Colors::white, ui::FontWeight::w600),
@@ -120,9 +143,9 @@ class ThanksState final : public ui::State<MasjidReportThanksView> {
                                                                                            .textAlign = ui::TextAlign::center})})}));
       for (auto& w : followUps(context, l10n)) col.push_back(std::move(w));
       col.push_back(ui::SizedBox({.height = 16}));
-      body = ui::SingleChildScrollView(
-          {.child = ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 0),
-                                 .child = ui::Column({.children = std::move(col), .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})});
+      // The sheet scrolls the page when even half a star leaves the texts too little room.
+      body = ui::Padding({.padding = ui::EdgeInsets::symmetric(24, 0),
+                          .child = ui::Column({.children = std::move(col), .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
     }
     return BottomSheetWidget({.body = body,
                               .title = {},

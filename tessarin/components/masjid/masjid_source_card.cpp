@@ -248,14 +248,15 @@ ui::WidgetPtr MasjidResultRow::build(ui::BuildContext& context) const {
   std::optional<double> km = args.manager ? args.manager->distanceKmTo(m) : std::nullopt;
   std::optional<std::string> distance = km ? std::optional(DistanceUnits::format(*km)) : std::nullopt;
   std::string name = m.displayName();
+  // A long name takes a second line rather than losing its end beside the distance.
   ui::WidgetList first{ui::Flexible({.child = ui::Text(name, {.style = poppins(15, kWhite), .directionFromText = true,
                                                               .overflow = ui::TextOverflow::ellipsis,
-                                                              .maxLines = 1})})};
+                                                              .maxLines = 2})})};
   if (distance) {
     first.push_back(ui::SizedBox({.width = 6}));
     first.push_back(ui::Text(isolated(*distance), {.style = poppins(13, kWhite.withOpacity(0.5)), .maxLines = 1}));
   }
-  ui::WidgetList lines{ui::Row({.children = std::move(first)})};
+  ui::WidgetList lines{ui::Row({.children = std::move(first), .crossAxisAlignment = ui::CrossAxisAlignment::baseline})};
   std::string where = m.locationLine();
   if (!where.empty())
     lines.push_back(ui::Text(where, {.style = poppins(12, kWhite.withOpacity(0.5)), .directionFromText = true,

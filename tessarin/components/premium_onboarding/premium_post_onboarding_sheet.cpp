@@ -20,6 +20,7 @@
 #include "tessarin/widgets/screenshot_scope.h"
 #include "ui/animation/curves.h"
 #include "ui/controls/bottom_sheet.h"
+#include "ui/painting/text_layout.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -176,6 +177,32 @@ ui::WidgetPtr progressBar(double value) {
        }});
 }
 
+// An icon box's label, whole in every language: it wraps onto a second line, and a word wider
+// than the box (a Dutch compound) takes smaller type, down to 9 points, rather than being cut.
+ui::WidgetPtr iconLabel(const std::string& label, double room, bool selected) {
+  return ui::Builder([label, room, selected](ui::BuildContext& context) -> ui::WidgetPtr {
+    constexpr double kSize = 12, kLeast = 9;
+    auto styled = [selected](double size) {
+      return style(size, selected ? PremiumPostOnboardingSheet::kAccent : kDim, selected ? ui::FontWeight::w600 : ui::FontWeight::w400);
+    };
+    double widest = 0;
+    for (size_t a = 0; a < label.size();) {
+      size_t b = label.find(' ', a);
+      if (b == std::string::npos) b = label.size();
+      ui::TextPainter word(ui::textSpan(label.substr(a, b - a), styled(kSize)), ui::Directionality::of(context));
+      word.setTextScaler(ui::MediaQuery::textScalerOf(context));
+      word.layout();
+      widest = std::max(widest, word.width());
+      a = b + 1;
+    }
+    // A little under the room: the lines are broken with a hair of slack, and a width measured
+    // at one size scales with it only nearly.
+    const double fit = room * 0.96;
+    const double size = widest > fit ? std::max(kLeast, kSize * fit / widest) : kSize;
+    return ui::Text(label, {.style = styled(size), .textAlign = ui::TextAlign::center, .overflow = ui::TextOverflow::ellipsis, .maxLines = 2});
+  });
+}
+
 ui::WidgetPtr iconBox(const std::string& image, bool standard, const std::string& label, bool selected,
                       std::function<void()> onTap) {
   double box = 105;
@@ -194,12 +221,10 @@ ui::WidgetPtr iconBox(const std::string& image, bool standard, const std::string
                                                  .border = ui::Border::all(selected ? PremiumPostOnboardingSheet::kAccent : ui::Color(0x33FFFFFF), selected ? 2 : 1),
                                                  .borderRadius = ui::BorderRadius::circular(20)},
                  .width = box, .height = box, .margin = ui::EdgeInsets::symmetric(8, 0),
-                 .child = ui::Column({.children = {ui::Expanded({.child = ui::Center({.child = picture})}),
-                                                   ui::Padding({.padding = ui::EdgeInsets::only(4, 0, 4, 8),
-                                                                .child = ui::Text(label, {.style = style(12, selected ? PremiumPostOnboardingSheet::kAccent : kDim,
-                                                                                                         selected ? ui::FontWeight::w600 : ui::FontWeight::w400),
-                                                                                          .textAlign = ui::TextAlign::center,
-                                                                                          .maxLines = 1})})}})})})});
+                 // The picture keeps its shape in the room a two-line label leaves it; the label
+                 // has the box less its padding and the selected border's 2 points each side.
+                 .child = ui::Column({.children = {ui::Expanded({.child = ui::Center({.child = standard ? ui::FittedBox({.fit = ui::BoxFit::scaleDown, .child = picture}) : picture})}),
+                                                   ui::Padding({.padding = ui::EdgeInsets::only(4, 0, 4, 8), .child = iconLabel(label, box - 8 - 2 * 2, selected)})}})})})});
 }
 
 runtime::Future<void> openSheet(ui::BuildContext& context, const PremiumTourSheetHooks::Sheet& hook,

@@ -101,7 +101,7 @@ class MasjidReportSheetTest : public ::testing::Test {
     ASSERT_TRUE(manager->dayFor(m.id, today, epoch()));
   }
   void open(std::optional<MasjidReportTarget> target = std::nullopt,
-            MasjidReportEntry entry = MasjidReportEntry::pill) {
+            MasjidReportEntry entry = MasjidReportEntry::pill, std::string language = "en") {
     t.pumpWidget(ui::ChangeNotifierProvider<MasjidManager>::value(
         manager,
         ui::ChangeNotifierProvider<MasjidReportOutbox>::value(
@@ -128,7 +128,8 @@ class MasjidReportSheetTest : public ::testing::Test {
                                                                                   .children = {ui::Text("tab 0"), ui::Text("tab 1")}})}),
                                                                button}});
                              }),
-                             .supportedLocales = {ui::Locale("en")},
+                             .locale = ui::Locale(language),
+                             .supportedLocales = {ui::Locale(language)},
                              .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
                              .debugShowCheckedModeBanner = false}))));
     settle();
@@ -717,6 +718,36 @@ TEST_F(MasjidReportSheetTest, AnEntrancePinWithoutAFixOrAfterLeaving) {
   settle();
   EXPECT_EQ(outbox->queue().size(), 1u);
   EXPECT_TRUE(onPage("grid"));
+}
+
+// After an access report the thanks page holds the help card too: on a phone a little shorter
+// than the pictures' (770 points), in each language, its last text (the sub line) stands whole
+// above the Done button, the star yielding the room, rather than past the sheet's fold.
+TEST_F(MasjidReportSheetTest, TheThanksPagesSubLineStandsWholeAboveItsButton) {
+  t.setSurfaceSize({393, 770});
+  t.updateView([](ui::ViewConfiguration& v) { v.padding = v.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34); });
+  for (const char* language : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) {
+    SCOPED_TRACE(language);
+    open(std::nullopt, MasjidReportEntry::pill, language);
+    t.tap(ui::find::byKey(ui::Key("masjidReportTileAccess")));
+    settle();
+    t.tap(ui::find::byKey(ui::Key("masjidReportFoundLocked")));
+    t.loop().runUntilIdle();
+    for (int i = 0; i < 60; ++i) t.pump(core::Duration::milliseconds(100));
+    ASSERT_TRUE(onPage("thanks"));
+    // Laid out again with the fonts a picture is drawn with.
+    (void)t.renderToImage(1.0);
+    EXPECT_EQ(ui::screenOffences(t), std::vector<std::string>{});
+    // The sub line is the text a screen reader meets just before the button.
+    const ui::SemanticsNode tree = t.semantics();
+    const auto nodes = tree.findAll([](const ui::SemanticsNode& n) { return !n.label.empty() && !n.flags.isHidden; });
+    const ui::Rect done = t.getRect(ui::find::byKey(ui::Key("masjidReportDone")));
+    auto at = std::find_if(nodes.begin(), nodes.end(), [&](const ui::SemanticsNode* n) { return std::abs(n->rect.top - done.top) < 0.5; });
+    ASSERT_TRUE(at != nodes.end() && at != nodes.begin());
+    EXPECT_LE((*std::prev(at))->rect.bottom, done.top) << (*std::prev(at))->label;
+    t.pumpWidget(ui::SizedBox({}));
+    t.loop().runUntilIdle();
+  }
 }
 
 TEST_F(MasjidReportSheetTest, TheHelpCardsQiblaChipShowsTheQiblaTab) {

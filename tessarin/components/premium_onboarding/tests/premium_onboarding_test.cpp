@@ -23,6 +23,7 @@
 #include "ui/controls/app.h"
 #include "ui/painting/asset_bundle.h"
 #include "ui/raster/vector_animation.h"
+#include "ui/rendering/paragraph.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/navigator.h"
@@ -156,11 +157,13 @@ TEST_F(PremiumTourTest, UpgradeOnlyNeverClearsAWidgetFlag) {
 // The sheet in an app; `pages` of the tour.
 class PremiumTourSheetTest : public PremiumTourTest {
  protected:
-  void open(std::vector<PremiumOnboardingPage> pages, std::string source = "banner") {
+  void open(std::vector<PremiumOnboardingPage> pages, std::string source = "banner", std::string language = "en") {
     t.pumpWidget(ui::App({.home = ui::Builder([this, pages, source](ui::BuildContext& c) -> ui::WidgetPtr {
                             context = &c;
                             return ui::SizedBox({});
                           }),
+                          .locale = ui::Locale(language),
+                          .supportedLocales = {ui::Locale(language)},
                           .localizationsDelegates = {appLocalizationsDelegate()},
                           .debugShowCheckedModeBanner = false}));
     closed = showPremiumPostOnboardingSheet(*context, std::move(pages), std::move(source));
@@ -258,6 +261,26 @@ TEST_F(PremiumTourSheetTest, TheAlternateIconTurnsTheActionIntoNext) {
   tap(sheetText([](const AppLocalizations& l) { return l.premiumStandardIcon(); }));
   EXPECT_FALSE(next());
   EXPECT_EQ(prefs->getBool(Flow::kIconSelectedKey), false);
+}
+
+// The two icon boxes' labels are read whole in every language: a longer one wraps within its
+// box (the Spanish "Icono de la media luna") rather than being cut to a line.
+TEST_F(PremiumTourSheetTest, TheIconLabelsAreWholeInEveryLanguage) {
+  for (const char* language : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) {
+    SCOPED_TRACE(language);
+    open({{F::appIcon, false}}, "banner", language);
+    const auto l = lookupAppLocalizations(language);
+    for (const std::string& label : {l->premiumStandardIcon(), l->premiumTourPremiumIcon()}) {
+      const auto text = ui::find::text(label, false);
+      ASSERT_TRUE(t.any(text)) << label;
+      auto& p = dynamic_cast<ui::RenderParagraph&>(t.renderObject(text));
+      EXPECT_FALSE(p.textPainter().didExceedMaxLines()) << label;
+      EXPECT_LE(p.textPainter().width(), p.size().width + 0.5) << label;
+      EXPECT_LE(t.getRect(text).bottom, t.getRect(ui::find::bySemanticsLabel(label)).bottom) << label << " runs out of its box";
+    }
+    t.pumpWidget(ui::SizedBox({}));
+    settle();
+  }
 }
 
 TEST_F(PremiumTourSheetTest, OnDemandOpensOnceAndNotWhenAllIsSetUp) {
