@@ -26,6 +26,7 @@
 #include "core/date_time.h"
 #include "core/json_fwd.h"
 #include "mirvex/src/coordinates.h"
+#include "platform/atomic_file.h"
 #include "platform/shared_preferences.h"
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
@@ -210,7 +211,7 @@ class StoreOwner final : public runtime::ChangeNotifier,
   runtime::Future<void> download(std::string authority, ArtifactTarget target);
   void fail(const std::string& authority, const ArtifactTarget& target, FetchFailure failure);
   void place(const std::string& authority, const ArtifactTarget& target, const std::vector<VerifiedBytes>& parts,
-             const std::vector<std::filesystem::path>& temporaries);
+             const std::vector<std::shared_ptr<platform::TemporaryFile>>& temporaries);
   runtime::Future<void> collectGarbage();
 
   // Runs `task` after every task queued before it, whatever their outcome.
