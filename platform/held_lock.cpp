@@ -100,7 +100,7 @@ bool holdLiveness() {
       }
       ::closedir(d);
     }
-    const auto file = dir / processIdentity();
+    const auto file = livenessFileOf(processIdentity());
     for (int attempt = 0; attempt < 8; ++attempt) {
       const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
       if (fd < 0) return false;
@@ -121,7 +121,7 @@ bool isLive(std::string_view identity) {
   if (!namesAProcess(identity)) return false;
   std::filesystem::path file;
   try {
-    file = livenessDirectory() / std::string(identity);
+    file = livenessFileOf(identity);
   } catch (const std::exception&) {
     return isProcessRunning(identity);
   }
@@ -139,5 +139,7 @@ bool isLive(std::string_view identity) {
   ::close(fd);
   return live;
 }
+
+std::filesystem::path livenessFileOf(std::string_view identity) { return livenessDirectory() / std::string(identity); }
 
 }  // namespace platform

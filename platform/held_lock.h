@@ -34,4 +34,7 @@ bool holdLiveness();
 // judges it. False for a text that names no process.
 bool isLive(std::string_view identity);
 
+// Where the process `identity` names holds its liveness (for tests that stand in for one).
+std::filesystem::path livenessFileOf(std::string_view identity);
+
 }  // namespace platform
