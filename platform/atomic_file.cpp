@@ -221,13 +221,11 @@ TemporaryFile::TemporaryFile(std::filesystem::path target, std::string name, mod
                  : ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (fd_ < 0) fail("Cannot create a file beside", target_);
     path_ = std::move(made);
-    bool held = false;
+    bool held = true;
     try {
       held = holdNewFile(fd_);
-    } catch (const std::system_error& e) {
-      ::unlink(path_.c_str());
-      ::close(std::exchange(fd_, -1));
-      fail("Cannot lock a file beside", target_, e.code().value());
+    } catch (const std::system_error&) {
+      // A file system without locks: no sweep can take this file's lock either, so none removes it.
     }
     if (held) break;
     ::close(std::exchange(fd_, -1));
