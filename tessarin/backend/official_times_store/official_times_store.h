@@ -122,7 +122,8 @@ class OfficialTimesStore {
 
   // Reads the store back: the manifest in force, every pin whose files still hash and decode
   // (each becomes Current; the rest are dropped with their pin keys), and deletes the leftover
-  // temporary files. Fails when one of those cannot be deleted (the app then works with an
+  // temporary files, those no download of a running process holds. Fails when one of those
+  // cannot be deleted (the app then works with an
   // EmptyReader). Without a client (no service address) the pinned files still serve and
   // nothing is ever fetched.
   static runtime::Future<std::shared_ptr<StoreOwner>> openOwner(std::optional<OfficialTimesClient> client,
