@@ -47,13 +47,17 @@ bool holdNewFile(int fd) { return lockIfLinked(fd, LOCK_EX); }
 
 bool removeUnlessHeld(const std::filesystem::path& file) {
   auto fail = [&](int err) { throw std::system_error(err, std::generic_category(), "Cannot remove " + file.string()); };
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  // What is no regular file (a link, a FIFO, a device) is never opened.
   struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;
+    fail(errno);
+  }
+  if (!S_ISREG(st.st_mode)) return false;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    const int err = errno;
-    if (err == ENOENT) return true;
-    if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;  // a link, a socket
-    fail(err);
+    if (errno == ENOENT) return true;
+    fail(errno);
   }
   struct Closer {
     int fd;
