@@ -226,15 +226,18 @@ runtime::Future<std::shared_ptr<StoreOwner>> OfficialTimesStore::openOwner(
         if (entry.path().filename().string().starts_with(kTemporaryPrefix)) temporaries.push_back(entry.path());
       }
       for (const fs::path& file : temporaries) {
+        // One placed or deleted by its process since the listing is gone already.
         std::string problem;
-        if (fs::is_regular_file(fs::symlink_status(file, ec))) {
+        const fs::file_type type = fs::symlink_status(file, ec).type();
+        if (type == fs::file_type::regular) {
           try {
             (void)platform::removeUnlessHeld(file);
           } catch (const std::system_error& e) {
             problem = e.code().message();
           }
-        } else if (!fs::remove(file, ec) || ec) {
-          problem = ec ? ec.message() : "not removed";
+        } else if (type != fs::file_type::not_found) {
+          fs::remove(file, ec);
+          if (ec) problem = ec.message();
         }
         if (!problem.empty()) {
           throw std::runtime_error("official_times cannot delete the leftover temporary file " +
