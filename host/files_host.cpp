@@ -89,7 +89,7 @@ core::Json answer(const platform::MethodCall& call) {
     if (takeCancel()) throw platform::PlatformException("PICKER_CANCELLED", "The user cancelled the save.");
     auto folder = FilesHost::folder();
     platform::Paths::ensureDirectory(folder);
-    platform::writeFileAtomically(folder / name, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    platform::writeUsersFileAtomically(folder / name, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     return nullptr;
   }
   if (call.method() == "pickPrefsBackupFile") {
@@ -202,7 +202,7 @@ int filesCommand(const std::vector<std::string_view>& args) {
     if (!FilesHost::isPlainName(name)) return bad("not a file name: " + name);
     std::string content = readWhole(source);
     platform::Paths::ensureDirectory(folder);
-    platform::writeFileAtomically(folder / name, content);
+    platform::writeUsersFileAtomically(folder / name, content);
     std::printf("%s\n", (folder / name).string().c_str());
     return 0;
   }

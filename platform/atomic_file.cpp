@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/held_lock.h"
 #include "platform/log.h"
 #include "platform/process_identity.h"
 
@@ -144,23 +145,24 @@ constexpr std::string_view kTemporaryMark = ".tmp-";
 // A leftover of the older name (no writer named) is taken for a killed writer's after this.
 constexpr auto kUnnamedLeftoverAge = std::chrono::hours(1);
 
-// The writer a temporary file's name after kTemporaryMark names ("<pid>-<start>-XXXXXX"), or
-// empty for the older name ("XXXXXX"); none for a name that is neither.
-std::optional<std::string> writerNamed(std::string_view rest) {
+// What follows "<file>.tmp-" in a name its writers give: "<pid>-<start>-XXXXXX" (named) or the
+// older "XXXXXX" (unnamed); any other text is no name of theirs.
+enum class Leftover { none, named, unnamed };
+Leftover leftoverNamed(std::string_view rest) {
+  auto random = [](std::string_view s) {
+    return s.size() == 6 &&
+           s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") == std::string_view::npos;
+  };
   auto digits = [](std::string_view s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
   };
-  if (rest.size() == 6) {
-    const bool random = rest.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") ==
-                        std::string_view::npos;
-    return random ? std::optional<std::string>(std::string()) : std::nullopt;
-  }
-  if (rest.size() < 6 + 4 || rest[rest.size() - 7] != '-') return std::nullopt;
-  std::string_view identity = rest.substr(0, rest.size() - 7);
+  if (random(rest)) return Leftover::unnamed;
+  if (rest.size() < 6 + 4 || rest[rest.size() - 7] != '-' || !random(rest.substr(rest.size() - 6))) return Leftover::none;
+  const std::string_view identity = rest.substr(0, rest.size() - 7);
   const size_t dash = identity.find('-');
   if (dash == std::string_view::npos || !digits(identity.substr(0, dash)) || !digits(identity.substr(dash + 1)))
-    return std::nullopt;
-  return std::string(identity);
+    return Leftover::none;
+  return Leftover::named;
 }
 
 }  // namespace
@@ -179,35 +181,92 @@ NotAStoreFile::NotAStoreFile(int code, const std::filesystem::path& file, std::s
       message_("Cannot " + std::string(doing) + " " + file.string() + ": " + problem_) {}
 
 void sweepEndedWritersFiles(const std::filesystem::path& file) {
-  const auto dir = file.parent_path();
   {
     static std::mutex mutex;
     static std::set<std::string> swept;
     std::lock_guard lock(mutex);
-    if (!swept.insert(dir.native()).second) return;
+    if (!swept.insert(file.native()).second) return;
   }
+  const auto dir = file.parent_path();
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return;
+  const std::string prefix = file.filename().string() + std::string(kTemporaryMark);
   const auto now = std::chrono::system_clock::now();
   while (const dirent* e = ::readdir(d)) {
     const std::string_view name = e->d_name;
-    const size_t mark = name.rfind(kTemporaryMark);
-    if (mark == std::string_view::npos || mark == 0) continue;
-    const auto writer = writerNamed(name.substr(mark + kTemporaryMark.size()));
-    // The older name only beside a store's JSON file: a folder of the user's files may hold such a name.
-    if (!writer || (writer->empty() && !name.substr(0, mark).ends_with(".json"))) continue;
+    if (!name.starts_with(prefix)) continue;
+    const Leftover kind = leftoverNamed(name.substr(prefix.size()));
+    if (kind == Leftover::none) continue;
     const auto path = dir / std::string(name);
-    if (writer->empty()) {
+    if (kind == Leftover::unnamed) {
       struct stat st {};
       if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
       const auto modified = std::chrono::system_clock::time_point(std::chrono::seconds(st.st_mtim.tv_sec));
       if (now - modified < kUnnamedLeftoverAge) continue;
-    } else if (isProcessRunning(*writer)) {
-      continue;
     }
-    (void)::unlink(path.c_str());
+    try {
+      (void)removeUnlessHeld(path);
+    } catch (const std::system_error&) {
+      // A read-only home: it stays.
+    }
   }
   ::closedir(d);
+}
+
+TemporaryFile::TemporaryFile(std::filesystem::path target, std::string name, mode_t mode) : target_(std::move(target)) {
+  const bool random = name.ends_with("XXXXXX");
+  for (int attempt = 0;; ++attempt) {
+    std::string made = name;
+    fd_ = random ? ::mkostemp(made.data(), O_CLOEXEC)
+                 : ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (fd_ < 0) fail("Cannot create a file beside", target_);
+    path_ = std::move(made);
+    bool held = true;
+    try {
+      held = holdNewFile(fd_);
+    } catch (const std::system_error&) {
+      // A file system without locks: no sweep can take this file's lock either, so none removes it.
+    }
+    if (held) break;
+    ::close(std::exchange(fd_, -1));
+    if (attempt == 8) fail("Cannot keep a file beside", target_, ENOENT);
+  }
+  if (::fchmod(fd_, mode) != 0) {
+    const int err = errno;
+    ::unlink(path_.c_str());
+    ::close(std::exchange(fd_, -1));
+    fail("Cannot write", target_, err);
+  }
+}
+
+TemporaryFile::~TemporaryFile() { remove(); }
+
+void TemporaryFile::remove() {
+  if (fd_ < 0) return;
+  // Removed while its lock is still held: no sweep takes a name another may be given next.
+  ::unlink(path_.c_str());
+  ::close(std::exchange(fd_, -1));
+}
+
+void TemporaryFile::write(std::string_view bytes) { writeAll(fd_, bytes, target_); }
+
+FileStamp TemporaryFile::sync() {
+  if (::fsync(fd_) != 0) fail("Cannot flush", target_);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) fail("Cannot write", target_);
+  return stampOf(st);
+}
+
+void TemporaryFile::rename() {
+  if (::rename(path_.c_str(), target_.c_str()) != 0) fail("Cannot replace", target_);
+  path_.clear();
+  // Its bytes reached the disk at sync(): closing can report nothing they need.
+  ::close(std::exchange(fd_, -1));
+}
+
+void syncDirectory(const std::filesystem::path& dir) {
+  Fd dirFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0) fail("Cannot flush the directory", dir);
 }
 
 FileStamp stampOfFile(const std::filesystem::path& file) {
@@ -330,45 +389,33 @@ std::optional<FileText> readWholeFile(const std::filesystem::path& file,
 // failures name the file the caller asked for (the temporary one is gone by then).
 namespace {
 
-FileStamp replaceFile(const std::filesystem::path& file, std::string_view text, mode_t mode, bool store) {
+// Where the file goes: a store's folder (private, its killed writers' leftovers swept), a
+// folder of the user's files (private, nothing swept), or a command's output (the user's umask).
+enum class Folder { store, usersFiles, output };
+
+FileStamp replaceFile(const std::filesystem::path& file, std::string_view text, mode_t mode, Folder folder) {
   try {
     const auto dir = file.parent_path();
-    if (store) {
-      ensureDirectory(dir);
-      sweepEndedWritersFiles(file);
-    } else {
+    if (folder == Folder::output) {
       ensureUsersDirectory(dir);
+    } else {
+      ensureDirectory(dir);
+      if (folder == Folder::store) sweepEndedWritersFiles(file);
     }
     // A name of its own: a writer that does not hold the lock (or a stale one after a crash) never
-    // truncates another's half-written file; the writer it names tells the sweep whether it ended.
-    std::string tmpName = file.string() + std::string(kTemporaryMark) + processIdentity() + "-XXXXXX";
-    Fd fd(::mkostemp(tmpName.data(), O_CLOEXEC));
-    if (fd.get() < 0) fail("Cannot create a file beside", file);
-    const std::filesystem::path tmp(tmpName);
-    struct Cleanup {
-      const std::filesystem::path& path;
-      bool done = false;
-      ~Cleanup() {
-        if (!done) ::unlink(path.c_str());
-      }
-    } cleanup{tmp};
-    if (::fchmod(fd.get(), mode) != 0) fail("Cannot write", file);
+    // truncates another's half-written file; it names its writer for whoever looks.
+    TemporaryFile tmp(file, file.string() + std::string(kTemporaryMark) + processIdentity() + "-XXXXXX", mode);
     fault("write");
-    writeAll(fd.get(), text, file);
+    tmp.write(text);
     fault("sync");
-    if (::fsync(fd.get()) != 0) fail("Cannot flush", file);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) fail("Cannot write", file);
-    if (::close(fd.release()) != 0) fail("Cannot write", file);
+    const FileStamp stamp = tmp.sync();
     fault("rename");
-    if (::rename(tmp.c_str(), file.c_str()) != 0) fail("Cannot replace", file);
-    cleanup.done = true;
+    tmp.rename();
     // The rename reaches the disk with the directory: until then a power cut brings the old file
     // back, and the write the caller was told of is lost.
     fault("sync directory");
-    Fd dirFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0) fail("Cannot flush the directory", dir);
-    return stampOf(st);
+    syncDirectory(dir);
+    return stamp;
   } catch (const std::system_error& e) {
     noteFailedWrite(file, e.code().message());
     throw;
@@ -378,7 +425,11 @@ FileStamp replaceFile(const std::filesystem::path& file, std::string_view text, 
 }  // namespace
 
 FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_view text, mode_t mode) {
-  return replaceFile(file, text, mode, true);
+  return replaceFile(file, text, mode, Folder::store);
+}
+
+FileStamp writeUsersFileAtomically(const std::filesystem::path& file, std::string_view text) {
+  return replaceFile(file, text, 0600, Folder::usersFiles);
 }
 
 void makeOutputDirectory(const std::filesystem::path& dir) { ensureUsersDirectory(dir); }
@@ -396,7 +447,7 @@ void writeOutputFile(const std::filesystem::path& file, std::string_view bytes) 
     return;
   }
   // A file it replaces keeps its permissions (not a set-id bit: the bytes are new).
-  (void)replaceFile(file, bytes, there ? mode_t(st.st_mode & 0777) : usersFileMode(), false);
+  (void)replaceFile(file, bytes, there ? mode_t(st.st_mode & 0777) : usersFileMode(), Folder::output);
 }
 
 void appendWholeLine(const std::filesystem::path& file, std::string_view line, mode_t mode) {

@@ -93,15 +93,51 @@ std::optional<FileText> readWholeFile(const std::filesystem::path& file,
 // Replaces `file` with `text` as above (creating its directory); gives the stamp of what it
 // wrote. Throws std::system_error; the file then keeps its previous content. The temporary file
 // is "<file>.tmp-<writer's process identity>-XXXXXX" (process_identity.h), made without the
-// file's lock, so the directory's sweep below tells a killed writer's leftover from a live one.
+// file's lock and locked by its writer until its rename (TemporaryFile), so the sweep below
+// tells a killed writer's leftover from a live one's.
 FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_view text, mode_t mode = 0600);
 
-// Removes from the directory of `file` the temporary files whose writers have ended: those that
-// name a writer no longer running, and those of the older name without one ("<file>.tmp-XXXXXX")
-// once an hour old, far beyond any write. Never a running writer's, so it needs no lock. Once
-// per directory and process (the store writers and readers call it); what cannot be removed
-// (a read-only home) stays.
+// As writeFileAtomically, for a file in a folder of the user's own files (the Files folder):
+// nothing beside it is swept, as whatever the user put there is theirs, whatever its name.
+FileStamp writeUsersFileAtomically(const std::filesystem::path& file, std::string_view text);
+
+// Removes the temporary files of `file` its killed writers left: "<file>.tmp-<pid>-<start>-XXXXXX"
+// beside it, exactly as the writer names them, once no writer holds one (held_lock.h), and
+// those of the older name ("<file>.tmp-XXXXXX", whose writers held no lock) once an hour old,
+// far beyond any write. No other name, and never a running writer's, so it needs no lock. Once
+// per file and process (the store's writers and readers call it); what cannot be removed (a
+// read-only home) stays.
 void sweepEndedWritersFiles(const std::filesystem::path& file);
+
+// A file written beside `target` and put in its place by a rename, locked by this process from
+// its making until then (held_lock.h), so no sweep takes it meanwhile; removed when dropped
+// unplaced. Its failures (std::system_error) name `target`.
+class TemporaryFile {
+ public:
+  // Makes `name` with `mode`: a name ending in "XXXXXX" gets those six characters at random,
+  // any other must be new. Made again when a sweep removed it before its lock was taken.
+  TemporaryFile(std::filesystem::path target, std::string name, mode_t mode = 0600);
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile();
+
+  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& target() const { return target_; }
+  void write(std::string_view bytes);
+  // Flushes the bytes to the disk; the stamp of what was written.
+  FileStamp sync();
+  // Renames it over the target, then lets its lock go. The directory still needs syncDirectory.
+  void rename();
+  // Removes it now, unplaced (as when it is dropped).
+  void remove();
+
+ private:
+  std::filesystem::path target_, path_;
+  int fd_ = -1;
+};
+
+// Flushes `dir` (a rename in it reaches the disk with the directory). Throws std::system_error.
+void syncDirectory(const std::filesystem::path& dir);
 
 // Writes what a command was told to put at `file` (a picture's -o): a regular file, or none yet,
 // is replaced atomically as above, made as every tool makes a file (0666 less the user's umask,

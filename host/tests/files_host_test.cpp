@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/settings.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/services/shared_prefs_backup_service.h"
@@ -82,6 +85,30 @@ TEST_F(FilesHostTest, CancelNextCancelsOneSaveAndAMissingFlowHasNoHandler) {
   FilesHost::install();
   EXPECT_EQ(code(failureOf(service.saveBackupFileOnIOS())), "missing_plugin");
   EXPECT_EQ(code(failureOf(service.pickBackupFileForImport())), "missing_plugin");
+}
+
+// What the user put in the folder (by earlier runs) is theirs whatever its name, one like a
+// temporary file's too (even one beside the backup's own name): every later save and put leaves it.
+TEST_F(FilesHostTest, AUsersFileNamedLikeATemporaryFileSurvivesEveryWrite) {
+  const auto outside = dataDir() / "outside";
+  std::filesystem::create_directories(outside);
+  std::filesystem::create_directories(FilesHost::folder());
+  const char* names[] = {"Quran notes.tmp-2024-1231-backup", "report.tmp-999999-12345-abcdef",
+                         "user.zandrel.tmp-999999-12345-abcdef", "other.txt.tmp-AbC123"};
+  for (const char* name : names) std::ofstream(FilesHost::folder() / name) << "the user's";
+  await(service.saveBackupFileOnIOS());
+  std::ofstream(outside / "other.txt") << "y";
+  const std::string other = (outside / "other.txt").string();
+  ASSERT_EQ(filesCommand({"put", other}), 0);
+  await(service.saveBackupFileOnIOS());
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    std::ifstream in(FilesHost::folder() / name);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "the user's");
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(FilesHost::folder() / "user.zandrel"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(FilesHost::folder() / "other.txt"));
 }
 
 TEST(FilesHostNames, OnlyPlainNamesStayInTheFolder) {

@@ -489,6 +489,92 @@ TEST_F(DamagedFilesTest, AKilledWritersTemporaryFileIsSweptAndALiveOnesIsNot) {
   EXPECT_EQ(temporaries(), std::vector<std::string>{newLeftover.filename().string()});
 }
 
+// A running writer keeps its temporary file through a sweep and its write lands, whatever its
+// file's name says of it: a writer in another PID namespace names a process id that is another's
+// here (or none), one that cannot read /proc names itself by start time 0. Killed, it is swept.
+TEST_F(DamagedFilesTest, ALiveWritersFileIsKeptWhateverItsNameSaysOfIt) {
+  const struct {
+    const char* name;
+    std::string identity;
+  } cases[] = {
+      {"an id that is another process's here", "999999998-12345"},
+      {"an id of no running process", "1-1"},
+      {"its own id with start time 0", "self-0"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case its own stores: a process sweeps beside a file once.
+    const auto folder = dir() / ("case-" + std::to_string(n++));
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "live.json", killedFile = folder / "killed.json";
+    auto temporariesOf = [&](const std::filesystem::path& f) {
+      std::vector<std::string> out;
+      for (const auto& name : entriesOf(folder))
+        if (name.starts_with(f.filename().string() + ".tmp-")) out.push_back(name);
+      return out;
+    };
+    test::Child live({"atomic-writer-as", file.string(), "the live writer's", c.identity, "stop"});
+    ASSERT_EQ(live.readLine(), "ready");
+    test::Child killed({"atomic-writer-as", killedFile.string(), "the killed writer's", c.identity, "die"});
+    ASSERT_EQ(killed.wait(), 128 + SIGKILL);
+    ASSERT_EQ(temporariesOf(file).size(), 1u);
+    ASSERT_EQ(temporariesOf(killedFile).size(), 1u);
+    (void)readHostStateFile(file);  // readers of the stores sweep
+    (void)readHostStateFile(killedFile);
+    EXPECT_EQ(temporariesOf(file).size(), 1u);
+    EXPECT_TRUE(temporariesOf(killedFile).empty());
+    live.writeLine("go");
+    EXPECT_EQ(live.readLine(), "done");
+    EXPECT_EQ(live.wait(), 0);
+    EXPECT_EQ(bytesOf(file), "the live writer's");
+    EXPECT_TRUE(temporariesOf(file).empty());
+  }
+}
+
+// A sweep removes only what a writer of the very file it writes names its temporary files, and
+// nothing in a folder of the user's own files: names like a temporary file's there are the
+// user's, and survive every write.
+TEST_F(DamagedFilesTest, ASweepRemovesOnlyItsOwnWritersLeftovers) {
+  const auto stores = dir() / "stores", users = dir() / "Files";
+  std::filesystem::create_directories(stores);
+  std::filesystem::create_directories(users);
+  const struct {
+    std::filesystem::path folder;
+    const char* name;
+    bool old;    // over an hour old
+    bool swept;
+  } cases[] = {
+      {stores, "store.json.tmp-999999-12345-abcdef", false, true},  // a killed writer's
+      {stores, "store.json.tmp-AbC123", true, true},                // the older name, long left
+      {stores, "store.json.tmp-XyZ789", false, false},              // the older name, fresh
+      {stores, "other.json.tmp-999999-12345-abcdef", false, false}, // another file's, its own sweep's
+      {stores, "notes.tmp-2024-1231-backup", false, false},
+      {stores, "store.json.tmp-2024-1231-backup.txt", false, false},
+      {stores, "store.json.tmp-12-34-abcdefg", false, false},
+      {stores, "xstore.json.tmp-999999-12345-abcdef", false, false},
+      {users, "Quran notes.tmp-2024-1231-backup", false, false},
+      {users, "report.tmp-999999-12345-abcdef", false, false},
+      {users, "other.txt.tmp-999999-12345-abcdef", false, false},
+      {users, "other.txt.tmp-AbC123", true, false},
+  };
+  for (const auto& c : cases) {
+    const auto path = c.folder / c.name;
+    std::ofstream(path) << "the user's";
+    if (c.old)
+      std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  }
+  writeFileAtomically(stores / "store.json", "{}");
+  writeUsersFileAtomically(users / "other.txt", "one");
+  writeUsersFileAtomically(users / "other.txt", "two");
+  writeUsersFileAtomically(users / "Quran notes", "three");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::filesystem::exists(c.folder / c.name), !c.swept);
+  }
+  EXPECT_EQ(bytesOf(users / "other.txt"), "two");
+}
+
 // A forked child names itself, not its parent, though the parent had asked before the fork: its
 // temporary files and notes are then swept or kept by its own life.
 TEST_F(DamagedFilesTest, AForkedChildHasAnIdentityOfItsOwn) {

@@ -18,12 +18,16 @@
 //     writes <text> to <file> as the stores do and, its temporary file written, stops before the
 //     rename: "stop" prints "ready", waits for a line on stdin, goes on and prints "done"; "die"
 //     is killed there.
+//   platform_test_helper atomic-writer-as <file> <text> <identity> stop|die
+//     as atomic-writer, but its temporary file names the writer <identity> ("self-0": its own id
+//     with start time 0), as one in another PID namespace or without /proc names itself.
 //   platform_test_helper private-files <home> <output>
 //     under umask 000, started as every program of ours is, makes a preference store, a state
 //     file and a log under <home>, writes <output> as a command's output; exit 0 when all landed.
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +142,23 @@ int atomicWriter(const std::string& file, const std::string& text, const std::st
   return 0;
 }
 
+int atomicWriterAs(const std::string& file, const std::string& text, std::string identity, const std::string& how) {
+  if (identity == "self-0") identity = std::to_string(getpid()) + "-0";
+  platform::TemporaryFile tmp(file, file + ".tmp-" + identity + "-XXXXXX");
+  tmp.write(text);
+  (void)tmp.sync();
+  if (how == "die") raise(SIGKILL);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  std::string go;
+  std::getline(std::cin, go);
+  tmp.rename();
+  platform::syncDirectory(std::filesystem::path(file).parent_path());
+  std::printf("done\n");
+  std::fflush(stdout);
+  return 0;
+}
+
 int privateFiles(const std::filesystem::path& home, const std::filesystem::path& output) {
   umask(0);
   platform::keepCreatedFilesPrivate();
@@ -154,6 +175,7 @@ int privateFiles(const std::filesystem::path& home, const std::filesystem::path&
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "atomic-writer" && argc == 5) return atomicWriter(argv[2], argv[3], argv[4]);
+  if (mode == "atomic-writer-as" && argc == 6) return atomicWriterAs(argv[2], argv[3], argv[4], argv[5]);
   if (mode == "private-files" && argc == 4) return privateFiles(argv[2], argv[3]);
   if (mode == "suite-writer" && argc == 5) return suiteWriter(argv[2], argv[3], std::atoi(argv[4]));
   if (mode == "native-log-writer" && argc == 3) return nativeLogWriter(std::atoi(argv[2]));

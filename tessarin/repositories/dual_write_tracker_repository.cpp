@@ -9,6 +9,7 @@
 
 #include "core/json.h"
 #include "platform/crypto.h"
+#include "platform/held_lock.h"
 #include "platform/process_identity.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
@@ -582,6 +583,8 @@ struct DualWriteTrackerRepository::Impl : std::enable_shared_from_this<Impl> {
   // (reconcileInterruptedStatusWrites). Another writer's notes are never touched.
   static runtime::Future<std::optional<std::string>> noteInFlight(std::vector<std::string> entries) {
     if (entries.empty()) co_return std::nullopt;
+    // Held before the note is stored: from any namespace the note is this live writer's.
+    (void)platform::holdLiveness();
     std::string key = std::string(DualWriteTrackerRepository::kStatusWriteNotePrefix) + platform::processIdentity() +
                       "." + std::to_string(nextNoteNumber());
     try {
@@ -957,7 +960,7 @@ runtime::Future<int64_t> DualWriteTrackerRepository::Impl::reconcile(std::shared
       }
       if (note) {
         std::string_view rest = std::string_view(key).substr(std::string_view(kStatusWriteNotePrefix).size());
-        if (platform::isProcessRunning(rest.substr(0, rest.rfind('.')))) {
+        if (platform::isLive(rest.substr(0, rest.rfind('.')))) {
           ++it;
           continue;
         }

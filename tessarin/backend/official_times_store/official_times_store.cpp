@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <utility>
 
 #include "core/errors.h"
@@ -12,6 +11,7 @@
 #include "platform/app_group_items.h"
 #include "platform/atomic_file.h"
 #include "platform/crypto.h"
+#include "platform/held_lock.h"
 #include "platform/user_defaults.h"
 #include "runtime/worker.h"
 #include "tessarin/backend/official_times/authority_id.h"
@@ -48,16 +48,6 @@ std::string readFile(const fs::path& file) {
   }
   if (!read) throw std::runtime_error("cannot open " + file.filename().string() + ": " + std::strerror(ENOENT));
   return std::move(read->text);
-}
-
-void writeFile(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot create " + file.filename().string() + ": " + std::strerror(errno));
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  out.flush();
-  if (!out) throw std::runtime_error("cannot write " + file.filename().string() + ": " + std::strerror(errno));
-  out.close();
-  if (!out) throw std::runtime_error("cannot close " + file.filename().string());
 }
 
 void deleteQuietly(const fs::path& file) {
@@ -226,8 +216,9 @@ runtime::Future<std::shared_ptr<StoreOwner>> OfficialTimesStore::openOwner(
       }
     }
 
-    // Temporary files are only ever left by a run that ended mid-download; nothing else
-    // deletes them. One that cannot be deleted fails the opening.
+    // Temporary files are left by a run that ended mid-download, and are being written by a
+    // download of another process on this home, which holds its file's lock until it places it:
+    // only those no writer holds are deleted. One that cannot be deleted fails the opening.
     std::error_code ec;
     if (fs::exists(directory, ec)) {
       std::vector<fs::path> temporaries;
@@ -235,9 +226,22 @@ runtime::Future<std::shared_ptr<StoreOwner>> OfficialTimesStore::openOwner(
         if (entry.path().filename().string().starts_with(kTemporaryPrefix)) temporaries.push_back(entry.path());
       }
       for (const fs::path& file : temporaries) {
-        if (!fs::remove(file, ec) || ec) {
+        // One placed or deleted by its process since the listing is gone already.
+        std::string problem;
+        const fs::file_type type = fs::symlink_status(file, ec).type();
+        if (type == fs::file_type::regular) {
+          try {
+            (void)platform::removeUnlessHeld(file);
+          } catch (const std::system_error& e) {
+            problem = e.code().message();
+          }
+        } else if (type != fs::file_type::not_found) {
+          fs::remove(file, ec);
+          if (ec) problem = ec.message();
+        }
+        if (!problem.empty()) {
           throw std::runtime_error("official_times cannot delete the leftover temporary file " +
-                                   file.filename().string() + ": " + (ec ? ec.message() : "not removed"));
+                                   file.filename().string() + ": " + problem);
         }
       }
     } else if (ec) {
@@ -581,15 +585,20 @@ runtime::Future<void> StoreOwner::download(std::string authority, ArtifactTarget
   }
   if (isDisposed() || !isCurrent(authority, target)) co_return;
 
-  std::vector<fs::path> temporaries;
+  // Held by this process until placed (no other process's opening deletes them meanwhile), and on
+  // the disk before they are placed: a power cut after the placement keeps the timetable.
+  std::vector<std::shared_ptr<platform::TemporaryFile>> temporaries;
   try {
     fs::create_directories(directory_);
     for (const VerifiedBytes& part : parts) {
-      temporaries.push_back(directory_ / (std::string(kTemporaryPrefix) + platform::uuidV4()));
-      writeFile(temporaries.back(), *part.bytes);
+      temporaries.push_back(std::make_shared<platform::TemporaryFile>(
+          directory_ / (part.sha256 + std::string(kArtifactSuffix)),
+          (directory_ / (std::string(kTemporaryPrefix) + platform::uuidV4())).string()));
+      temporaries.back()->write(*part.bytes);
+      (void)temporaries.back()->sync();
     }
   } catch (const std::exception& e) {
-    for (const fs::path& file : temporaries) deleteQuietly(file);
+    for (const auto& file : temporaries) file->remove();
     debug("official_times " + authority + " temporary files not written: " + e.what());
     fail(authority, target, FetchFailure::network);
     co_return;
@@ -605,11 +614,12 @@ runtime::Future<void> StoreOwner::download(std::string authority, ArtifactTarget
 }
 
 void StoreOwner::place(const std::string& authority, const ArtifactTarget& target,
-                       const std::vector<VerifiedBytes>& parts, const std::vector<fs::path>& temporaries) {
+                       const std::vector<VerifiedBytes>& parts,
+                       const std::vector<std::shared_ptr<platform::TemporaryFile>>& temporaries) {
   auto it = states_.find(authority);
   const Fetching* fetching = it == states_.end() ? nullptr : std::get_if<Fetching>(&it->second);
   if (isDisposed() || !fetching || fetching->target != target) {
-    for (const fs::path& file : temporaries) deleteQuietly(file);
+    for (const auto& file : temporaries) file->remove();
     return;
   }
   const Fetching before = *fetching;
@@ -617,12 +627,14 @@ void StoreOwner::place(const std::string& authority, const ArtifactTarget& targe
   Timetables tables;
   try {
     for (size_t i = 0; i < parts.size(); ++i) {
-      fs::rename(temporaries[i], directory_ / (parts[i].sha256 + std::string(kArtifactSuffix)));
+      temporaries[i]->rename();
       tables.push_back(std::make_shared<const mirvex::PublishedTimetable>(mirvex::PublishedTimetable::decode(*parts[i].bytes)));
     }
+    // The renames reach the disk with the directory, before the pin that names them is stored.
+    platform::syncDirectory(directory_);
   } catch (const std::exception& e) {
     // Parts already moved stay under their final names until a collection finds them unnamed.
-    for (const fs::path& file : temporaries) deleteQuietly(file);
+    for (const auto& file : temporaries) file->remove();
     debug("official_times " + authority + " placement failed: " + e.what());
     feed(authority, FetchFailed{target, FetchFailure::network, now()});
     publish();

@@ -26,6 +26,7 @@
 #include "core/date_time.h"
 #include "core/json_fwd.h"
 #include "mirvex/src/coordinates.h"
+#include "platform/atomic_file.h"
 #include "platform/shared_preferences.h"
 #include "runtime/change_notifier.h"
 #include "runtime/future.h"
@@ -121,7 +122,8 @@ class OfficialTimesStore {
 
   // Reads the store back: the manifest in force, every pin whose files still hash and decode
   // (each becomes Current; the rest are dropped with their pin keys), and deletes the leftover
-  // temporary files. Fails when one of those cannot be deleted (the app then works with an
+  // temporary files, those no download of a running process holds. Fails when one of those
+  // cannot be deleted (the app then works with an
   // EmptyReader). Without a client (no service address) the pinned files still serve and
   // nothing is ever fetched.
   static runtime::Future<std::shared_ptr<StoreOwner>> openOwner(std::optional<OfficialTimesClient> client,
@@ -210,7 +212,7 @@ class StoreOwner final : public runtime::ChangeNotifier,
   runtime::Future<void> download(std::string authority, ArtifactTarget target);
   void fail(const std::string& authority, const ArtifactTarget& target, FetchFailure failure);
   void place(const std::string& authority, const ArtifactTarget& target, const std::vector<VerifiedBytes>& parts,
-             const std::vector<std::filesystem::path>& temporaries);
+             const std::vector<std::shared_ptr<platform::TemporaryFile>>& temporaries);
   runtime::Future<void> collectGarbage();
 
   // Runs `task` after every task queued before it, whatever their outcome.

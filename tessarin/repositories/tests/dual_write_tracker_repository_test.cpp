@@ -1,10 +1,12 @@
 #include "tessarin/repositories/dual_write_tracker_repository.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <future>
 #include <string_view>
 
+#include "platform/testing/held_liveness.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/repositories/tests/coordinator_test_support.h"
 #include "tessarin/repositories/tracker_discrepancy_logger.h"
@@ -62,6 +64,41 @@ TEST_F(DualWriteTest, ADualWriteReachesBothStoresRecordsItAndNotifies) {
   EXPECT_EQ(stat("shadow_queries"), 1);
   EXPECT_EQ(stat("discrepancies_found"), 0);
   EXPECT_EQ(sql->statusReads, 1);
+}
+
+// A note of a status write still running in another process is left to that writer while it
+// holds its liveness, though its id names another process here (another PID namespace) or its
+// start time reads 0 (no /proc); once it has ended, the next start mends the write.
+TEST_F(DualWriteTest, AWriteNoteOfALiveWriterIsLeftToItWhateverItsIdSays) {
+  const struct {
+    const char* name;
+    std::string writer;
+  } cases[] = {
+      {"an id that is another process's here", "999999998-12345"},
+      {"a start time of 0", std::to_string(getpid()) + "-0"},
+  };
+  int day = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DateTime date = DateTime::local(2024, 3, day++);
+    const std::string slot = "habit,2024,3," + std::to_string(date.day()) + ",Asr";
+    const std::string note = std::string(DualWriteTrackerRepository::kStatusWriteNotePrefix) + c.writer + ".1";
+    ASSERT_TRUE(await(prefs->setInt(slot, 2)));  // its preference half landed, its SQL half not yet
+    ASSERT_TRUE(await(prefs->setStringList(note, {slot + "=2"})));
+    auto start = [&] {
+      auto next = std::make_shared<DualWriteTrackerRepository>(DualWriteTrackerRepository::Stores{prefsStore, sql});
+      return await(next->reconcileInterruptedStatusWrites());
+    };
+    {
+      platform::testing::HeldLiveness writer(c.writer);
+      EXPECT_EQ(start(), 0);
+      EXPECT_TRUE(prefs->containsKey(note));
+      EXPECT_EQ(await(sql->getPrayerStatus(date, PrayerName::asr)), 0);
+    }
+    EXPECT_EQ(start(), 1);
+    EXPECT_FALSE(prefs->containsKey(note));
+    EXPECT_EQ(await(sql->getPrayerStatus(date, PrayerName::asr)), 2);
+  }
 }
 
 TEST_F(DualWriteTest, AStatusOutsideTheModelIsRefusedBeforeEitherHalf) {

@@ -7,6 +7,7 @@
 #include "platform/app_lifecycle.h"
 #include "platform/base64.h"
 #include "platform/crypto.h"
+#include "platform/held_lock.h"
 #include "platform/process_identity.h"
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
@@ -186,7 +187,7 @@ runtime::Future<void> MasjidReportOutbox::change(std::function<void(Book&)> edit
 bool MasjidReportOutbox::claimedByAnother(const Entry& e, const std::string& sender) {
   if (!e.sender || *e.sender == sender) return false;
   const std::string& s = *e.sender;
-  return platform::isProcessRunning(std::string_view(s).substr(0, s.find('/')));
+  return platform::isLive(std::string_view(s).substr(0, s.find('/')));
 }
 
 runtime::Future<std::string> MasjidReportOutbox::reporter() {
@@ -549,6 +550,8 @@ runtime::Future<void> MasjidReportOutbox::drain() {
           claim->wait = first->q.notBefore - t;
           return;
         }
+        // Held before the mark is stored: from any namespace the mark counts while this process runs.
+        (void)platform::holdLiveness();
         first->sender = sender;
         claim->due = first->q;
       });

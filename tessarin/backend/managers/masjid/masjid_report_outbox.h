@@ -16,7 +16,8 @@
 // change is made to what the store holds at that moment, under its lock, and what the store then
 // holds becomes this outbox's state; the drain marks the entry it posts with its sender
 // ("sending": the process's identity, process_identity.h) before the post and clears it after,
-// so no other process posts it meanwhile; a mark whose process has ended is void.
+// so no other process posts it meanwhile; a mark whose process has ended (its liveness file no
+// longer held, held_lock.h) is void.
 
 #include <cstdint>
 #include <functional>
@@ -43,7 +44,7 @@ struct MasjidReportOutboxOptions {
   std::function<int64_t()> nowMs{};                  // default: the clock, in ms
   std::function<std::string(size_t)> randomBytes{};  // default: the system's secure source
   // Who marks the entries it posts: the process's identity, to which tests add "/<name>" for
-  // two outboxes of one process. A mark counts while the process before the "/" runs.
+  // two outboxes of one process. A mark counts while the process before the "/" is live.
   std::string sender{};
 };
 

@@ -271,6 +271,53 @@ TEST(OfficialTimesStore, OpeningDeletesLeftoverTemporaryFilesAndFailsWhenOneCann
   EXPECT_TRUE(holder.reader().registry()->published.empty());
 }
 
+// Two processes on one home, each with its preferences: the second opens the store while the
+// first holds a downloaded part under its temporary name (its placement waits behind a widget
+// write), and leaves that file to it; both then hold the whole timetable, and so does each one's
+// next run, which re-hashes what was placed.
+TEST(OfficialTimesStore, TwoProcessesDownloadingOnOneHomeBothEndWithAWholeTimetable) {
+  World w;
+  ManifestAuthority r3 = w.publish(3, 7);
+  w.open();
+  runtime::Completer<Json> widgetRecord;
+  auto widget = w.owner->writeWidgetData([&widgetRecord] { return widgetRecord.future(); });
+  w.reconcile();
+  auto temporaries = [&w] {
+    size_t n = 0;
+    for (const std::string& f : w.files()) n += f.starts_with(".tmp-");
+    return n;
+  };
+  ASSERT_EQ(temporaries(), 1u);
+  ASSERT_TRUE(std::holds_alternative<Fetching>(w.owner->stateOf("sg-muis")));
+
+  auto otherPrefs = platform::SharedPreferences::inMemory();
+  auto opening = OfficialTimesStore::openOwner(w.client(), "production", otherPrefs, w.dir, {});
+  w.loop.runUntilIdle();
+  std::shared_ptr<StoreOwner> other = opening.get();
+  EXPECT_EQ(temporaries(), 1u);  // the first process's download is still its own
+
+  widgetRecord.complete(Json{{"schemaVersion", 2}});
+  w.loop.runUntilIdle();
+  widget.get();
+  EXPECT_EQ(w.owner->stateOf("sg-muis"), ArtifactState(Current{World::pinOf(r3)}));
+  EXPECT_EQ(w.offered(), World::pinOf(r3));
+
+  auto reconciling = other->reconcile(w.inputs());
+  w.loop.runUntilIdle();
+  reconciling.get();
+  EXPECT_EQ(other->stateOf("sg-muis"), ArtifactState(Current{World::pinOf(r3)}));
+  EXPECT_EQ(temporaries(), 0u);
+  other->dispose();
+
+  for (const auto& prefs : {w.prefs, otherPrefs}) {
+    auto reopening = OfficialTimesStore::openOwner(std::nullopt, "production", prefs, w.dir, {});
+    w.loop.runUntilIdle();
+    auto next = reopening.get();
+    EXPECT_EQ(next->stateOf("sg-muis"), ArtifactState(Current{World::pinOf(r3)}));
+    next->dispose();
+  }
+}
+
 // --- Faults of the download ---
 
 TEST(OfficialTimesStore, EachFaultKeepsTheGoodTimetableAndRetriesAfterOneMinute) {

@@ -1,6 +1,7 @@
 #include "tessarin/backend/managers/masjid/masjid_report_outbox.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/process_identity.h"
 #include "platform/shared_preferences.h"
+#include "platform/testing/held_liveness.h"
 #include "tessarin/backend/managers/masjid/tests/masjid_fixture.h"
 
 namespace tessarin {
@@ -189,23 +191,31 @@ TEST_F(MasjidReportOutboxTest, ARestartKeepsTheQueueAndReceiptsButNotTheRecentRe
 
 // Two processes over one preference file, each with the queue it read: a report is posted by one
 // of them only, the one whose mark is on it while it posts. A mark of a process that has ended
-// counts for nothing; a running one's keeps this process off the report.
+// counts for nothing; a running one's keeps this process off the report, though its id names
+// another process here or its start time reads 0 (a process in another PID namespace, or one
+// without /proc): it holds its liveness.
 TEST_F(MasjidReportOutboxTest, AReportIsPostedByOneProcessOnly) {
   const auto file = platform::Paths::preferencesDirectory() / "outbox.json";
   auto storeOver = [&] { return await(platform::SharedPreferences::open(file)); };
   const std::string me = platform::processIdentity();
+  const std::string startUnknown = std::to_string(getpid()) + "-0";
   struct Case {
     const char* name;
     std::optional<std::string> mark;  // set on the queued report by "another process" before the drains
+    bool held;                        // the marking process holds its liveness
     size_t posted;
   } cases[] = {
-      {"two drains at once", std::nullopt, 1},
-      {"the mark of a process that ended", std::string("999999999-1"), 1},
-      {"a running process's mark", me + "/elsewhere", 0},
+      {"two drains at once", std::nullopt, false, 1},
+      {"the mark of a process that ended", std::string("999999999-1"), false, 1},
+      {"a running process's mark", me + "/elsewhere", false, 0},
+      {"a live mark whose id is another process's here", std::string("999999998-12345"), true, 0},
+      {"a live mark whose start time is 0", startUnknown, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(file);
+    std::optional<platform::testing::HeldLiveness> marker;
+    if (c.held) marker.emplace(*c.mark);
     const size_t before = service.service().reports().size();
     auto a = storeOver();
     auto first = std::make_shared<MasjidReportOutbox>(service.client(), a, MasjidReportOutbox::Options{.sender = me + "/a"});
@@ -229,6 +239,15 @@ TEST_F(MasjidReportOutboxTest, AReportIsPostedByOneProcessOnly) {
     EXPECT_EQ(Json::parse(*a->getString(MasjidReportOutbox::kQueueKey)).size(), 1 - c.posted);
     first->dispose();
     second->dispose();
+    if (!c.held) continue;
+    // Its process ends: the mark is void, and the report is posted once.
+    marker.reset();
+    auto third = std::make_shared<MasjidReportOutbox>(service.client(), b, MasjidReportOutbox::Options{.sender = me + "/c"});
+    third->init();
+    loop.runUntilIdle();
+    ASSERT_EQ(service.service().reports().size(), before + 1);
+    EXPECT_EQ(service.service().reports().back()["report_id"], pending.reportId);
+    third->dispose();
   }
 }
 
