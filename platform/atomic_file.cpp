@@ -22,6 +22,7 @@
 #include "platform/held_lock.h"
 #include "platform/log.h"
 #include "platform/process_identity.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -81,21 +82,6 @@ FileStamp stampOf(const struct stat& st) {
   s.modifiedNanos = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return s;
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 void ensureDirectory(const std::filesystem::path& dir) {
   if (dir.empty()) return;
@@ -265,7 +251,7 @@ void TemporaryFile::rename() {
 }
 
 void syncDirectory(const std::filesystem::path& dir) {
-  Fd dirFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dirFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0) fail("Cannot flush the directory", dir);
 }
 
@@ -342,7 +328,7 @@ FileLock::~FileLock() {
 std::optional<FileText> readWholeFile(const std::filesystem::path& file,
                                       const std::function<bool(const FileStamp&)>& known) {
   // Not blocking: a FIFO in the file's place opens at once, and is then refused by its kind.
-  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) {
     const int err = errno;
     if (err == ENOENT) return std::nullopt;
@@ -440,7 +426,7 @@ void writeOutputFile(const std::filesystem::path& file, std::string_view bytes) 
   if (there && !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) fail("Cannot write over the directory", file, EISDIR);
     // Renaming over a device would leave a plain file in its place for everyone after us.
-    Fd fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) fail("Cannot open", file);
     writeAll(fd.get(), bytes, file);
     if (::close(fd.release()) != 0) fail("Cannot close", file);
@@ -454,7 +440,7 @@ void appendWholeLine(const std::filesystem::path& file, std::string_view line, m
   // Not blocking: a FIFO without a reader fails at once (ENXIO, as a socket does), one with a
   // reader by its kind.
   struct stat st {};
-  Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode));
+  UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode));
   if (fd.get() < 0) {
     const int err = errno;
     if ((err == ENXIO || err == EISDIR) && ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))

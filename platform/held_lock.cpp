@@ -14,6 +14,7 @@
 
 #include "platform/paths.h"
 #include "platform/process_identity.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -54,15 +55,12 @@ bool removeUnlessHeld(const std::filesystem::path& file) {
     fail(errno);
   }
   if (!S_ISREG(st.st_mode)) return false;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  const UniqueFd held(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  const int fd = held.get();
   if (fd < 0) {
     if (errno == ENOENT) return true;
     fail(errno);
   }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
   if (::fstat(fd, &st) != 0) fail(errno);
   if (!S_ISREG(st.st_mode)) return false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 
 namespace {
@@ -16,20 +18,6 @@ namespace {
 [[noreturn]] void failNaming(const std::string& what, const std::filesystem::path& file, int err = errno) {
   throw std::system_error(err, std::generic_category(), what + " " + file.string());
 }
-
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 void waitForFlock(int fd, const std::filesystem::path& file) {
   while (::flock(fd, LOCK_EX) != 0) {
@@ -59,7 +47,7 @@ bool setAsideLockOfAnotherKind(const std::filesystem::path& lockFile, std::strin
   struct stat st {};
   if (::stat(lockFile.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
   const auto dir = lockFile.parent_path();
-  OpenFile folder(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd folder(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) failNaming("Cannot open", dir);
   waitForFlock(folder.get(), dir);
   // Another may have set it aside first, and a plain lock be in its place now.
@@ -129,7 +117,7 @@ void rotateLogBeforeAppend(const std::filesystem::path& file, size_t bytes, int6
   // Looked at again under the lock, on the file the lock is on: one another process has just
   // rotated is no longer the log, and the log in its place is looked at instead.
   for (int attempt = 0; attempt < 16; ++attempt) {
-    OpenFile fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
       if (errno == ENOENT) return;
       failNaming("Cannot open", file);
