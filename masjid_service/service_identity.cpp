@@ -111,7 +111,7 @@ ServiceIdentity ServiceIdentity::ofDataDirectory(const fs::path& dataDirectory) 
   const fs::path caFile = id.directory / "ca.pem", caKeyFile = id.directory / "ca-key.pem";
   // Two commands starting at once settle on one identity: whoever comes second reads what the
   // first made.
-  platform::StoreLock lock(id.directory / "identity");
+  platform::FileLock lock(id.directory / "identity");
 
   id.secret = withoutLineEnd(
       readLockedIdentityFile(secretFile, [](const std::string& text) -> std::optional<std::string> {

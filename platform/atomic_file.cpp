@@ -57,17 +57,13 @@ struct FailedWrites {
   }
 };
 
-[[noreturn]] void fail(const std::string& what, const std::filesystem::path& file, int err = errno) {
-  throw std::system_error(err, std::generic_category(), what + " " + file.string());
-}
-
 void writeAll(int fd, std::string_view bytes, const std::filesystem::path& file) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail("Cannot write", file);
+      failNaming("Cannot write", file);
     }
     done += size_t(n);
   }
@@ -100,7 +96,7 @@ void ensureUsersDirectory(const std::filesystem::path& dir) {
   const int mask = userUmask.load();
   if (::mkdir(dir.c_str(), 0777) != 0) {
     if (errno == EEXIST && std::filesystem::is_directory(dir)) return;
-    fail("Cannot create", dir);
+    failNaming("Cannot create", dir);
   }
   if (mask >= 0) (void)::chmod(dir.c_str(), mode_t(0777 & ~mask));
 }
@@ -205,7 +201,7 @@ TemporaryFile::TemporaryFile(std::filesystem::path target, std::string name, mod
     std::string made = name;
     fd_ = random ? ::mkostemp(made.data(), O_CLOEXEC)
                  : ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
-    if (fd_ < 0) fail("Cannot create a file beside", target_);
+    if (fd_ < 0) failNaming("Cannot create a file beside", target_);
     path_ = std::move(made);
     bool held = true;
     try {
@@ -215,13 +211,13 @@ TemporaryFile::TemporaryFile(std::filesystem::path target, std::string name, mod
     }
     if (held) break;
     ::close(std::exchange(fd_, -1));
-    if (attempt == 8) fail("Cannot keep a file beside", target_, ENOENT);
+    if (attempt == 8) failNaming("Cannot keep a file beside", target_, ENOENT);
   }
   if (::fchmod(fd_, mode) != 0) {
     const int err = errno;
     ::unlink(path_.c_str());
     ::close(std::exchange(fd_, -1));
-    fail("Cannot write", target_, err);
+    failNaming("Cannot write", target_, err);
   }
 }
 
@@ -237,14 +233,14 @@ void TemporaryFile::remove() {
 void TemporaryFile::write(std::string_view bytes) { writeAll(fd_, bytes, target_); }
 
 FileStamp TemporaryFile::sync() {
-  if (::fsync(fd_) != 0) fail("Cannot flush", target_);
+  if (::fsync(fd_) != 0) failNaming("Cannot flush", target_);
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) fail("Cannot write", target_);
+  if (::fstat(fd_, &st) != 0) failNaming("Cannot write", target_);
   return stampOf(st);
 }
 
 void TemporaryFile::rename() {
-  if (::rename(path_.c_str(), target_.c_str()) != 0) fail("Cannot replace", target_);
+  if (::rename(path_.c_str(), target_.c_str()) != 0) failNaming("Cannot replace", target_);
   path_.clear();
   // Its bytes reached the disk at sync(): closing can report nothing they need.
   ::close(std::exchange(fd_, -1));
@@ -252,7 +248,7 @@ void TemporaryFile::rename() {
 
 void syncDirectory(const std::filesystem::path& dir) {
   UniqueFd dirFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0) fail("Cannot flush the directory", dir);
+  if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0) failNaming("Cannot flush the directory", dir);
 }
 
 FileStamp stampOfFile(const std::filesystem::path& file) {
@@ -261,19 +257,33 @@ FileStamp stampOfFile(const std::filesystem::path& file) {
   return stampOf(st);
 }
 
+bool setAsideLockOfAnotherKind(const std::filesystem::path& lockFile, std::string_view logTag) {
+  struct stat st {};
+  if (::stat(lockFile.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
+  const auto dir = lockFile.parent_path();
+  UniqueFd folder(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) failNaming("Cannot open", dir);
+  lockExclusively(folder.get(), dir);
+  // Another may have set it aside first, and a plain lock be in its place now.
+  if (::stat(lockFile.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
+  setAsideUnreadable(lockFile, fileKindOf(st.st_mode) + ", not a file", logTag, "lock");
+  return true;
+}
+
 FileLock::FileLock(const std::filesystem::path& file, int timeoutMs) {
   // A lock is only taken to change the file: one that cannot be taken is a write that did not land.
   try {
     ensureDirectory(file.parent_path());
     auto lockPath = file.string() + ".lock";
+    setAsideLockOfAnotherKind(lockPath, "platform.files");
     fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
-    if (fd_ < 0) fail("Cannot open lock", lockPath);
-    // A FIFO or a device in the lock's place opens at once (not blocking) and is refused by its kind.
+    if (fd_ < 0) failNaming("Cannot open lock", lockPath);
+    // One put in the lock's place since opens at once (not blocking) and is refused by its kind.
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
       const int err = errno;
       ::close(fd_);
-      fail("Cannot open lock", lockPath, err);
+      failNaming("Cannot open lock", lockPath, err);
     }
     if (!S_ISREG(st.st_mode)) {
       ::close(fd_);
@@ -308,8 +318,8 @@ FileLock::FileLock(const std::filesystem::path& file, int timeoutMs) {
     if (turnTaken) turn(F_UNLCK);
     if (err != 0) {
       ::close(fd_);
-      if (err == ETIMEDOUT) fail("Timed out waiting for the lock of", file, ETIMEDOUT);
-      fail("Cannot lock", lockPath, err);
+      if (err == ETIMEDOUT) failNaming("Timed out waiting for the lock of", file, ETIMEDOUT);
+      failNaming("Cannot lock", lockPath, err);
     }
   } catch (const NotAStoreFile& e) {
     noteFailedWrite(file, std::filesystem::path(file.string() + ".lock").filename().string() + " is " + e.problem());
@@ -337,10 +347,10 @@ std::optional<FileText> readWholeFile(const std::filesystem::path& file,
     if ((err == ENXIO || err == EISDIR) && ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
       throw NotAStoreFile(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, file, fileKindOf(st.st_mode) + ", not a file");
     }
-    fail("Cannot open", file, err);
+    failNaming("Cannot open", file, err);
   }
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
+  if (::fstat(fd.get(), &st) != 0) failNaming("Cannot stat", file);
   if (!S_ISREG(st.st_mode)) {
     throw NotAStoreFile(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, file, fileKindOf(st.st_mode) + ", not a file");
   }
@@ -361,7 +371,7 @@ std::optional<FileText> readWholeFile(const std::filesystem::path& file,
     ssize_t n = ::read(fd.get(), out.text.data() + got, out.text.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail("Cannot read", file);
+      failNaming("Cannot read", file);
     }
     if (n == 0) break;
     got += size_t(n);
@@ -424,12 +434,12 @@ void writeOutputFile(const std::filesystem::path& file, std::string_view bytes) 
   struct stat st {};
   const bool there = ::stat(file.c_str(), &st) == 0;
   if (there && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) fail("Cannot write over the directory", file, EISDIR);
+    if (S_ISDIR(st.st_mode)) failNaming("Cannot write over the directory", file, EISDIR);
     // Renaming over a device would leave a plain file in its place for everyone after us.
     UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) fail("Cannot open", file);
+    if (fd.get() < 0) failNaming("Cannot open", file);
     writeAll(fd.get(), bytes, file);
-    if (::close(fd.release()) != 0) fail("Cannot close", file);
+    if (::close(fd.release()) != 0) failNaming("Cannot close", file);
     return;
   }
   // A file it replaces keeps its permissions (not a set-id bit: the bytes are new).
@@ -445,14 +455,12 @@ void appendWholeLine(const std::filesystem::path& file, std::string_view line, m
     const int err = errno;
     if ((err == ENXIO || err == EISDIR) && ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
       throw NotAStoreFile(EINVAL, file, fileKindOf(st.st_mode) + ", not a file", "append to");
-    fail("Cannot open", file, err);
+    failNaming("Cannot open", file, err);
   }
-  if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
+  if (::fstat(fd.get(), &st) != 0) failNaming("Cannot stat", file);
   if (!S_ISREG(st.st_mode)) throw NotAStoreFile(EINVAL, file, fileKindOf(st.st_mode) + ", not a file", "append to");
-  while (::flock(fd.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) fail("Cannot lock", file);
-  }
-  if (::fstat(fd.get(), &st) != 0) fail("Cannot stat", file);
+  lockExclusively(fd.get(), file);
+  if (::fstat(fd.get(), &st) != 0) failNaming("Cannot stat", file);
   size_t done = 0;
   while (done < line.size()) {
     ssize_t n = ::write(fd.get(), line.data() + done, line.size() - done);
@@ -462,8 +470,8 @@ void appendWholeLine(const std::filesystem::path& file, std::string_view line, m
       continue;
     } else {
       const int err = n < 0 ? errno : EIO;
-      if (done > 0 && ::ftruncate(fd.get(), st.st_size) != 0) fail("Cannot cut the torn line off", file);
-      fail("Cannot append to", file, err);
+      if (done > 0 && ::ftruncate(fd.get(), st.st_size) != 0) failNaming("Cannot cut the torn line off", file);
+      failNaming("Cannot append to", file, err);
     }
   }
 }
@@ -478,7 +486,7 @@ std::filesystem::path setAsideUnreadable(const std::filesystem::path& file, cons
   std::filesystem::path base = file.string() + ".corrupt-" + stamp;
   auto target = base;
   for (int n = 2; std::filesystem::exists(target); ++n) target = base.string() + "-" + std::to_string(n);
-  if (::rename(file.c_str(), target.c_str()) != 0) fail("Cannot set aside", file);
+  if (::rename(file.c_str(), target.c_str()) != 0) failNaming("Cannot set aside", file);
   log(LogLevel::error, std::string(logTag),
       "Unreadable " + std::string(what) + " " + file.filename().string() + " (" + problem + "); set aside as " + target.filename().string() +
           ", starting empty");

@@ -41,6 +41,10 @@ struct FileStamp {
 // The stamp of `file` now; not `exists` when there is none.
 FileStamp stampOfFile(const std::filesystem::path& file);
 
+// An exclusive advisory lock on "<file>.lock". A lock holds no data: one that is not a regular
+// file (a socket, a directory, a FIFO) is named once, set aside as a damaged file is
+// ("<lock>.corrupt-<UTC time>", renamed, never deleted) and made again, so it never blocks its
+// store.
 class FileLock {
  public:
   // How long a writer waits for another process's lock before it gives up.
@@ -54,6 +58,12 @@ class FileLock {
  private:
   int fd_ = -1;
 };
+
+// Sets aside what is at `lockFile` when it is not a regular file (named once, through the log
+// as `logTag`): the next open makes a plain lock there. Those who set a lock aside take turns on
+// the folder's own advisory lock and look again under it, so none moves another's new lock.
+// False when there was nothing to set aside. Throws std::system_error when it cannot be moved.
+bool setAsideLockOfAnotherKind(const std::filesystem::path& lockFile, std::string_view logTag);
 
 // The largest file a store reads. The biggest store a user grows is the preference file, by
 // the tracker's statuses (some 150 KB a year of daily use); other stores are capped or pruned

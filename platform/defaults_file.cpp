@@ -857,13 +857,11 @@ FileStamp DefaultsFile::stamp() const { return stampOfFile(file_); }
 DefaultsFile::Contents DefaultsFile::read() const {
   RawReader reader(file_);
   Contents out;
-  readStoreFile(
-      file_, kStore, reader.parse(),
-      [&](const StoreRead& read) {
-        out.setAside = read.setAside;
-        out.values = recover(file_, *read.setAside, &out.stamp);
-      },
-      reader.known());
+  auto recovered = [&](const StoreRead& read) {
+    out.setAside = read.setAside;
+    out.values = recover(file_, *read.setAside, &out.stamp);
+  };
+  readStoreFile(file_, kStore, reader.parse(), recovered, reader.known());
   if (out.setAside) return out;
   if (!reader.dropped.empty()) {
     // Mended under the lock, after a second look: a writer may have just replaced it.
@@ -873,8 +871,7 @@ DefaultsFile::Contents DefaultsFile::read() const {
           file_, kStore, reader.parse(),
           [&](const StoreRead& read) -> std::optional<std::string> {
             if (read.setAside) {
-              out.setAside = read.setAside;
-              out.values = recover(file_, *read.setAside, &out.stamp);
+              recovered(read);
               return std::nullopt;
             }
             if (reader.dropped.empty()) return std::nullopt;

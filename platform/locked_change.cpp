@@ -15,16 +15,6 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void failNaming(const std::string& what, const std::filesystem::path& file, int err = errno) {
-  throw std::system_error(err, std::generic_category(), what + " " + file.string());
-}
-
-void waitForFlock(int fd, const std::filesystem::path& file) {
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) failNaming("Cannot lock", file);
-  }
-}
-
 // The text of `file`, or why a store cannot use what is there.
 std::optional<FileText> readOrProblem(const std::filesystem::path& file, const StoreKind& kind,
                                       const std::function<bool(const FileStamp&)>& known,
@@ -42,29 +32,6 @@ std::optional<FileText> readOrProblem(const std::filesystem::path& file, const S
 }
 
 }  // namespace
-
-bool setAsideLockOfAnotherKind(const std::filesystem::path& lockFile, std::string_view logTag) {
-  struct stat st {};
-  if (::stat(lockFile.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
-  const auto dir = lockFile.parent_path();
-  UniqueFd folder(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() < 0) failNaming("Cannot open", dir);
-  waitForFlock(folder.get(), dir);
-  // Another may have set it aside first, and a plain lock be in its place now.
-  if (::stat(lockFile.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
-  setAsideUnreadable(lockFile, fileKindOf(st.st_mode) + ", not a file", logTag, "lock");
-  return true;
-}
-
-StoreLock::StoreLock(const std::filesystem::path& file, int timeoutMs) {
-  try {
-    setAsideLockOfAnotherKind(file.string() + ".lock", "platform.files");
-  } catch (const std::system_error& e) {
-    noteFailedWrite(file, e.code().message());
-    throw;
-  }
-  lock_.emplace(file, timeoutMs);
-}
 
 StoreRead readLocked(const std::filesystem::path& file, const StoreKind& kind, const StoreParse& parse,
                      const std::function<bool(const FileStamp&)>& known) {
@@ -93,7 +60,7 @@ StoreRead readStoreFile(const std::filesystem::path& file, const StoreKind& kind
     if (whole) out.stamp = whole->stamp;
     return out;
   }
-  StoreLock lock(file);
+  FileLock lock(file);
   StoreRead out = readLocked(file, kind, parse, known);
   if (out.setAside && underLock) underLock(out);
   return out;
@@ -102,7 +69,7 @@ StoreRead readStoreFile(const std::filesystem::path& file, const StoreKind& kind
 FileStamp changeStoreFile(const std::filesystem::path& file, const StoreKind& kind, const StoreParse& parse,
                           const std::function<std::optional<std::string>(const StoreRead& read)>& change,
                           const std::function<bool(const FileStamp&)>& known) {
-  StoreLock lock(file);
+  FileLock lock(file);
   const StoreRead read = readLocked(file, kind, parse, known);
   auto text = change(read);
   if (!text) return read.stamp;
@@ -125,7 +92,7 @@ void rotateLogBeforeAppend(const std::filesystem::path& file, size_t bytes, int6
     struct stat held {};
     if (::fstat(fd.get(), &held) != 0) failNaming("Cannot stat", file);
     if (!S_ISREG(held.st_mode)) return;
-    waitForFlock(fd.get(), file);
+    lockExclusively(fd.get(), file);
     struct stat now {};
     if (::stat(file.c_str(), &now) != 0) {
       if (errno == ENOENT) return;

@@ -4,10 +4,7 @@
 // changes its file here, so what is looked at again under the lock, and what is set aside,
 // cannot drift apart from one store to the next.
 //
-// - The lock (StoreLock) is FileLock's "<file>.lock". A lock holds no data: one that is not a
-//   regular file (a socket, a directory, a FIFO) is named once, set aside as a damaged file is
-//   ("<lock>.corrupt-<UTC time>", renamed, never deleted) and made again, so it never blocks its
-//   store.
+// - The lock is FileLock's "<file>.lock", which sets aside a lock that is no regular file.
 // - A reader takes no lock; only a file it cannot use is read again under the lock, and set
 //   aside only if it still cannot be used (a writer may have just replaced it).
 // - A change reads the file under the lock, sets aside what it cannot use, and writes what the
@@ -27,21 +24,6 @@
 #include "platform/atomic_file.h"
 
 namespace platform {
-
-class StoreLock {
- public:
-  // Throws std::system_error when the lock cannot be taken in time (noted as a failed write).
-  explicit StoreLock(const std::filesystem::path& file, int timeoutMs = FileLock::kTimeoutMs);
-
- private:
-  std::optional<FileLock> lock_;
-};
-
-// Sets aside what is at `lockFile` when it is not a regular file (named once, through the log
-// as `logTag`): the next open makes a plain lock there. Those who set a lock aside take turns on
-// the folder's own advisory lock and look again under it, so none moves another's new lock.
-// False when there was nothing to set aside. Throws std::system_error when it cannot be moved.
-bool setAsideLockOfAnotherKind(const std::filesystem::path& lockFile, std::string_view logTag);
 
 // How a store's file is named when it is set aside: the log's tag and what the file is
 // ("store", "state file").
@@ -63,7 +45,7 @@ struct StoreRead {
   std::optional<std::filesystem::path> setAside;
 };
 
-// With the file's lock held (StoreLock, or the lock of the files it goes with): reads `file`
+// With the file's lock held (FileLock, or the lock of the files it goes with): reads `file`
 // into `parse`. A file that cannot be used (what `parse` refuses, a directory, a FIFO, a file
 // past kMaxStoreFileBytes) is set aside, and `parse` is then given none. `known` tells a version
 // the caller holds already (its text is then not read: `skipped`). Throws std::system_error

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace platform {
 
-// A descriptor closed when it goes out of scope.
+// A descriptor closed when it goes out of scope, and the failures of the calls made on one.
 class UniqueFd {
  public:
   explicit UniqueFd(int fd) : fd_(fd) {}
@@ -21,5 +26,17 @@ class UniqueFd {
  private:
   int fd_;
 };
+
+// The errno failure of `what` on `file`, naming it.
+[[noreturn]] inline void failNaming(const std::string& what, const std::filesystem::path& file, int err = errno) {
+  throw std::system_error(err, std::generic_category(), what + " " + file.string());
+}
+
+// An exclusive flock on `fd`, waited for (a signal does not end the wait).
+inline void lockExclusively(int fd, const std::filesystem::path& file) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) failNaming("Cannot lock", file);
+  }
+}
 
 }  // namespace platform
