@@ -8,6 +8,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -236,14 +237,27 @@ std::map<Route, Fault> storedFaults(const std::filesystem::path& dir) {
   return faultsOf(Json::parse(readFile(dir / "faults.json"), nullptr, false));
 }
 
-void storeFault(const std::filesystem::path& dir, Route route, std::optional<Fault> fault) {
+namespace {
+
+// The faults the command sets and the service counts down, changed under their lock: neither
+// process loses the other's change.
+void changeStoredFaults(const std::filesystem::path& dir, const std::function<void(std::map<Route, Fault>&)>& change) {
+  platform::FileLock lock(dir / "faults.json");
   auto faults = storedFaults(dir);
-  if (fault) {
-    faults[route] = *fault;
-  } else {
-    faults.erase(route);
-  }
+  change(faults);
   writeFile(dir / "faults.json", faultsJson(faults).dump(2) + "\n");
+}
+
+}  // namespace
+
+void storeFault(const std::filesystem::path& dir, Route route, std::optional<Fault> fault) {
+  changeStoredFaults(dir, [&](std::map<Route, Fault>& faults) {
+    if (fault) {
+      faults[route] = *fault;
+    } else {
+      faults.erase(route);
+    }
+  });
 }
 
 namespace {
@@ -339,11 +353,14 @@ struct MasjidService::Impl {
     Fault f = it->second;
     if (f.remaining) {
       if (*f.remaining <= 0) return std::nullopt;
-      if (--*it->second.remaining <= 0) all.erase(it);
+      auto countDown = [&](std::map<Route, Fault>& now) {
+        auto at = now.find(route);
+        if (at != now.end() && at->second.remaining && --*at->second.remaining <= 0) now.erase(at);
+      };
       if (stored) {
-        writeFile(options.stateDirectory / "faults.json", faultsJson(all).dump(2) + "\n");
+        changeStoredFaults(options.stateDirectory, countDown);
       } else {
-        faults = all;
+        countDown(faults);
       }
     }
     return f;
