@@ -587,25 +587,39 @@ runtime::Future<void> StoreOwner::download(std::string authority, ArtifactTarget
 
   // Held by this process until placed (no other process's opening deletes them meanwhile), and on
   // the disk before they are placed: a power cut after the placement keeps the timetable.
-  std::vector<std::shared_ptr<platform::TemporaryFile>> temporaries;
+  // Written and synced on a worker: megabytes and their sync would hold the loop.
+  using Temporaries = std::vector<std::shared_ptr<platform::TemporaryFile>>;
+  Temporaries temporaries;
   try {
-    fs::create_directories(directory_);
-    for (const VerifiedBytes& part : parts) {
-      temporaries.push_back(std::make_shared<platform::TemporaryFile>(
-          directory_ / (part.sha256 + std::string(kArtifactSuffix)),
-          (directory_ / (std::string(kTemporaryPrefix) + platform::uuidV4())).string()));
-      temporaries.back()->write(*part.bytes);
-      (void)temporaries.back()->sync();
-    }
+    temporaries = co_await runtime::runOnWorker([directory = directory_, parts] {
+      Temporaries made;
+      try {
+        fs::create_directories(directory);
+        for (const VerifiedBytes& part : parts) {
+          made.push_back(std::make_shared<platform::TemporaryFile>(
+              directory / (part.sha256 + std::string(kArtifactSuffix)),
+              (directory / (std::string(kTemporaryPrefix) + platform::uuidV4())).string()));
+          made.back()->write(*part.bytes);
+          (void)made.back()->sync();
+        }
+      } catch (...) {
+        for (const auto& file : made) file->remove();
+        throw;
+      }
+      return made;
+    });
   } catch (const std::exception& e) {
-    for (const auto& file : temporaries) file->remove();
     debug("official_times " + authority + " temporary files not written: " + e.what());
     fail(authority, target, FetchFailure::network);
     co_return;
   }
+  if (isDisposed() || !isCurrent(authority, target)) {
+    for (const auto& file : temporaries) file->remove();
+    co_return;
+  }
 
-  // Writing megabytes and placement's decode are the loop's two longest steps: let other events
-  // run between them. Placement checks the state again anyway.
+  // Placement's decode is the loop's longest step: let other events run before it. Placement
+  // checks the state again anyway.
   co_await runtime::delay(core::Duration());
   co_await enqueue([self, authority, target, parts = std::move(parts), temporaries]() -> runtime::Future<void> {
     self->place(authority, target, parts, temporaries);
