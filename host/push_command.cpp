@@ -171,6 +171,7 @@ struct PushSession {
   std::shared_ptr<tessarin::BackgroundAppCore> core;
   size_t browsed = 0;
   bool report = false;
+  bool queues = false;  // the delivery hands its link to the app, which may queue it
 };
 
 // Delivers; the report (pushReport) follows once what the delivery set going has landed: a link
@@ -239,14 +240,20 @@ runtime::Future<int> runPush(PushRun run, std::shared_ptr<PushSession> session) 
       std::puts("nothing shown");
     }
   }
+  session->queues = run.how == platform::PushDelivery::launch || run.how == platform::PushDelivery::opened || run.tap;
   session->report = true;
   co_return 0;
 }
 
 runtime::Future<void> pushReport(std::shared_ptr<PushSession> session, std::string delivered) {
   auto opened = platform::InAppBrowser::openedUrls();
-  for (size_t i = session->browsed; i < opened.size(); ++i) std::printf("in-app browser opened %s\n", opened[i].c_str());
-  printLinks(delivered);
+  bool browsed = false;
+  for (size_t i = session->browsed; i < opened.size(); ++i) {
+    std::printf("in-app browser opened %s\n", opened[i].c_str());
+    browsed = browsed || opened[i] == delivered;
+  }
+  // Only a link the app was handed and did not open can have failed to be queued.
+  printLinks(session->queues && !browsed ? delivered : std::string());
   co_await session->core->shutDown();
 }
 
