@@ -19,6 +19,7 @@
 
 namespace {
 
+using host::testing::linesHolding;
 using host::testing::zandrel;
 
 constexpr const char* kAt = "2026-03-10T09:00:00Z";
@@ -40,18 +41,6 @@ class StoredStateTest : public host::testing::FreshHomeTest {
   std::string app(const std::string& args = "") const {
     return "app --home '" + dir.string() + "' --at " + kAt + " " + args;
   }
-  // The lines of `out` holding `part`.
-  static std::vector<std::string> linesWith(const std::string& out, const std::string& part) {
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < out.size();) {
-      size_t end = out.find('\n', at);
-      if (end == std::string::npos) end = out.size();
-      std::string line = out.substr(at, end - at);
-      if (line.find(part) != std::string::npos) lines.push_back(line);
-      at = end + 1;
-    }
-    return lines;
-  }
   size_t pendingNotifications() {
     auto r = zandrel("notifications list --json");
     EXPECT_EQ(r.code, 0) << r.out;
@@ -69,12 +58,12 @@ TEST_F(StoredStateTest, ALatitudeThatIsNotANumberLeavesNoPlace) {
   auto today = zandrel("today");
   EXPECT_EQ(today.code, 1) << today.out;
   EXPECT_NE(today.out.find("no place is stored yet"), std::string::npos) << today.out;
-  EXPECT_EQ(linesWith(today.out, "\"latitude\"").size(), 1u) << today.out;
+  EXPECT_EQ(linesHolding(today.out, "\"latitude\"").size(), 1u) << today.out;
   EXPECT_EQ(today.out.find("19.0000"), std::string::npos) << today.out;
   auto schedule = zandrel("notifications schedule --on fajrNotifications --permission granted");
   EXPECT_EQ(schedule.code, 1) << schedule.out;
   EXPECT_NE(schedule.out.find("no place is stored yet"), std::string::npos) << schedule.out;
-  EXPECT_EQ(linesWith(schedule.out, "\"latitude\"").size(), 1u) << schedule.out;
+  EXPECT_EQ(linesHolding(schedule.out, "\"latitude\"").size(), 1u) << schedule.out;
   EXPECT_EQ(pendingNotifications(), 0u);
 }
 
@@ -85,7 +74,7 @@ TEST_F(StoredStateTest, AValueOfAnotherTypeIsSaidOncePerKey) {
   store({{"fajrNotifications", platform::DefaultsValue(std::string("sometimes"))}});
   auto schedule = zandrel("notifications schedule --permission granted --tz Europe/London");
   ASSERT_EQ(schedule.code, 0) << schedule.out;
-  EXPECT_EQ(linesWith(schedule.out, "\"fajrNotifications\"").size(), 1u) << schedule.out;
+  EXPECT_EQ(linesHolding(schedule.out, "\"fajrNotifications\"").size(), 1u) << schedule.out;
 
   // A new user of the v9 flow (the internal build's), whose resume point is read at the start.
   std::filesystem::remove_all(dir / "Library");
@@ -96,11 +85,11 @@ TEST_F(StoredStateTest, AValueOfAnotherTypeIsSaidOncePerKey) {
          {"onboardingV9LastStepId", platform::DefaultsValue(int64_t(42))}});
   auto run = zandrel(app("--install-source testflight"));
   ASSERT_EQ(run.code, 0) << run.out;
-  const auto array = linesWith(run.out, "asrNotifications");
+  const auto array = linesHolding(run.out, "asrNotifications");
   ASSERT_EQ(array.size(), 1u) << run.out;
   EXPECT_NE(array[0].find("holds an array; not a preference"), std::string::npos) << array[0];
-  EXPECT_EQ(linesWith(run.out, "\"fajrNotifications\"").size(), 1u) << run.out;
-  EXPECT_EQ(linesWith(run.out, "\"onboardingV9LastStepId\" holds an int, not a String").size(), 1u)
+  EXPECT_EQ(linesHolding(run.out, "\"fajrNotifications\"").size(), 1u) << run.out;
+  EXPECT_EQ(linesHolding(run.out, "\"onboardingV9LastStepId\" holds an int, not a String").size(), 1u)
       << run.out;
 }
 
@@ -121,7 +110,7 @@ TEST_F(StoredStateTest, AWriteThatDidNotLandFailsTheRunAndNamesTheFile) {
     auto r = zandrel(c.args, full);
     EXPECT_NE(r.code, 0) << r.out;
     EXPECT_NE(r.code, -1) << r.out;
-    EXPECT_FALSE(linesWith(r.out, c.file).empty()) << r.out;
+    EXPECT_FALSE(linesHolding(r.out, c.file).empty()) << r.out;
     EXPECT_EQ(r.out.find("tracker status 0"), std::string::npos) << r.out;
   }
 }
