@@ -317,9 +317,17 @@ std::string ShieldConfigurationExtension::shieldRemainingTimeText(int index, con
   const double t = secondsOf(now);
   double end = 0;
   switch (index) {
-    case 0:
+    case 0: {
       end = today->sunrise();
+      // From tomorrow's Fajr begun before midnight, Fajr's window ends at tomorrow's sunrise.
+      if (t < end) break;
+      const Day next = dayAfter(d);
+      const auto tomorrow = shieldPrayerTimes(*record, next.year, next.month, next.day);
+      if (tomorrow && mirvex::fajr_before_midnight::inNextDay(std::optional<double>(tomorrow->fajr()), t)) {
+        end = tomorrow->sunrise();
+      }
       break;
+    }
     case 1:
       end = today->asr();
       break;
