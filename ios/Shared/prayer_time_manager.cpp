@@ -368,7 +368,8 @@ std::optional<NineTimes> PrayerTimeManager::nextDayBegun(const core::DateTime& t
 }
 
 NineTimes PrayerTimeManager::prayerDayTimes(const core::DateTime& t) const {
-  return nextDayBegun(t).value_or(getAllPrayerTimes(t));
+  if (auto after = nextDayBegun(t)) return *after;
+  return getAllPrayerTimes(t);
 }
 
 void logUnansweredDay(const std::exception& error) {
@@ -377,15 +378,16 @@ void logUnansweredDay(const std::exception& error) {
 }
 
 std::optional<core::DateTime> PrayerTimeManager::startOfCurrent(Prayer prayer, const core::DateTime& t) const {
-  auto today = getAllPrayerTimes(t)[index(prayer)];
-  if (today && *today > t) return getAllPrayerTimes(t - core::Duration::seconds(86400))[index(prayer)];
-  // The next day's, begun before midnight (getPrayer).
-  if (today && t - *today >= core::Duration::hours(12)) {
-    if (auto after = getAllPrayerTimes(t + core::Duration::seconds(86400))[index(prayer)]; after && *after <= t) {
-      return after;
+  // From the next day's Fajr begun before midnight the period is that day's.
+  if (const auto after = nextDayBegun(t)) return (*after)[index(prayer)];
+  // Else a time still ahead today began the day before (the same wall clock a calendar day back).
+  return mirvex::day_hop::currentTime(getAllPrayerTimes(t)[index(prayer)], t, [&]() -> std::optional<core::DateTime> {
+    try {
+      return getAllPrayerTimes(addingDays(t, -1))[index(prayer)];
+    } catch (const std::exception&) {
+      return std::nullopt;  // beyond the calendar's reach
     }
-  }
-  return today;
+  });
 }
 
 std::optional<core::DateTime> PrayerTimeManager::getDateTime(Prayer prayer, const core::DateTime& on) const {

@@ -68,8 +68,9 @@ class PrayerTimeManager {
   // The nine times of the day whose prayers the moment is in: the next calendar day's where
   // `nextDayBegun`, else the moment's own.
   NineTimes prayerDayTimes(const core::DateTime& at) const;
-  // When `prayer`, current at `at`, began: that day's time, or the day before's when today's is
-  // still ahead (before Fajr, Isha is last night's, not this evening's).
+  // When `prayer`, current at `at`, began: the next day's time where `nextDayBegun`, else that
+  // day's, or the day before's when today's is still ahead (before Fajr, Isha is last night's,
+  // not this evening's). One rule for every face that shows when the current period began.
   std::optional<core::DateTime> startOfCurrent(Prayer prayer, const core::DateTime& at) const;
   // The prayer's time among the nine of the start of the date's day.
   std::optional<core::DateTime> getDateTime(Prayer prayer, const core::DateTime& on) const;

@@ -10,6 +10,7 @@
 #include "ios/Shared/extension_process.h"
 #include "ios/Shared/prayer_time_manager.h"
 #include "mirvex/src/rules/day_hop.h"
+#include "mirvex/src/rules/fajr_before_midnight.h"
 #include "mirvex/src/rules/method_numbers.h"
 #include "platform/intl.h"
 #include "platform/user_defaults.h"
@@ -46,6 +47,15 @@ Day dayOf(const core::DateTime& t) {
 }
 
 double secondsOf(const core::DateTime& t) { return double(t.microsecondsSinceEpoch()) / 1e6; }
+
+// The calendar day after `d` in the device's zone (`d` itself beyond the calendar's reach).
+Day dayAfter(const Day& d) {
+  try {
+    return dayOf(core::ZonedDateTime::of(core::TimeZone::device(), d.year, d.month, d.day + 1, 12).toLocal());
+  } catch (const std::exception&) {
+    return d;
+  }
+}
 
 core::Json colorJson(const ShieldColor& c) {
   return core::Json{{"red", c.red}, {"green", c.green}, {"blue", c.blue}, {"alpha", c.alpha}};
@@ -210,8 +220,22 @@ int ShieldConfigurationExtension::shieldPrayerIndex() {
   const auto d = dayOf(now);
   auto times = shieldPrayerTimes(*record, d.year, d.month, d.day);
   if (!times) return ShieldPrayer::kGeneric;
-  auto current = times->currentPrayer(secondsOf(now));
+  const double t = secondsOf(now);
+  auto current = times->currentPrayer(t);
   if (!current) return 4;  // before today's Fajr: the night's Isha
+  // After Isha, from tomorrow's Fajr begun before midnight, that Fajr.
+  if (*current == mirvex::ext::Prayer::isha &&
+      mirvex::fajr_before_midnight::inNextDay(
+          t,
+          [&]() -> std::optional<double> {
+            const Day next = dayAfter(d);
+            const auto tomorrow = shieldPrayerTimes(*record, next.year, next.month, next.day);
+            if (!tomorrow) return std::nullopt;
+            return tomorrow->fajr();
+          },
+          logUnansweredDay)) {
+    return 0;
+  }
   switch (*current) {
     case mirvex::ext::Prayer::fajr:
     case mirvex::ext::Prayer::sunrise:
@@ -293,9 +317,17 @@ std::string ShieldConfigurationExtension::shieldRemainingTimeText(int index, con
   const double t = secondsOf(now);
   double end = 0;
   switch (index) {
-    case 0:
+    case 0: {
       end = today->sunrise();
+      // From tomorrow's Fajr begun before midnight, Fajr's window ends at tomorrow's sunrise.
+      if (t < end) break;
+      const Day next = dayAfter(d);
+      const auto tomorrow = shieldPrayerTimes(*record, next.year, next.month, next.day);
+      if (tomorrow && mirvex::fajr_before_midnight::inNextDay(std::optional<double>(tomorrow->fajr()), t)) {
+        end = tomorrow->sunrise();
+      }
       break;
+    }
     case 1:
       end = today->asr();
       break;
@@ -311,12 +343,7 @@ std::string ShieldConfigurationExtension::shieldRemainingTimeText(int index, con
         end = today->fajr();
         break;
       }
-      Day next = d;
-      try {
-        const auto& zone = core::TimeZone::device();
-        next = dayOf(core::ZonedDateTime::of(zone, d.year, d.month, d.day + 1, 12).toLocal());
-      } catch (const std::exception&) {
-      }
+      const Day next = dayAfter(d);
       auto tomorrow = shieldPrayerTimes(*record, next.year, next.month, next.day);
       if (!tomorrow) return "";
       end = tomorrow->fajr();

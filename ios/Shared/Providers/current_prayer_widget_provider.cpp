@@ -117,13 +117,10 @@ CurrentPrayerCountdownEntry CurrentPrayerWidgetProvider::makeCountdownEntry(cons
   const auto manager = sharedPrayerTimeManager();
   if (!schedule) schedule = manager.get();
   const auto current = currentOf(schedule ? schedule->getPrayer(d) : Prayer::dhuhr);
-  // From the next day's Fajr begun before midnight the period is that day's, from its own start;
-  // else after midnight the Isha period began the evening before; after Isha, Fajr comes
+  // The period from its own start (the schedule's one rule: the next day's from its Fajr begun
+  // before midnight, after midnight the Isha of the evening before); after Isha, Fajr comes
   // tomorrow.
-  const auto begun = manager ? manager->nextDayBegun(d) : std::nullopt;
-  const auto ct = begun ? (*begun)[index(current)]
-                        : mirvex::day_hop::currentTime(timeOf(manager, current, d), d,
-                                                       [&] { return timeOf(manager, current, d, -1); });
+  const auto ct = manager ? manager->startOfCurrent(current, d) : std::nullopt;
   const auto next = nextOf(current);
   auto nt = mirvex::day_hop::nextTime(timeOf(manager, next, d), d, [&] { return timeOf(manager, next, d, 1); });
   // Still passed (the next day's own begun before midnight): the day after's.

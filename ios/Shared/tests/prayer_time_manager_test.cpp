@@ -459,6 +459,40 @@ TEST_F(ScheduleTest, TomorrowsFajrBeforeMidnightStartsTomorrowsSlot) {
   EXPECT_EQ(m.startOfCurrent(Prayer::fajr, fajr + core::Duration::seconds(30)), fajr);
 }
 
+// When the current period began, one rule for every face: from the next day's Fajr begun before
+// midnight that Fajr (Uelen, 4 June 2027 at 23:57:30), and a time still ahead today the calendar
+// day before's, so that after the short day of a clock change (Madrid, 28 March 2027) the Isha
+// five minutes after midnight is that evening's, not the evening before it.
+TEST_F(ScheduleTest, TheCurrentPeriodBeganOnItsOwnDay) {
+  struct Case {
+    const char* zone;
+    double latitude, longitude;
+    Prayer prayer;
+    const char* at;            // local
+    int startDay, startMonth;  // of 2027, whose time of the prayer it is
+  };
+  const Case cases[] = {
+      {"Asia/Anadyr", 66.16, -169.8, Prayer::fajr, "2027-06-04T23:57:30", 5, 6},
+      {"Europe/Madrid", 40.4168, -3.7038, Prayer::isha, "2027-03-29T00:05:00", 28, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    setDeviceZone(c.zone);
+    const auto at = core::DateTime::parse(c.at);
+    Settings s;
+    s.paramNum = 5;
+    s.highLatitudeRule = 2;
+    s.latitude = c.latitude;
+    s.longitude = c.longitude;
+    const auto m = s.manager();
+    EXPECT_EQ(m.getPrayer(at), c.prayer);
+    const auto start = m.getAllPrayerTimes(noonOf(2027, c.startMonth, c.startDay))[index(c.prayer)];
+    ASSERT_TRUE(start);
+    EXPECT_LE(*start, at);
+    EXPECT_EQ(m.startOfCurrent(c.prayer, at), start);
+  }
+}
+
 TEST_F(ScheduleTest, MalaysianOfficialDayThenCalculation) {
   setDeviceZone("Asia/Kuala_Lumpur");
   Settings s;

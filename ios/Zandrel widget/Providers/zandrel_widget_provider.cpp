@@ -153,7 +153,9 @@ std::vector<PrayerTimeEntry> PrayerTimelineProvider::getPrayerEntries(const core
     logWidgetError(WidgetErrorKind::invalidPrayerTimeManager);
     return {};
   }
-  const auto times = manager->getAllPrayerTimes(r);
+  // The periods of the moment's prayer day (the next day's from its Fajr begun before midnight),
+  // so that the entries follow in time.
+  const auto times = manager->prayerDayTimes(r);
   std::vector<core::DateTime> dates;
   const auto start = current(manager->getPrayer(r));
   auto p = start;
@@ -239,9 +241,18 @@ PrayerTimeEntry PrayerTimelineProvider::getPrayerTimeEntry(const core::DateTime&
   e.nextPrayerTime = mirvex::fajr_before_midnight::nextTime(
       e.nextPrayerTime, d, [&] { return at(manager->getAllPrayerTimes(d + kDay + kDay), e.nextPrayer); },
       logUnansweredDay);
-  e.prayerTimes = listOf(T);
-  e.yesterPrayerTimes = listOf(Y);
-  e.tmroPrayerTimes = listOf(M);
+  // The lists beside the names are the day whose prayers the moment is in and its neighbours:
+  // from the next day's Fajr begun before midnight, a day on (the wave's window is the same
+  // night either way); the breakpoints and the Hijri date keep the calendar day's.
+  if (const auto begun = manager->nextDayBegun(d)) {
+    e.prayerTimes = listOf(*begun);
+    e.yesterPrayerTimes = listOf(T);
+    e.tmroPrayerTimes = listOf(manager->getAllPrayerTimes(d + kDay + kDay));
+  } else {
+    e.prayerTimes = listOf(T);
+    e.yesterPrayerTimes = listOf(Y);
+    e.tmroPrayerTimes = listOf(M);
+  }
   auto wave = waveData(d, Y, T, M);
   e.waveBreakpoints = std::move(wave.breakpoints);
   e.isNight = wave.isNight;

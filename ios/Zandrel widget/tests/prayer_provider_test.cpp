@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "ios/Shared/Style/day_helpers.h"
+#include "ios/Shared/WidgetViews/wave_widget_views.h"
 #include "ios/Zandrel widget/tests/widget_test_support.h"
 
 namespace ios {
@@ -135,7 +136,8 @@ TEST_F(PrayerProviderTest, FarNorthTheEveningBeforeHoldsPastMidnight) {
 
 // Uelen in June (UTC+12 at 169.8° W): the 5th's Fajr comes on the evening of the 4th. Until it
 // the next prayer is that Fajr; from it the prayer in force is that Fajr and the next the 5th's
-// sunrise, never a moment gone.
+// sunrise, never a moment gone, with the 5th's times beside them and the 5th's periods in the
+// timeline; the wave's night is still the 4th's Maghrib to the 5th's sunrise.
 TEST_F(PrayerProviderTest, TheNextDaysFajrBegunBeforeMidnightIsInForce) {
   setDeviceZone("Asia/Anadyr");
   const std::string record =
@@ -143,6 +145,7 @@ TEST_F(PrayerProviderTest, TheNextDaysFajrBegunBeforeMidnightIsInForce) {
   writeRecord(record);
   const auto schedule = makePrayerTimeManager(std::get<HostData>(decodeHostData(record)));
   const auto fifth = schedule.getAllPrayerTimes(local(2027, 6, 5, 12, 0));
+  const auto fourth = schedule.getAllPrayerTimes(local(2027, 6, 4, 12, 0));
   ASSERT_TRUE(fifth[index(Prayer::fajr)] && fifth[index(Prayer::sunrise)]);
   const auto fajr = *fifth[index(Prayer::fajr)];
   ASSERT_LT(fajr, local(2027, 6, 5, 0, 0));
@@ -164,6 +167,16 @@ TEST_F(PrayerProviderTest, TheNextDaysFajrBegunBeforeMidnightIsInForce) {
     EXPECT_EQ(e0->nextPrayer, c.next);
     EXPECT_EQ(e0->nextPrayerTime, c.nextTime);
     EXPECT_TRUE(e0->hasData);
+    if (c.current != Prayer::fajr) continue;
+    ASSERT_GE(e0->prayerTimes.size(), 6u);
+    for (size_t p = 0; p < 6; ++p) EXPECT_EQ(e0->prayerTimes[p], fifth[p]) << p;
+    for (size_t p = 0; p < 6; ++p) {
+      EXPECT_TRUE(std::any_of(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.date == fifth[p]; }))
+          << p;
+    }
+    const auto window = WaveWindow::of(*e0, core::Duration::seconds(0));
+    EXPECT_EQ(window.openingMaghrib, fourth[index(Prayer::maghrib)]);
+    EXPECT_EQ(window.nightWaveEnd, *fifth[index(Prayer::sunrise)] + kHour);
   }
 }
 

@@ -141,6 +141,31 @@ TEST_F(ShieldConfigurationTest, WithoutAStoredPrayerTheRecordDecides) {
             ShieldConfigurationExtension::remainingTimeText(tomorrow->fajr() - (t.isha() + 60), english()));
 }
 
+// Uelen, 4 June 2027 at 23:57:30 (UTC+12 at 169.8° W), after the 5th's Fajr begun before
+// midnight: without a stored prayer the shield names that Fajr, with the time left to the 5th's
+// sunrise.
+TEST_F(ShieldConfigurationTest, AfterTheNextDaysFajrBegunBeforeMidnightTheShieldNamesIt) {
+  setDeviceZone("Asia/Anadyr");
+  auto record = istanbulRecord();
+  record["latitude"] = 66.16;
+  record["longitude"] = -169.8;
+  record["paramNum"] = 5;
+  record["highLatitudeRule"] = 2;
+  writeRecord(record.dump());
+  appSuite().remove(std::string(OrvessaKeys::currentPrayerKey));
+  const auto r = ShieldConfigurationExtension::decodeShieldHostData(record.dump());
+  ASSERT_TRUE(r);
+  const auto fifth = ShieldConfigurationExtension::shieldPrayerTimes(*r, 2027, 6, 5);
+  ASSERT_TRUE(fifth);
+  const double now = double(core::DateTime::parse("2027-06-04T11:57:30Z").microsecondsSinceEpoch()) / 1e6;
+  ASSERT_LE(fifth->fajr(), now);
+  atSeconds(now);
+  EXPECT_EQ(extension.shieldPrayerIndex(), 0);
+  EXPECT_EQ(extension.configurationShieldingApplication().title, "Time to Pray Fajr");
+  EXPECT_EQ(extension.shieldRemainingTimeText(0, english()),
+            ShieldConfigurationExtension::remainingTimeText(fifth->sunrise() - now, english()));
+}
+
 TEST_F(ShieldConfigurationTest, TheStrictRecord) {
   auto r = istanbulRecord();
   r["ishaAngle"] = nullptr;

@@ -39,7 +39,9 @@ WatchWidgetEntry WatchWidgetProvider::entryAt(const core::DateTime& t, const Pra
   e.currentPrayer = adjacentPrayer(PrayerAdjacency::current, false, false, schedule.getPrayer(t));
   e.nextPrayer = adjacentPrayer(PrayerAdjacency::next, false, false, e.currentPrayer);
   if (const auto shared = sharedPrayerTimeManager()) e.nextPrayerTime = nextOccurrence(*shared, e.nextPrayer, t);
-  const auto times = schedule.getAllPrayerTimes(t);
+  // The day whose prayers the moment is in, as the names are (the next day's from its Fajr begun
+  // before midnight).
+  const auto times = schedule.prayerDayTimes(t);
   e.prayerTimes.assign(times.begin(), times.end());
   e.city = city;
   e.isLocationFound = isLocationFound;
@@ -50,7 +52,7 @@ std::vector<WatchWidgetEntry> WatchWidgetProvider::makeLaterEntries(const std::s
                                                                     const PrayerTimeManager& schedule,
                                                                     bool isLocationFound, const core::DateTime& now) {
   std::vector<WatchWidgetEntry> out;
-  const auto times = schedule.getAllPrayerTimes(now);
+  const auto times = schedule.prayerDayTimes(now);
   for (const int p : schedule.getNumsOfRemainingPrayerTimes(now)) {
     if (const auto t = times[size_t(p)]) out.push_back(entryAt(*t, schedule, city, isLocationFound));
   }

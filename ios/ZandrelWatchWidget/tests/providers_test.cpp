@@ -311,7 +311,8 @@ TEST_F(ProvidersTest, NextPrayerFarNorthReloadsAtTheEveningBeforesIsha) {
 // Uelen in June (UTC+12 at 169.8° W): the 5th's Fajr comes on the evening of the 4th. A timeline
 // made after it names the 5th's sunrise next, and the entries after it are the 5th's prayers. The
 // current-prayer complications' period is that Fajr from its own start (a ring from it, not from a
-// day before), and their entries are the 5th's periods in time.
+// day before), and their entries are the 5th's periods in time. Today's prayers list the 5th's
+// times beside that Fajr, and its later entries are the 5th's, none in the past.
 TEST_F(ProvidersTest, TheNextAndTheCurrentPrayerAfterTheNextDaysFajrBegunBeforeMidnight) {
   setDeviceZone("Asia/Anadyr");
   const std::string record =
@@ -349,6 +350,18 @@ TEST_F(ProvidersTest, TheNextAndTheCurrentPrayerAfterTheNextDaysFajrBegunBeforeM
     EXPECT_EQ(e.currentPrayer, order[i]);
     EXPECT_EQ(e.currentPrayerTime, e.date);
   }
+
+  WatchWidgetProvider todays(deniedLocation());
+  const auto d = await(todays.getTimeline(rectangular));
+  ASSERT_EQ(d.entries.size(), 6u);
+  for (size_t i = 0; i < d.entries.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& e = d.entries[i];
+    ASSERT_GE(e.prayerTimes.size(), 6u);
+    for (size_t p = 0; p < 6; ++p) EXPECT_EQ(e.prayerTimes[p], fifth[p]) << p;
+    if (i > 0) EXPECT_EQ(e.date, fifth[index(upcoming[i - 1])]);
+  }
+  EXPECT_EQ(d.entries[0].currentPrayer, Prayer::fajr);
 }
 
 TEST_F(ProvidersTest, NextPrayerWithoutARecordReloadsAtTheFallbacksTime) {

@@ -4,6 +4,7 @@
 
 #include "mirvex/src/rules/day_hop.h"
 #include "mirvex/src/rules/fajr_before_midnight.h"
+#include "tessarin/utils/day_key_helper.h"
 
 namespace tessarin {
 
@@ -30,7 +31,7 @@ DaySchedule::DaySchedule(const DateTime& at, mirvex::PrayerTimes today, const Ot
   // first of them still ahead.
   if (coming == Prayer::fajr &&
       mirvex::fajr_before_midnight::inNextDay(std::optional<DateTime>(nextTime_), at_)) {
-    const mirvex::PrayerTimes after = otherDay(1);
+    const mirvex::PrayerTimes& after = after_.emplace(otherDay(1));
     inNextDay_ = true;
     current_ = after.currentPrayerByDateTime(at_);
     currentTime_ = *after.timeForPrayer(current_);
@@ -40,9 +41,7 @@ DaySchedule::DaySchedule(const DateTime& at, mirvex::PrayerTimes today, const Ot
   }
 }
 
-DateTime DaySchedule::prayerDay() const {
-  return DateTime::local(at_.year(), at_.month(), at_.day() + (inNextDay_ ? 1 : 0));
-}
+DateTime DaySchedule::prayerDay() const { return addCalendarDays(at_, inNextDay_ ? 1 : 0); }
 
 bool DaySchedule::holdsAt(const DateTime& t) const {
   if (t.isBefore(at_) || !t.isBefore(until_)) return false;

@@ -13,6 +13,7 @@
 // reader that asks every second builds it again only then.
 
 #include <functional>
+#include <optional>
 
 #include "core/date_time.h"
 #include "mirvex/src/prayer_times.h"
@@ -30,6 +31,9 @@ class DaySchedule {
 
   const core::DateTime& at() const { return at_; }
   const mirvex::PrayerTimes& today() const { return today_; }
+  // The times of the day whose prayers the moment is in: tomorrow's where `inNextDay`, else
+  // today's (the list a face shows beside the current prayer).
+  const mirvex::PrayerTimes& prayerDayTimes() const { return after_ ? *after_ : today_; }
   // None before Fajr.
   mirvex::Prayer currentPrayer() const { return current_; }
   const core::DateTime& currentPrayerTime() const { return currentTime_; }
@@ -48,6 +52,7 @@ class DaySchedule {
  private:
   core::DateTime at_;
   mirvex::PrayerTimes today_;
+  std::optional<mirvex::PrayerTimes> after_;  // tomorrow's, where the moment is in its prayers
   mirvex::Prayer current_, next_;
   core::DateTime currentTime_, nextTime_, until_;
   bool inNextDay_ = false;

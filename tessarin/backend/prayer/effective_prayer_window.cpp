@@ -38,7 +38,7 @@ EffectivePrayerWindow EffectivePrayerWindow::of(const DaySchedule& schedule) {
   const DateTime& now = schedule.at();
   if (schedule.inNextDay()) {
     const Prayer p = schedule.currentPrayer() == Prayer::sunrise ? Prayer::fajr : schedule.currentPrayer();
-    return {displayName(p), midnightOf(now, 1)};
+    return {displayName(p), schedule.prayerDay()};
   }
   return compute(schedule.currentPrayer(), now, schedule.today().fajr(), schedule.today().isha());
 }

@@ -147,7 +147,8 @@ LiveWindow resolveLiveWindow(const OnboardingServices& services, const PrayerTim
     switch (schedule.currentPrayer()) {
       case Prayer::none:
       case Prayer::isha: return {TrackerPrayer::isha, schedule.currentPrayerTime(), schedule.nextPrayerTime()};
-      case Prayer::fajr: return {TrackerPrayer::fajr, today.fajr(), today.sunrise()};
+      // From tomorrow's Fajr begun before midnight, that Fajr to tomorrow's sunrise.
+      case Prayer::fajr: return {TrackerPrayer::fajr, schedule.currentPrayerTime(), schedule.nextPrayerTime()};
       case Prayer::sunrise:
       case Prayer::dhuhr: return {TrackerPrayer::dhuhr, today.dhuhr(), today.asr()};
       case Prayer::asr: return {TrackerPrayer::asr, today.asr(), today.maghrib()};

@@ -41,6 +41,15 @@ WidgetTileFacts widgetTileFactsV9(const OnboardingPrayerDayV9& day, const core::
   return f;
 }
 
+WidgetTileFacts widgetTileFactsV9(const DaySchedule& place) {
+  WidgetTileFacts f;
+  const Prayer current = place.currentPrayer();
+  if (current != Prayer::none && current != Prayer::sunrise) f.marked = current;
+  f.next = place.nextPrayer() == Prayer::none ? Prayer::fajr : place.nextPrayer();
+  f.nextAt = place.nextPrayerTime();
+  return f;
+}
+
 std::string widgetTimeTextV9(const core::DateTime& t, bool twentyFourHour) {
   const auto local = t.toLocal();
   char text[16];
@@ -100,9 +109,15 @@ class PrayerWidgetTile final : public ui::StatelessWidget {
     auto* manager = ui::maybeWatch<PrayerTimeManager>(context);
     if (!manager) return ui::SizedBox({});
     const auto& l10n = *AppLocalizations::of(context);
-    const auto day = OnboardingPrayerDayV9::forToday(OnboardingServices::of(context).prefs(), *manager);
+    auto& prefs = OnboardingServices::of(context).prefs();
+    const auto day = OnboardingPrayerDayV9::forToday(prefs, *manager);
     const auto now = core::DateTime::now();
-    const auto facts = widgetTileFactsV9(day, now);
+    // At the user's place the prayers are the manager's across midnight (from tomorrow's Fajr
+    // begun before midnight, that Fajr and tomorrow's times); the sample is London's one day.
+    std::optional<DaySchedule> place;
+    if (prefs.getDouble("latitude") && prefs.getDouble("longitude")) place = manager->daySchedule(now);
+    const auto facts = place ? widgetTileFactsV9(*place) : widgetTileFactsV9(day, now);
+    const mirvex::PrayerTimes shown = place ? place->prayerDayTimes() : day.times;
     const bool h24 = twentyFourHour(*manager);
     return ui::AspectRatio(
         {.aspectRatio = 338.0 / 158.0,
@@ -138,7 +153,7 @@ class PrayerWidgetTile final : public ui::StatelessWidget {
                                                                                ui::SizedBox({.height = 8 * un}),
                                                                                ui::SizedBox({.width = 0.1 * h, .height = 16 * un, .child = icon}),
                                                                                ui::SizedBox({.height = 8 * un}),
-                                                                               tileText(widgetTimeTextV9(*day.times.timeForPrayer(p), h24), 11 * un,
+                                                                               tileText(widgetTimeTextV9(*shown.timeForPrayer(p), h24), 11 * un,
                                                                                         5 * un, ink)},
                                                                   .mainAxisSize = ui::MainAxisSize::min})})};
              if (current) {

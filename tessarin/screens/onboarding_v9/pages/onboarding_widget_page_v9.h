@@ -12,6 +12,7 @@
 
 namespace tessarin {
 
+class DaySchedule;
 class OnboardingPrayerDayV9;
 
 class OnboardingWidgetPageV9 : public ui::StatefulWidget {
@@ -37,6 +38,8 @@ struct WidgetTileFacts {
   mirvex::Prayer marked = mirvex::Prayer::none;
 };
 WidgetTileFacts widgetTileFactsV9(const OnboardingPrayerDayV9& day, const core::DateTime& now);
+// The same at the user's place, from the manager's day schedule.
+WidgetTileFacts widgetTileFactsV9(const DaySchedule& place);
 // "HH:mm" with 24-hour time, else "h:mm", in local time.
 std::string widgetTimeTextV9(const core::DateTime& t, bool twentyFourHour);
 // "assets/onboarding/widget_free_<prayer>_wave.svg".

@@ -585,6 +585,55 @@ TEST_F(ProfilePagesV9, WithAPlaceTheLiveWindowFollowsTheDay) {
   EXPECT_EQ(ahead.remainingAt(today.sunrise().add(minute)), today.dhuhr() - today.sunrise().add(minute));
 }
 
+// Uelen, 4 June 2027 at 23:57:30, after the 5th's Fajr begun before midnight: the live card's
+// window is that Fajr to the 5th's sunrise, and the widget mock marks that Fajr, names the 5th's
+// sunrise next and shows the 5th's times beside them (not the 4th's Isha with a Fajr begun).
+TEST_F(ProfilePagesV9, AfterTheNextDaysFajrBegunBeforeMidnightThePagesShowThatDay) {
+  using mirvex::Prayer;
+  const core::TimeZone& saved = core::TimeZone::device();
+  core::TimeZone::setDevice(core::TimeZone::get("Asia/Anadyr"));
+  const auto now = core::DateTime::parse("2027-06-04T11:57:30Z");
+  t.loop().setWallClock(now);
+  runtime::ValueNotifier<int64_t> revision{0};
+  PrayerTimeManagerSettings s;
+  s.latitude = 66.16;
+  s.longitude = -169.8;
+  auto manager = std::make_shared<PrayerTimeManager>(s, testing::quietPrayerTimeDependencies(&revision));
+  runtime::unawaited(prefs->setDouble("latitude", 66.16), "test");
+  runtime::unawaited(prefs->setDouble("longitude", -169.8), "test");
+  t.loop().runUntilIdle();
+  const auto fifth = manager->prayerTimesOn({2027, 6, 5});
+  ASSERT_EQ(fifth.fajr().toLocal().day(), 4);
+  ASSERT_FALSE(now.isBefore(fifth.fajr()));
+
+  const auto w = onboarding_v9::resolveLiveWindow(OnboardingServices::process(), manager.get(), now);
+  EXPECT_EQ(w.prayer, TrackerPrayer::fajr);
+  EXPECT_EQ(w.start, fifth.fajr());
+  EXPECT_EQ(w.end, fifth.sunrise());
+
+  const auto f = onboarding_v9::widgetTileFactsV9(manager->daySchedule(now));
+  EXPECT_EQ(f.marked, Prayer::fajr);
+  EXPECT_EQ(f.next, Prayer::sunrise);
+  EXPECT_EQ(f.nextAt, fifth.sunrise());
+
+  OnboardingPrayerDayV9::resetForTesting();
+  show(ui::ChangeNotifierProvider<PrayerTimeManager>::value(manager, OnboardingWidgetPageV9([] {}, true)));
+  t.pump(ms(900));
+  EXPECT_TRUE(t.any(ui::find::descendant(ui::find::byKey(ui::Key("onboarding-v9-widget-cell-fajr")),
+                                         ui::find::byKey(ui::Key("onboarding-v9-widget-bar")))));
+  const bool h24 = PrayerTimeManager::militaryTimeDebugOverride().value_or(manager->militaryTime());
+  for (Prayer p : {Prayer::fajr, Prayer::dhuhr, Prayer::asr, Prayer::maghrib, Prayer::isha}) {
+    const auto cell = ui::Key(std::string("onboarding-v9-widget-cell-") + std::string(mirvex::name(p)));
+    EXPECT_TRUE(t.any(ui::find::descendant(ui::find::byKey(cell),
+                                           ui::find::text(onboarding_v9::widgetTimeTextV9(*fifth.timeForPrayer(p), h24)))))
+        << mirvex::name(p);
+  }
+  t.pumpWidget(ui::SizedBox({}));
+  OnboardingPrayerDayV9::resetForTesting();
+  manager.reset();
+  core::TimeZone::setDevice(saved);
+}
+
 TEST_F(ProfilePagesV9, TheRoutineAnswerDecidesTheBarAndThePills) {
   struct Case {
     std::optional<std::string> routine;
