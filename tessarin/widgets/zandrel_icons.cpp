@@ -311,10 +311,16 @@ void draw(ZandrelIcon icon, const Pen& pen, bool rtl) {
       pen.poly({{6, 7}, {7, 20}, {17, 20}, {18, 7}});
       pen.poly({{10, 7}, {10, 4}, {14, 4}, {14, 7}});
       break;
-    case I::volumeUp:  // a speaker sounding two waves
+    case I::volumeUp:  // a speaker sounding two waves, towards the text it leads
+      c.save();
+      if (rtl) {
+        c.translate(24, 0);
+        c.scale(-1, 1);
+      }
       pen.solid({{3, 9}, {7, 9}, {12, 4.5}, {12, 19.5}, {7, 15}, {3, 15}});
       pen.arc({12, 12}, 4, -50, 50);
       pen.arc({12, 12}, 8, -55, 55);
+      c.restore();
       break;
     case I::stopCircle:
       pen.ring({12, 12}, 9);
@@ -332,11 +338,6 @@ class ZandrelIconPainter final : public ui::CustomPainter {
     Pen pen{canvas, ui::Paint::stroke(color_, 2), ui::Paint::fill(color_)};
     pen.line.strokeCap = ui::StrokeCap::round;
     pen.line.strokeJoin = ui::StrokeJoin::round;
-    // A speaker sounds towards the text it leads: to the left in right-to-left text.
-    if (rtl_ && icon_ == ZandrelIcon::volumeUp) {
-      canvas.translate(24, 0);
-      canvas.scale(-1, 1);
-    }
     draw(icon_, pen, rtl_);
     canvas.restore();
   }

@@ -220,6 +220,17 @@ double widestLine(PangoLayout* layout) {
   return w;
 }
 
+// The widest line of `layout`'s text when nothing breaks, cuts or hides its lines.
+double widestUnbroken(PangoLayout* layout) {
+  PangoLayout* wide = pango_layout_copy(layout);
+  pango_layout_set_width(wide, -1);
+  pango_layout_set_ellipsize(wide, PANGO_ELLIPSIZE_NONE);
+  pango_layout_set_height(wide, -1);
+  const double w = widestLine(wide);
+  g_object_unref(wide);
+  return w;
+}
+
 }  // namespace
 
 PangoParagraph::~PangoParagraph() {
@@ -551,6 +562,7 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
   }
   if (style.textAlign == TextAlign::justify && wrap) pango_layout_set_justify(layout, TRUE);
   bool cutByHand = false;
+  double wholeWidth = 0;  // the whole text's widest line, before a cut by hand shortens it
   if (ellipsize) {
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     pango_layout_set_height(layout, style.softWrap ? -std::max(1, *style.maxLines) : -1);
@@ -559,6 +571,7 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
     // after it gone without a sign). The text is cut there by hand, ending in "…" in the text's
     // own style, and Pango cuts it further if that still does not fit.
     for (int gap; !placeholders.empty() && (gap = shapedEllipsisAt(layout)) >= 0;) {
+      if (!cutByHand) wholeWidth = widestUnbroken(layout);
       text.resize(size_t(gap));
       text += "\u2026";
       for (int& index : placeholderIndex)
@@ -634,15 +647,9 @@ std::shared_ptr<const Paragraph> pangoLayout(const std::vector<TextRun>& runs, c
 
   for (size_t i = 0; i < visible; ++i) p->longestLine = std::max(p->longestLine, px(lines[i].lineLogical.width));
   p->width = finite ? maxWidth : p->longestLine;
-  p->maxIntrinsicWidth = (!softWrapped && !ellipsized && !p->clipToHeight) ? widestLine(layout) : 0;
-  if (softWrapped || ellipsized || p->clipToHeight) {
-    PangoLayout* wide = pango_layout_copy(layout);
-    pango_layout_set_width(wide, -1);
-    pango_layout_set_ellipsize(wide, PANGO_ELLIPSIZE_NONE);
-    pango_layout_set_height(wide, -1);
-    p->maxIntrinsicWidth = widestLine(wide);
-    g_object_unref(wide);
-  }
+  p->maxIntrinsicWidth = cutByHand                                        ? wholeWidth
+                         : (softWrapped || ellipsized || p->clipToHeight) ? widestUnbroken(layout)
+                                                                          : widestLine(layout);
 
   broken->visible = visible;
   broken->softWrapped = softWrapped;

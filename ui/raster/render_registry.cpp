@@ -4,6 +4,9 @@
 #include <cctype>
 #include <optional>
 #include <regex>
+#include <string_view>
+
+#include "core/ascii.h"
 
 namespace ui::raster {
 
@@ -35,13 +38,6 @@ void addRange(std::vector<std::string>& values, const std::smatch& m) {
   // A listing's range is short; a wider one is a free number.
   if (last < first || last - first > 50) return;
   for (int n = first; n <= last; ++n) values.push_back(std::to_string(n));
-}
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
-  size_t i = 0;
-  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-  return s.substr(i);
 }
 
 }  // namespace
@@ -91,15 +87,11 @@ std::vector<ViewChoice> offeredChoices(const std::string& usage) {
     std::smatch m;
     if (next.find('|') != std::string::npos) {
       values.emplace();
-      std::string list = next;
-      while (!list.empty() && std::ispunct(static_cast<unsigned char>(list.back())) && list.back() != ')') list.pop_back();
-      for (size_t a = 0; a <= list.size();) {
-        size_t b = list.find('|', a);
-        if (b == std::string::npos) b = list.size();
-        if (b > a) values->push_back(list.substr(a, b - a));
-        a = b + 1;
-      }
-    } else if (std::regex_search(next, m, rangePattern()) && m.position(0) == 0 && size_t(m.length(0)) == next.size()) {
+      std::string_view list = next;
+      while (!list.empty() && std::ispunct(static_cast<unsigned char>(list.back()))) list.remove_suffix(1);
+      for (std::string_view value : core::splitText(list, '|'))
+        if (!value.empty()) values->emplace_back(value);
+    } else if (std::regex_match(next, m, rangePattern())) {
       values.emplace();
       addRange(*values, m);
     }
@@ -114,15 +106,12 @@ std::vector<ViewChoice> offeredChoices(const std::string& usage) {
         // "(a, b, …)": two or more single words, an ellipsis aside.
         std::vector<std::string> items;
         bool single = true;
-        for (size_t a = 0; a <= inner.size();) {
-          size_t b = inner.find(',', a);
-          if (b == std::string::npos) b = inner.size();
-          const std::string item = trimmed(inner.substr(a, b - a));
+        for (std::string_view piece : core::splitText(inner, ',')) {
+          const std::string item = core::trimmed(piece);
           if (item != "\u2026" && item != "...") {
             single = single && !item.empty() && item.find(' ') == std::string::npos;
             items.push_back(item);
           }
-          a = b + 1;
         }
         if (single && items.size() >= 2) values = items;
       }

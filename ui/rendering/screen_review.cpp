@@ -381,7 +381,7 @@ std::vector<ScreenOffence> reviewScreen(RenderObject& root, const PaintRecord& p
       for (const Rect& box : lines) {
         const Rect line = inked(box);
         if (inside(line, seen, tol)) whole = true;
-        else if (!hidden && !line.overlaps(seen) && (line.top >= seen.bottom || line.bottom <= seen.top)) hidden = line;
+        else if (!hidden && (line.top >= seen.bottom || line.bottom <= seen.top)) hidden = line;
       }
       const bool below = hidden && hidden->top >= seen.bottom;
       auto cutThere = [&] {

@@ -18,9 +18,9 @@
 #include "tessarin/utils/zandrel_colors.h"
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/screenshot_scope.h"
+#include "tessarin/widgets/shared_components.h"
 #include "ui/animation/curves.h"
 #include "ui/controls/bottom_sheet.h"
-#include "ui/painting/text_layout.h"
 #include "ui/raster/vector_animation.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -185,16 +185,7 @@ ui::WidgetPtr iconLabel(const std::string& label, double room, bool selected) {
     auto styled = [selected](double size) {
       return style(size, selected ? PremiumPostOnboardingSheet::kAccent : kDim, selected ? ui::FontWeight::w600 : ui::FontWeight::w400);
     };
-    double widest = 0;
-    for (size_t a = 0; a < label.size();) {
-      size_t b = label.find(' ', a);
-      if (b == std::string::npos) b = label.size();
-      ui::TextPainter word(ui::textSpan(label.substr(a, b - a), styled(kSize)), ui::Directionality::of(context));
-      word.setTextScaler(ui::MediaQuery::textScalerOf(context));
-      word.layout();
-      widest = std::max(widest, word.width());
-      a = b + 1;
-    }
+    const double widest = widestWordWidth(context, label, styled(kSize));
     // A little under the room: the lines are broken with a hair of slack, and a width measured
     // at one size scales with it only nearly.
     const double fit = room * 0.96;

@@ -373,7 +373,8 @@ TEST_F(RasterText, InlinePlaceholdersTakeTheirSizeOnTheLine) {
 
 // A one-line text with a picture in it, cut at every width: it ends in a visible "…" after what
 // fits of it, in order, and the picture shows only when it stands before the cut. (Pango gives its
-// ellipsis the attributes of the first character it hides, a picture's shape among them.)
+// ellipsis the attributes of the first character it hides, a picture's shape among them.) Its
+// widest line is still the whole text's, however it was cut.
 TEST_F(RasterText, AOneLineTextWithAPictureIsCutAtItsEndWithAnEllipsis) {
   const TextStyle base{.color = Color(0xFF000000), .fontSize = 15.0, .fontWeight = FontWeight::w600};
   const std::vector<TextRun> runs{{"| Sonnenaufgang ", base}, {{}, base, 0}, {"2:41:00", base}, {" übrig", base}};
@@ -394,6 +395,7 @@ TEST_F(RasterText, AOneLineTextWithAPictureIsCutAtItsEndWithAnEllipsis) {
     shown.resize(shown.size() - 3);
     EXPECT_EQ(whole.rfind(shown, 0), 0u) << shown;
     EXPECT_LE(p->lines[0].width, w + 0.5);
+    EXPECT_NEAR(p->maxIntrinsicWidth, full, 0.01);
     const Rect box = p->placeholderBoxes.at(0);
     if (shown.find("\uFFFC") != std::string::npos) {
       EXPECT_NEAR(box.width(), 16, 0.01);
