@@ -6,8 +6,10 @@
 # sudo that only say they ran, and fetch scripts that fetch nothing (the design font's writes
 # its licence when it is missing).
 set -euo pipefail
-unset ZANDREL_TZ_DATA_DIR ZANDREL_GAZETTEER_DATA_DIR ZANDREL_LAND_OUTLINE_DATA_DIR ZANDREL_FLAG_DATA_DIR ZANDREL_FONT_DIR
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+# The set-up's places at their defaults, in the clone.
+source "$root/scripts/steps.sh"
+unset "${zandrel_setup_places[@]}"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 clone="$tmp/clone"
