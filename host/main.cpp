@@ -176,7 +176,8 @@ constexpr const char* kHapticsUsage =
 constexpr const char* kTodayUsage =
     "usage: zandrel today [--lat L --lon L] [--method N] [--date YYYY-MM-DD] [--tz ZONE] [--json]\n"
     "\n"
-    "The app's answer for a day: the place, the method and the source of the times, the twelve\n"
+    "The app's answer for a day: the place, the method and the source of the times, the madhab\n"
+    "the app keeps and who chose it (the app's default, onboarding or the settings), the twelve\n"
     "prayer times in local time (Asr in both reckonings, one and two shadow lengths, the\n"
     "madhab's marked), the current and the next prayer with the countdown. Without a\n"
     "place it uses the stored one. Nothing given here is stored.\n"
