@@ -60,7 +60,7 @@ constexpr const char* kAlarmsUsage =
     "  list [--json]          the alarms set, soonest first, the last batch, the authorization\n"
     "  ring KIND [--at TIME]  the soonest alarm of KIND (fajr, dhuhr, asr, maghrib, isha,\n"
     "                         fajr_smart_alarm) rings and the user opens the app, at TIME (ISO\n"
-    "                         8601; default now)\n";
+    "                         8601 with its offset; default now)\n";
 
 template <class T>
 T runOnLoop(runtime::Future<T> f, runtime::Loop& loop) {
@@ -363,10 +363,10 @@ int alarmsCommand(const std::vector<std::string_view>& args) {
     int64_t at = core::nowMicros() / 1000000;
     for (size_t i = 2; i < args.size(); ++i) {
       if (args[i] == "--at") {
-        if (i + 1 >= args.size()) return bad("alarms", "--at needs a time (ISO 8601)");
-        auto t = core::DateTime::tryParse(args[++i]);
-        if (!t) return bad("alarms", quotedValue(args[i]) + " is not a time (ISO 8601)");
-        at = t->microsecondsSinceEpoch() / 1000000;
+        core::DateTime t;
+        if (auto why = readMoment("--at", i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt, t))
+          return bad("alarms", *why);
+        at = t.microsecondsSinceEpoch() / 1000000;
       } else {
         return bad("alarms", "unknown option " + quotedValue(args[i]));
       }

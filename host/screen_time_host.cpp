@@ -427,10 +427,13 @@ core::Json ScreenTimeHost::status() {
   for (const auto& name : center.activities()) {
     auto sc = center.schedule(name);
     if (!sc) continue;
-    auto a = instantOf(sc->intervalStart), b = instantOf(sc->intervalEnd);
+    // With the device's offset, as --at takes them back.
+    auto zoned = [](const std::optional<core::DateTime>& t) {
+      return t ? core::Json(core::ZonedDateTime(*t, core::TimeZone::device()).toIso8601String()) : core::Json(nullptr);
+    };
     schedules.push_back({{"name", name},
-                         {"start", a ? core::Json(a->toIso8601String()) : core::Json(nullptr)},
-                         {"end", b ? core::Json(b->toIso8601String()) : core::Json(nullptr)}});
+                         {"start", zoned(instantOf(sc->intervalStart))},
+                         {"end", zoned(instantOf(sc->intervalEnd))}});
   }
   out["schedules"] = schedules;
   core::Json bypasses = core::Json::array();
@@ -478,7 +481,8 @@ constexpr const char* kScreenTimeUsage =
     "                                  excused; 0 unmarked) and the app syncs it to the host\n"
     "  shield [--web]                  the shield configuration's answer, as JSON\n"
     "\n"
-    "every verb: --at TIME, the moment the phone's clock reads (ISO 8601; default: now)\n";
+    "every verb: --at TIME, the moment the phone's clock reads (ISO 8601 with its\n"
+    "offset; default: now)\n";
 
 // A token as the system's picker names an app, a category or a website: letters, digits and
 // ".-_", not starting with a dot (no path, no blank, no control character).
@@ -531,9 +535,9 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
     };
     if (a == "--at") {
       auto v = value();
-      if (!v) return bad("--at needs a time");
-      at = core::DateTime::tryParse(*v);
-      if (!at) return bad(quotedValue(*v) + " is not a time (ISO 8601)");
+      core::DateTime t;
+      if (auto why = readMoment(a, v, t)) return bad(*why);
+      at = t;
       if (auto why = momentOutsideCalendar(*at, "--at " + std::string(*v))) return bad(*why);
     } else if (a == "--apps" || a == "--categories" || a == "--domains") {
       auto v = value();

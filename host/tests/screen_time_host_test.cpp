@@ -66,14 +66,14 @@ class ScreenTimeHostTest : public ::testing::Test {
     ADD_FAILURE() << "no window for " << prayer;
     return "";
   }
-  static std::string plus(const std::string& local, int64_t seconds) {
-    return (core::DateTime::parse(local) + core::Duration::seconds(seconds)).toIso8601String();
+  static std::string plus(const std::string& at, int64_t seconds) {
+    return (core::DateTime::parse(at) + core::Duration::seconds(seconds)).toIso8601String();
   }
   std::filesystem::path dir;
 };
 
 TEST_F(ScreenTimeHostTest, ADayOfBlocking) {
-  const std::string morning = "2025-03-07T08:00:00";
+  const std::string morning = "2025-03-07T08:00:00+03:00";
   auto enable = zandrel("screentime enable --apps mail,chat --at " + morning);
   ASSERT_EQ(enable.code, 0) << enable.out;
   auto s = status(morning);

@@ -158,7 +158,7 @@ TEST_F(WriteFaultsTest, ALockThatIsNoFileIsSetAsideAndTheWriteGoesOn) {
   } cases[] = {
       {"Library/Preferences/standard.json.lock", "mosques add lon-al-furqan"},
       {"Library/Preferences/standard.json.lock",
-       "screentime log Fajr --date 2026-03-09 --at 2026-03-09T05:00:00"},
+       "screentime log Fajr --date 2026-03-09 --at 2026-03-09T05:00:00Z"},
       {"Library/Preferences/standard.json.lock", "nudge log fajr 2026-03-09"},
       {"Library/Preferences/standard.json.lock", onboarded},
       {"Library/Notifications/centre.json.lock", onboarded},

@@ -122,6 +122,51 @@ TEST_F(TodayTest, AGivenZoneWinsAndNothingGivenIsStored) {
 
 TEST_F(TodayTest, AFirstRunWithoutAPlaceHasNoReport) { EXPECT_FALSE(run({}).report); }
 
+// The header says who chose the madhab: the app's default until a choice is stored (and taken:
+// the record reads it only with a stored place), the settings sheet when it recorded itself,
+// else onboarding, whose pages write the choice without a record (as a home from before the
+// record did, which keeps its madhab).
+TEST_F(TodayTest, TheMadhabSaysWhoChoseIt) {
+  struct Case {
+    const char* what;
+    std::optional<bool> earlier;
+    bool place;
+    std::optional<std::string> setBy;
+    const char *madhab, *source, *header;
+  } cases[] = {
+      {"nothing stored", std::nullopt, true, std::nullopt, "hanafi", "appDefault", "Madhab hanafi (the app's default)"},
+      {"a choice without a stored place", true, false, std::nullopt, "hanafi", "appDefault",
+       "Madhab hanafi (the app's default)"},
+      {"onboarding's choice", true, true, std::nullopt, "shafi", "onboarding", "Madhab shafi (stored by onboarding)"},
+      {"the settings sheet's", false, true, "settings", "hanafi", "settings", "Madhab hanafi (stored by the settings)"},
+      {"a record of another kind", false, true, "later", "hanafi", "onboarding", "Madhab hanafi (stored by onboarding)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      auto open = platform::SharedPreferences::open();
+      loop.runUntilIdle();
+      auto prefs = open.get();
+      (void)prefs->clear();
+      if (c.place) {
+        (void)prefs->setDouble("latitude", 21.4225);
+        (void)prefs->setDouble("longitude", 39.8262);
+      }
+      if (c.earlier) (void)prefs->setBool("earlierAsrTime", *c.earlier);
+      if (c.setBy) (void)prefs->setString("earlierAsrTimeSetBy", *c.setBy);
+      auto flushed = prefs->flush();
+      loop.runUntilIdle();
+      ASSERT_TRUE(flushed.get());
+    }
+    TodayOutcome out = run({21.4225, 39.8262, 3, mirvex::DateComponents{2026, 3, 1}, std::nullopt});
+    ASSERT_TRUE(out.report);
+    EXPECT_EQ(out.report->madhab, c.madhab);
+    EXPECT_EQ(out.report->toJson()["method"]["madhabSource"], c.source);
+    EXPECT_NE(out.report->toText().find(std::string(c.header) + ", high-latitude rule"), std::string::npos)
+        << out.report->toText();
+  }
+}
+
 // Luleå in December with the later Asr (the default method): on the 14th and the 16th the
 // one-shadow Asr has no minute after Dhuhr's (the Sun at transit a hair under its altitude, or
 // its descent before the method's Dhuhr, and the search on Dhuhr's minute), which once took the
