@@ -202,24 +202,24 @@ int schedule(const std::vector<std::string_view>& args) {
   if (alarmsAvailable) alarms.setAvailable(*alarmsAvailable);
   alarms.install();
   // One phone: the notification answer it keeps, as `app`, the walk and `onboarding-page` keep
-  // it. A phone never asked plays a user who allows them, and keeps that, so the next app run
-  // finds what this run scheduled for. `--permission` answers for this run only, and says so.
-  // Off (asked and refused, or refused for good): only the alarms are rebuilt, as the app does.
+  // it. A phone never asked plays a user who allows them, kept once the run is done, so the next
+  // app run finds what this run scheduled for. `--permission` answers for this run only, and its
+  // line says so. Off (asked and refused, or refused for good): only the alarms are rebuilt, as
+  // the app does.
   platform::PermissionHost permissions;
-  const auto kept = platform::PermissionHost::keptNotificationAnswer();
+  const auto answer = platform::PermissionHost::keptNotificationAnswer();
+  const bool neverAsked = !permission && keptText(answer) == "no answer yet";
   std::string said;
   if (permission) {
     const auto status = *platform::permissionStatusFromString(*permission);
     permissions.setNotificationStatus(status);
     options.notificationsOff = notificationsOffFor(status, true);
     said = ", with the notification permission " + *permission + " for this run only (--permission; the phone keeps " +
-           keptText(kept) + ")";
+           keptText(answer) + ")";
+  } else if (neverAsked) {
+    permissions.setNotificationStatus(platform::PermissionStatus::granted);
   } else {
     permissions.keepAnswersIn();
-    if (keptText(kept) == "no answer yet") {
-      permissions.setNotificationStatus(platform::PermissionStatus::granted);
-      said = "; the phone had no notification answer yet: the user allowed them, and the phone keeps that";
-    }
     options.notificationsOff = notificationsOffFor(permissions.notificationStatus(), true);
   }
   // The run's refresh of a Ramadan Live Activity asks the host for its next background task.
@@ -233,7 +233,14 @@ int schedule(const std::vector<std::string_view>& args) {
       std::fputs("zandrel notifications: no place is stored yet; give one with --lat L --lon L\n", stderr);
       return 1;
     }
+    if (neverAsked) {
+      permissions.keepAnswersIn();
+      permissions.setNotificationStatus(platform::PermissionStatus::granted);
+    }
     if (!json) std::printf("Scheduled in %s%s.\n", outcome.timeZone.c_str(), said.c_str());
+    if (!json && neverAsked) {
+      std::puts("The phone had no notification answer yet: the user allowed them, and the phone keeps that.");
+    }
   } catch (const std::exception& e) {
     held.release(e.what());
     return fail("notifications", "the scheduling run failed: " + failureText(e));

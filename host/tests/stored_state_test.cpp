@@ -212,8 +212,8 @@ TEST_F(StoredStateTest, AnOnboardedHomeKeepsItsAlarmsThroughTheApp) {
   ASSERT_EQ(zandrel(home + " --onboarded --lat 51.5074 --lon -0.1278").code, 0);
   auto scheduled = zandrel("notifications schedule --on fajrAlarm,allNotifications --alarm-auth authorized");
   ASSERT_EQ(scheduled.code, 0) << scheduled.out;
-  EXPECT_NE(scheduled.out.find("; the phone had no notification answer yet: the user allowed them, and the phone keeps "
-                               "that.\n"),
+  EXPECT_NE(scheduled.out.find("Scheduled in Europe/London.\nThe phone had no notification answer yet: the user allowed "
+                               "them, and the phone keeps that.\n"),
             std::string::npos)
       << scheduled.out;
   const auto before = alarms();
