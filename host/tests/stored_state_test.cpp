@@ -209,13 +209,14 @@ TEST_F(StoredStateTest, TheScheduleFollowsTheKeptNotificationAnswer) {
 TEST_F(StoredStateTest, AnOnboardedHomeKeepsItsAlarmsThroughTheApp) {
   const std::string home = "app --home '" + dir.string() + "'";
   auto alarms = [] { return core::Json::parse(zandrel("alarms list --json").out, nullptr, false); };
+  auto says = [](const host::testing::Run& r, const std::string& text) {
+    EXPECT_NE(r.out.find(text), std::string::npos) << r.out;
+  };
   ASSERT_EQ(zandrel(home + " --onboarded --lat 51.5074 --lon -0.1278").code, 0);
   auto scheduled = zandrel("notifications schedule --on fajrAlarm,allNotifications --alarm-auth authorized");
   ASSERT_EQ(scheduled.code, 0) << scheduled.out;
-  EXPECT_NE(scheduled.out.find("Scheduled in Europe/London.\nThe phone had no notification answer yet: the user allowed "
-                               "them, and the phone keeps that.\n"),
-            std::string::npos)
-      << scheduled.out;
+  says(scheduled, "Scheduled in Europe/London.\nThe phone had no notification answer yet: the user allowed them, and "
+                  "the phone keeps that.\n");
   const auto before = alarms();
   ASSERT_TRUE(before.is_object()) << before.dump();
   // Fajr on each of the nine days ahead, today's once it has passed left out.
@@ -231,15 +232,10 @@ TEST_F(StoredStateTest, AnOnboardedHomeKeepsItsAlarmsThroughTheApp) {
 
   auto off = zandrel("notifications schedule --off fajrAlarm --permission denied");
   ASSERT_EQ(off.code, 0) << off.out;
-  EXPECT_NE(off.out.find("Scheduled in Europe/London, with the notification permission denied for this run only "
-                         "(--permission; the phone keeps granted).\n"),
-            std::string::npos)
-      << off.out;
-  auto listed = zandrel("alarms list");
-  EXPECT_NE(listed.out.find("Last batch: {\"requested\":0,\"scheduled\":0,\"failed\":0,\"cancelled\":" +
-                            std::to_string(fajrs) + "}\nNo alarms set.\n"),
-            std::string::npos)
-      << listed.out;
+  says(off, "Scheduled in Europe/London, with the notification permission denied for this run only (--permission; the "
+            "phone keeps granted).\n");
+  says(zandrel("alarms list"), "Last batch: {\"requested\":0,\"scheduled\":0,\"failed\":0,\"cancelled\":" +
+                                   std::to_string(fajrs) + "}\nNo alarms set.\n");
   EXPECT_EQ(platform::readHostStateFile(dir / "Library" / "Host" / "permissions.json")["notification"],
             (core::Json{{"status", "granted"}, {"asked", true}}));
 }
