@@ -205,7 +205,8 @@ TEST_F(StoredStateTest, TheScheduleFollowsTheKeptNotificationAnswer) {
 
 // One phone: the notification answer a schedule takes is kept, and the app's next start finds
 // it, so the alarms the schedule set stay through that start. A run that answers for itself
-// says so, and one that sets no alarm lists its cancel as the last batch.
+// says so, and one that sets no alarm lists its cancel as the last batch; the support report
+// reads the answer kept.
 TEST_F(StoredStateTest, AnOnboardedHomeKeepsItsAlarmsThroughTheApp) {
   const std::string home = "app --home '" + dir.string() + "'";
   auto alarms = [] { return core::Json::parse(zandrel("alarms list --json").out, nullptr, false); };
@@ -238,6 +239,8 @@ TEST_F(StoredStateTest, AnOnboardedHomeKeepsItsAlarmsThroughTheApp) {
                                    std::to_string(fajrs) + "}\nNo alarms set.\n");
   EXPECT_EQ(platform::readHostStateFile(dir / "Library" / "Host" / "permissions.json")["notification"],
             (core::Json{{"status", "granted"}, {"asked", true}}));
+  // The support report reads the same answer.
+  says(zandrel("support report --json"), "\"permission\": {\n        \"status\": \"granted\",");
 }
 
 }  // namespace
