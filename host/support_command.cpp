@@ -14,6 +14,7 @@
 #include "platform/heading_host.h"
 #include "platform/location_host.h"
 #include "platform/native_log_records.h"
+#include "platform/permission_host.h"
 #include "platform/url_launcher.h"
 #include "runtime/loop.h"
 #include "tessarin/app/headless/support_report.h"
@@ -60,6 +61,9 @@ int runReport(tessarin::SupportReportRequest request, bool json) {
   platform::HeadingHost compass;
   platform::LocationHost location;
   if (auto device = platform::SimulatedPosition::load()) location.apply(*device);
+  // The notifications section reads the permission the phone keeps, as the app's runs keep it.
+  platform::PermissionHost permissions(&location);
+  permissions.keepAnswersIn();
   auto f = tessarin::runSupportReport(std::move(request));
   f.onComplete([&loop](const auto&) { loop.stop(); });
   if (!f.isDone()) loop.run();
