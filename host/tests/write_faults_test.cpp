@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/tests/host_program.h"
+#include "platform/crypto.h"
 #include "platform/testing/test_home.h"
 
 namespace {
@@ -43,11 +44,13 @@ class WriteFaultsTest : public host::testing::FreshHomeTest {
     }
     return out;
   }
-  // Every file below `folder` with its bytes, links by where they point.
+  // Every file below `folder` by its size and hash, links by where they point.
   static std::map<std::string, std::string> contentsOf(const std::filesystem::path& folder) {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-      out[e.path().string()] = e.is_symlink() ? "-> " + std::filesystem::read_symlink(e.path()).string() : bytesOf(e.path());
+      const std::string bytes = e.is_symlink() ? std::string() : bytesOf(e.path());
+      out[e.path().string()] = e.is_symlink() ? "-> " + std::filesystem::read_symlink(e.path()).string()
+                                              : std::to_string(bytes.size()) + " bytes " + platform::sha256Hex(bytes);
     }
     return out;
   }
@@ -190,14 +193,15 @@ TEST_F(WriteFaultsTest, ALinkWhereTheProgramKeepsAFileIsSetAsideNeverFollowed) {
       out += r.out;
     }
     EXPECT_EQ(contentsOf(outside), before);
-    const auto named = linesHolding(out, link.filename().string() + " (a link, not a file)");
+    const auto named = linesHolding(out, link.filename().string() + " (");
     EXPECT_EQ(named.size(), 1u) << out;
+    for (const auto& line : named) EXPECT_NE(line.find("a link, not a file"), std::string::npos) << line;
     std::vector<std::filesystem::path> aside;
     for (const auto& e : std::filesystem::directory_iterator(link.parent_path())) {
       if (e.path().filename().string().starts_with(link.filename().string() + ".corrupt-")) aside.push_back(e.path());
     }
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(std::filesystem::read_symlink(aside[0]), target);
+    EXPECT_EQ(aside.size(), 1u);
+    for (const auto& a : aside) EXPECT_EQ(std::filesystem::read_symlink(a), target);
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(link)));
   }
   std::filesystem::remove_all(outside);

@@ -64,8 +64,9 @@ struct SqliteConnectionCore {
         std::filesystem::create_directories(location.temporaryDirectory, ec);
         useTemporaryDirectory(location.temporaryDirectory);
       }
-      // A link in the file's place is never followed (nor are the journals beside it): the file
-      // is named by its folder's own path, so that a link above the data directory is no refusal.
+      // A link in the file's place is refused, never followed (SQLite follows none to its
+      // journals either); the file is named by its folder's own path, so that a link above the
+      // data directory is no refusal.
       std::filesystem::path file = location.file;
       if (auto folder = std::filesystem::canonical(file.parent_path(), ec); !ec) file = folder / file.filename();
       sqlite3* handle = nullptr;
