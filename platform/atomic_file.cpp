@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/crypto.h"
 #include "platform/held_lock.h"
 #include "platform/log.h"
 #include "platform/process_identity.h"
@@ -149,12 +148,16 @@ constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr size_t kStemBytes = 64;
 
 // The start of the temporary files of a file named `name` whose name would pass the folder's limit:
-// its first bytes (whole characters) and a hash of all of it, so the sweep of that file alone
-// knows them.
+// its first bytes (whole characters) and a hash of all of it (FNV-1a, 64 bits: the same in every
+// process and version), so the sweep of that file alone knows them.
 std::string shortenedStem(const std::string& name) {
   size_t cut = std::min(name.size(), kStemBytes);
   while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-  return name.substr(0, cut) + "~" + sha256Hex(name).substr(0, 16);
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return name.substr(0, cut) + "~" + hex;
 }
 
 // "<file>.tmp-<this process's identity>-XXXXXX", or with the shortened stem where that name would
