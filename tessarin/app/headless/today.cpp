@@ -183,6 +183,14 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
   if (request.date) {
     core::WallFields f = now.fields();
     now = ZonedDateTime::of(zone, request.date->year, request.date->month, request.date->day, f.hour, f.minute, f.second);
+    // A clock time the day skips (Nuuk's clocks go from 23:00 to 00:00 on the last Saturday of
+    // March) is read by the clock after the change, so the day given is the day answered.
+    if (now.fields().day != request.date->day) {
+      const core::Duration skipped =
+          now.timeZoneOffset() - ZonedDateTime(now.toUtc() - core::Duration::hours(24), zone).timeZoneOffset();
+      const ZonedDateTime earlier(now.toUtc() - skipped, zone);
+      if (earlier.fields().day == request.date->day) now = earlier;
+    }
   }
   r.moment = now;
   r.momentOnGivenDay = request.date.has_value();
