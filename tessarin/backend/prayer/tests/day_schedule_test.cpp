@@ -121,5 +121,48 @@ TEST_F(DayScheduleTest, TomorrowsFajrBeforeMidnightIsTheCurrentPrayer) {
   EXPECT_FALSE(s.holdsAt(fifth.sunrise()));
 }
 
+
+// The day a prayer's time is recorded on is the day whose list holds that prayer at that minute:
+// Uelen's Fajr of 5 June at 23:57 on the 4th is the 5th's, an Isha after midnight (a day made
+// with its Isha at 00:05 on the next date, as Salekhard's of 10 July) the evening before's; a
+// time no list holds (the times moved since) is the prayer day of its moment.
+TEST_F(DayScheduleTest, APrayersTimeBelongsToTheDayWhoseListHoldsIt) {
+  TimeZone::setDevice(TimeZone::get("Asia/Anadyr"));
+  auto p = mirvex::getParameters(mirvex::CalculationMethod::moon_sighting_committee);
+  p.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
+  p.polarCircleResolution = mirvex::PolarCircleResolution::unresolved;
+  auto uelen = [&p](int day) {
+    return mirvex::PrayerTimes({66.16, -169.8}, mirvex::solarDayOf(mirvex::DateComponents{2027, 6, day}, -169.8, TimeZone::device()), p);
+  };
+  // The 6th's Isha moved past midnight; its neighbours as calculated.
+  const DateTime lateIsha = DateTime::local(2027, 6, 7, 0, 5);
+  auto day = [&](int d) { return d == 6 ? uelen(6).withNight(uelen(6).fajr(), lateIsha) : uelen(d); };
+  const DateTime fifthsFajr = uelen(5).fajr().toLocal();
+  ASSERT_EQ(fifthsFajr.day(), 4);
+  struct Case {
+    const char* what;
+    Prayer prayer;
+    DateTime time;
+    DateTime recordedOn;
+  };
+  const Case cases[] = {
+      {"the 5th's Fajr before midnight", Prayer::fajr, fifthsFajr, DateTime::local(2027, 6, 5)},
+      {"the same a few seconds on", Prayer::fajr, fifthsFajr + core::Duration::seconds(20), DateTime::local(2027, 6, 5)},
+      {"the 4th's own Asr", Prayer::asr, uelen(4).asr(), DateTime::local(2027, 6, 4)},
+      {"the 6th's Isha after midnight", Prayer::isha, lateIsha, DateTime::local(2027, 6, 6)},
+      {"a Dhuhr no list holds, in the 5th's prayers", Prayer::dhuhr, DateTime::local(2027, 6, 4, 23, 59),
+       DateTime::local(2027, 6, 5)},
+      {"an Asr no list holds, by day", Prayer::asr, uelen(4).asr() + core::Duration::minutes(7),
+       DateTime::local(2027, 6, 4)},
+  };
+  for (const Case& c : cases) {
+    const DateTime at = c.time.toLocal();
+    const int d = int(at.day());
+    EXPECT_EQ(DaySchedule::prayerDayOf(c.prayer, c.time, day(d), [&](int days) { return day(d + days); }), c.recordedOn)
+        << c.what;
+  }
+}
+
+
 }  // namespace
 }  // namespace tessarin
