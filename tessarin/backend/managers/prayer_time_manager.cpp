@@ -875,6 +875,14 @@ DateTime PrayerTimeManager::prayerDayOf(PrayerName prayer, const DateTime& time)
                                   [this, &at, &day](int days) { return neighbourDay(day, at, {}, days); });
 }
 
+HijriDayAt PrayerTimeManager::hijriDayAt() const {
+  try {
+    return HijriDayAt::of(daySchedule());
+  } catch (const std::exception&) {
+    return HijriDayAt::withoutTimes(now());
+  }
+}
+
 DateTime PrayerTimeManager::getCurrentPrayerTime() const { return daySchedule().currentPrayerTime(); }
 
 int PrayerTimeManager::getNextPrayerIndex() const { return int(daySchedule().nextPrayer()); }

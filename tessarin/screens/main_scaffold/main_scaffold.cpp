@@ -356,11 +356,8 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     if (!h().moonSightingDue) co_return;
     auto alive = lifetime();
     int offset = h().hijriOffset ? h().hijriOffset() : 0;
-    bool evening = false;
-    if (prayerTimeManager) {
-      auto p = prayerTimeManager->getCurrentPrayer();
-      evening = p == mirvex::Prayer::maghrib || p == mirvex::Prayer::isha;
-    }
+    // The Hijri day at the moment, against the calendar day the service counts from.
+    bool evening = prayerTimeManager && prayerTimeManager->hijriDayAt().isEveningOf(core::DateTime::now());
     if (!co_await h().moonSightingDue(offset, evening) || alive.expired() || !mounted()) co_return;
     if (h().openMoonSighting) co_await h().openMoonSighting(context());
     if (h().markMoonSightingDismissed) co_await h().markMoonSightingDismissed(offset, evening);

@@ -1,4 +1,5 @@
 #include "tessarin/backend/prayer/day_schedule.h"
+#include "tessarin/backend/prayer/hijri_day_at.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "core/time_zone.h"
 #include "mirvex/src/calculation_parameters.h"
 #include "mirvex/src/rules/solar_day.h"
+#include "tessarin/utils/day_key_helper.h"
 
 namespace tessarin {
 namespace {
@@ -163,6 +165,47 @@ TEST_F(DayScheduleTest, APrayersTimeBelongsToTheDayWhoseListHoldsIt) {
   }
 }
 
+
+// The Hijri day at a moment, read on the prayer day: at Uelen on 4 June by day the 4th's, from
+// its Maghrib (22:27) the 5th's, and from the 5th's Fajr (23:57) still the 5th's, now the prayer
+// day's own, across midnight; each caller's "after Maghrib" is against the day it counts from.
+TEST_F(DayScheduleTest, TheHijriDayAtAMomentIsReadOnThePrayerDay) {
+  TimeZone::setDevice(TimeZone::get("Asia/Anadyr"));
+  auto p = mirvex::getParameters(mirvex::CalculationMethod::moon_sighting_committee);
+  p.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
+  p.polarCircleResolution = mirvex::PolarCircleResolution::unresolved;
+  auto uelen = [&p](const DateTime& t) {
+    return mirvex::PrayerTimes({66.16, -169.8},
+                               mirvex::solarDayOf(mirvex::DateComponents::from(t), -169.8, TimeZone::device()), p);
+  };
+  const DateTime fourth = DateTime::local(2027, 6, 4), fifth = DateTime::local(2027, 6, 5);
+  struct Case {
+    const char* what;
+    DateTime at;
+    DateTime prayerDay;
+    bool night;
+    DateTime hijriDay;
+    bool eveningOfTheFourth;
+  };
+  const Case cases[] = {
+      {"by day", DateTime::local(2027, 6, 4, 12), fourth, false, fourth, false},
+      {"after Maghrib", uelen(fourth).maghrib() + core::Duration::minutes(2), fourth, true, fifth, true},
+      {"after the 5th's Fajr, before midnight", uelen(fifth).fajr() + core::Duration::seconds(70), fifth, false, fifth,
+       true},
+      {"after midnight", DateTime::local(2027, 6, 5, 0, 0, 30), fifth, false, fifth, true},
+  };
+  for (const Case& c : cases) {
+    const DateTime at = c.at.toLocal();
+    const DaySchedule schedule(at, uelen(at), [&](int days) { return uelen(addCalendarDays(at, days)); });
+    const HijriDayAt h = HijriDayAt::of(schedule);
+    EXPECT_EQ(h.prayerDay, c.prayerDay) << c.what;
+    EXPECT_EQ(h.islamicNight, c.night) << c.what;
+    EXPECT_EQ(h.day(), c.hijriDay) << c.what;
+    EXPECT_EQ(h.isEveningOf(fourth), c.eveningOfTheFourth) << c.what;
+    EXPECT_EQ(h.isEveningOf(c.prayerDay), c.night) << c.what;
+  }
+  EXPECT_EQ(HijriDayAt::withoutTimes(DateTime::local(2027, 6, 4, 23, 58)).day(), fourth);
+}
 
 }  // namespace
 }  // namespace tessarin
