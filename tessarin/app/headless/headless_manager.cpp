@@ -21,19 +21,24 @@ std::unique_ptr<PrayerTimeManager> makeHeadlessPrayerTimeManager(const AppData& 
   return std::make_unique<PrayerTimeManager>(prayerTimeManagerSettings(record), deps);
 }
 
+runtime::Future<std::shared_ptr<StoreOwner>> openHeadlessOfficialTimes(std::shared_ptr<platform::SharedPreferences> prefs) {
+  try {
+    auto opening = openOfficialTimesOwner(EnvironmentManager::instance().environment(), std::move(prefs));
+    co_return co_await opening;
+  } catch (...) {
+    ZandrelLogger::warning("The official-times store did not open: " + describeError(std::current_exception()));
+  }
+  co_return nullptr;
+}
+
 runtime::Future<std::optional<core::DateTime>> askStoredPrayerTimes(
     std::function<core::DateTime(const PrayerTimeManager&)> ask) {
   auto reading = initializeAppData(AppDataStartupSteps{});
   AppData record = co_await reading;
   PrayerTimeManagerSettings settings = prayerTimeManagerSettings(record);
   if (!settings.latitude || !settings.longitude) co_return std::nullopt;
-  std::shared_ptr<StoreOwner> owner;
-  try {
-    auto opening = openOfficialTimesOwner(EnvironmentManager::instance().environment(), platform::SharedPrefs::shared());
-    owner = co_await opening;
-  } catch (...) {
-    ZandrelLogger::warning("The official-times store did not open: " + describeError(std::current_exception()));
-  }
+  auto opening = openHeadlessOfficialTimes(platform::SharedPrefs::shared());
+  std::shared_ptr<StoreOwner> owner = co_await opening;
   settings.officialTimes = owner;
   PrayerTimeManagerDependencies deps;
   runtime::ValueNotifier<int64_t> revision(0);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/shared_preferences.h"
 #include "tessarin/app/startup/app_data.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 
@@ -15,6 +16,10 @@ namespace tessarin {
 // `revision` is the feature-flag revision the manager follows; it must outlive the manager.
 std::unique_ptr<PrayerTimeManager> makeHeadlessPrayerTimeManager(const AppData& record,
                                                                  runtime::ValueNotifier<int64_t>& revision);
+
+// The official-times store of the data directory a headless manager reads; none (logged) where
+// it does not open, so the days are calculated.
+runtime::Future<std::shared_ptr<StoreOwner>> openHeadlessOfficialTimes(std::shared_ptr<platform::SharedPreferences> prefs);
 
 // `ask` of a prayer-time manager made from the stored settings record, with the official-times
 // store of the data directory, as the app's own answers it (a notification action's prayer day,

@@ -107,13 +107,8 @@ runtime::Future<HeadlessScheduleOutcome> scheduleNotificationsHeadless(HeadlessN
   core::TimeZone::setDevice(zone);
   outcome.timeZone = zone.name();
 
-  std::shared_ptr<StoreOwner> owner;
-  try {
-    auto openingStore = openOfficialTimesOwner(EnvironmentManager::instance().environment(), store);
-    owner = co_await openingStore;
-  } catch (...) {
-    ZandrelLogger::warning("The official-times store did not open: " + describeError(std::current_exception()));
-  }
+  auto openingStore = openHeadlessOfficialTimes(store);
+  std::shared_ptr<StoreOwner> owner = co_await openingStore;
   settings.officialTimes = owner;
   PrayerTimeManagerDependencies deps;
   runtime::ValueNotifier<int64_t> revision(0);

@@ -9,6 +9,7 @@
 #include "platform/shared_preferences.h"
 #include "platform/time_zone_lookup.h"
 #include "tessarin/l10n/catalogue_method_names.h"
+#include "tessarin/app/headless/headless_manager.h"
 #include "tessarin/app/headless/manager_settings.h"
 #include "tessarin/utils/environment_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
@@ -195,12 +196,7 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
   r.moment = now;
   r.momentOnGivenDay = request.date.has_value();
 
-  std::shared_ptr<StoreOwner> owner;
-  try {
-    owner = co_await openOfficialTimesOwner(EnvironmentManager::instance().environment(), prefs);
-  } catch (...) {
-    ZandrelLogger::warning("The official-times store did not open: " + describeError(std::current_exception()));
-  }
+  std::shared_ptr<StoreOwner> owner = co_await openHeadlessOfficialTimes(prefs);
   settings.officialTimes = owner;
   PrayerTimeManagerDependencies deps;
   DateTime moment = now.toLocal();

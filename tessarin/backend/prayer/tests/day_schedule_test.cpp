@@ -37,6 +37,17 @@ class DayScheduleTest : public testing::Test {
     });
   }
 
+  // Uelen's day of a local date (its zone the device's), by the app's default method as the app
+  // calculates it: the library's day of a local day there is the day before (the clock runs a
+  // day ahead of the longitude).
+  static mirvex::PrayerTimes uelen(const mirvex::DateComponents& date) {
+    auto p = mirvex::getParameters(mirvex::CalculationMethod::moon_sighting_committee);
+    p.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
+    p.polarCircleResolution = mirvex::PolarCircleResolution::unresolved;
+    return mirvex::PrayerTimes({66.16, -169.8}, mirvex::solarDayOf(date, -169.8, TimeZone::device()), p);
+  }
+  static mirvex::PrayerTimes uelen(int juneDay) { return uelen(mirvex::DateComponents{2027, 6, juneDay}); }
+
   std::vector<int> asked;
 
  private:
@@ -101,15 +112,6 @@ TEST_F(DayScheduleTest, ItHoldsUntilTheNextPrayerOrTheEndOfTheDay) {
 // current prayer is that Fajr and the next that day's sunrise, never a moment gone.
 TEST_F(DayScheduleTest, TomorrowsFajrBeforeMidnightIsTheCurrentPrayer) {
   TimeZone::setDevice(TimeZone::get("Asia/Anadyr"));
-  // The app's default method as the app calculates it.
-  auto p = mirvex::getParameters(mirvex::CalculationMethod::moon_sighting_committee);
-  p.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
-  p.polarCircleResolution = mirvex::PolarCircleResolution::unresolved;
-  // The library's day of a local day there is the day before (the clock runs a day ahead of the
-  // longitude).
-  auto uelen = [&p](int day) {
-    return mirvex::PrayerTimes({66.16, -169.8}, mirvex::solarDayOf(mirvex::DateComponents{2027, 6, day}, -169.8, TimeZone::device()), p);
-  };
   const auto fourth = uelen(4), fifth = uelen(5);
   ASSERT_EQ(fifth.fajr().toLocal().day(), 4);
   const DateTime moment = fifth.fajr().toLocal() + core::Duration::seconds(30);
@@ -130,12 +132,6 @@ TEST_F(DayScheduleTest, TomorrowsFajrBeforeMidnightIsTheCurrentPrayer) {
 // time no list holds (the times moved since) is the prayer day of its moment.
 TEST_F(DayScheduleTest, APrayersTimeBelongsToTheDayWhoseListHoldsIt) {
   TimeZone::setDevice(TimeZone::get("Asia/Anadyr"));
-  auto p = mirvex::getParameters(mirvex::CalculationMethod::moon_sighting_committee);
-  p.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
-  p.polarCircleResolution = mirvex::PolarCircleResolution::unresolved;
-  auto uelen = [&p](int day) {
-    return mirvex::PrayerTimes({66.16, -169.8}, mirvex::solarDayOf(mirvex::DateComponents{2027, 6, day}, -169.8, TimeZone::device()), p);
-  };
   // The 6th's Isha moved past midnight; its neighbours as calculated.
   const DateTime lateIsha = DateTime::local(2027, 6, 7, 0, 5);
   auto day = [&](int d) { return d == 6 ? uelen(6).withNight(uelen(6).fajr(), lateIsha) : uelen(d); };
@@ -171,13 +167,7 @@ TEST_F(DayScheduleTest, APrayersTimeBelongsToTheDayWhoseListHoldsIt) {
 // day's own, across midnight; each caller's "after Maghrib" is against the day it counts from.
 TEST_F(DayScheduleTest, TheHijriDayAtAMomentIsReadOnThePrayerDay) {
   TimeZone::setDevice(TimeZone::get("Asia/Anadyr"));
-  auto p = mirvex::getParameters(mirvex::CalculationMethod::moon_sighting_committee);
-  p.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
-  p.polarCircleResolution = mirvex::PolarCircleResolution::unresolved;
-  auto uelen = [&p](const DateTime& t) {
-    return mirvex::PrayerTimes({66.16, -169.8},
-                               mirvex::solarDayOf(mirvex::DateComponents::from(t), -169.8, TimeZone::device()), p);
-  };
+  const auto uelenOf = [](const DateTime& t) { return uelen(mirvex::DateComponents::from(t)); };
   const DateTime fourth = DateTime::local(2027, 6, 4), fifth = DateTime::local(2027, 6, 5);
   struct Case {
     const char* what;
@@ -189,14 +179,14 @@ TEST_F(DayScheduleTest, TheHijriDayAtAMomentIsReadOnThePrayerDay) {
   };
   const Case cases[] = {
       {"by day", DateTime::local(2027, 6, 4, 12), fourth, false, fourth, false},
-      {"after Maghrib", uelen(fourth).maghrib() + core::Duration::minutes(2), fourth, true, fifth, true},
-      {"after the 5th's Fajr, before midnight", uelen(fifth).fajr() + core::Duration::seconds(70), fifth, false, fifth,
+      {"after Maghrib", uelenOf(fourth).maghrib() + core::Duration::minutes(2), fourth, true, fifth, true},
+      {"after the 5th's Fajr, before midnight", uelenOf(fifth).fajr() + core::Duration::seconds(70), fifth, false, fifth,
        true},
       {"after midnight", DateTime::local(2027, 6, 5, 0, 0, 30), fifth, false, fifth, true},
   };
   for (const Case& c : cases) {
     const DateTime at = c.at.toLocal();
-    const DaySchedule schedule(at, uelen(at), [&](int days) { return uelen(addCalendarDays(at, days)); });
+    const DaySchedule schedule(at, uelenOf(at), [&](int days) { return uelenOf(addCalendarDays(at, days)); });
     const HijriDayAt h = HijriDayAt::of(schedule);
     EXPECT_EQ(h.prayerDay, c.prayerDay) << c.what;
     EXPECT_EQ(h.islamicNight, c.night) << c.what;
