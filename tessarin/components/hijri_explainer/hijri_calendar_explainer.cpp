@@ -57,9 +57,9 @@ bool HijriCalendarExplainerManager::hasBeenShown() { return prefs().getBool(kSho
 
 runtime::Future<void> HijriCalendarExplainerManager::markAsShown() { co_await prefs().setBool(kShownKey, true); }
 
-runtime::Future<bool> HijriCalendarExplainerManager::shouldShowModal(int currentPrayer) {
+runtime::Future<bool> HijriCalendarExplainerManager::shouldShowModal(int currentPrayer, bool hijriDayAhead) {
   auto& store = prefs();
-  if (!isEvening(currentPrayer)) co_return false;
+  if (!isEvening(currentPrayer) && !hijriDayAhead) co_return false;
   if (store.getBool(kShownKey).value_or(false)) co_return false;
   const int64_t now = core::DateTime::now().millisecondsSinceEpoch();
   if (auto stamp = store.getInt(kFirstOpenKey)) {

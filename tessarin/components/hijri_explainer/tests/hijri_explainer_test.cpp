@@ -50,16 +50,21 @@ TEST_F(ExplainerTest, OnceInAnEveningSeventyTwoHoursOn) {
   struct Case {
     int hoursLater;
     mirvex::Prayer prayer;
+    bool hijriDayAhead;
     bool due;
   } cases[] = {
-      {71, mirvex::Prayer::isha, false},
-      {72, mirvex::Prayer::asr, false},
-      {72, mirvex::Prayer::maghrib, true},
-      {80, mirvex::Prayer::none, true},
+      {71, mirvex::Prayer::isha, true, false},
+      {72, mirvex::Prayer::asr, false, false},
+      {72, mirvex::Prayer::maghrib, true, true},
+      {80, mirvex::Prayer::none, false, true},
+      // Tomorrow's Fajr begun before midnight: its Hijri day is already on the screen.
+      {80, mirvex::Prayer::fajr, true, true},
+      {80, mirvex::Prayer::fajr, false, false},
   };
   for (const auto& c : cases) {
     t.loop().setWallClock(first + core::Duration::hours(c.hoursLater));
-    EXPECT_EQ(await(Manager::shouldShowModal(int(c.prayer))), c.due) << c.hoursLater << " " << int(c.prayer);
+    EXPECT_EQ(await(Manager::shouldShowModal(int(c.prayer), c.hijriDayAhead)), c.due)
+        << c.hoursLater << " " << int(c.prayer) << " " << c.hijriDayAhead;
   }
   await(Manager::markAsShown());
   EXPECT_TRUE(Manager::hasBeenShown());
