@@ -453,6 +453,7 @@ core::Json ScreenTimeHost::status() {
 
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
+#include "tessarin/app/headless/headless_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/models/prayer_tracking.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
@@ -478,7 +479,8 @@ constexpr const char* kScreenTimeUsage =
     "  tap primary|secondary TOKEN     a tap on the shield over TOKEN: the shield action's answer\n"
     "  log PRAYER [--status N] [--date YYYY-MM-DD]\n"
     "                                  the tracker marks a prayer (1 on time, default; 2 late; 3\n"
-    "                                  excused; 0 unmarked) and the app syncs it to the host\n"
+    "                                  excused; 0 unmarked) of the day (default: the tracker's day,\n"
+    "                                  the prayer day now) and the app syncs it to the host\n"
     "  shield [--web]                  the shield configuration's answer, as JSON\n"
     "\n"
     "every verb: --at TIME, the moment the phone's clock reads (ISO 8601 with its\n"
@@ -672,12 +674,19 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
     } else if (verb == "schedule") {
       runApp(loop, manager.schedulePrayerActivities());
     } else if (verb == "log") {
-      const auto prayerDay = day ? *day : core::DateTime::local(now.year(), now.month(), now.day());
+      // Without a day, the tracker's day now: the prayer day (from tomorrow's Fajr begun before
+      // midnight, tomorrow), the calendar's without a stored place.
+      std::optional<core::DateTime> prayerDay = day;
+      if (!prayerDay) {
+        prayerDay = runApp(loop, tessarin::askStoredPrayerTimes([](const tessarin::PrayerTimeManager& m) {
+                      return m.getCurrentPrayerDayForTrackerManager();
+                    })).value_or(core::DateTime::local(now.year(), now.month(), now.day()));
+      }
       // As every writer of the tracker: through the app's one store, both halves.
       runApp(loop, tessarin::TrackerRepositoryProvider::instance().setPrayerStatus(
-                       prayerDay, tessarin::prayerNameFromKeyString(positional[0]), status));
+                       *prayerDay, tessarin::prayerNameFromKeyString(positional[0]), status));
       if (!manager.enabled()) runApp(loop, manager.refreshState());
-      runApp(loop, manager.syncPrayerCompletion(positional[0], status, prayerDay));
+      runApp(loop, manager.syncPrayerCompletion(positional[0], status, *prayerDay));
     }
     std::printf("%s\n", ScreenTimeHost::status().dump().c_str());
   } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include "platform/shared_preferences.h"
 #include "platform/time_zone_lookup.h"
 #include "tessarin/l10n/catalogue_method_names.h"
+#include "tessarin/app/headless/headless_manager.h"
 #include "tessarin/app/headless/manager_settings.h"
 #include "tessarin/utils/environment_manager.h"
 #include "tessarin/backend/managers/madhab_source.h"
@@ -199,16 +200,19 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
   if (request.date) {
     core::WallFields f = now.fields();
     now = ZonedDateTime::of(zone, request.date->year, request.date->month, request.date->day, f.hour, f.minute, f.second);
+    // A clock time the day skips (Nuuk's clocks go from 23:00 to 00:00 on the last Saturday of
+    // March) is read by the clock after the change, so the day given is the day answered.
+    if (now.fields().day != request.date->day) {
+      const core::Duration skipped =
+          now.timeZoneOffset() - ZonedDateTime(now.toUtc() - core::Duration::hours(24), zone).timeZoneOffset();
+      const ZonedDateTime earlier(now.toUtc() - skipped, zone);
+      if (earlier.fields().day == request.date->day) now = earlier;
+    }
   }
   r.moment = now;
   r.momentOnGivenDay = request.date.has_value();
 
-  std::shared_ptr<StoreOwner> owner;
-  try {
-    owner = co_await openOfficialTimesOwner(EnvironmentManager::instance().environment(), prefs);
-  } catch (...) {
-    ZandrelLogger::warning("The official-times store did not open: " + describeError(std::current_exception()));
-  }
+  std::shared_ptr<StoreOwner> owner = co_await openHeadlessOfficialTimes(prefs);
   settings.officialTimes = owner;
   PrayerTimeManagerDependencies deps;
   DateTime moment = now.toLocal();

@@ -866,6 +866,23 @@ DaySchedule PrayerTimeManager::daySchedule(const DateTime& moment) const {
   return DaySchedule(at, today, [this, &at, &today](int days) { return neighbourDay(today, at, {}, days); });
 }
 
+DateTime PrayerTimeManager::prayerDayOf(PrayerName prayer, const DateTime& time) const {
+  static constexpr mirvex::Prayer kTracked[] = {mirvex::Prayer::fajr, mirvex::Prayer::dhuhr, mirvex::Prayer::asr,
+                                                mirvex::Prayer::maghrib, mirvex::Prayer::isha};
+  const DateTime at = time.toLocal();
+  const mirvex::PrayerTimes day = getPrayerTimes(at);
+  return DaySchedule::prayerDayOf(kTracked[toInt(prayer)], at, day,
+                                  [this, &at, &day](int days) { return neighbourDay(day, at, {}, days); });
+}
+
+HijriDayAt PrayerTimeManager::hijriDayAt() const {
+  try {
+    return HijriDayAt::of(daySchedule());
+  } catch (const std::exception&) {
+    return HijriDayAt::withoutTimes(now());
+  }
+}
+
 DateTime PrayerTimeManager::getCurrentPrayerTime() const { return daySchedule().currentPrayerTime(); }
 
 int PrayerTimeManager::getNextPrayerIndex() const { return int(daySchedule().nextPrayer()); }

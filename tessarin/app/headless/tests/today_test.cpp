@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "core/json.h"
 #include "core/time_zone.h"
@@ -91,6 +92,25 @@ TEST_F(TodayTest, FromTheNextDaysFajrBeforeMidnightTheCurrentPrayerIsThatFajr) {
     EXPECT_EQ(j["current"]["time"], c.currentTime) << j.dump();
     EXPECT_EQ(j["next"]["prayer"], c.next) << j.dump();
     EXPECT_EQ(j["next"]["time"], c.nextTime) << j.dump();
+  }
+}
+
+// A date given is the day answered, also where the present clock time does not exist on it: at
+// Nuuk the clocks go from 23:00 to 00:00 on the last Saturday of March, and at 23:30 (01:30 UTC
+// in winter) the given Saturday was read as Sunday, its times and its name.
+TEST_F(TodayTest, AGivenDateIsTheDayAnsweredWhereItsClockSkipsThePresentTime) {
+  loop.setWallClock(core::DateTime::utc(2027, 1, 1, 1, 30));
+  for (const mirvex::DateComponents& date : {mirvex::DateComponents{2027, 3, 27}, mirvex::DateComponents{2026, 3, 28},
+                                             mirvex::DateComponents{2028, 3, 25}}) {
+    SCOPED_TRACE(date.day);
+    TodayOutcome out = run({64.1814, -51.6941, std::nullopt, date, std::nullopt});
+    ASSERT_TRUE(out.report);
+    const TodayReport& r = *out.report;
+    EXPECT_EQ(r.date, date);
+    const core::WallFields moment = r.moment.fields(), fajr = r.times[0].at->fields();
+    EXPECT_EQ(std::tuple(moment.year, moment.month, moment.day), std::tuple(date.year, date.month, date.day));
+    EXPECT_EQ(std::tuple(fajr.year, fajr.month, fajr.day), std::tuple(date.year, date.month, date.day));
+    EXPECT_EQ(r.toJson()["date"], r.toJson()["times"]["dhuhr"].get<std::string>().substr(0, 10));
   }
 }
 

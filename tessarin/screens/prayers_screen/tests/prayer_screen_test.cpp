@@ -29,6 +29,7 @@
 #include "tessarin/screens/prayers_screen/prayer_screen_header.h"
 #include "tessarin/screens/prayers_screen/prayer_time_slot.h"
 #include "tessarin/components/date_header/date_header.h"
+#include "tessarin/components/day_curve/day_curve.h"
 #include "tessarin/components/masjid/masjid_map_view.h"
 #include "tessarin/components/swipe_glow/swipe_glow.h"
 #include "tessarin/components/date_header/date_header.h"
@@ -351,6 +352,79 @@ TEST_F(PrayerScreenTest, FromTheNextDaysFajrBeforeMidnightTheScreenNamesThatFajr
       EXPECT_EQ(r.args.timeText, formatPrayerTimeForDisplay(true, *shown.timeForPrayer(p[i]))) << i;
     }
     EXPECT_TRUE(shows(CurrentDateWidget::text(DateTime::local(2027, 6, c.fajrCurrent ? 5 : 4), "en")));
+    TearDown();
+    SetUp();
+  }
+  core::TimeZone::setDevice(saved);
+}
+
+// Uelen in June (the default method): 5 June's Fajr begins at 23:57 on the 4th. From it the
+// moment is in the 5th's own Hijri day (30 Dhul-Hijjah, begun at the 4th's Maghrib) until the
+// 5th's Maghrib: the page of the 5th reads it, its indicator the 6th's (1 Muharram), at 23:58 as
+// at midnight; the moon banner is asked about that evening's Hijri day, the curve's dots are the
+// 5th's, and the calendar opens on the 5th as today, a pick of the 6th landing one page on. By
+// day on the 4th, the 4th's.
+TEST_F(PrayerScreenTest, FromTheNextDaysFajrBeforeMidnightTheScreenIsInThatDaysHijriDay) {
+  const core::TimeZone& saved = core::TimeZone::device();
+  core::TimeZone::setDevice(core::TimeZone::get("Asia/Anadyr"));
+  struct Case {
+    const char* what;
+    DateTime at;
+    int shownDay;
+    const char *hijri, *indicator;
+    bool evening;  // the banner's: against the calendar day
+  } cases[] = {
+      {"at 23:58 on the 4th", DateTime::local(2027, 6, 4, 23, 58, 10), 5, "30 Dhul-Hijjah", "1 Muharram", true},
+      {"at midnight", DateTime::local(2027, 6, 5, 0, 0, 30), 5, "30 Dhul-Hijjah", "1 Muharram", false},
+      {"by day on the 4th", DateTime::local(2027, 6, 4, 12, 0), 4, "29 Dhul-Hijjah 1448", "30", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare(c.at);
+    // The phone's zone is the place's (the fixture's is Makkah's).
+    core::TimeZone::setDevice(core::TimeZone::get("Asia/Anadyr"));
+    fixture->prayers->setParamInt(5);
+    fixture->prayers->setCoordinates({66.16, -169.8});
+    const auto shown = fixture->prayers->prayerTimesOn({2027, 6, c.shownDay});
+    ASSERT_EQ(fixture->prayers->prayerTimesOn({2027, 6, 5}).fajr().toLocal().day(), 4);
+    tester->loop().setWallClock(c.at);
+    std::optional<bool> evening;
+    fixture->services->moonBannerDue = [&](int64_t, bool e) {
+      evening = e;
+      return false;
+    };
+    std::optional<CalendarSheetRequest> opened;
+    fixture->services->openCalendarSheet = [&](ui::BuildContext&, CalendarSheetRequest r) {
+      opened = std::move(r);
+      return runtime::Future<void>::done();
+    };
+    fixture->services->readCalendarTimeZoneId = [] { return runtime::Future<std::optional<std::string>>::value(std::nullopt); };
+    show();
+    tester->pump(Duration::seconds(1));
+    EXPECT_TRUE(shows(CurrentDateWidget::text(DateTime::local(2027, 6, c.shownDay), "en")));
+    auto inHijriLine = [&](const char* text) {
+      return tester->any(ui::find::descendant(ui::find::byType<HijriDateWidget>(), ui::find::text(text)));
+    };
+    EXPECT_TRUE(inHijriLine(c.hijri));
+    EXPECT_TRUE(inHijriLine(c.indicator));
+    EXPECT_EQ(evening, c.evening);
+    const auto& paint = tester->widget<ui::CustomPaint>(
+        ui::find::descendant(ui::find::byType<DotsWidget>(), ui::find::byType<ui::CustomPaint>()));
+    auto dots = std::dynamic_pointer_cast<const TimeOfDaySineCurvePainter>(paint.painter);
+    ASSERT_TRUE(dots);
+    EXPECT_EQ(dots->args.fajr, shown.fajr());
+    EXPECT_EQ(dots->args.maghrib, shown.maghrib());
+    // On the Gregorian line: the middle of the date row is the Hijri indicator's button.
+    tester->tap(ui::find::text(CurrentDateWidget::text(DateTime::local(2027, 6, c.shownDay), "en")));
+    tester->pump();
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->opening.toLocal().day(), c.shownDay);
+    EXPECT_EQ(opened->initial, DateTime::local(2027, 6, c.shownDay));
+    ASSERT_TRUE(opened->clock);
+    EXPECT_EQ(opened->clock()->toLocal().day(), c.shownDay);
+    opened->onDaySelected(DateTime::local(2027, 6, c.shownDay + 1));
+    tester->pump();
+    EXPECT_EQ(state().dayPageIndex(), AdditionalPrayersService::calendarStartIndex() + 1);
     TearDown();
     SetUp();
   }
