@@ -406,9 +406,10 @@ TEST_F(ScheduleTest, ADaysTimesLieOnThatLocalDayBeyondTheDateLine) {
 
 // Near the polar night at Tromsø (the app's default method) a day the Sun allows has its times
 // in order, each moment in the first interval that holds it (18 January: both Asr between Dhuhr
-// and Maghrib); a day whose Asr altitude the Sun does not reach after transit is no day (20 and
-// 24 November), and its slot is the empty one's.
-TEST_F(ScheduleTest, NearThePolarNightTheTimesAscendOrTheDayIsNone) {
+// and Maghrib). A day whose Asr altitudes the Sun does not reach after transit (20 and 24
+// November) is still the place's, the same for both madhabs, with the earliest Asr in order for
+// both (the minute after Dhuhr's, in the extensions' single pass): at noon its slot is Asr.
+TEST_F(ScheduleTest, NearThePolarNightTheTimesAscendWhateverTheAsr) {
   setDeviceZone("Europe/Oslo");
   Settings s;
   s.paramNum = 5;
@@ -430,9 +431,16 @@ TEST_F(ScheduleTest, NearThePolarNightTheTimesAscendOrTheDayIsNone) {
   EXPECT_LE(*january[index(Prayer::asr)], *twoShadows);
   EXPECT_LT(*twoShadows, *january[index(Prayer::maghrib)]);
   for (int day : {20, 24}) {
-    EXPECT_FALSE(m.getPrayerTimes(noonOf(2027, 11, day))) << day;
-    EXPECT_FALSE(hanafi.manager().getPrayerTimes(noonOf(2027, 11, day))) << day;
-    EXPECT_EQ(m.getPrayer(noonOf(2027, 11, day)), Prayer::dhuhr) << day;
+    SCOPED_TRACE(day);
+    const auto one = m.getAllPrayerTimes(noonOf(2027, 11, day));
+    const auto two = hanafi.manager().getAllPrayerTimes(noonOf(2027, 11, day));
+    for (int i = 0; i < 6; ++i) {
+      ASSERT_TRUE(one[i] && two[i]) << i;
+      if (i < 5) EXPECT_LT(*one[i], *one[i + 1]) << i;
+      EXPECT_EQ(*one[i], *two[i]) << i;
+    }
+    EXPECT_EQ(*one[index(Prayer::asr)], *one[index(Prayer::dhuhr)] + core::Duration::minutes(1));
+    EXPECT_EQ(m.getPrayer(noonOf(2027, 11, day)), Prayer::asr);
   }
 }
 

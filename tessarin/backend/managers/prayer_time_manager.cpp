@@ -890,54 +890,21 @@ int PrayerTimeManager::getNextPrayerIndex() const { return int(daySchedule().nex
 DateTime PrayerTimeManager::getNextPrayerTime() const { return daySchedule().nextPrayerTime(); }
 
 std::optional<DateTime> PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset) const {
-  CalculationParameters base(fajrAngle_);
-  base.ishaAngle = ishaAngle_;
-  base.madhab = m;
   DateTime t = applyPrayerTimeOffset(now().toLocal(), offset);
   const DateComponents date = DateComponents::from(t);
   // An official day's Asr is the row's for the madhab.
   const mirvex::PrayerTimes day = prayerTimesOn(date, params_);
-  if (day.origin() != mirvex::PrayerTimes::Origin::calculated) return prayerTimesOn(date, base).asr();
-  // A calculated day's row is that day's own: the manager's parameters with the madhab (so the
-  // madhab's row is the list's Asr), from where the day comes (the place, or beyond 65° the
-  // latitude its polar fallback took, decided by the day's own six times). Where that has no
-  // time strictly between the list's Dhuhr and Maghrib (and on its side of the list's Asr, the
-  // one-shadow row first), the plain parameters' day (as the road takes it on its own, with its
-  // own polar fallback) where its Asr does, else none: the madhab has no Asr that day.
-  auto inList = [&](const DateTime& asr) {
-    if (!(day.dhuhr().isBefore(asr) && asr.isBefore(day.maghrib()))) return false;
-    if (m == params_.madhab) return true;
-    return m == mirvex::Madhab::hanafi ? !asr.isBefore(day.asr()) : !day.asr().isBefore(asr);
-  };
+  if (day.origin() != mirvex::PrayerTimes::Origin::calculated) {
+    CalculationParameters base(fajrAngle_);
+    base.ishaAngle = ishaAngle_;
+    base.madhab = m;
+    return prayerTimesOn(date, base).asr();
+  }
+  // A calculated day's is the same day with the madhab: the library decides the day (and beyond
+  // 65° whether it is the place's) by its times but Asr, so the madhab moves only the Asr.
   CalculationParameters withMadhab = params_;
   withMadhab.madhab = m;
-  try {
-    std::optional<DateTime> own;
-    if (std::fabs(coordinates_.latitude) > 65) {
-      Coordinates from = coordinates_;
-      const CalculationParameters p = dayParameters(coordinates_, date, params_);
-      try {
-        (void)mirvex::PrayerTimes(coordinates_,
-                                  mirvex::solarDayOf(date, coordinates_.longitude, core::TimeZone::device()), p);
-      } catch (...) {
-        if (auto clamped = clampedDay(coordinates_, date, p)) from = clamped->at;
-      }
-      own = mirvex::PrayerTimes(from, mirvex::solarDayOf(date, from.longitude, core::TimeZone::device()),
-                                dayParameters(from, date, withMadhab))
-                .asr();
-    } else {
-      // Within 65° the road's day (kept) is the place's.
-      own = prayerTimesOn(date, withMadhab).asr();
-    }
-    if (inList(*own)) return own;
-  } catch (...) {
-  }
-  try {
-    const DateTime asr = prayerTimesOn(date, base).asr();
-    if (inList(asr)) return asr;
-  } catch (...) {
-  }
-  return std::nullopt;
+  return prayerTimesOn(date, withMadhab).asr();
 }
 
 DateTime PrayerTimeManager::additionalPrayerDateTime(PrayerTime p, Duration offset) const {

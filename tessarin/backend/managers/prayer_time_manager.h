@@ -306,7 +306,8 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   // After Isha, tomorrow's Fajr (the day schedule's).
   core::DateTime getNextPrayerTime() const;
   // The madhab's Asr of the day now plus `offset`, as the prayers screen's both-Asr rows show
-  // it; absent where the madhab has no Asr after the day's Dhuhr and before its Maghrib.
+  // it: the row's of an official day, else the day's with that madhab, which shares every other
+  // time with the list (a day the manager has always has one).
   std::optional<core::DateTime> getAsrTimeByMadhab(mirvex::Madhab m, core::Duration offset = {}) const;
   core::DateTime additionalPrayerDateTime(PrayerTime p, core::Duration offset = {}) const;
   // The same of a day already asked for and the day after it (whose Fajr ends the night).

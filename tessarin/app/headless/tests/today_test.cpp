@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "core/json.h"
 #include "core/time_zone.h"
@@ -187,59 +190,94 @@ TEST_F(TodayTest, TheMadhabSaysWhoChoseIt) {
   }
 }
 
-// Luleå in December with the later Asr (the default method): on the 14th and the 16th the
-// one-shadow Asr has no minute after Dhuhr's (the Sun at transit a hair under its altitude, or
-// its descent before the method's Dhuhr, and the search on Dhuhr's minute), which once took the
-// whole day to 65° (sunrise 11 to 15 minutes before the Sun rises there). The day is decided by
-// its own six times: each day's sunrise and Maghrib are the place's, a minute or two from the
-// day before's; the one-shadow row, from the same latitude, has no time those two days (the
-// plain parameters' is on Dhuhr's minute too), and where it has one both rows lie after Dhuhr
-// and before Maghrib, the one-shadow first.
-TEST_F(TodayTest, LuleaInDecemberEachDayKeepsItsOwnSunriseAndMaghrib) {
-  {
-    auto open = platform::SharedPreferences::open();
-    loop.runUntilIdle();
-    auto prefs = open.get();
-    (void)prefs->setBool("earlierAsrTime", false);
-    auto flushed = prefs->flush();
-    loop.runUntilIdle();
-    ASSERT_TRUE(flushed.get());
-  }
+// The madhab moves the Asr and nothing else. Where the Sun barely clears the Asr altitudes at
+// noon, a madhab's Asr once took its whole day to 65°, moving sunrise and Maghrib by up to an hour
+// and a half for a day: Tromsø on 15 November (the earlier Asr's day), Luleå on the 14th and 16th
+// of December (the earlier Asr's), Vorkuta in December with method 3 (both madhabs', sunrise
+// jumping 84-96 minutes; from the 17th the Sun does not rise there). Both madhabs' days have the
+// same Fajr, sunrise, Dhuhr, Maghrib and Isha, the place's (each sunrise within eight minutes of
+// the day before's), and both Asr rows, after Dhuhr and before Maghrib, the one-shadow first,
+// the madhab's the list's Asr.
+TEST_F(TodayTest, TheMadhabMovesOnlyTheAsr) {
   struct Day {
     int day;
-    const char *sunrise, *maghrib;
-    bool oneShadow;
+    const char *sunrise = nullptr, *maghrib = nullptr;  // where pinned
   };
-  const Day days[] = {{13, "09:44", "13:10", true}, {14, "09:46", "13:09", false}, {15, "09:48", "13:08", true},
-                      {16, "09:49", "13:07", false}, {17, "09:51", "13:07", true}};
+  struct Place {
+    const char* name;
+    double latitude, longitude;
+    std::optional<int64_t> method;
+    int month;
+    std::vector<Day> days;  // consecutive
+  };
+  const Place places[] = {
+      {"Tromso", 69.6492, 18.9553, std::nullopt, 11, {{14}, {15, "09:24", "13:35"}, {16}}},
+      {"Lulea",
+       65.5848,
+       22.1547,
+       std::nullopt,
+       12,
+       {{13, "09:44", "13:10"}, {14, "09:46", "13:09"}, {15, "09:48", "13:08"}, {16, "09:49", "13:07"},
+        {17, "09:51", "13:07"}}},
+      {"Vorkuta", 67.4974, 64.0611, 3, 12, {{11}, {12}, {13}, {14}, {15}, {16}}},
+  };
   auto clock = [](const std::optional<core::ZonedDateTime>& t) {
     return t ? t->toIso8601String().substr(11, 5) : std::string("none");
   };
-  for (const Day& d : days) {
-    SCOPED_TRACE(d.day);
-    TodayOutcome out = run({65.5848, 22.1547, std::nullopt, mirvex::DateComponents{2027, 12, d.day}, std::nullopt});
-    ASSERT_TRUE(out.report);
-    const TodayReport& r = *out.report;
-    EXPECT_EQ(r.madhab, "hanafi");
-    auto at = [&](std::string_view prayer) {
-      for (const auto& t : r.times) {
-        if (t.prayer == prayer) return t.at;
+  // A home at the place (the madhab is read with a stored place) with the earlier Asr or not.
+  auto setEarlierAsr = [&](const Place& place, bool earlier) {
+    auto open = platform::SharedPreferences::open();
+    loop.runUntilIdle();
+    auto prefs = open.get();
+    (void)prefs->setDouble("latitude", place.latitude);
+    (void)prefs->setDouble("longitude", place.longitude);
+    (void)prefs->setBool("earlierAsrTime", earlier);
+    auto flushed = prefs->flush();
+    loop.runUntilIdle();
+    ASSERT_TRUE(flushed.get());
+  };
+  for (const Place& place : places) {
+    std::optional<core::ZonedDateTime> lastSunrise[2];
+    for (const Day& d : place.days) {
+      SCOPED_TRACE(std::string(place.name) + " on " + std::to_string(place.month) + "-" + std::to_string(d.day));
+      std::optional<TodayReport> report[2];
+      for (int k = 0; k < 2; ++k) {
+        setEarlierAsr(place, k == 0);
+        TodayOutcome out = run({place.latitude, place.longitude, place.method,
+                                mirvex::DateComponents{2027, place.month, d.day}, std::nullopt});
+        ASSERT_TRUE(out.report);
+        report[k] = std::move(out.report);
+        EXPECT_EQ(report[k]->madhab, k == 0 ? "shafi" : "hanafi");
       }
-      return std::optional<core::ZonedDateTime>();
-    };
-    EXPECT_EQ(clock(at("sunrise")), d.sunrise);
-    EXPECT_EQ(clock(at("maghrib")), d.maghrib);
-    ASSERT_TRUE(r.asrTwoShadows);
-    EXPECT_EQ(clock(at("asr")), clock(r.asrTwoShadows));
-    EXPECT_EQ(r.asrOneShadow.has_value(), d.oneShadow);
-    if (!r.asrOneShadow) {
-      EXPECT_TRUE(r.toJson()["asrByMadhab"]["shafi"].is_null());
-      continue;
+      auto at = [](const TodayReport& r, std::string_view prayer) {
+        for (const auto& t : r.times) {
+          if (t.prayer == prayer) return t.at;
+        }
+        return std::optional<core::ZonedDateTime>();
+      };
+      for (const char* p : {"fajr", "sunrise", "dhuhr", "maghrib", "isha"}) {
+        EXPECT_EQ(clock(at(*report[0], p)), clock(at(*report[1], p))) << p;
+      }
+      if (d.sunrise) EXPECT_EQ(clock(at(*report[0], "sunrise")), d.sunrise);
+      if (d.maghrib) EXPECT_EQ(clock(at(*report[0], "maghrib")), d.maghrib);
+      for (int k = 0; k < 2; ++k) {
+        const TodayReport& r = *report[k];
+        const auto sunrise = at(r, "sunrise");
+        ASSERT_TRUE(sunrise);
+        if (lastSunrise[k]) {
+          const int64_t step = (sunrise->toUtc() - lastSunrise[k]->toUtc()).inMinutes() - 24 * 60;
+          EXPECT_LE(std::llabs(step), 8) << clock(lastSunrise[k]) << " then " << clock(sunrise);
+        }
+        lastSunrise[k] = sunrise;
+        ASSERT_TRUE(r.asrOneShadow && r.asrTwoShadows) << clock(r.asrOneShadow) << " " << clock(r.asrTwoShadows);
+        EXPECT_EQ(clock(at(r, "asr")), clock(k == 0 ? r.asrOneShadow : r.asrTwoShadows));
+        EXPECT_TRUE(at(r, "dhuhr")->toUtc().isBefore(r.asrOneShadow->toUtc()) &&
+                    !r.asrTwoShadows->toUtc().isBefore(r.asrOneShadow->toUtc()) &&
+                    r.asrTwoShadows->toUtc().isBefore(at(r, "maghrib")->toUtc()))
+            << clock(at(r, "dhuhr")) << " " << clock(r.asrOneShadow) << " " << clock(r.asrTwoShadows) << " "
+            << clock(at(r, "maghrib"));
+      }
     }
-    EXPECT_TRUE(at("dhuhr")->toUtc().isBefore(r.asrOneShadow->toUtc()) &&
-                !r.asrTwoShadows->toUtc().isBefore(r.asrOneShadow->toUtc()) &&
-                r.asrTwoShadows->toUtc().isBefore(at("maghrib")->toUtc()))
-        << clock(at("dhuhr")) << " " << clock(r.asrOneShadow) << " " << clock(r.asrTwoShadows);
   }
 }
 

@@ -163,30 +163,46 @@ TEST_F(PrayerScreenTest, TheFourViewsAndTheirRows) {
   }
 }
 
-// Uelen on 1 December 2027 with the later Asr: the one-shadow Asr has no time that day (its
-// descent before the method's Dhuhr). Its row shows "–", is read as having no time, is never
-// the current one and is finished, the later Asr being current.
-TEST_F(PrayerScreenTest, AnAsrRowWithoutATimeThatDay) {
+// With the later Asr, where the Sun barely clears the Asr altitudes at noon: Uelen on 1 December
+// 2027 (the one-shadow Sun's descent before the method's Dhuhr) and Luleå on 14 December (the Sun
+// at transit a hair under the one-shadow altitude), whose one-shadow row once read "–". Both
+// rows have their times, after Dhuhr, the one-shadow first; at 12:30 the earlier one is finished
+// and the later one current.
+TEST_F(PrayerScreenTest, BothAsrRowsHaveTheirTimesWhereTheSunBarelyClearsThem) {
+  struct Case {
+    const char* zone;
+    double latitude, longitude;
+    int day;
+  };
+  const Case cases[] = {{"Asia/Anadyr", 66.16, -169.8, 1}, {"Europe/Stockholm", 65.5848, 22.1547, 14}};
   const core::TimeZone& saved = core::TimeZone::device();
-  core::TimeZone::setDevice(core::TimeZone::get("Asia/Anadyr"));
-  prepare(DateTime::local(2027, 12, 1, 12, 30), {.bothAsr = true});
-  fixture->prayers->setCoordinates({66.16, -169.8});
-  fixture->prayers->setParamInt(5);
-  fixture->prayers->setMadhab(mirvex::Madhab::hanafi);
-  ASSERT_FALSE(fixture->prayers->getAsrTimeByMadhab(mirvex::Madhab::shafi));
-  show();
-  tester->pump(Duration::seconds(1));
-  PrayerListLayout l{.showBothAsr = true, .earlierAsr = false};
-  const auto& one = row(*tester, l.firstAsrListIndex());
-  EXPECT_EQ(one.args.timeText, en->prayerTimeNone());
-  EXPECT_FALSE(one.args.isCurrentPrayer);
-  const ui::Key first("prayer_row_" + std::to_string(l.firstAsrListIndex()));
-  const auto& slot =
-      tester->widget<PrayerTimeSlot>(ui::find::descendant(ui::find::byKey(first), ui::find::byType<PrayerTimeSlot>()));
-  EXPECT_EQ(slot.args.noTimeText, en->prayerTimeNoneShort());
-  EXPECT_TRUE(slot.args.isFinished);
-  EXPECT_FALSE(slot.isCurrent());
-  EXPECT_TRUE(row(*tester, l.secondAsrListIndex()).args.isCurrentPrayer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    core::TimeZone::setDevice(core::TimeZone::get(c.zone));
+    prepare(DateTime::local(2027, 12, c.day, 12, 30), {.bothAsr = true});
+    fixture->prayers->setCoordinates({c.latitude, c.longitude});
+    fixture->prayers->setParamInt(5);
+    fixture->prayers->setMadhab(mirvex::Madhab::hanafi);
+    const auto one = fixture->prayers->getAsrTimeByMadhab(mirvex::Madhab::shafi);
+    const auto two = fixture->prayers->getAsrTimeByMadhab(mirvex::Madhab::hanafi);
+    ASSERT_TRUE(one && two);
+    EXPECT_TRUE(fixture->prayers->getPrayerTime(PrayerTime::dhuhr).isBefore(*one) && !two->isBefore(*one));
+    show();
+    tester->pump(Duration::seconds(1));
+    PrayerListLayout l{.showBothAsr = true, .earlierAsr = false};
+    const auto& first = row(*tester, l.firstAsrListIndex());
+    EXPECT_EQ(first.args.timeText, formatPrayerTimeForDisplay(true, *one));
+    EXPECT_FALSE(first.args.isCurrentPrayer);
+    const ui::Key key("prayer_row_" + std::to_string(l.firstAsrListIndex()));
+    const auto& slot =
+        tester->widget<PrayerTimeSlot>(ui::find::descendant(ui::find::byKey(key), ui::find::byType<PrayerTimeSlot>()));
+    EXPECT_TRUE(slot.args.isFinished);
+    const auto& second = row(*tester, l.secondAsrListIndex());
+    EXPECT_EQ(second.args.timeText, formatPrayerTimeForDisplay(true, *two));
+    EXPECT_TRUE(second.args.isCurrentPrayer);
+    TearDown();
+    SetUp();
+  }
   core::TimeZone::setDevice(saved);
 }
 
