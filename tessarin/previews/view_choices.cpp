@@ -55,7 +55,6 @@ void addViewChoices(ui::raster::RenderRegistry& registry) {
       {"fasting-tracker-info", {range("--page", 1, 4)}},
       {"feature-tour", {{"--page", {"welcome", "apple_watch", "orvessa", "smart_alarm", "widgets", "streaks", "reminders", "app_icon", "weather_themes"}}, flag("--set-up")}},
       {"high-latitude", prayerSettings()},
-      {"labs", {{"--tiles", {"none", "all"}}}},
       {"languages", {{"--flags", {"all", "none"}}}},
       {"live-activities-off", {flag("--debug")}},
       {"madhab", prayerSettings()},
@@ -169,18 +168,13 @@ void addViewChoices(ui::raster::RenderRegistry& registry) {
       {"radar", {{"--phase", {"startup", "searching", "found", "done", "still"}}, flag("--navy")}},
       {"ramadan-live-activity", {flag("--debug")}},
       {"settings", {flag("--manual-mode"), {"--flags", {"all", "none"}}, flag("--scroll-end")}},
-      {"setup-carousel", {{"--cards", {"all", "one"}}}},
       {"sources-credits", {{"--flags", {"all", "none"}}}},
-      {"streak-widget-setup", {{"--state", {"open", "confirmed"}}}},
       {"testflight-data-tools", {flag("--production")}},
       {"themes", {{"--flags", {"all", "none"}}}},
       {"tracker-info", {range("--page", 1, 4)}},
       {"tracker-tutorial", {range("--page", 1, 5)}},
       {"tracker.analytics", {{"--page", {"prayers", "fasting"}}}},
-      {"watch-settings", {{"--status", {"closed", "connected"}}}},
-      {"watch-setup", {{"--state", {"not-installed", "not-opened", "opened", "syncing", "error", "complete"}}}},
       {"welcome-new-country", {flag("--autopilot")}},
-      {"widget-setup", {{"--tab", {"home", "lock"}}}},
   };
   for (const auto& [name, choices] : table) {
     // Choices for a view no longer registered are a table gone stale: said at once.
