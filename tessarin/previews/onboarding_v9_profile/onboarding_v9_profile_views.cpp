@@ -9,6 +9,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -31,22 +32,18 @@ namespace {
 
 using OptionReader = std::function<bool(const std::string&, const std::function<std::string()>&)>;
 
-// A navy page inside the phone's safe area, as the stage shows it below its chrome.
-ui::WidgetPtr onNavy(ui::WidgetPtr page) {
-  return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(page)})});
-}
-
-// `build` reads its own options through the reader it is handed, then builds the page.
-void addProfileView(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
-         std::function<ui::WidgetPtr(const std::function<void(OptionReader)>&)> build) {
+// The page of `step`, in the stage's frame: `build` reads its own options through the reader it
+// is handed, then builds the page.
+void addProfileView(ui::raster::RenderRegistry& registry, std::string name, onboarding_v9::StepId step, std::string description,
+         std::string usage, std::function<ui::WidgetPtr(const std::function<void(OptionReader)>&)> build) {
   ui::raster::RenderableView v;
   v.name = std::move(name);
   v.description = std::move(description);
   v.optionsUsage = std::move(usage) + "  --rtl  --lang CODE\n";
-  v.buildWithOptions = [build](const std::vector<std::string>& args) {
+  v.buildWithOptions = [build, step](const std::vector<std::string>& args) {
     PreviewLanguage lang;
     ui::WidgetPtr page = build([&](OptionReader own) { lang = readPreviewOptions(args, own); });
-    return previewApp(onNavy(std::move(page)),
+    return previewApp(inV9Stage(step, std::move(page)),
                       {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl});
   };
   v.build = [b = v.buildWithOptions] { return b({}); };
@@ -69,7 +66,7 @@ std::optional<onboarding_v9::Routine> routineNamed(const std::string& name) {
 }  // namespace
 
 void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
-  addProfileView(registry, "onboarding-v9.reveal",
+  addProfileView(registry, "onboarding-v9.reveal", onboarding_v9::StepId::prayerTimesReveal,
       "the v9 prayer-times reveal over London's sample day (--mosques N: that many added mosques, their pages and dots)",
       "      --mosques 0|1|3", [](const auto& read) {
         int mosques = 0;
@@ -97,21 +94,21 @@ void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
         runtime::unawaited(platform::SharedPrefs::instance().setBool(OnboardingPrayerTimesRevealPageV9::kCoachShownKey, true), "view");
         return OnboardingPrayerTimesRevealPageV9({.isSettled = true});
       });
-  addProfileView(registry, "onboarding-v9.rating", "the v9 rating page (the reviews in the device region's order)", "", [](const auto& read) {
+  addProfileView(registry, "onboarding-v9.rating", onboarding_v9::StepId::rating, "the v9 rating page (the reviews in the device region's order)", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     freshPreviewStore();
     return OnboardingRatingPageV9([] {});
   });
-  addProfileView(registry, "onboarding-v9.more-than", "the v9 more-than-a-prayer-app page with its turning feature wheel", "", [](const auto& read) {
+  addProfileView(registry, "onboarding-v9.more-than", onboarding_v9::StepId::moreThanPrayerApp, "the v9 more-than-a-prayer-app page with its turning feature wheel", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     return OnboardingMoreThanPrayerAppPageV9([] {}, true);
   });
-  addProfileView(registry, "onboarding-v9.date-of-birth", "the v9 date-of-birth question, nothing stored (1 January 2000)", "", [](const auto& read) {
+  addProfileView(registry, "onboarding-v9.date-of-birth", onboarding_v9::StepId::dateOfBirth, "the v9 date-of-birth question, nothing stored (1 January 2000)", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     freshPreviewStore();
     return OnboardingDateOfBirthPageV9([] {});
   });
-  addProfileView(registry, "onboarding-v9.hijri-age", "the v9 Hijri age for a stored date of birth (--born yyyy-MM-dd, default 1990-06-01)",
+  addProfileView(registry, "onboarding-v9.hijri-age", onboarding_v9::StepId::hijriAgeReveal, "the v9 Hijri age for a stored date of birth (--born yyyy-MM-dd, default 1990-06-01)",
       "      --born yyyy-MM-dd", [](const auto& read) {
         std::string born = "1990-06-01";
         read([&](const std::string& o, const std::function<std::string()>& value) {
@@ -124,19 +121,19 @@ void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
         if (!savedDateOfBirthV9(platform::SharedPrefs::instance())) throw core::ArgumentError("--born wants a date as yyyy-MM-dd");
         return OnboardingHijriAgeRevealPageV9([] {}, true);
       });
-  addProfileView(registry, "onboarding-v9.where-heard", "the v9 where-did-you-hear question", "", [](const auto& read) {
+  addProfileView(registry, "onboarding-v9.where-heard", onboarding_v9::StepId::whereHearAboutUs, "the v9 where-did-you-hear question", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     freshPreviewStore();
     return OnboardingChoiceQuestionV9({.questionKey = OnboardingQuestionKey::whereHearAboutUs,
                                        .title = [](const AppLocalizations& l) { return l.onboardingDiscoveryQuestion(); },
                                        .options = onboarding_v9::whereHearAboutUsOptions()});
   });
-  addProfileView(registry, "onboarding-v9.routine", "the v9 prayer-routine question", "", [](const auto& read) {
+  addProfileView(registry, "onboarding-v9.routine", onboarding_v9::StepId::prayerRoutineQuestion, "the v9 prayer-routine question", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     freshPreviewStore();
     return OnboardingPrayerRoutinePageV9([] {}, true);
   });
-  addProfileView(registry, "onboarding-v9.routine-reply",
+  addProfileView(registry, "onboarding-v9.routine-reply", onboarding_v9::StepId::prayerRoutineReply,
       "the v9 prayer-routine reply for a stored routine (default late)",
       "      --routine onTime|late|mostDays|occasionally|starting", [](const auto& read) {
         std::optional<onboarding_v9::Routine> routine;
