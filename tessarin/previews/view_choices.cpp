@@ -135,6 +135,7 @@ void addViewChoices(ui::raster::RenderRegistry& registry) {
       {"onboarding-v9.madhab", {{"--state", {"earlier", "later"}}}},
       {"onboarding-v9.mosque-radar-question", {{"--answer", {"yes", "no"}}}},
       {"onboarding-v9.mosque-radar-try", {flag("--opened")}},
+      {"onboarding-v9.more-than", {range("--item", 0, 17)}},
       {"onboarding-v9.mosque-times", {{"--theme", {"night", "fajr", "day"}}}},
       {"onboarding-v9.notification-permission", {{"--state", {"ask", "granted", "refused"}}}},
       {"onboarding-v9.orvessa-app-picker-demo", {flag("--launched")}},

@@ -25,6 +25,8 @@
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/binding.h"
+#include "ui/widgets/media_query.h"
 
 namespace tessarin {
 
@@ -99,10 +101,35 @@ void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
     freshPreviewStore();
     return OnboardingRatingPageV9([] {});
   });
-  addProfileView(registry, "onboarding-v9.more-than", onboarding_v9::StepId::moreThanPrayerApp, "the v9 more-than-a-prayer-app page with its turning feature wheel", "", [](const auto& read) {
-    read([](const std::string&, const auto&) { return false; });
-    return OnboardingMoreThanPrayerAppPageV9([] {}, true);
-  });
+  addProfileView(registry, "onboarding-v9.more-than", onboarding_v9::StepId::moreThanPrayerApp,
+      "the v9 more-than-a-prayer-app page with its turning feature wheel (--item N: still, with feature N at the centre line)",
+      "      --item N (0-17)", [](const auto& read) {
+        std::optional<int> item;
+        read([&](const std::string& o, const std::function<std::string()>& value) {
+          if (o != "--item") return false;
+          const std::string v = value();
+          if (v.empty() || v.size() > 2 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) >= OnboardingMoreThanPrayerAppPageV9::kFeatureCount)
+            throw core::ArgumentError("--item wants a feature from 0 to 17");
+          item = std::stoi(v);
+          return true;
+        });
+        if (!item) return ui::WidgetPtr(OnboardingMoreThanPrayerAppPageV9([] {}, true));
+        // Still (the platform's reduced motion), then the feature's label tapped once the page
+        // is laid out: it turns to the centre line at once.
+        auto key = std::make_shared<ui::GlobalKey<OnboardingMoreThanPrayerAppPageV9State>>();
+        auto pending = std::make_shared<bool>(true);
+        return ui::WidgetPtr(ui::Builder([key, pending, n = *item](ui::BuildContext& context) -> ui::WidgetPtr {
+          if (*pending) {
+            *pending = false;
+            ui::Binding::instance().addPostFrameCallback([key, n](core::Duration) {
+              if (auto* s = key->currentState()) s->select(10.0 * n);
+            });
+          }
+          auto data = ui::MediaQuery::of(context);
+          data.disableAnimations = true;
+          return ui::MediaQuery({.data = data, .child = OnboardingMoreThanPrayerAppPageV9([] {}, true, *key)});
+        }));
+      });
   addProfileView(registry, "onboarding-v9.date-of-birth", onboarding_v9::StepId::dateOfBirth, "the v9 date-of-birth question, nothing stored (1 January 2000)", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     freshPreviewStore();
