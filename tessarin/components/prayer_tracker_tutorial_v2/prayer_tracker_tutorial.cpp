@@ -118,9 +118,11 @@ ui::WidgetPtr TutorialPageLayout::build(ui::BuildContext& context) const {
   ui::WidgetPtr fittedTitle = ui::LayoutBuilder([title](ui::BuildContext& c, const ui::BoxConstraints& room) -> ui::WidgetPtr {
     const auto direction = ui::Directionality::maybeOf(c).value_or(ui::TextDirection::ltr);
     const auto scaler = ui::MediaQuery::textScalerOf(c);
+    // Measured in the style the text is drawn in: the inherited one under the title's.
+    const ui::TextStyle inherited = ui::DefaultTextStyle::of(c).style;
     double size = kTitleSize;
     for (; size > kTitleMinSize; size -= 1) {
-      ui::TextPainter painter(ui::textSpan(title, poppins(size, ui::FontWeight::w600, ui::Color(0xFFFFFFFF))), direction);
+      ui::TextPainter painter(ui::textSpan(title, inherited.merge(poppins(size, ui::FontWeight::w600, ui::Color(0xFFFFFFFF)))), direction);
       painter.setTextAlign(ui::TextAlign::center);
       painter.setTextScaler(scaler);
       painter.layout(0, room.maxWidth);
