@@ -11,6 +11,7 @@
 #include "tessarin/screens/habits_screen/tests/streak_view_test_support.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/rendering/paint_record.h"
+#include "ui/rendering/paragraph.h"
 #include "ui/widgets/scroll_position.h"
 #include "ui/widgets/scroll_view.h"
 
@@ -84,7 +85,8 @@ class TutorialTest : public testing::StreakViewTest {
 
 // Every practice row stands whole in the sheet, on each of the four pages and in every language,
 // with the fonts a picture is drawn with: a title too long for the sheet at its size (French and
-// Italian on page four, French on page two) is drawn smaller, the rows keep theirs.
+// Italian on page four, French on page two) is drawn smaller, whole in its box, the rows keep
+// theirs.
 TEST_F(TutorialTest, EveryRowStandsWholeInTheSheetInEveryLanguage) {
   for (const char* lang : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) {
     for (int page = 0; page < 4; ++page) {
@@ -100,6 +102,12 @@ TEST_F(TutorialTest, EveryRowStandsWholeInTheSheetInEveryLanguage) {
         EXPECT_LE(row.bottom, 852 + 0.5) << ui::describeRect(row);
       }
       EXPECT_EQ(rows, 5);
+      // No text of the page is cut by its box (the title measured as it is drawn).
+      for (ui::Element* e : t.elements(ui::find::byType<ui::Text>())) {
+        const auto* p = dynamic_cast<const ui::RenderParagraph*>(e->findRenderObject());
+        if (!p || !p->hasSize()) continue;
+        EXPECT_LE(p->textPainter().height(), p->size().height + 0.5) << p->plainText();
+      }
       close();
     }
   }
