@@ -118,9 +118,9 @@ constexpr const char* kRenderUsage =
     "--no-pictures draws and checks every view but writes no picture; --layout-only checks each\n"
     "laid-out view without painting it (its cut texts and glyphs, not what only painting reaches).\n"
     "Texts under a control no scroll brings them clear of, out of view, breaking a word or crowding\n"
-    "their own button fail it too unless docs/l10n-review/accepted-layout.txt or --accepted-layout\n"
-    "FILE accepts them (lines of view, language or *, the offence's kind and text, then the reason,\n"
-    "tab-separated).\n"
+    "their own button, and controls past the screen's edge that no scroll brings into view, fail it\n"
+    "too unless docs/l10n-review/accepted-layout.txt or --accepted-layout FILE accepts them (lines\n"
+    "of view, language or *, the offence's kind and text, then the reason, tab-separated).\n"
     "--at draws every view that has no moment of its own at TIME (ISO 8601 with its offset), so\n"
     "that a listing can be repeated. Each view is drawn in a process of its own, as its own\n"
     "render draws it; characters no font draws fail the listing too. --every-option draws each\n"
@@ -297,8 +297,8 @@ struct DrawnView {
   std::string failure;
   int width = 0, height = 0;
   std::vector<std::string> cut, missing;
-  // Texts under a control, out of view or breaking a word: kind, text and what it meets,
-  // tab-separated.
+  // Texts under a control, out of view or breaking a word, controls off the screen: kind, text
+  // (a control's label) and what it meets, tab-separated.
   std::vector<std::string> offences;
   // With the semantics review: its counts, and each offence as node and reason.
   int nodes = 0, controls = 0;
@@ -550,7 +550,7 @@ int renderAll(const std::vector<std::string_view>& args, const std::function<voi
     std::printf("semantics in %s: %d nodes, %d controls, %d offences, %d not allowed\n", code.c_str(), nodes, controls,
                 offences, offending);
   std::printf(
-      "%d views in %s, %d texts cut and not accepted, %d texts under a control, out of view or breaking a word and not "
+      "%d views in %s, %d texts cut and not accepted, %d texts under a control, out of view or breaking a word or controls off the screen and not "
       "accepted, %d characters without a glyph, %d views failed\n",
       views, code.c_str(), unaccepted, misplaced, missing, failed);
   if (undrawn) std::printf("%d option values offered and not drawn\n", undrawn);
