@@ -119,7 +119,12 @@ class RenderTextLines final : public ui::RenderProxyBox {
     for (const auto& g : giving_) shown.push_back(g.text);
     auto fits = [&] {
       auto children = whole_->children;
-      for (size_t i = 0; i < giving_.size(); ++i) children[giving_[i].child] = ui::textSpan(shown[i], giving_[i].style);
+      for (size_t i = 0; i < giving_.size(); ++i) {
+        // Cut for the eye only: a screen reader still reads the whole part.
+        auto part = std::make_shared<ui::TextSpan>(shown[i], giving_[i].style);
+        part->semanticsLabel = giving_[i].text;
+        children[giving_[i].child] = std::move(part);
+      }
       setText(paragraph, std::make_shared<ui::TextSpan>(whole_->text, whole_->style, std::move(children)));
       paragraph.layout(tall, true);
       return !exceeds(paragraph);

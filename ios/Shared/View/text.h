@@ -8,7 +8,8 @@
 // A text is sized as the platform sizes it: as many lines as the offered height holds, never
 // less than one (a text offered too little height overflows its frame instead of being cut).
 // Where the whole text does not fit its lines, parts marked to give way are cut with "…" (to
-// nothing if no character fits) before the text's own ending is; the others stay whole.
+// nothing if no character fits) before the text's own ending is; the others stay whole. A
+// screen reader reads the whole text still.
 
 #include <optional>
 #include <string>

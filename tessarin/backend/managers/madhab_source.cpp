@@ -19,4 +19,8 @@ void recordMadhabSetInSettings(platform::SharedPreferences& prefs) {
   runtime::unawaited(prefs.setString(kMadhabSetByKey, "settings"), "madhab source");
 }
 
+void forgetMadhabRecord(platform::SharedPreferences& prefs) {
+  if (prefs.containsKey(kMadhabSetByKey)) runtime::unawaited(prefs.remove(kMadhabSetByKey), "madhab source");
+}
+
 }  // namespace tessarin

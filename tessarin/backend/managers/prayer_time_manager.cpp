@@ -21,6 +21,7 @@
 #include "runtime/future_utils.h"
 #include "runtime/scope.h"
 #include "tessarin/backend/managers/date_time_manager.h"
+#include "tessarin/backend/managers/madhab_source.h"
 #include "tessarin/backend/official_times/widget_block.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/backend/prayer/diyanet_summer_rule.h"
@@ -479,6 +480,9 @@ void PrayerTimeManager::setHighLatitudeRule(int64_t i) {
 }
 
 void PrayerTimeManager::setMadhab(mirvex::Madhab m, bool notify, bool refreshWidgets) {
+  // The madhab set here is its caller's choice, even an unchanged one: the settings sheet's
+  // record of an earlier choice no longer holds (the sheet records itself again after this).
+  forgetMadhabRecord(prefs());
   std::optional<bool> stored = prefs().getBool("earlierAsrTime");
   bool earlier = m == mirvex::Madhab::shafi;
   if (m == madhab_ && stored == earlier) return;

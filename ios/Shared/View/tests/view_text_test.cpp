@@ -124,7 +124,8 @@ TEST(ViewText, ATextTakesTheLinesItsHeightHoldsAndNeverLessThanOne) {
 }
 
 // Where a line cannot hold the whole text, the parts that give way are cut with "…" in their
-// order (down to nothing) and the rest stays whole; a wider box shows the whole text again.
+// order (down to nothing) and the rest stays whole; a wider box shows the whole text again. The
+// cut is the eye's only: a screen reader reads the whole text at every width.
 TEST(ViewText, PartsThatGiveWayAreCutBeforeTheRest) {
   const Font font = Font::system(15);
   ui::WidgetTester t;
@@ -157,6 +158,7 @@ TEST(ViewText, PartsThatGiveWayAreCutBeforeTheRest) {
     const std::string line = p->textPainter().paragraph()->lines.at(0).text;
     EXPECT_TRUE(line.starts_with(c.starts) && line.ends_with(c.ends)) << c.width << ": " << line;
     EXPECT_EQ(line.find("\u2026") != std::string::npos, c.cut) << line;
+    EXPECT_EQ(t.count(ui::find::bySemanticsLabel("Sunrise 2:40:59 left")), 1u) << t.dumpSemantics();
   }
 }
 
