@@ -65,7 +65,7 @@ class LockHeldElsewhere : public std::system_error {
  public:
   LockHeldElsewhere(const std::filesystem::path& file, const std::filesystem::path& lock,
                     std::chrono::milliseconds waited);
-  // "another process holds its lock (standard.json.lock); waited 5.0 s"
+  // "another process holds standard.json.lock; waited 5.0 s"
   const std::string& reason() const { return reason_; }
   // "Cannot change <file>: <reason>"
   const char* what() const noexcept override { return message_.c_str(); }
