@@ -152,6 +152,30 @@ TEST_F(FinalPageV3, APressAsTheCompletionEndsStartsNoSecondOne) {
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A completion that fails (its store not ready) frees the button: the next press runs it whole,
+// and the page hands over as after a first press.
+TEST_F(FinalPageV3, AFailedCompletionLetsTheUserPressAgain) {
+  std::vector<std::string> errors;
+  ZandrelLogger::setConsole([&errors](std::string_view line) {
+    if (line.find("Onboarding completion failed") != std::string_view::npos) errors.emplace_back(line);
+  });
+  located();
+  show();
+  platform::SharedPrefs::reset();
+  t.tap(ui::find::text("Bismillah"));
+  t.pump(core::Duration::milliseconds(100));
+  const size_t failed = errors.size();  // without its store the logger prints as a development build, twice
+  ASSERT_GE(failed, 1u);
+  EXPECT_FALSE(prefs->containsKey("onboardingComplete"));
+  platform::SharedPrefs::setInstance(prefs);
+  t.tap(ui::find::text("Bismillah"));
+  t.pump(core::Duration::milliseconds(100));
+  EXPECT_EQ(prefs->getBool("onboardingComplete"), true);
+  t.pump(core::Duration::seconds(3));
+  EXPECT_TRUE(t.any(ui::find::text("home")));
+  EXPECT_EQ(errors.size(), failed);
+}
+
 // Handed a store of its own, the page completes in that one: the process's has neither the
 // switches nor the completion.
 TEST_F(FinalPageV3, TheCompletionIsWrittenToTheStoreItIsHanded) {
