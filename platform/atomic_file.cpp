@@ -322,8 +322,13 @@ bool isLink(mode_t mode) { return S_ISLNK(mode); }
 
 }  // namespace
 
+bool setAsideWhatIsNoFile(const std::filesystem::path& file, std::string_view logTag, std::string_view what,
+                          std::string_view then) {
+  return setAsideKindAt(file, isNoRegularFile, logTag, what, then);
+}
+
 bool setAsideLockOfAnotherKind(const std::filesystem::path& lockFile, std::string_view logTag) {
-  return setAsideKindAt(lockFile, isNoRegularFile, logTag, "lock", "a new lock made in its place");
+  return setAsideWhatIsNoFile(lockFile, logTag, "lock", "a new lock made in its place");
 }
 
 LockHeldElsewhere::LockHeldElsewhere(const std::filesystem::path& file, const std::filesystem::path& lock,

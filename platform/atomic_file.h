@@ -65,7 +65,7 @@ class LockHeldElsewhere : public std::system_error {
  public:
   LockHeldElsewhere(const std::filesystem::path& file, const std::filesystem::path& lock,
                     std::chrono::milliseconds waited);
-  // "another process holds its lock (standard.json.lock); waited 5.0 s"
+  // "another process holds standard.json.lock; waited 5.0 s"
   const std::string& reason() const { return reason_; }
   // "Cannot change <file>: <reason>"
   const char* what() const noexcept override { return message_.c_str(); }
@@ -74,10 +74,15 @@ class LockHeldElsewhere : public std::system_error {
   std::string reason_, message_;
 };
 
-// Sets aside what is at `lockFile` when it is not a regular file, a link included (named once,
-// through the log as `logTag`): the next open makes a plain lock there. Those who set a lock aside take turns on
-// the folder's own advisory lock and look again under it, so none moves another's new lock.
-// False when there was nothing to set aside. Throws std::system_error when it cannot be moved.
+// Sets aside what is at `file` when it is not a regular file, a link included (looked at, never
+// followed): named once through the log as `logTag`, as `what` with what is done `then`, and
+// renamed as setAsideUnreadable does. For a file of ours that nothing else may stand in for (a
+// lock, a database's journal). Those who set one aside take turns on the folder's own advisory
+// lock and look again under it, so none moves what another has just made in its place. False
+// when there was nothing to set aside. Throws std::system_error when it cannot be moved.
+bool setAsideWhatIsNoFile(const std::filesystem::path& file, std::string_view logTag, std::string_view what,
+                          std::string_view then);
+// setAsideWhatIsNoFile for a lock: the next open makes a plain lock there.
 bool setAsideLockOfAnotherKind(const std::filesystem::path& lockFile, std::string_view logTag);
 
 // The largest file a store reads. The biggest store a user grows is the preference file, by

@@ -192,7 +192,8 @@ ScreenTimeLock::ScreenTimeLock(int64_t budgetMilliseconds) {
   } catch (const std::system_error& e) {
     log(LogLevel::warning, kSource, std::string("The Screen Time lock could not be set aside: ") + e.what());
   }
-  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+  // A link that could not be set aside is still never followed: nothing is made where it points.
+  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) return;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMilliseconds);
   // Polled, so the wait has its bound.

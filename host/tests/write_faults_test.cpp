@@ -207,6 +207,28 @@ TEST_F(WriteFaultsTest, ALinkWhereTheProgramKeepsAFileIsSetAsideNeverFollowed) {
   std::filesystem::remove_all(outside);
 }
 
+// The Screen Time lock's link where it cannot be set aside (its folder one the user may not
+// write, root's override of it left out) is still never followed: nothing is made where it
+// points, the link stays as it is, and the command goes on without the lock, naming it.
+TEST_F(WriteFaultsTest, TheScreenTimeLocksLinkIsNeverFollowedWhereItCannotBeSetAside) {
+  ASSERT_EQ(zandrel("screentime disable").code, 0);
+  const auto folder = dir / "AppGroups" / "group.com.zandrel" / "Library" / "ScreenTime";
+  const auto lock = folder / "state.lock";
+  const auto outside = dir.parent_path() / (dir.filename().string() + "-outside");
+  std::filesystem::remove_all(outside);
+  std::filesystem::create_directories(outside);
+  std::filesystem::remove(lock);
+  std::filesystem::create_symlink(outside / "missing", lock);
+  ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+  auto r = zandrel("screentime disable", geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-fowner " : "");
+  ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(linesHolding(r.out, "Cannot set aside " + lock.string()).size(), 1u) << r.out;
+  EXPECT_TRUE(std::filesystem::is_empty(outside));
+  EXPECT_EQ(std::filesystem::read_symlink(lock), outside / "missing");
+  std::filesystem::remove_all(outside);
+}
+
 // A lock holds no data: one that is no file (a socket, a directory, a FIFO) in any store's lock's
 // place is named once with what it is, set aside as it is, and the command's write goes on.
 TEST_F(WriteFaultsTest, ALockThatIsNoFileIsSetAsideAndTheWriteGoesOn) {

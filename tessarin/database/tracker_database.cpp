@@ -7,10 +7,12 @@
 #include <unicode/unistr.h>
 
 #include <map>
+#include <system_error>
 #include <tuple>
 
 #include "platform/atomic_file.h"
 #include "platform/crypto.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 namespace tessarin {
@@ -752,6 +754,18 @@ TrackerDatabase::TrackerDatabase(int busyTimeoutMs)
                 struct stat st {};
                 if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
                   throw TrackerDatabaseCorruptException(platform::fileKindOf(st.st_mode) + ", not a file");
+                }
+                // SQLite follows no link to a journal either, but fails every use of the database
+                // while one (or anything but a file) is there: that is set aside, never followed,
+                // and the database opened as it is.
+                for (const auto& suffix : kJournalSuffixes) {
+                  const std::filesystem::path journal = file.string() + std::string(suffix);
+                  try {
+                    platform::setAsideWhatIsNoFile(journal, "tracker", "database journal",
+                                                   "the database opened without it");
+                  } catch (const std::system_error& e) {
+                    platform::log(platform::LogLevel::warning, "tracker", e.what());
+                  }
                 }
                 return SqliteConnection::Location{std::move(file), platform::Paths::temporaryDirectory()};
               },

@@ -24,6 +24,7 @@
 // Database errors reach the caller unchanged (SqliteException with SQLite's result code,
 // InvalidDataException, core::StateError once closed). Loop-bound.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -216,6 +217,8 @@ class TrackerDatabase : public TrackerDatabaseAccess {
   static constexpr int kInstanceBusyTimeoutMs = 5000;
   static constexpr int kValidationBusyTimeoutMs = 250;
   static constexpr std::string_view kFileName = "tracker_database.sqlite";
+  // What SQLite keeps beside the file, named by it: the write-ahead log and its shared memory.
+  static constexpr std::array<std::string_view, 2> kJournalSuffixes = {"-wal", "-shm"};
   static constexpr std::string_view kHealthProbePrefix = "__tracker_health_probe_";
 
   // The process-wide database (busy time-out 5000 ms), made on first use; making it opens

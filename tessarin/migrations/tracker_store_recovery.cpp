@@ -192,9 +192,9 @@ runtime::Future<bool> TrackerStoreRecovery::replaceCorruptDatabase(platform::Sha
     // Only this app opens the file, and its connection is closed now.
     auto aside = platform::setAsideUnreadable(file, describeError(failure), "tracker", "database");
     // The journal files belong to the damaged file; a fresh file must not replay them.
-    for (const char* suffix : {"-wal", "-shm"}) {
-      std::filesystem::path journal = file.string() + suffix;
-      if (there(journal)) std::filesystem::rename(journal, aside.string() + suffix, ec);
+    for (const auto& suffix : TrackerDatabase::kJournalSuffixes) {
+      std::filesystem::path journal = file.string() + std::string(suffix);
+      if (there(journal)) std::filesystem::rename(journal, aside.string() + std::string(suffix), ec);
     }
     auto resetting = MigrationHandler::resetTrackerMigrationSentinels(prefs);
     co_await resetting;

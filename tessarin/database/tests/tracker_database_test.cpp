@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/testing/test_home.h"
 #include "runtime/future_utils.h"
 #include "tessarin/database/tests/database_test_support.h"
 
@@ -349,6 +355,39 @@ TEST_F(TrackerDatabaseOpsTest, AFailedOpeningStaysFailedUntilDiscarded) {
   await(TrackerDatabase::discardBrokenInstance());
   std::filesystem::remove(dbFile());
   EXPECT_EQ(await(db()->getPrayerHabitsCount()), 0);
+}
+
+// A link where SQLite keeps the database's journal (its write-ahead log or its shared memory) is
+// never followed and no write is lost to it: it is named once, set aside as it is (still the link,
+// its target untouched) and the database opens as it is, taking the write.
+TEST_F(TrackerDatabaseOpsTest, ALinkWhereAJournalIsKeptIsSetAsideAndTheWriteLands) {
+  for (const auto& suffix : TrackerDatabase::kJournalSuffixes) {
+    SCOPED_TRACE(suffix);
+    TrackerDatabase::resetForTesting();
+    std::filesystem::remove_all(dataDir() / "Documents");
+    await(db()->upsertPrayerHabit(20240307, 0, 1, 0));
+    await(db()->close());
+    TrackerDatabase::resetForTesting();
+    const auto outside = dataDir() / "outside";
+    std::filesystem::remove_all(outside);
+    std::filesystem::create_directories(outside);
+    { std::ofstream(outside / "target") << "another's"; }
+    const std::filesystem::path journal = dbFile().string() + std::string(suffix);
+    ASSERT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(journal)));
+    std::filesystem::create_symlink(outside / "target", journal);
+    platform::testing::LogCatcher logs;
+    await(db()->upsertPrayerHabit(20240307, 4, 1, 0));
+    EXPECT_EQ(await(db()->getPrayerHabitsCount()), 2);
+    EXPECT_EQ(testing::fileBytes(outside / "target"), "another's");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), {}), 1);
+    std::vector<std::filesystem::path> aside;
+    for (const auto& e : std::filesystem::directory_iterator(dbFile().parent_path()))
+      if (e.path().filename().string().starts_with(journal.filename().string() + ".corrupt-")) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(std::filesystem::read_symlink(aside[0]), outside / "target");
+    EXPECT_EQ(logs.count(journal.filename().string() + " (a link, not a file); set aside as"), 1) << logs.all();
+    await(db()->close());
+  }
 }
 
 TEST_F(TrackerDatabaseOpsTest, CloseLetsHandedOverStatementsFinish) {

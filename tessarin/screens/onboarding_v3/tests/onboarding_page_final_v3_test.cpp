@@ -74,7 +74,14 @@ class FinalPageV3 : public ::testing::Test {
       names.push_back(e["event"].get<std::string>());
     return names;
   }
+  // The lines that say a completion failed, into `failures`, from here on.
+  void catchCompletionFailures() {
+    ZandrelLogger::setConsole([this](std::string_view line) {
+      if (line.find("Onboarding completion failed") != std::string_view::npos) failures.emplace_back(line);
+    });
+  }
   std::shared_ptr<platform::SharedPreferences> prefs;
+  std::vector<std::string> failures;
   ui::WidgetTester t;
   std::any homeArguments;
 };
@@ -122,10 +129,7 @@ TEST_F(FinalPageV3, BismillahCompletesOnceAndHandsOverToTheAppAfterTwoSeconds) {
 // The completion runs once: a press that comes as it ends (the screen reader read the page in
 // the frame before, the splash is on its way) is ignored, and nothing of it is abandoned.
 TEST_F(FinalPageV3, APressAsTheCompletionEndsStartsNoSecondOne) {
-  std::vector<std::string> errors;
-  ZandrelLogger::setConsole([&errors](std::string_view line) {
-    if (line.find("Onboarding completion failed") != std::string_view::npos) errors.emplace_back(line);
-  });
+  catchCompletionFailures();
   located();
   show();
   auto bismillah = [](const ui::SemanticsNode& tree) {
@@ -149,7 +153,28 @@ TEST_F(FinalPageV3, APressAsTheCompletionEndsStartsNoSecondOne) {
   EXPECT_EQ(prefs->getString("onboardingCompletedAt"), completedAt);
   EXPECT_EQ(events(), (std::vector<std::string>{"onboarding_viewed_final", "onboarding_v3_completed",
                                                 "onboarding_completed"}));
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+// A completion that fails (its store not ready) frees the button: the next press runs it whole,
+// and the page hands over as after a first press.
+TEST_F(FinalPageV3, AFailedCompletionLetsTheUserPressAgain) {
+  catchCompletionFailures();
+  located();
+  show();
+  platform::SharedPrefs::reset();
+  t.tap(ui::find::text("Bismillah"));
+  t.pump(core::Duration::milliseconds(100));
+  const size_t failed = failures.size();  // without its store the logger prints as a development build, twice
+  ASSERT_GE(failed, 1u);
+  EXPECT_FALSE(prefs->containsKey("onboardingComplete"));
+  platform::SharedPrefs::setInstance(prefs);
+  t.tap(ui::find::text("Bismillah"));
+  t.pump(core::Duration::milliseconds(100));
+  EXPECT_EQ(prefs->getBool("onboardingComplete"), true);
+  t.pump(core::Duration::seconds(3));
+  EXPECT_TRUE(t.any(ui::find::text("home")));
+  EXPECT_EQ(failures.size(), failed);
 }
 
 // Handed a store of its own, the page completes in that one: the process's has neither the
