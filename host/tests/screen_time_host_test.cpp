@@ -66,6 +66,22 @@ class ScreenTimeHostTest : public ::testing::Test {
     ADD_FAILURE() << "no window for " << prayer;
     return "";
   }
+  // A home at a northern place in its zone, the default method: the widget-data record and the
+  // app's stored place; the app's store, which the program writes.
+  std::shared_ptr<platform::UserDefaults> home(const char* zone, double latitude, double longitude) {
+    setenv("TZ", zone, 1);
+    core::Json record{{"latitude", latitude},      {"longitude", longitude},  {"earlierAsr", true},
+                      {"paramNum", 5},             {"militaryTime", true},    {"highLatitudeRule", 2},
+                      {"autoAngleSet", true},      {"fajrAngle", 18.0},       {"ishaAngle", 18.0},
+                      {"autoAdjustmentSet", true}, {"fajrAdjustment", 0},    {"sunriseAdjustment", 0},
+                      {"dhuhrAdjustment", 0},      {"asrAdjustment", 0},      {"maghribAdjustment", 0},
+                      {"ishaAdjustment", 0},       {"appLanguageCode", "en"}, {"trackerData", "{}"}};
+    platform::UserDefaults::suite("group.com.zandrel")->set("widgetData", platform::DefaultsValue(record.dump()));
+    auto standard = platform::UserDefaults::standard();
+    standard->set("pref.latitude", platform::DefaultsValue(latitude));
+    standard->set("pref.longitude", platform::DefaultsValue(longitude));
+    return standard;
+  }
   static std::string plus(const std::string& at, int64_t seconds) {
     return (core::DateTime::parse(at) + core::Duration::seconds(seconds)).toIso8601String();
   }
@@ -135,18 +151,7 @@ TEST_F(ScreenTimeHostTest, ADayOfBlocking) {
 // 5th's: the shield stands although the 4th's Fajr is logged, and Fajr logged then without a day
 // is the tracker's, the 5th's, which lifts it.
 TEST_F(ScreenTimeHostTest, TheNextDaysFajrBegunBeforeMidnightIsThatDaysWindow) {
-  setenv("TZ", "Asia/Anadyr", 1);
-  core::Json record{{"latitude", 66.16},         {"longitude", -169.8},     {"earlierAsr", true},
-                    {"paramNum", 5},             {"militaryTime", true},    {"highLatitudeRule", 2},
-                    {"autoAngleSet", true},      {"fajrAngle", 18.0},       {"ishaAngle", 18.0},
-                    {"autoAdjustmentSet", true}, {"fajrAdjustment", 0},    {"sunriseAdjustment", 0},
-                    {"dhuhrAdjustment", 0},      {"asrAdjustment", 0},      {"maghribAdjustment", 0},
-                    {"ishaAdjustment", 0},       {"appLanguageCode", "en"}, {"trackerData", "{}"}};
-  platform::UserDefaults::suite("group.com.zandrel")->set("widgetData", platform::DefaultsValue(record.dump()));
-  // The app's stored place.
-  auto standard = platform::UserDefaults::standard();
-  standard->set("pref.latitude", platform::DefaultsValue(66.16));
-  standard->set("pref.longitude", platform::DefaultsValue(-169.8));
+  auto standard = home("Asia/Anadyr", 66.16, -169.8);
   ASSERT_EQ(zandrel("screentime enable --apps mail --at 2027-06-04T08:00:00Z").code, 0);
   ASSERT_EQ(zandrel("screentime log Fajr --date 2027-06-04 --at 2027-06-04T08:00:00Z").code, 0);
   const std::string fajr = "2027-06-04T11:57:00Z";
@@ -165,6 +170,27 @@ TEST_F(ScreenTimeHostTest, TheNextDaysFajrBegunBeforeMidnightIsThatDaysWindow) {
   standard->synchronize();  // the program's writes, from the file
   EXPECT_EQ(standard->getInt("pref.habit,2027,6,5,Fajr"), 1);
   EXPECT_EQ(standard->getInt("pref.habit,2027,6,4,Fajr"), 1);
+}
+
+// At Kotzebue (66.9° N, UTC-9) on 21 December the day's Fajr runs from 11:08 to its sunrise at
+// 12:58: its window seen after noon is still that day's, and Fajr logged then lifts the shield.
+TEST_F(ScreenTimeHostTest, ADaysOwnFajrWindowPastNoonIsThatDays) {
+  auto standard = home("America/Nome", 66.8983, -162.5966);
+  ASSERT_EQ(zandrel("screentime enable --apps mail --at 2027-12-21T08:00:00-09:00").code, 0);
+  auto tick = zandrel("screentime tick --at 2027-12-21T11:08:30-09:00");
+  EXPECT_NE(tick.out.find("intervalDidStart com.zandrel.prayer.fajr_day20271221"), std::string::npos) << tick.out;
+  const std::string afterNoon = "2027-12-21T12:30:00-09:00";
+  auto s = status(afterNoon);
+  EXPECT_TRUE(s["blocking"].get<bool>());
+  EXPECT_EQ(s["currentPrayer"], "Fajr");
+
+  auto log = zandrel("screentime log Fajr --at " + afterNoon);
+  ASSERT_EQ(log.code, 0) << log.out;
+  s = status(afterNoon);
+  EXPECT_FALSE(s["blocking"].get<bool>());
+  EXPECT_TRUE(s["shield"]["applications"].is_null());
+  standard->synchronize();
+  EXPECT_EQ(standard->getInt("pref.habit,2027,12,21,Fajr"), 1);
 }
 
 TEST_F(ScreenTimeHostTest, BadInputIsRefusedBeforeAnythingIsOpened) {

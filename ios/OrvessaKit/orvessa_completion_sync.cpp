@@ -52,6 +52,11 @@ std::optional<core::DateTime> dayFrom(std::string_view y, std::string_view m, st
   return OrvessaTrackerDay::calendar(zone).startOfDay(*year, *month, *day);
 }
 
+// From this hour a Fajr block is the next day's: no day's own Fajr window lasts into the
+// evening (the latest ends at 13:16, Davis station's in July), and no next day's Fajr begins
+// before it (the earliest at 21:01, Vostok station's in February).
+constexpr int kEveningHour = 18;
+
 bool isBlockingIn(platform::UserDefaults* store) {
   return store && store->getBool(std::string(OrvessaKeys::isBlocking)).value_or(false);
 }
@@ -143,13 +148,15 @@ std::optional<OrvessaHabitKey> OrvessaHabitKey::parse(std::string_view key, cons
 core::DateTime OrvessaCompletionSync::effectiveBlockDate(std::string_view prayerName,
                                                          const core::DateTime& now,
                                                          const core::TimeZone& timeZone) {
-  // By the clock's side of midday, as the app decides which Fajr is the next day's: an Isha block
-  // before noon began the evening before, a Fajr block after it is the next day's Fajr begun
-  // before midnight (Uelen's of 5 June at 23:57 on the 4th); the app records both on that day.
+  // An Isha block seen before noon began the evening before. A Fajr block seen in the evening is
+  // the next day's Fajr begun before midnight (Uelen's of 5 June at 23:57 on the 4th), which
+  // comes only after that evening's Isha; a day's own Fajr window ends at its sunrise, before
+  // its solar noon, and may run past 12:00 (Kotzebue's in December, 11:08 to 12:58). The app
+  // records both on the prayer day.
   const bool isha = sameNameCaseless(prayerName, "Isha");
   if (!isha && !sameNameCaseless(prayerName, "Fajr")) return now;
   const auto f = core::ZonedDateTime(now, timeZone).fields();
-  if ((f.hour >= 12) == isha) return now;
+  if (isha ? f.hour >= 12 : f.hour < kEveningHour) return now;
   try {
     return core::ZonedDateTime::of(timeZone, f.year, f.month, f.day + (isha ? -1 : 1), f.hour, f.minute, f.second,
                                    f.millisecond, f.microsecond)

@@ -185,6 +185,13 @@ TEST_F(OrvessaTest, ACompletionThatDoesNotOwnTheBlockOnlyWritesItsKey) {
        at(2026, 3, 7, 23, 58), false, "prayer_status_Fajr_2026_3_7"},
       {"Fajr at 05:00 for today", "Fajr", true, false, "fajr", 1, at(2026, 3, 7), at(2026, 3, 7, 5, 0), true,
        "prayer_status_fajr_2026_3_7"},
+      // Kotzebue's Fajr in December runs from 11:08 to its sunrise at 12:58.
+      {"the day's own Fajr at 12:30 for today", "Fajr", true, false, "Fajr", 1, at(2026, 3, 7),
+       at(2026, 3, 7, 12, 30), true, "prayer_status_Fajr_2026_3_7"},
+      {"the day's own Fajr at 12:30 for the next day", "Fajr", true, false, "Fajr", 1, at(2026, 3, 8),
+       at(2026, 3, 7, 12, 30), false, "prayer_status_Fajr_2026_3_8"},
+      {"the next day's Fajr at 23:58 on the month's last day", "Fajr", true, false, "Fajr", 1, at(2026, 4, 1),
+       at(2026, 3, 31, 23, 58), true, "prayer_status_Fajr_2026_4_1"},
       {"Maghrib matches maghrib", "maghrib", true, false, "Maghrib", 1, at(2026, 3, 7), at(2026, 3, 7, 19, 0),
        true, "prayer_status_Maghrib_2026_3_7"},
       {"Fajr while Dhuhr blocks", "Dhuhr", true, false, "Fajr", 1, at(2026, 3, 7), at(2026, 3, 7, 12, 40),

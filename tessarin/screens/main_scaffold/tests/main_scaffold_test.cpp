@@ -400,6 +400,47 @@ TEST_F(ScaffoldTest, TheWatchChannel) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "settings sheet"), 2);
 }
 
+// The Hijri explainer's automatic showing is asked with the Hijri day at the moment: at Uelen
+// 5 June's Fajr begins at 23:57 on the 4th, and from it the screen reads the 5th's Hijri day
+// (begun at the 4th's Maghrib), an evening for the sheet although the current prayer is Fajr;
+// by day it is not.
+TEST_F(ScaffoldTest, TheHijriExplainerIsAskedWithTheHijriDayAtTheMoment) {
+  const core::TimeZone& saved = core::TimeZone::device();
+  core::TimeZone::setDevice(core::TimeZone::get("Asia/Anadyr"));
+  manager->dispose();
+  PrayerTimeManagerSettings s;
+  s.latitude = 66.16;
+  s.longitude = -169.8;
+  manager = std::make_shared<PrayerTimeManager>(s, tessarin::testing::quietPrayerTimeDependencies(&revision));
+  flag(FeatureFlag::hijriExplainerModal, true);
+  hooks->hijriExplainerShown = [] { return false; };
+  std::optional<std::pair<int, bool>> asked;
+  hooks->hijriExplainerDue = [&](int prayer, bool hijriDayAhead) {
+    asked = {prayer, hijriDayAhead};
+    return runtime::Future<bool>::value(false);
+  };
+  struct Case {
+    const char* what;
+    core::DateTime at;
+    mirvex::Prayer prayer;
+    bool ahead;
+  } cases[] = {
+      {"after the 5th's Fajr, before midnight", core::DateTime::local(2027, 6, 4, 23, 58, 10), mirvex::Prayer::fajr, true},
+      {"by day on the 4th", core::DateTime::local(2027, 6, 4, 12, 0), mirvex::Prayer::dhuhr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    asked.reset();
+    t.loop().setWallClock(c.at);
+    mount();
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->first, int(c.prayer));
+    EXPECT_EQ(asked->second, c.ahead);
+    t.pumpWidget(ui::SizedBox({}));
+  }
+  core::TimeZone::setDevice(saved);
+}
+
 TEST_F(ScaffoldTest, TheShellViewOptions) {
   auto o = ShellViewOptions::parse({"--tab", "3", "--rail", "right", "--no-compass", "--ramadan", "--dnd", "--lang", "ar"});
   EXPECT_EQ(o.tab, 3);
