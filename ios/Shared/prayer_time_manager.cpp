@@ -16,6 +16,7 @@
 #include "mirvex/src/rules/calculated_day.h"
 #include "mirvex/src/rules/day_hop.h"
 #include "mirvex/src/rules/fajr_before_midnight.h"
+#include "mirvex/src/rules/latitude_clamp.h"
 #include "mirvex/src/rules/method_numbers.h"
 #include "mirvex/src/rules/night_thirds.h"
 #include "mirvex/src/rules/solar_day.h"
@@ -187,7 +188,8 @@ std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::getPrayerTimes(const 
 
 namespace {
 
-// A calculated day of the extensions' rules (extensionDayTimes's engine options set on `p`).
+// A calculated day of the extensions' rules (extensionDayTimes's engine options set on `p`);
+// where their polar resolution gives nothing beyond 65°, the app's day, clamped by the library.
 std::optional<mirvex::ext::PrayerTimes> calculatedDay(CalculationParameters p, int64_t paramNum,
                                                       const Coordinates& coordinates,
                                                       const mirvex::ext::DateComponents& day,
@@ -206,7 +208,12 @@ std::optional<mirvex::ext::PrayerTimes> calculatedDay(CalculationParameters p, i
         q.adjustments.isha = clampToInt32(int64_t(q.adjustments.isha) + deltas.isha);
         return q;
       });
-  return mirvex::ext::PrayerTimes::init(coordinates, solarDay, p);
+  if (auto times = mirvex::ext::PrayerTimes::init(coordinates, solarDay, p)) return times;
+  auto clamped = mirvex::latitude_clamp::clampedDay(coordinates.latitude, [&](double latitude) {
+    return mirvex::ext::PrayerTimes::init(Coordinates{latitude, coordinates.longitude}, solarDay, p);
+  });
+  if (!clamped) return std::nullopt;
+  return std::move(clamped->day);
 }
 
 }  // namespace

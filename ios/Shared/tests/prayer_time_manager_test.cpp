@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "core/civil.h"
@@ -358,11 +359,12 @@ TEST_F(ScheduleTest, HelpersOnTheDay) {
   EXPECT_FALSE(m.getPrayerTime(-1, noonOf(2026, 3, 7)));
 }
 
+// A record that gives no day at all (a latitude that is no number): no times, the slot Dhuhr's.
 TEST_F(ScheduleTest, NoDayNoTimesAndTheSlotIsDhuhr) {
   setDeviceZone("Europe/Oslo");
   Settings s;
   s.paramNum = 0;
-  s.latitude = 78.22;  // Svalbard: no sunrise around midwinter, nothing resolved
+  s.latitude = std::nan("");
   s.longitude = 15.65;
   const auto m = s.manager();
   const auto moment = noonOf(2026, 12, 21);
@@ -372,6 +374,34 @@ TEST_F(ScheduleTest, NoDayNoTimesAndTheSlotIsDhuhr) {
   EXPECT_EQ(m.getPrayer(moment), Prayer::dhuhr);
   EXPECT_FALSE(m.getTodaySunriseTime(moment));
   EXPECT_EQ(m.getTomorrowsPrayerTimes(moment), SixTimes{});
+}
+
+// Beyond 65° a day the Sun gives no times (Svalbard's polar night, 78° N) is the app's: the day at
+// 65° of the same longitude, its times in order and its moments in their slots, its neighbours
+// too, so the nine times and the next day's are there.
+TEST_F(ScheduleTest, BeyondSixtyFiveADayWithoutTimesIsTheDayAtSixtyFive) {
+  setDeviceZone("Europe/Oslo");
+  Settings s;
+  s.paramNum = 0;
+  s.latitude = 78.22;
+  s.longitude = 15.65;
+  const auto m = s.manager();
+  Settings at65 = s;
+  at65.latitude = 65;
+  const auto moment = noonOf(2026, 12, 21);
+  const auto day = m.getPrayerTimes(moment), clamped = at65.manager().getPrayerTimes(moment);
+  ASSERT_TRUE(day && clamped);
+  const mirvex::ext::Prayer six[] = {mirvex::ext::Prayer::fajr, mirvex::ext::Prayer::sunrise, mirvex::ext::Prayer::dhuhr,
+                                     mirvex::ext::Prayer::asr,  mirvex::ext::Prayer::maghrib, mirvex::ext::Prayer::isha};
+  for (const auto p : six) EXPECT_EQ(day->time(p), clamped->time(p));
+  const auto nine = m.getAllPrayerTimes(moment);
+  EXPECT_TRUE(std::all_of(nine.begin(), nine.end(), [](const auto& t) { return t.has_value(); }));
+  const Prayer slots[] = {Prayer::fajr, Prayer::sunrise, Prayer::dhuhr, Prayer::asr, Prayer::maghrib, Prayer::isha};
+  for (int i = 0; i < 6; ++i) {
+    if (i < 5) EXPECT_LT(*nine[i], *nine[i + 1]) << i;
+    EXPECT_EQ(m.getPrayer(*nine[i] + core::Duration::seconds(30)), slots[i]) << i;
+  }
+  EXPECT_TRUE(m.getTomorrowSunriseTime(moment));
 }
 
 // Where the clock runs a day ahead of the longitude (UTC+13 at Apia, +14 at Kiritimati, +13:45
@@ -406,8 +436,8 @@ TEST_F(ScheduleTest, ADaysTimesLieOnThatLocalDayBeyondTheDateLine) {
 
 // Near the polar night at Tromsø (the app's default method) a day the Sun allows has its times
 // in order, each moment in the first interval that holds it (18 January: both Asr between Dhuhr
-// and Maghrib); a day whose Asr altitude the Sun does not reach after transit is no day (20 and
-// 24 November), and its slot is the empty one's.
+// and Maghrib); so has a day whose Asr altitude the Sun barely reaches or not after transit (20
+// and 24 November), the app's day, the place's own or the one at 65°.
 TEST_F(ScheduleTest, NearThePolarNightTheTimesAscendOrTheDayIsNone) {
   setDeviceZone("Europe/Oslo");
   Settings s;
@@ -430,9 +460,14 @@ TEST_F(ScheduleTest, NearThePolarNightTheTimesAscendOrTheDayIsNone) {
   EXPECT_LE(*january[index(Prayer::asr)], *twoShadows);
   EXPECT_LT(*twoShadows, *january[index(Prayer::maghrib)]);
   for (int day : {20, 24}) {
-    EXPECT_FALSE(m.getPrayerTimes(noonOf(2027, 11, day))) << day;
-    EXPECT_FALSE(hanafi.manager().getPrayerTimes(noonOf(2027, 11, day))) << day;
-    EXPECT_EQ(m.getPrayer(noonOf(2027, 11, day)), Prayer::dhuhr) << day;
+    for (const auto& schedule : {m, hanafi.manager()}) {
+      const auto november = schedule.getAllPrayerTimes(noonOf(2027, 11, day));
+      for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(november[i]) << day << " " << i;
+        if (i < 5) EXPECT_LT(*november[i], *november[i + 1]) << day << " " << i;
+        EXPECT_EQ(schedule.getPrayer(*november[i] + core::Duration::seconds(30)), slots[i]) << day << " " << i;
+      }
+    }
   }
 }
 

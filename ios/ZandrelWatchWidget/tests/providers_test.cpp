@@ -59,8 +59,8 @@ TEST_F(ProvidersTest, TheCurrentPrayerTimelineReloadsAtTheNextPrayerAnHourOnOrMi
 }
 
 TEST_F(ProvidersTest, WithoutANextPrayerTimeTheCurrentPrayerReloadsInAnHour) {
-  // A polar summer: the sun never sets, the schedule has no times.
-  writeWatchRecord(R"({"latitude": 78.22, "longitude": 15.65, "paramNum": 4})");
+  // A record that gives no day at all (its latitude no number): the schedule has no times.
+  writeWatchRecord(R"({"latitude": "nan", "longitude": 15.65, "paramNum": 4})");
   startAt(local(2026, 6, 21, 12, 0));
   CurrentPrayerWidgetProvider provider(ComplicationKind::currentPrayerProgress, deniedLocation());
   const auto t = await(provider.getTimeline(circular));
