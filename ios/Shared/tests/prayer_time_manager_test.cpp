@@ -494,6 +494,46 @@ TEST_F(ScheduleTest, TomorrowsFajrBeforeMidnightStartsTomorrowsSlot) {
   EXPECT_EQ(m.startOfCurrent(Prayer::fajr, fajr + core::Duration::seconds(30)), fajr);
 }
 
+// Salekhard (66.5° N), 10 July 2027: that day's Isha begins at 00:05 on the 11th. Until it the
+// moment is in the 10th's prayers: its slot Maghrib, its list the 10th's, the next Isha that one;
+// from it the night's slots and lists are the 11th's, as anywhere after midnight.
+TEST_F(ScheduleTest, UntilTheDayBeforesIshaAfterMidnightItsPrayersGoOn) {
+  setDeviceZone("Asia/Yekaterinburg");
+  Settings s;
+  s.paramNum = 5;
+  s.highLatitudeRule = 2;
+  s.latitude = 66.5299;
+  s.longitude = 66.6019;
+  const auto m = s.manager();
+  const auto tenth = m.getAllPrayerTimes(noonOf(2027, 7, 10)), eleventh = m.getAllPrayerTimes(noonOf(2027, 7, 11));
+  ASSERT_TRUE(tenth[index(Prayer::isha)] && eleventh[index(Prayer::fajr)]);
+  const auto isha = *tenth[index(Prayer::isha)];
+  ASSERT_EQ(calendarDay(isha), mirvex::ext::DateComponents(2027, 7, 11));
+  struct Case {
+    core::DateTime at;
+    Prayer slot;
+    bool ongoing;
+  };
+  const Case cases[] = {{localTime(2027, 7, 11, 0, 0), Prayer::maghrib, true},
+                        {isha - core::Duration::seconds(1), Prayer::maghrib, true},
+                        {isha, Prayer::isha, false},
+                        {*eleventh[index(Prayer::fajr)], Prayer::fajr, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at.toIso8601String());
+    EXPECT_EQ(m.getPrayer(c.at), c.slot);
+    EXPECT_EQ(m.dayBeforeOngoing(c.at).has_value(), c.ongoing);
+    // The six times of that day, and the night the moment is in.
+    const auto listed = m.prayerDayTimes(c.at);
+    const auto& day = c.ongoing ? tenth : eleventh;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(listed[i], day[i]) << i;
+    EXPECT_EQ(listed[index(Prayer::midnight)], c.ongoing || c.slot == Prayer::isha ? tenth[index(Prayer::midnight)]
+                                                                                   : eleventh[index(Prayer::midnight)]);
+    EXPECT_EQ(m.nextInDayBefore(Prayer::isha, c.at), c.ongoing ? std::optional(isha) : std::nullopt);
+  }
+  EXPECT_EQ(m.startOfCurrent(Prayer::maghrib, localTime(2027, 7, 11, 0, 2)), tenth[index(Prayer::maghrib)]);
+  EXPECT_EQ(m.startOfCurrent(Prayer::isha, isha + core::Duration::seconds(30)), isha);
+}
+
 // When the current period began, one rule for every face: from the next day's Fajr begun before
 // midnight that Fajr (Uelen, 4 June 2027 at 23:57:30), and a time still ahead today the calendar
 // day before's, so that after the short day of a clock change (Madrid, 28 March 2027) the Isha

@@ -292,7 +292,8 @@ TEST_F(ProvidersTest, NextPrayerAtOneAndAtHalfPastTen) {
 }
 
 // Reykjavik, 22 June 2026: the evening before's Isha comes at 00:29. A timeline made after
-// midnight names it next, and reloads at it, not at the end of today's entries a day later.
+// midnight names it next, its next entry is that Isha's, naming the Fajr, and it reloads then,
+// not at the end of today's entries a day later.
 TEST_F(ProvidersTest, NextPrayerFarNorthReloadsAtTheEveningBeforesIsha) {
   setDeviceZone("Atlantic/Reykjavik");
   const std::string record = R"({"latitude": 64.1466, "longitude": -21.9426, "cityName": "Reykjavik", "paramNum": 3})";
@@ -305,7 +306,11 @@ TEST_F(ProvidersTest, NextPrayerFarNorthReloadsAtTheEveningBeforesIsha) {
   const auto t = await(provider.getTimeline(circular));
   EXPECT_EQ(t.entries.at(0).nextPrayer, Prayer::isha);
   EXPECT_EQ(t.entries.at(0).nextPrayerTime, isha);
-  EXPECT_EQ(t.policy, TimelineReloadPolicy::after(*isha));
+  ASSERT_EQ(t.entries.size(), 2u);
+  EXPECT_EQ(t.entries[1].date, *isha);
+  EXPECT_EQ(t.entries[1].nextPrayer, Prayer::fajr);
+  EXPECT_EQ(t.entries[1].nextPrayerTime, schedule.getAllPrayerTimes(local(2026, 6, 22, 12, 0))[index(Prayer::fajr)]);
+  EXPECT_EQ(t.policy, TimelineReloadPolicy::atEnd());
 }
 
 // Uelen in June (UTC+12 at 169.8° W): the 5th's Fajr comes on the evening of the 4th. A timeline

@@ -8,7 +8,8 @@ const DaySchedule& PrayerFrameDays::schedule() const {
 }
 
 core::Duration PrayerFrameDays::prayerDayShift() const {
-  return schedule().inNextDay() ? core::Duration::days(1) : core::Duration();
+  if (schedule().inNextDay()) return core::Duration::days(1);
+  return schedule().inDayBefore() ? core::Duration::days(-1) : core::Duration();
 }
 
 const mirvex::PrayerTimes& PrayerFrameDays::day(core::Duration page) const {

@@ -7,6 +7,7 @@
 #include "core/time_zone.h"
 #include "mirvex/src/calculation_parameters.h"
 #include "mirvex/src/rules/solar_day.h"
+#include "tessarin/backend/prayer/effective_prayer_window.h"
 
 namespace tessarin {
 namespace {
@@ -119,6 +120,53 @@ TEST_F(DayScheduleTest, TomorrowsFajrBeforeMidnightIsTheCurrentPrayer) {
   EXPECT_TRUE(moment.isBefore(s.nextPrayerTime()));
   EXPECT_TRUE(s.holdsAt(moment));
   EXPECT_FALSE(s.holdsAt(fifth.sunrise()));
+}
+
+// Salekhard in July (66.5° N): 10 July's Isha begins at 00:05 on the 11th. Until it the moment is
+// in the 10th's prayers, its Maghrib current and that Isha next; from it the night is the 10th's
+// as anywhere: the current time that Isha, the next the 11th's Fajr.
+TEST_F(DayScheduleTest, YesterdaysIshaAfterMidnightIsTheNextPrayer) {
+  TimeZone::setDevice(TimeZone::get("Asia/Yekaterinburg"));
+  auto p = mirvex::getParameters(mirvex::CalculationMethod::moon_sighting_committee);
+  p.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
+  p.polarCircleResolution = mirvex::PolarCircleResolution::unresolved;
+  auto salekhard = [&p](int day) { return mirvex::PrayerTimes({66.5299, 66.6019}, {2027, 7, day}, p); };
+  const auto tenth = salekhard(10), eleventh = salekhard(11);
+  ASSERT_EQ(tenth.isha().toLocal().day(), 11);
+  const DateTime isha = tenth.isha().toLocal();
+  struct Case {
+    const char* what;
+    DateTime moment;
+    Prayer current;
+    DateTime currentTime;
+    Prayer next;
+    DateTime nextTime;
+    bool inDayBefore;
+  };
+  const Case cases[] = {
+      {"at midnight: the 10th's Maghrib", DateTime::local(2027, 7, 11), Prayer::maghrib, tenth.maghrib(), Prayer::isha,
+       tenth.isha(), true},
+      {"a second before that Isha", isha - core::Duration::seconds(1), Prayer::maghrib, tenth.maghrib(), Prayer::isha,
+       tenth.isha(), true},
+      {"at it: the night's Isha", isha, Prayer::none, tenth.isha(), Prayer::fajr, eleventh.fajr(), false},
+      {"after it", isha + core::Duration::minutes(10), Prayer::none, tenth.isha(), Prayer::fajr, eleventh.fajr(), false},
+  };
+  for (const auto& c : cases) {
+    const DaySchedule s(c.moment, eleventh, [&](int days) { return salekhard(11 + days); });
+    EXPECT_EQ(s.currentPrayer(), c.current) << c.what;
+    EXPECT_EQ(s.currentPrayerTime(), c.currentTime) << c.what;
+    EXPECT_EQ(s.nextPrayer(), c.next) << c.what;
+    EXPECT_EQ(s.nextPrayerTime(), c.nextTime) << c.what;
+    EXPECT_EQ(s.inDayBefore(), c.inDayBefore) << c.what;
+    EXPECT_EQ(s.prayerDay().day(), c.inDayBefore ? 10 : 11) << c.what;
+    EXPECT_EQ(s.prayerDayTimes().isha(), c.inDayBefore ? tenth.isha() : eleventh.isha()) << c.what;
+    EXPECT_EQ(EffectivePrayerWindow::of(s).prayerName, c.inDayBefore ? "Maghrib" : "Isha") << c.what;
+    EXPECT_EQ(EffectivePrayerWindow::of(s).date.day(), 10) << c.what;
+  }
+  // It holds until that Isha.
+  const DaySchedule s(DateTime::local(2027, 7, 11), eleventh, [&](int days) { return salekhard(11 + days); });
+  EXPECT_TRUE(s.holdsAt(isha - core::Duration::seconds(1)));
+  EXPECT_FALSE(s.holdsAt(isha));
 }
 
 }  // namespace
