@@ -172,7 +172,7 @@ constexpr const char* kHapticsUsage =
     "  --json             the timeline as JSON\n";
 
 constexpr const char* kTodayUsage =
-    "usage: zandrel today [--lat L --lon L] [--method N] [--date YYYY-MM-DD] [--tz ZONE] [--json]\n"
+    "usage: zandrel today [--lat L --lon L] [--method N] [--date YYYY-MM-DD | --at TIME] [--tz ZONE] [--json]\n"
     "\n"
     "The app's answer for a day: the place, the method and the source of the times, the twelve\n"
     "prayer times in local time (Asr in both reckonings, one and two shadow lengths, the\n"
@@ -184,6 +184,7 @@ constexpr const char* kTodayUsage =
     "  --method N        the calculation method number (0-24)\n"
     "  --date D          the day (default: today); current and next are read at the present\n"
     "                    clock time on that day\n"
+    "  --at T            the moment, ISO 8601 (default: now): its day, current and next at it\n"
     "  --tz ZONE         the device's time zone, an IANA name (default: $TZ, else the zone of the\n"
     "                    place); app, render, widget, watch, activities and screentime take it too\n"
     "  --json            one JSON object, instants in ISO-8601 with their UTC offset\n";
@@ -855,11 +856,21 @@ int today(const std::vector<std::string_view>& args) {
       if (!v) return bad("--tz needs a time-zone name");
       if (!core::TimeZone::find(*v)) return bad("unknown time zone " + host::quotedValue(*v));
       request.timeZone = std::string(*v);
+    } else if (a == "--at") {
+      auto v = value();
+      if (!v) return bad("--at needs a time, ISO 8601");
+      try {
+        request.at = core::DateTime::parse(*v);
+      } catch (const std::exception&) {
+        return bad(host::quotedValue(*v) + " is not a time (ISO 8601)");
+      }
+      if (auto why = host::momentOutsideCalendar(*request.at, "--at " + std::string(*v))) return bad(*why);
     } else {
       return bad("unknown option " + host::quotedValue(a) + " (zandrel today --help)");
     }
   }
   if (request.latitude.has_value() != request.longitude.has_value()) return bad("give --lat and --lon together");
+  if (request.date && request.at) return bad("give --date or --at, not both");
   // The phone's one clock: $TZ before the place's zone, as for every other command.
   if (!request.timeZone) request.timeZone = host::environmentZone();
 
