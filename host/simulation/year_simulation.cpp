@@ -250,6 +250,8 @@ class Simulation {
   void dailyCheck(int64_t at);
   void reloadPhoneWidget();
   void reloadCurrentPrayerWidgets();
+  template <class Entry>
+  void askWatch(const char* kind, KeptTimeline<Entry>& kept, const char* what);
   void reloadWatch();
   void reloadWatchCurrentPrayer();
   void checkBoundary(int64_t at);
@@ -753,52 +755,35 @@ void Simulation::reloadCurrentPrayerWidgets() {
   }
 }
 
-// The watch's current-prayer complication, asked as the watch asks.
-void Simulation::reloadWatchCurrentPrayer() {
+// A watch complication's timeline, asked as the watch asks: its extension program started for
+// the timeline at this moment.
+template <class Entry>
+void Simulation::askWatch(const char* kind, KeptTimeline<Entry>& kept, const char* what) {
   if (!options_.watch) return;
   ++report_.watchReloads;
   try {
-    const auto run = host::runWatchExtension({"timeline", "CurrentPrayerCountdownWidget", "accessoryCircular"},
+    const auto run = host::runWatchExtension({"timeline", kind, "accessoryCircular"},
                                              core::DateTime::fromMicrosecondsSinceEpoch(now(), true));
     const core::Json answer = core::Json::parse(run.out, nullptr, false);
     if (run.code != 0 || !answer.is_object() || answer.contains("error")) {
       throw core::StateError(answer.is_object() ? answer.value("error", std::string("the program failed"))
                                                 : "the program gave no answer (exit " + std::to_string(run.code) + ")");
     }
-    ios::Timeline<ios::CurrentPrayerCountdownEntry> timeline;
-    for (const auto& e : answer.at("entries")) timeline.entries.push_back(ios::CurrentPrayerCountdownEntry::fromJson(e));
+    ios::Timeline<Entry> timeline;
+    for (const auto& e : answer.at("entries")) timeline.entries.push_back(Entry::fromJson(e));
     if (timeline.entries.empty()) throw core::StateError("the timeline has no entry");
     timeline.policy = ios::TimelineReloadPolicy::fromJson(answer.at("policy"));
-    if (!watchCurrent_.keep(std::move(timeline), now()))
-      fail(now(), "the watch's current prayer asks for its next timeline at a passed moment");
+    if (!kept.keep(std::move(timeline), now())) fail(now(), std::string(what) + " asks for its next timeline at a passed moment");
   } catch (const std::exception& e) {
-    fail(now(), std::string("the watch's current-prayer timeline failed: ") + e.what());
-    watchCurrent_.reloadAt = kNever;
+    fail(now(), std::string(what) + "'s timeline failed: " + e.what());
+    kept.reloadAt = kNever;
   }
 }
 
-void Simulation::reloadWatch() {
-  if (!options_.watch) return;
-  ++report_.watchReloads;
-  // Asked as the watch asks: its extension program started for the timeline at this moment.
-  try {
-    const auto run = host::runWatchExtension({"timeline", "NextPrayerTimeWidget", "accessoryCircular"},
-                                             core::DateTime::fromMicrosecondsSinceEpoch(now(), true));
-    const core::Json answer = core::Json::parse(run.out, nullptr, false);
-    if (run.code != 0 || !answer.is_object() || answer.contains("error")) {
-      throw core::StateError(answer.is_object() ? answer.value("error", std::string("the program failed"))
-                                                : "the program gave no answer (exit " + std::to_string(run.code) + ")");
-    }
-    ios::Timeline<ios::watch::NextPrayerTimeEntry> timeline;
-    for (const auto& e : answer.at("entries")) timeline.entries.push_back(ios::watch::NextPrayerTimeEntry::fromJson(e));
-    if (timeline.entries.empty()) throw core::StateError("the timeline has no entry");
-    timeline.policy = ios::TimelineReloadPolicy::fromJson(answer.at("policy"));
-    if (!watch_.keep(std::move(timeline), now()))
-      fail(now(), "the watch asks for its next timeline at a passed moment");
-  } catch (const std::exception& e) {
-    fail(now(), std::string("the watch's timeline failed: ") + e.what());
-    watch_.reloadAt = kNever;
-  }
+void Simulation::reloadWatch() { askWatch("NextPrayerTimeWidget", watch_, "the watch"); }
+
+void Simulation::reloadWatchCurrentPrayer() {
+  askWatch("CurrentPrayerCountdownWidget", watchCurrent_, "the watch's current prayer");
 }
 
 std::optional<mirvex::Prayer> mirvexPrayer(ios::Prayer p) {

@@ -16,8 +16,9 @@
 //
 // `Time` is either face's instant (anything ordered by <).
 
-#include <exception>
 #include <optional>
+
+#include "mirvex/src/rules/day_hop.h"
 
 namespace mirvex::isha_after_midnight {
 
@@ -30,12 +31,7 @@ constexpr bool inDayBefore(const std::optional<Time>& dayBeforesIsha, const Time
 // The same with the day before's Isha looked up by `dayBeforesIsha()`.
 template <class Time, class DayBeforesIsha, class Unanswered>
 bool inDayBefore(const Time& at, DayBeforesIsha&& dayBeforesIsha, Unanswered&& unanswered) {
-  try {
-    return inDayBefore(std::optional<Time>(dayBeforesIsha()), at);
-  } catch (const std::exception& e) {
-    unanswered(e);
-    return false;
-  }
+  return day_hop::answeredOr([&] { return inDayBefore(std::optional<Time>(dayBeforesIsha()), at); }, unanswered, false);
 }
 
 }  // namespace mirvex::isha_after_midnight
