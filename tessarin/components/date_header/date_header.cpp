@@ -338,12 +338,14 @@ ui::WidgetPtr HijriDateWidget::build(ui::BuildContext& context) const {
   core::DateTime t = now();
   mirvex::Prayer current = mirvex::Prayer::none;
   bool nextDayBegun = false;  // tomorrow's Fajr begun before midnight: still the evening's night
+  bool dayBefore = false;     // until yesterday's Isha begun after midnight: its night, today's day
   std::optional<core::DateTime> maghrib;
   if (manager) {
     try {
       const DaySchedule schedule = manager->daySchedule();
       current = schedule.currentPrayer();
       nextDayBegun = schedule.inNextDay();
+      dayBefore = schedule.inDayBefore();
       maghrib = manager->getPrayerTime(PrayerTime::maghrib);
     } catch (const std::exception&) {
       // No times without a place: neither night nor an indicator.
@@ -351,8 +353,8 @@ ui::WidgetPtr HijriDateWidget::build(ui::BuildContext& context) const {
   }
   Inputs in{.baseDate = args.date.value_or(calendarDateForPage(args.pageIndex, t, today)),
             .hijriOffset = dates ? dates->hijriOffset() : 0,
-            .islamicNight = args.isIslamicNight.value_or(current == mirvex::Prayer::maghrib ||
-                                                         current == mirvex::Prayer::isha || nextDayBegun),
+            .islamicNight = args.isIslamicNight.value_or(
+                ((current == mirvex::Prayer::maghrib || current == mirvex::Prayer::isha) && !dayBefore) || nextDayBegun),
             .hideIndicator = args.hideIndicator.value_or(
                 shouldHideMoonIndicator(current, args.isNightTheme, args.followsFajrTheme)),
             .todaysMaghrib = maghrib,

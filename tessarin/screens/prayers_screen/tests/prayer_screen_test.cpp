@@ -357,6 +357,73 @@ TEST_F(PrayerScreenTest, FromTheNextDaysFajrBeforeMidnightTheScreenNamesThatFajr
   core::TimeZone::setDevice(saved);
 }
 
+// Salekhard in July (the default method): on some nights a day's Isha begins after midnight
+// (the 10th's at 00:05 on the 11th as onboarding sets the app). Until it the title, the
+// countdown and the highlighted row name that day's Maghrib and that Isha next: today's page
+// shows that day's prayers under its date, and its Hijri date is the evening's, as a minute after
+// that Maghrib. From that Isha, the next day's page names it.
+TEST_F(PrayerScreenTest, UntilYesterdaysIshaAfterMidnightTheScreenNamesItsMaghrib) {
+  const core::TimeZone& saved = core::TimeZone::device();
+  auto hijriLine = [&] {
+    for (const auto& t : tester->texts()) {
+      if (t.find(" 1449") != std::string::npos) return t;
+    }
+    return std::string();
+  };
+  struct Case {
+    const char* what;
+    Duration fromIsha;
+    bool maghribCurrent;
+  } cases[] = {{"before it", Duration::minutes(-1), true}, {"after it", Duration::minutes(1), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare(DateTime::utc(2027, 7, 1, 12, 0));
+    fixture->prayers->setParamInt(5);
+    fixture->prayers->setCoordinates({66.5299, 66.6019});
+    fixture->prayers->setHighLatitudeRule(2);  // the twilight angle, as onboarding sets it there
+    core::TimeZone::setDevice(core::TimeZone::get("Asia/Yekaterinburg"));  // the fixture's is Makkah's
+    // The first night of July whose Isha begins after midnight.
+    int day = 1;
+    while (day < 31 && fixture->prayers->prayerTimesOn({2027, 7, day}).isha().toLocal().day() == day) ++day;
+    ASSERT_LT(day, 31);
+    const auto evening = fixture->prayers->prayerTimesOn({2027, 7, day});
+    const auto after = fixture->prayers->prayerTimesOn({2027, 7, day + 1});
+    tester->loop().setWallClock(evening.maghrib() + Duration::minutes(1));
+    show();
+    tester->pump(Duration::seconds(1));
+    const std::string eveningsHijri = hijriLine();
+    ASSERT_FALSE(eveningsHijri.empty());
+    TearDown();
+    SetUp();
+    prepare(DateTime::utc(2027, 7, 1, 12, 0));
+    fixture->prayers->setParamInt(5);
+    fixture->prayers->setCoordinates({66.5299, 66.6019});
+    fixture->prayers->setHighLatitudeRule(2);  // the twilight angle, as onboarding sets it there
+    core::TimeZone::setDevice(core::TimeZone::get("Asia/Yekaterinburg"));  // the fixture's is Makkah's
+    tester->loop().setWallClock(evening.isha() + c.fromIsha);
+    show();
+    tester->pump(Duration::seconds(1));
+    const std::string title = c.maghribCurrent ? en->maghrib() : en->isha();
+    EXPECT_TRUE(tester->any(ui::find::descendant(ui::find::byType<CurrentPrayerTextWidget>(), ui::find::text(title))));
+    const DateTime next = c.maghribCurrent ? evening.isha() : after.fajr();
+    const auto& sem = tester->widget<PrayerCountdownSemantics>(ui::find::byKey(ui::Key("prayer-page-countdown-semantics")));
+    EXPECT_EQ(sem.value, prayerCountdownText(*en, next - tester->loop().now(), c.maghribCurrent ? en->isha() : en->fajr()));
+    const mirvex::PrayerTimes& shown = c.maghribCurrent ? evening : after;
+    const mirvex::Prayer p[] = {mirvex::Prayer::fajr, mirvex::Prayer::sunrise, mirvex::Prayer::dhuhr,
+                                mirvex::Prayer::asr,  mirvex::Prayer::maghrib, mirvex::Prayer::isha};
+    for (int i = 0; i < 6; ++i) {
+      const auto& r = row(*tester, i);
+      if (c.maghribCurrent) EXPECT_EQ(r.args.isCurrentPrayer, i == 4) << i;
+      EXPECT_EQ(r.args.timeText, formatPrayerTimeForDisplay(true, *shown.timeForPrayer(p[i]))) << i;
+    }
+    EXPECT_TRUE(shows(CurrentDateWidget::text(DateTime::local(2027, 7, c.maghribCurrent ? day : day + 1), "en")));
+    EXPECT_EQ(hijriLine(), eveningsHijri);
+    TearDown();
+    SetUp();
+  }
+  core::TimeZone::setDevice(saved);
+}
+
 TEST_F(PrayerScreenTest, BeforeFajrTheLabelReadsIsha) {
   prepare(DateTime::local(2026, 3, 3, 0, 0));
   auto fajr = fixture->prayers->getPrayerTime(PrayerTime::fajr);
