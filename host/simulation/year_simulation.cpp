@@ -250,10 +250,7 @@ class Simulation {
   void dailyCheck(int64_t at);
   void reloadPhoneWidget();
   void reloadCurrentPrayerWidgets();
-  template <class Entry>
-  void askWatch(const char* kind, KeptTimeline<Entry>& kept, const char* what);
   void reloadWatch();
-  void reloadWatchCurrentPrayer();
   void checkBoundary(int64_t at);
   void checkMoment(int64_t at);
   void settle();
@@ -287,7 +284,6 @@ class Simulation {
   KeptTimeline<ios::CurrentPrayerCountdownEntry> currentPrayer_;
   ios::CurrentPrayerWidgetProvider currentPrayerProvider_{ios::ComplicationKind::currentPrayerCountdown};
   KeptTimeline<ios::watch::NextPrayerTimeEntry> watch_;
-  KeptTimeline<ios::CurrentPrayerCountdownEntry> watchCurrent_;
 };
 
 // The switches the simulated user keeps: every prayer but sunrise, the Dhuhr and Asr reminders
@@ -608,10 +604,7 @@ void Simulation::runApp(bool opened) {
     reloadPhoneWidget();
     reloadCurrentPrayerWidgets();
   }
-  if (watchRecordChanged) {
-    reloadWatch();
-    reloadWatchCurrentPrayer();
-  }
+  if (watchRecordChanged) reloadWatch();
 }
 
 void Simulation::checkPending(const char* after) {
@@ -755,35 +748,28 @@ void Simulation::reloadCurrentPrayerWidgets() {
   }
 }
 
-// A watch complication's timeline, asked as the watch asks: its extension program started for
-// the timeline at this moment.
-template <class Entry>
-void Simulation::askWatch(const char* kind, KeptTimeline<Entry>& kept, const char* what) {
+void Simulation::reloadWatch() {
   if (!options_.watch) return;
   ++report_.watchReloads;
+  // Asked as the watch asks: its extension program started for the timeline at this moment.
   try {
-    const auto run = host::runWatchExtension({"timeline", kind, "accessoryCircular"},
+    const auto run = host::runWatchExtension({"timeline", "NextPrayerTimeWidget", "accessoryCircular"},
                                              core::DateTime::fromMicrosecondsSinceEpoch(now(), true));
     const core::Json answer = core::Json::parse(run.out, nullptr, false);
     if (run.code != 0 || !answer.is_object() || answer.contains("error")) {
       throw core::StateError(answer.is_object() ? answer.value("error", std::string("the program failed"))
                                                 : "the program gave no answer (exit " + std::to_string(run.code) + ")");
     }
-    ios::Timeline<Entry> timeline;
-    for (const auto& e : answer.at("entries")) timeline.entries.push_back(Entry::fromJson(e));
+    ios::Timeline<ios::watch::NextPrayerTimeEntry> timeline;
+    for (const auto& e : answer.at("entries")) timeline.entries.push_back(ios::watch::NextPrayerTimeEntry::fromJson(e));
     if (timeline.entries.empty()) throw core::StateError("the timeline has no entry");
     timeline.policy = ios::TimelineReloadPolicy::fromJson(answer.at("policy"));
-    if (!kept.keep(std::move(timeline), now())) fail(now(), std::string(what) + " asks for its next timeline at a passed moment");
+    if (!watch_.keep(std::move(timeline), now()))
+      fail(now(), "the watch asks for its next timeline at a passed moment");
   } catch (const std::exception& e) {
-    fail(now(), std::string(what) + "'s timeline failed: " + e.what());
-    kept.reloadAt = kNever;
+    fail(now(), std::string("the watch's timeline failed: ") + e.what());
+    watch_.reloadAt = kNever;
   }
-}
-
-void Simulation::reloadWatch() { askWatch("NextPrayerTimeWidget", watch_, "the watch"); }
-
-void Simulation::reloadWatchCurrentPrayer() {
-  askWatch("CurrentPrayerCountdownWidget", watchCurrent_, "the watch's current prayer");
 }
 
 std::optional<mirvex::Prayer> mirvexPrayer(ios::Prayer p) {
@@ -879,7 +865,6 @@ void Simulation::checkMoment(int64_t at) {
     }
     check(report_.watchNextPrayer, "watch next prayer", named);
   }
-  if (watchCurrent_.made) check(report_.watchCurrentPrayer, "watch current prayer", countdown(watchCurrent_.shownAt(at)));
 }
 
 SimulationReport Simulation::run() {
@@ -899,8 +884,8 @@ SimulationReport Simulation::run() {
     const int64_t boundary = nextBoundary < boundaries_.size() ? boundaries_[nextBoundary] : kNever;
     const int64_t moment = nextMoment < moments_.size() ? moments_[nextMoment] : kNever;
     const int64_t daily = nextDaily < dailyChecks_.size() ? dailyChecks_[nextDaily] : kNever;
-    const int64_t at = std::min({fire, event, boundary, moment, daily, phone_.reloadAt, currentPrayer_.reloadAt,
-                                 watch_.reloadAt, watchCurrent_.reloadAt});
+    const int64_t at =
+        std::min({fire, event, boundary, moment, daily, phone_.reloadAt, currentPrayer_.reloadAt, watch_.reloadAt});
     if (at >= rangeEnd_) break;
     moveTo(at);
     // At one instant: what falls due is delivered, the widgets reload, the checks read, then
@@ -913,8 +898,6 @@ SimulationReport Simulation::run() {
       reloadCurrentPrayerWidgets();
     } else if (watch_.reloadAt <= at) {
       reloadWatch();
-    } else if (watchCurrent_.reloadAt <= at) {
-      reloadWatchCurrentPrayer();
     } else if (daily <= at) {
       dailyCheck(daily);
       ++nextDaily;
@@ -1077,7 +1060,7 @@ bool SimulationReport::clean() const {
   return alertsMissing == 0 && alertsDoubled == 0 && alertsLate == 0 && alertsEarly == 0 && alertsUnexpected == 0 &&
          budgetOverflows == 0 && pendingGaps == 0 && restartLosses == 0 && daysOutOfOrder == 0 && nightsWrong == 0 &&
          boundariesWrong == 0 && today.wrong == 0 && currentPrayerWidgets.wrong == 0 && mainWidget.wrong == 0 &&
-         watchNextPrayer.wrong == 0 && watchCurrentPrayer.wrong == 0 && failureCount == 0;
+         watchNextPrayer.wrong == 0 && failureCount == 0;
 }
 
 namespace {
@@ -1127,8 +1110,7 @@ core::Json SimulationReport::toJson() const {
             {"today", faceJson(today)},
             {"currentPrayerWidgets", faceJson(currentPrayerWidgets)},
             {"mainWidget", faceJson(mainWidget)},
-            {"watchNextPrayer", faceJson(watchNextPrayer)},
-            {"watchCurrentPrayer", faceJson(watchCurrentPrayer)}}},
+            {"watchNextPrayer", faceJson(watchNextPrayer)}}},
           {"failureCount", failureCount},
           {"failures", failuresJson},
           {"clean", clean()}};
@@ -1159,7 +1141,7 @@ std::string SimulationReport::toText() const {
             : ""));
   line("  every face at " + std::to_string(moments) + " moments: " + faceText("today", today) + "; " +
        faceText("current-prayer widgets", currentPrayerWidgets) + "; " + faceText("main widget", mainWidget) + "; " +
-       faceText("watch next prayer", watchNextPrayer) + "; " + faceText("watch current prayer", watchCurrentPrayer));
+       faceText("watch next prayer", watchNextPrayer));
   for (const auto& f : failures) line("  ! " + f.moment + "  " + f.what);
   if (failureCount > int64_t(failures.size())) {
     line("  ... and " + std::to_string(failureCount - int64_t(failures.size())) + " more");

@@ -46,7 +46,7 @@ struct SimulationOptions {
   mirvex::DateComponents from;  // the first day checked
   int days = 365;
   uint64_t seed = 1;
-  bool watch = true;  // the watch's complications checked too
+  bool watch = true;  // the watch's next-prayer complication checked too
 };
 
 // One failed check and the moment it showed (ISO 8601 with the zone offset).
@@ -86,9 +86,9 @@ struct SimulationReport {
   };
   int64_t moments = 0;
   // `today`'s answer; the current-prayer widgets (countdown and progress, one timeline, their
-  // entries the same whatever the kind); the main widget; the watch's next-prayer and
-  // current-prayer complications.
-  FaceChecks today, currentPrayerWidgets, mainWidget, watchNextPrayer, watchCurrentPrayer;
+  // entries the same whatever the kind; the watch's current-prayer complications are their
+  // provider over the watch's copy of the record); the main widget; the watch's next prayer.
+  FaceChecks today, currentPrayerWidgets, mainWidget, watchNextPrayer;
   std::vector<SimulationFailure> failures;  // the first ones, in order
   int64_t failureCount = 0;
 

@@ -98,8 +98,7 @@ TEST(YearSimulation, AroundMidnightFarNorthEveryFaceNamesThePrayerDaysPrayers) {
     SimulationReport report = simulate({places[i], from[i], 6, 1});
     expectClean(report);
     EXPECT_GE(report.moments, 6 * (3 + 3 + 4)) << report.toText();
-    for (const auto* face : {&report.today, &report.currentPrayerWidgets, &report.mainWidget, &report.watchNextPrayer,
-                             &report.watchCurrentPrayer}) {
+    for (const auto* face : {&report.today, &report.currentPrayerWidgets, &report.mainWidget, &report.watchNextPrayer}) {
       EXPECT_EQ(face->checked, report.moments) << report.toText();
     }
   }
