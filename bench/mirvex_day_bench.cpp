@@ -7,7 +7,7 @@
 // disturbs less than the wall clock. The twelve days repeat from place to place (the library
 // keeps nothing between calls, so that repetition helps only the processor's caches and branch
 // history); the "DistinctDays" pairs give every request a day of its own (a day of 1900-2099
-// drawn from the place and month).
+// drawn from the place and month). The polar days beside them have no pair.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/mirvex_bench_fixtures.h"
+#include "core/civil.h"
 #include "bench/mirvex_straight_day.h"
 #include "mirvex/src/ext/mirvex.h"
 #include "mirvex/src/prayer_times.h"
@@ -126,6 +127,86 @@ void extensionDay(benchmark::State& state, bool distinctDays) {
   againstStraight(state, face, distinctDays);
   state.counters["agree"] = agreement(face, seconds, distinctDays);
 }
+
+// Polar days: every 10th place of the lattice from 60° to 75° north and south, every 7th day of
+// 2026, the Muslim World League's angles with the app's engine options (the single-pass
+// correction, no polar resolution), both madhabs: days where the Sun barely rises or sets and
+// the Asr rule weighs the Sun's descent through its altitude, or gives no day at all. "day_ns"
+// is a day's cost on average, "given" the share of days that have times.
+struct PolarRequest {
+  mirvex::Coordinates at;
+  int month, day;
+  mirvex::Madhab madhab;
+};
+
+const std::vector<PolarRequest>& polarRequests() {
+  static const std::vector<PolarRequest> all = [] {
+    std::vector<PolarRequest> r;
+    const auto places = mirvex::bench::globe();
+    for (size_t i = 0; i < places.size(); ++i) {
+      const double magnitude = std::fabs(places[i].latitude);
+      if (magnitude < 60 || magnitude > 75 || i % 10 != 0) continue;
+      for (int day = 0; day < 365; day += 7) {
+        const auto ymd = core::civil::civilFromDays(core::civil::daysFromCivil(2026, 1, 1) + day);
+        for (auto madhab : {mirvex::Madhab::shafi, mirvex::Madhab::hanafi}) {
+          r.push_back({places[i], int(ymd.month), int(ymd.day), madhab});
+        }
+      }
+    }
+    return r;
+  }();
+  return all;
+}
+
+template <class Face>
+void polarDays(benchmark::State& state, Face face) {
+  const auto& all = polarRequests();
+  auto nowNs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+  };
+  double spent = 0;
+  int64_t given = 0;
+  for (auto _ : state) {
+    const double start = nowNs();
+    for (const auto& r : all) given += face(r);
+    spent += nowNs() - start;
+  }
+  const double days = double(state.iterations()) * double(all.size());
+  state.counters["day_ns"] = spent / days;
+  state.counters["given"] = double(given) / days;
+  state.SetItemsProcessed(int64_t(days));
+}
+
+void BM_MirvexPolarDays(benchmark::State& state) {
+  auto p = mirvex::getParameters(mirvex::CalculationMethod::muslim_world_league);
+  p.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
+  p.polarCircleResolution = mirvex::PolarCircleResolution::unresolved;
+  polarDays(state, [p](const PolarRequest& r) mutable {
+    p.madhab = r.madhab;
+    try {
+      benchmark::DoNotOptimize(mirvex::PrayerTimes::utc(r.at, {2026, r.month, r.day}, p));
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  });
+}
+BENCHMARK(BM_MirvexPolarDays)->Unit(benchmark::kMillisecond);
+
+void BM_MirvexExtPolarDays(benchmark::State& state) {
+  auto p = mirvex::ext::params(mirvex::ext::CalculationMethod::muslimWorldLeague);
+  p.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
+  p.polarCircleResolution = mirvex::PolarCircleResolution::unresolved;
+  polarDays(state, [p](const PolarRequest& r) mutable {
+    p.madhab = r.madhab;
+    auto t = mirvex::ext::PrayerTimes::init(r.at, {2026, r.month, r.day}, p);
+    benchmark::DoNotOptimize(t);
+    return t.has_value();
+  });
+}
+BENCHMARK(BM_MirvexExtPolarDays)->Unit(benchmark::kMillisecond);
 
 void BM_MirvexDayAgainstStraight(benchmark::State& s) { appDay(s, false); }
 BENCHMARK(BM_MirvexDayAgainstStraight)->Unit(benchmark::kMillisecond);

@@ -37,7 +37,8 @@ constexpr const char* kActivitiesUsage =
     "                  the device's clock then, ISO 8601 with its offset)\n"
     "  start-reminder --prayer P --day YYYY-MM-DD --window-end E [--window-start S] [--activity-end A]\n"
     "                  the push-registry service's push that starts a prayer reminder (P: Fajr,\n"
-    "                  Dhuhr, Asr, Maghrib, Isha; times as seconds since 1970 or ISO 8601)\n"
+    "                  Dhuhr, Asr, Maghrib, Isha; times as seconds since 1970 or ISO 8601 with\n"
+    "                  their offset)\n"
     "  update ID [--logged true|false] [--window-end E]\n"
     "                  a push that replaces the reminder's content state\n"
     "  render ID lock|expanded|compact|minimal -o FILE.png [--at TIME] [--scale S]\n"
@@ -161,12 +162,19 @@ runtime::Future<int> wake(std::string task) {
   co_return 0;
 }
 
-// Seconds since 1970 (not before it), or an ISO 8601 time.
-std::optional<int64_t> epochOf(std::string_view text) {
-  int64_t v = 0;
-  if (parseInteger(text, v)) return v >= 0 ? std::optional<int64_t>(v) : std::nullopt;
-  if (auto t = core::DateTime::tryParse(std::string(text))) return t->microsecondsSinceEpoch() / 1'000'000;
-  return std::nullopt;
+// Seconds since 1970 (not before it), or a moment with its offset into `out`; the reason when
+// it is neither.
+std::optional<std::string> readEpoch(std::string_view option, std::string_view text, int64_t& out) {
+  core::DateTime t;
+  if (parseInteger(text, out)) {
+    if (out >= 0) return std::nullopt;
+  } else if (!readMoment(option, text, t)) {
+    out = t.microsecondsSinceEpoch() / 1'000'000;
+    return std::nullopt;
+  }
+  const auto parsed = core::DateTime::tryParse(text);
+  return quotedValue(text) + (parsed && !parsed->isUtc() ? " has no offset: " : " is not a time: ") + std::string(option) +
+         " takes seconds since 1970 (from 0) or a time, " + kMomentForm;
 }
 
 std::string extensionPath() { return extensionProgram("WIDGET_EXTENSION_PROGRAM", ZANDREL_WIDGET_EXTENSION_PROGRAM); }
@@ -186,8 +194,8 @@ int startReminder(const std::vector<std::string_view>& args) {
       if (!parseDay(v)) return bad("--day needs a day of the calendar, YYYY-MM-DD");
       day = std::string(v);
     } else if (a == "--window-end" || a == "--window-start" || a == "--activity-end") {
-      auto t = epochOf(v);
-      if (!t) return bad(std::string(a) + " takes seconds since 1970 or an ISO 8601 time");
+      int64_t t = 0;
+      if (auto why = readEpoch(a, v, t)) return bad(*why);
       (a == "--window-end" ? end : a == "--window-start" ? start : activityEnd) = t;
     } else {
       return bad("unknown option " + quotedValue(a));
@@ -224,8 +232,11 @@ int updateReminder(const std::vector<std::string_view>& args) {
     const auto v = args[++i];
     if (a == "--logged" && (v == "true" || v == "false")) {
       content["logged"] = v == "true";
-    } else if (a == "--window-end" && epochOf(v) && *epochOf(v) > 0) {
-      content["windowEndEpoch"] = *epochOf(v);
+    } else if (a == "--window-end") {
+      int64_t end = 0;
+      if (auto why = readEpoch(a, v, end)) return bad(*why);
+      if (end == 0) return bad("--window-end needs a time after 1970-01-01T00:00:00Z");
+      content["windowEndEpoch"] = end;
     } else {
       return bad("unknown option or value " + quotedValue(std::string(a) + " " + std::string(v)));
     }
@@ -255,9 +266,7 @@ int renderActivity(const std::vector<std::string_view>& args) {
       if (auto why = outputFileProblem("-o", v)) return bad(*why);
       output = v;
     } else if (a == "--at") {
-      auto t = core::DateTime::tryParse(v);
-      if (!t) return bad("--at takes an ISO 8601 time");
-      at = *t;
+      if (auto why = readMoment(a, v, at)) return bad(*why);
     } else if (a == "--scale") {
       run.insert(run.end(), {"--scale", v});
     } else {
@@ -290,9 +299,7 @@ int tapActivity(const std::vector<std::string_view>& args) {
   if (!record || record->type != "PrayerReminderAttributes") return bad("no prayer reminder " + quotedValue(id));
   core::DateTime at = core::DateTime::now();
   if (args.size() == 4) {
-    auto t = core::DateTime::tryParse(std::string(args[3]));
-    if (!t) return bad("--at takes an ISO 8601 time");
-    at = *t;
+    if (auto why = readMoment("--at", args[3], at)) return bad(*why);
   }
   // The button hands the intent the activity's texts as they are.
   core::Json attributes = core::Json::parse(record->attributesJson, nullptr, false);
@@ -341,8 +348,9 @@ int activitiesCommand(const std::vector<std::string_view>& args) {
     if (verb == "start") {
       std::optional<core::DateTime> at;
       if (args.size() == 3 && args[1] == "--at") {
-        at = core::DateTime::tryParse(std::string(args[2]));
-        if (!at) return bad("--at takes an ISO 8601 time");
+        core::DateTime t;
+        if (auto why = readMoment("--at", args[2], t)) return bad(*why);
+        at = t;
       } else if (args.size() != 1) {
         return bad("start takes only --at TIME");
       }

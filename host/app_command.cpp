@@ -96,8 +96,9 @@ constexpr const char* kAppUsage =
     "app set and every orientation list it set (journalled in <data>/system/orientations.jsonl). A new\n"
     "user's loading screen is followed until it opens the onboarding it decided.\n"
     "\n"
-    "  --at T            the moment the app starts, ISO 8601 (default: now); the phone's clock then moves\n"
-    "                    as fast as the work allows (a wait of 3 s returns at once)\n"
+    "  --at T            the moment the app starts, ISO 8601 with its offset (default: now); the\n"
+    "                    phone's clock then moves as fast as the work allows (a wait of 3 s returns\n"
+    "                    at once)\n"
     "  --lat L --lon L   where the device is (a fresh directory still opens onboarding)\n"
     "  --tz ZONE         the device's time zone (default: $TZ, else the zone of the place)\n"
     "  --onboarded       first write what a finished onboarding leaves (needs --lat --lon)\n"
@@ -228,18 +229,6 @@ bool runUntil(runtime::TestLoop& loop, Done done, core::Duration limit) {
 }
 
 // "26", "26.1", "17.4.1": one to three numbers of at most three digits, joined by dots.
-bool isSystemVersion(std::string_view text) {
-  int parts = 0;
-  for (size_t start = 0; start <= text.size(); ++parts) {
-    size_t dot = text.find('.', start);
-    if (dot == std::string_view::npos) dot = text.size();
-    std::string_view part = text.substr(start, dot - start);
-    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    start = dot + 1;
-  }
-  return parts <= 3;
-}
-
 std::string phaseLine(const tessarin::StartupTaskEvent& e, int64_t atMs) {
   char buf[256];
   std::string budget = e.budget ? std::to_string(e.budget->inMilliseconds()) + " ms" : "no budget";
@@ -548,12 +537,9 @@ std::optional<std::string> readOption(std::string_view a, const NextValue& value
     o.route = std::string(*v);
   } else if (a == "--at") {
     auto v = value();
-    if (!v) return "--at needs a time, ISO 8601";
-    try {
-      o.at = core::DateTime::parse(*v);
-    } catch (const std::exception&) {
-      return quotedValue(*v) + " is not a time (ISO 8601)";
-    }
+    core::DateTime at;
+    if (auto why = readMoment(a, v, at)) return why;
+    o.at = at;
     if (auto why = momentOutsideCalendar(*o.at, "--at " + std::string(*v))) return why;
   } else if (a == "--lat" || a == "--lon") {
     double d = 0;
@@ -593,8 +579,8 @@ std::optional<std::string> readOption(std::string_view a, const NextValue& value
     o.watchPaired = *v == "paired";
   } else if (a == "--os") {
     auto v = value();
-    if (!v || !isSystemVersion(*v)) return "--os needs a system version, numbers and dots (26.1)";
-    o.os = std::string(*v);
+    o.os.emplace();
+    if (auto why = readSystemVersion(a, v, *o.os)) return why;
   } else if (a == "--experiment") {
     auto v = value();
     auto answer = v ? readExperiment(*v) : std::nullopt;
@@ -676,10 +662,10 @@ void placeDevice(platform::LocationHost& location, const AppOptions& o) {
 // The device and the system around the app as the options set them: language, system version,
 // install source, watch, vendors and the launching link.
 void setUpDevice(const AppOptions& o) {
-  if (o.lang || o.os) {
+  playPhoneSystem(o.os);
+  if (o.lang) {
     auto info = platform::Device::info();
-    if (o.lang) info.preferredLocales = {*o.lang};
-    if (o.os) info.systemVersion = *o.os;
+    info.preferredLocales = {*o.lang};
     platform::Device::setInfo(info);
   }
   if (o.installSource) platform::AppStore::setInstallSource(o.installSource);

@@ -133,6 +133,42 @@ inline std::optional<std::string> momentOutsideCalendar(const core::DateTime& at
   return what + " is outside the days the Hijri calendar covers, " + commandDaysText();
 }
 
+// The form of every moment a command takes (--at, --sent-at, ...): with its offset, since a time
+// without one would be read in a zone it does not name.
+inline constexpr const char* kMomentForm = "ISO 8601 with its offset, 2026-03-01T13:00:00+03:00 or 2026-03-01T10:00:00Z";
+
+// A moment given to `option` into `out`; the reason, naming the form, when it is missing, is no
+// time or has no offset.
+inline std::optional<std::string> readMoment(std::string_view option, std::optional<std::string_view> text,
+                                             core::DateTime& out) {
+  const std::string needs = std::string(option) + " needs a time, " + kMomentForm;
+  if (!text) return needs;
+  const auto t = core::DateTime::tryParse(*text);
+  if (!t) return quotedValue(*text) + " is not a time: " + needs;
+  if (!t->isUtc()) return quotedValue(*text) + " has no offset: " + needs;
+  out = *t;
+  return std::nullopt;
+}
+
+// The played phone's system version given to `option` (--os) into `out`: one to three parts of
+// digits joined by dots ("26.1"); the reason when it is missing or is none.
+inline std::optional<std::string> readSystemVersion(std::string_view option, std::optional<std::string_view> text,
+                                                    std::string& out) {
+  const std::string needs = std::string(option) + " needs a system version, numbers and dots (26.1)";
+  if (!text) return needs;
+  int parts = 0;
+  for (size_t start = 0; start <= text->size(); ++parts) {
+    size_t dot = text->find('.', start);
+    if (dot == std::string_view::npos) dot = text->size();
+    std::string_view part = text->substr(start, dot - start);
+    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string_view::npos) return needs;
+    start = dot + 1;
+  }
+  if (parts > 3) return needs;
+  out = std::string(*text);
+  return std::nullopt;
+}
+
 // A prayer as the app's stored keys spell it ("Fajr", "Dhuhr", "Asr", "Maghrib", "Isha");
 // `lowerCaseToo` also takes "fajr" ... for the commands whose texts document that spelling.
 inline std::optional<std::string> readPrayer(std::string_view text, bool lowerCaseToo = false) {

@@ -4,6 +4,7 @@
 
 #include "core/time_zone.h"
 #include "host/cli_args.h"
+#include "platform/device.h"
 #include "platform/location_host.h"
 #include "platform/shared_preferences.h"
 #include "platform/time_zone_lookup.h"
@@ -77,6 +78,13 @@ void applyDeviceClock(const std::optional<std::string>& zone, const std::optiona
   core::TimeZone::setDevice(core::TimeZone::get(name));
   // The extension programs the run starts read the same zone.
   setenv("TZ", name.c_str(), 1);
+}
+
+void playPhoneSystem(const std::optional<std::string>& version) {
+  auto info = platform::Device::info();
+  info.systemName = "iOS";
+  info.systemVersion = version.value_or(std::to_string(kPhoneSystemMajor));
+  platform::Device::setInfo(std::move(info));
 }
 
 }  // namespace host

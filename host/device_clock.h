@@ -3,6 +3,7 @@
 // of the place (the one given to the command, else the app's stored place, else the device's
 // simulated position), else the machine's. Every command that starts the app or an extension
 // sets it before anything reads the time, so all of them show the same local times as `today`.
+// The phone runs one system too: iOS at the version a command's --os names, else 17.
 
 #include <optional>
 #include <string>
@@ -32,5 +33,13 @@ std::string deviceZoneName(const std::optional<std::string>& zone, const std::op
 
 // Sets the device's zone by the rule above.
 void applyDeviceClock(const std::optional<std::string>& zone, const std::optional<Place>& place = std::nullopt);
+
+// The played phone's system version when no --os names one: the extensions are asked as that
+// phone's (widget_host.h), and the app, its support forms and reports read it.
+inline constexpr int kPhoneSystemMajor = 17;
+
+// The device's system as the played phone has it: "iOS" at `version` ("26.1"), else at
+// kPhoneSystemMajor; not the machine's kernel, which no phone runs.
+void playPhoneSystem(const std::optional<std::string>& version = std::nullopt);
 
 }  // namespace host

@@ -104,18 +104,20 @@ core::Json answer(const platform::MethodCall& call) {
   throw platform::MissingPluginException(call.method(), FilesHost::kChannel);
 }
 
-int bad(const std::string& message) {
-  std::fprintf(stderr, "zandrel files: %s\n", message.c_str());
-  return 2;
-}
+int bad(const std::string& message) { return refuse("files", message); }
 
 }  // namespace
 
 std::filesystem::path FilesHost::folder() { return platform::Paths::dataDirectory() / "Files"; }
 
 bool FilesHost::isPlainName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
+  // A control character (C0, DEL or C1) would break the name's line where it is listed.
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7f) return false;
+    if (c == 0xc2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9f) return false;
+  }
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
 void FilesHost::install() {
@@ -188,7 +190,8 @@ int filesCommand(const std::vector<std::string_view>& args) {
       if (e.is_regular_file()) files.emplace_back(e.path().filename().string(), e.file_size());
     std::sort(files.begin(), files.end());
     if (files.empty()) std::printf("(no files in %s)\n", folder.string().c_str());
-    for (const auto& [name, size] : files) std::printf("%s  %ju bytes\n", name.c_str(), size);
+    // A name the folder got from elsewhere keeps to its line.
+    for (const auto& [name, size] : files) std::printf("%s  %ju bytes\n", escapedText(name).c_str(), size);
     auto doc = platform::readHostStateFile(stateFile(), filesShape());
     if (doc.is_object() && doc.contains("pick")) std::printf("next pick: %s\n", doc["pick"].get<std::string>().c_str());
     if (doc.is_object() && doc.value("cancelNext", false)) std::printf("next save or pick: cancelled\n");
@@ -199,7 +202,7 @@ int filesCommand(const std::vector<std::string_view>& args) {
     std::filesystem::path source{std::string(args[1])};
     if (auto why = notAFileToPut(source)) return bad(*why);
     std::string name = source.filename().string();
-    if (!FilesHost::isPlainName(name)) return bad("not a file name: " + name);
+    if (!FilesHost::isPlainName(name)) return bad("not a file name the folder takes: " + quotedValue(name));
     std::string content = readWhole(source);
     platform::Paths::ensureDirectory(folder);
     platform::writeUsersFileAtomically(folder / name, content);
@@ -209,7 +212,7 @@ int filesCommand(const std::vector<std::string_view>& args) {
   if (verb == "pick") {
     if (args.size() != 2) return bad("pick takes one file name");
     std::string name(args[1]);
-    if (!FilesHost::isPlainName(name)) return bad("not a plain file name: " + name);
+    if (!FilesHost::isPlainName(name)) return bad("not a plain file name: " + quotedValue(name));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(folder / name, ec)) return bad("no such file in " + folder.string() + ": " + name);
     FilesHost::choose(name);

@@ -23,7 +23,8 @@ class FilesHost {
   // Installs the channel's handler (none under ZANDREL_PREFS_BACKUP=missing).
   static void install();
 
-  // A file name the folder takes: a plain name, no folder part, not "." or "..".
+  // A file name the folder takes: a plain name, no folder part, not "." or "..", no control
+  // character.
   static bool isPlainName(std::string_view name);
   // The file the next pick answers (it must lie in the folder), or none.
   static void choose(std::optional<std::string> name);

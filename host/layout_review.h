@@ -2,8 +2,8 @@
 // The accepted layout offences the every-view check and the walks' pictures read
 // (docs/l10n-review/accepted-layout.txt): lines of place (a view, or "walk-v9.why_zandrel"; ending
 // in * every place it begins), language or * for every language, the offence's kind ("under a
-// control", "out of view", "broken word", "crowds its control") and its text, then the reason naming the rule whose
-// sizes cannot fit, tab-separated.
+// control", "out of view", "broken word", "crowds its control", "control off the screen") and its
+// text (a control's label), then the reason naming the rule whose sizes cannot fit, tab-separated.
 
 #include <optional>
 #include <string>

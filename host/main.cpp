@@ -12,6 +12,7 @@
 #include <optional>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -117,14 +118,15 @@ constexpr const char* kRenderUsage =
     "--no-pictures draws and checks every view but writes no picture; --layout-only checks each\n"
     "laid-out view without painting it (its cut texts and glyphs, not what only painting reaches).\n"
     "Texts under a control no scroll brings them clear of, out of view, breaking a word or crowding\n"
-    "their own button fail it too unless docs/l10n-review/accepted-layout.txt or --accepted-layout\n"
-    "FILE accepts them (lines of view, language or *, the offence's kind and text, then the reason,\n"
-    "tab-separated).\n"
-    "--at draws every view that has no moment of its own at TIME (ISO 8601), so that a listing\n"
-    "can be repeated. Each view is drawn in a process of its own, as its own render draws it;\n"
-    "characters no font draws fail the listing too. --every-option draws each view also with\n"
-    "each value of its own closed options and each of its flags (--tab prayers|friends|fasting:\n"
-    "three more pictures, --page N (1-4): four), and fails when its usage offers one it does not.\n"
+    "their own button, and controls past the screen's edge that no scroll brings into view, fail it\n"
+    "too unless docs/l10n-review/accepted-layout.txt or --accepted-layout FILE accepts them (lines\n"
+    "of view, language or *, the offence's kind and text, then the reason, tab-separated).\n"
+    "--at draws every view that has no moment of its own at TIME (ISO 8601 with its offset), so\n"
+    "that a listing can be repeated. Each view is drawn in a process of its own, as its own\n"
+    "render draws it; characters no font draws fail the listing too. --every-option draws each\n"
+    "view also with each value of its own closed options and each of its flags (--tab\n"
+    "prayers|friends|fasting: three more pictures, --page N (1-4): four), and fails when its\n"
+    "usage offers one it does not.\n"
     "--semantics also reviews each drawn view's semantics tree (see render VIEW --semantics) and\n"
     "fails on an offence not allowed in docs/semantics-review/allowed.txt or in --semantics-allowed\n"
     "FILE (lines of view, language or * for every language, and node, then the reason,\n"
@@ -137,7 +139,7 @@ constexpr const char* kRenderUsage =
     "  --size WxH            the view's size in points (default: the view's own)\n"
     "  --dpr N               device pixels per point (default: the view's own, usually 3)\n"
     "  --safe-area TOP,BOTTOM  safe-area insets in points\n"
-    "  --at TIME             the moment the view sees, ISO 8601 (default: now)\n"
+    "  --at TIME             the moment the view sees, ISO 8601 with its offset (default: now)\n"
     "  --advance MS          run the view's animations this long before the picture (default: until\n"
     "                        the view has settled: its entrance over, a looping animation once round;\n"
     "                        --advance 0 draws the first frame)\n"
@@ -174,7 +176,8 @@ constexpr const char* kHapticsUsage =
 constexpr const char* kTodayUsage =
     "usage: zandrel today [--lat L --lon L] [--method N] [--date YYYY-MM-DD | --at TIME] [--tz ZONE] [--json]\n"
     "\n"
-    "The app's answer for a day: the place, the method and the source of the times, the twelve\n"
+    "The app's answer for a day: the place, the method and the source of the times, the madhab\n"
+    "the app keeps and who chose it (the app's default, onboarding or the settings), the twelve\n"
     "prayer times in local time (Asr in both reckonings, one and two shadow lengths, the\n"
     "madhab's marked), the current and the next prayer with the countdown. Without a\n"
     "place it uses the stored one. Nothing given here is stored.\n"
@@ -295,8 +298,8 @@ struct DrawnView {
   std::string failure;
   int width = 0, height = 0;
   std::vector<std::string> cut, missing;
-  // Texts under a control, out of view or breaking a word: kind, text and what it meets,
-  // tab-separated.
+  // Texts under a control, out of view or breaking a word, controls off the screen: kind, text
+  // (a control's label) and what it meets, tab-separated.
   std::vector<std::string> offences;
   // With the semantics review: its counts, and each offence as node and reason.
   int nodes = 0, controls = 0;
@@ -409,7 +412,8 @@ DrawnView drawInOwnProcess(const ui::raster::RenderableView& view, const std::ve
   return d;
 }
 
-int renderAll(const std::vector<std::string_view>& args) {
+// `startPhone` once the options are taken: a refused listing writes nothing.
+int renderAll(const std::vector<std::string_view>& args, const std::function<void()>& startPhone) {
   registerAppAssets();
   std::string code, outDir = ".", acceptedPath = ZANDREL_ACCEPTED_OVERFLOW, allowedPath = ZANDREL_SEMANTICS_ALLOWED,
               layoutPath = ZANDREL_ACCEPTED_LAYOUT;
@@ -435,12 +439,11 @@ int renderAll(const std::vector<std::string_view>& args) {
       semantics = true;
     } else if (args[i] == "--semantics-allowed" && i + 1 < args.size()) {
       allowedPath = std::string(args[++i]);
-    } else if (args[i] == "--at" && i + 1 < args.size()) {
-      try {
-        at = core::DateTime::parse(args[++i]);
-      } catch (const std::exception&) {
-        return host::refuse("render", "bad time " + host::quotedValue(args[i]));
-      }
+    } else if (args[i] == "--at") {
+      core::DateTime moment;
+      if (auto why = host::readMoment("--at", i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt, moment))
+        return host::refuse("render", *why);
+      at = moment;
     } else {
       return host::refuse("render", "unknown option " + host::quotedValue(args[i]) + " (zandrel render --help)");
     }
@@ -473,6 +476,7 @@ int renderAll(const std::vector<std::string_view>& args) {
       allowed.push_back(line.substr(0, third));
     }
   }
+  startPhone();
   try {
     if (pictures) platform::makeOutputDirectory(outDir);
   } catch (const std::system_error& e) {
@@ -547,7 +551,7 @@ int renderAll(const std::vector<std::string_view>& args) {
     std::printf("semantics in %s: %d nodes, %d controls, %d offences, %d not allowed\n", code.c_str(), nodes, controls,
                 offences, offending);
   std::printf(
-      "%d views in %s, %d texts cut and not accepted, %d texts under a control, out of view or breaking a word and not "
+      "%d views in %s, %d texts cut and not accepted, %d texts under a control, out of view or breaking a word or controls off the screen and not "
       "accepted, %d characters without a glyph, %d views failed\n",
       views, code.c_str(), unaccepted, misplaced, missing, failed);
   if (undrawn) std::printf("%d option values offered and not drawn\n", undrawn);
@@ -675,12 +679,10 @@ std::optional<int> readViewOptions(const std::vector<std::string_view>& args, co
         return bad("safe area", v);
       options.view.padding = options.view.viewPadding = ui::EdgeInsets::only(0, top, 0, bottom);
     } else if (a == "--at") {
-      std::string_view v = value();
-      try {
-        options.at = core::DateTime::parse(v);
-      } catch (const std::exception&) {
-        return bad("time", v);
-      }
+      core::DateTime moment;
+      if (auto why = host::readMoment(a, i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt, moment))
+        return host::refuse("render", *why);
+      options.at = moment;
     } else if (a == "--advance" || a == "--at-ms") {
       std::string_view v = value();
       double ms = 0;
@@ -777,10 +779,7 @@ int render(const std::vector<std::string_view>& args) {
   PlayedPhone phone;
   // The partner carousel shuffles on every load, as on the phone; a picture keeps one order.
   tessarin::usePictureShuffleSeed(kPictureShuffleSeed);
-  if (!args.empty() && args[0] == "--all") {
-    phone.start();
-    return renderAll(args);
-  }
+  if (!args.empty() && args[0] == "--all") return renderAll(args, [&phone] { phone.start(); });
   if (args.empty()) return host::refuse("render", "give a view (zandrel render --help lists them)");
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(kRenderUsage, stdout);
@@ -1124,6 +1123,8 @@ int dispatch(int argc, char** argv) {
     std::printf("zandrel %s\n", ZANDREL_VERSION);
     return 0;
   }
+  // Every command plays the one phone's system; app and support take --os for another.
+  host::playPhoneSystem();
   // The commands that play the phone share its one clock: "--tz ZONE" becomes the TZ every
   // part of the run reads, this process's and the extension programs' it starts.
   if (cmd == "app" || cmd == "render" || cmd == "widget" || cmd == "watch" || cmd == "activities" ||

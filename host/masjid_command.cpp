@@ -69,7 +69,8 @@ constexpr const char* kMasjidUsage =
     "  outbox submit ID note TEXT [--day D]\n"
     "  outbox submit ID amenity NAME yes|no|not_found [--day D]\n"
     "                            a report, held 5 s, then sent as the app sends it\n"
-    "  discovery tap ID [--sent-at T]  leave a notification tap for the app (T: ISO 8601, default now)\n"
+    "  discovery tap ID [--sent-at T]  leave a notification tap for the app (T: ISO 8601 with\n"
+    "                                  its offset; default now)\n"
     "  discovery events JSON     leave pending notification events (a JSON list) for the app\n";
 
 int badMosques(const std::string& message) { return refuse("mosques", message); }
@@ -140,8 +141,10 @@ std::optional<std::string> parse(const std::vector<std::string_view>& args, Masj
       if (!why && (o.retryAfter->find_first_not_of("0123456789") != std::string::npos || !parseInteger(*o.retryAfter, seconds)))
         why = "--retry-after needs whole seconds from 0, not " + quotedValue(*o.retryAfter);
     } else if (a == "--sent-at") {
-      why = text(o.sentAt, "a time, ISO 8601");
-      if (!why && !core::DateTime::tryParse(*o.sentAt)) why = quotedValue(*o.sentAt) + " is not a time (ISO 8601)";
+      auto v = value();
+      core::DateTime sentAt;
+      why = readMoment(a, v, sentAt);
+      if (!why) o.sentAt = std::string(*v);
     } else if (a == "--hold") {
       o.hold = true;
     } else if (a == "--wrong-echo") {

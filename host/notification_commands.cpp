@@ -15,7 +15,6 @@
 #include "host/cli_args.h"
 #include "host/native_host.h"
 #include "platform/alarm_centre.h"
-#include "platform/channel_registry.h"
 #include "platform/notification_centre.h"
 #include "platform/permission_host.h"
 #include "platform/permissions.h"
@@ -35,10 +34,12 @@ constexpr const char* kNotificationsUsage =
     "  schedule [--on KEYS] [--off KEYS] [--lat L --lon L] [--method N] [--tz ZONE]\n"
     "           [--permission STATUS] [--alarm-auth STATUS] [--alarms-available yes|no]\n"
     "      the app's full scheduling run (and its alarm rebuild) at the stored or given place;\n"
-    "      then the list. STATUS of the notification permission: granted, denied,\n"
-    "      provisional, ... (default: the answer the phone keeps, Library/Host/permissions.json,\n"
-    "      else granted); while it is off only the alarms are rebuilt, as the app does. Of the\n"
-    "      alarms: authorized, denied or notDetermined\n"
+    "      then the list. The notification permission is the answer the phone keeps\n"
+    "      (Library/Host/permissions.json, which zandrel app keeps too); a phone never asked\n"
+    "      plays a user who allows them, and keeps that. --permission STATUS (granted, denied,\n"
+    "      provisional, ...) answers for this run only, and the run's line says so. While it is\n"
+    "      off only the alarms are rebuilt, as the app does. Of the alarms: authorized, denied\n"
+    "      or notDetermined (kept, as the phone keeps it)\n"
     "      KEYS: switches the settings store, comma-separated, turned on or off first:\n"
     "      fajrNotifications ... ishaNotifications, sunriseNotifications, fajrAdhan ... ishaAdhan,\n"
     "      dhuhrReminder, asrReminder, maghribReminder, ishaReminderOn, istijabahNotifications,\n"
@@ -60,7 +61,7 @@ constexpr const char* kAlarmsUsage =
     "  list [--json]          the alarms set, soonest first, the last batch, the authorization\n"
     "  ring KIND [--at TIME]  the soonest alarm of KIND (fajr, dhuhr, asr, maghrib, isha,\n"
     "                         fajr_smart_alarm) rings and the user opens the app, at TIME (ISO\n"
-    "                         8601; default now)\n";
+    "                         8601 with its offset; default now)\n";
 
 template <class T>
 T runOnLoop(runtime::Future<T> f, runtime::Loop& loop) {
@@ -114,14 +115,17 @@ void printPending(platform::NotificationCentre& centre, bool json) {
   }
 }
 
-// The system's answers about permissions, as the host was told.
-void answerPermissions(const std::string& notificationStatus) {
-  platform::ChannelRegistry::instance().setMethodHandler(
-      platform::Permissions::kChannel, platform::syncHandler([notificationStatus](const platform::MethodCall& call) {
-        const core::Json& a = call.arguments();
-        bool notification = a.is_object() && a.value("permission", "") == "notification";
-        return core::Json(notification ? notificationStatus : std::string("denied"));
-      }));
+// Notifications are off for the system: asked and refused, or refused for good.
+bool notificationsOffFor(platform::PermissionStatus status, bool asked) {
+  using platform::PermissionStatus;
+  return status == PermissionStatus::permanentlyDenied || status == PermissionStatus::restricted ||
+         (status == PermissionStatus::denied && asked);
+}
+
+// A kept answer as the run's line names it; "denied" unasked is the phone never asked.
+std::string keptText(const std::optional<platform::PermissionHost::KeptAnswer>& kept) {
+  if (!kept || (kept->status == platform::PermissionStatus::denied && !kept->asked)) return "no answer yet";
+  return std::string(platform::toString(kept->status));
 }
 
 int schedule(const std::vector<std::string_view>& args) {
@@ -190,21 +194,6 @@ int schedule(const std::vector<std::string_view>& args) {
   if (options.place.latitude.has_value() != options.place.longitude.has_value()) {
     return bad("notifications", "give --lat and --lon together");
   }
-  // The answer the phone keeps (the app's and the walk's runs keep it), unless the run says
-  // another; with none kept, granted, as a phone whose user allowed them. Off (asked and denied,
-  // or denied for good): only the alarms are rebuilt, as the app does.
-  bool off = false;
-  if (permission) {
-    const auto status = *platform::permissionStatusFromString(*permission);
-    off = status == platform::PermissionStatus::permanentlyDenied ||
-          status == platform::PermissionStatus::restricted || status == platform::PermissionStatus::denied;
-  } else if (auto kept = platform::PermissionHost::keptNotificationAnswer()) {
-    permission = std::string(platform::toString(kept->status));
-    off = kept->status == platform::PermissionStatus::permanentlyDenied ||
-          kept->status == platform::PermissionStatus::restricted ||
-          (kept->status == platform::PermissionStatus::denied && kept->asked);
-  }
-  options.notificationsOff = off;
   runtime::Loop loop;
   platform::NotificationCentre centre;
   centre.install();
@@ -212,7 +201,27 @@ int schedule(const std::vector<std::string_view>& args) {
   if (alarmAuth) alarms.setAuthorization(*alarmAuth);
   if (alarmsAvailable) alarms.setAvailable(*alarmsAvailable);
   alarms.install();
-  answerPermissions(permission.value_or("granted"));
+  // One phone: the notification answer it keeps, as `app`, the walk and `onboarding-page` keep
+  // it. A phone never asked plays a user who allows them, kept once the run is done, so the next
+  // app run finds what this run scheduled for. `--permission` answers for this run only, and its
+  // line says so. Off (asked and refused, or refused for good): only the alarms are rebuilt, as
+  // the app does.
+  platform::PermissionHost permissions;
+  const auto answer = platform::PermissionHost::keptNotificationAnswer();
+  const bool neverAsked = !permission && keptText(answer) == "no answer yet";
+  std::string said;
+  if (permission) {
+    const auto status = *platform::permissionStatusFromString(*permission);
+    permissions.setNotificationStatus(status);
+    options.notificationsOff = notificationsOffFor(status, true);
+    said = ", with the notification permission " + *permission + " for this run only (--permission; the phone keeps " +
+           keptText(answer) + ")";
+  } else if (neverAsked) {
+    permissions.setNotificationStatus(platform::PermissionStatus::granted);
+  } else {
+    permissions.keepAnswersIn();
+    options.notificationsOff = notificationsOffFor(permissions.notificationStatus(), true);
+  }
   // The run's refresh of a Ramadan Live Activity asks the host for its next background task.
   installNativeHost();
   // The app logs a failed run and passes it on: the command says it once, in its own line.
@@ -224,7 +233,14 @@ int schedule(const std::vector<std::string_view>& args) {
       std::fputs("zandrel notifications: no place is stored yet; give one with --lat L --lon L\n", stderr);
       return 1;
     }
-    if (!json) std::printf("Scheduled in %s.\n", outcome.timeZone.c_str());
+    if (neverAsked) {
+      permissions.keepAnswersIn();
+      permissions.setNotificationStatus(platform::PermissionStatus::granted);
+    }
+    if (!json) std::printf("Scheduled in %s%s.\n", outcome.timeZone.c_str(), said.c_str());
+    if (!json && neverAsked) {
+      std::puts("The phone had no notification answer yet: the user allowed them, and the phone keeps that.");
+    }
   } catch (const std::exception& e) {
     held.release(e.what());
     return fail("notifications", "the scheduling run failed: " + failureText(e));
@@ -363,10 +379,10 @@ int alarmsCommand(const std::vector<std::string_view>& args) {
     int64_t at = core::nowMicros() / 1000000;
     for (size_t i = 2; i < args.size(); ++i) {
       if (args[i] == "--at") {
-        if (i + 1 >= args.size()) return bad("alarms", "--at needs a time (ISO 8601)");
-        auto t = core::DateTime::tryParse(args[++i]);
-        if (!t) return bad("alarms", quotedValue(args[i]) + " is not a time (ISO 8601)");
-        at = t->microsecondsSinceEpoch() / 1000000;
+        core::DateTime t;
+        if (auto why = readMoment("--at", i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt, t))
+          return bad("alarms", *why);
+        at = t.microsecondsSinceEpoch() / 1000000;
       } else {
         return bad("alarms", "unknown option " + quotedValue(args[i]));
       }

@@ -57,8 +57,9 @@ constexpr const char* kWalkUsage =
     "  --answers FILE  JSON {\"step\": [\"label\", \"@catalogueKey\", \"wait\", \"back\", ...]} over the path's\n"
     "  --out-dir DIR   a picture of each page once it has settled, NN-step.png (with --stop-at, of\n"
     "                  the page it stops on too); a text a picture shows under a control, out of\n"
-    "                  view or breaking a word is listed under its page and fails the walk unless\n"
-    "                  docs/l10n-review/accepted-layout.txt accepts it (place walk-FLOW.STEP)\n"
+    "                  view or breaking a word, or a control past the screen's edge, is listed\n"
+    "                  under its page and fails the walk unless docs/l10n-review/\n"
+    "                  accepted-layout.txt accepts it (place walk-FLOW.STEP)\n"
     "  --home DIR      the data directory (default: a new empty one in the system's temporary\n"
     "                  folder, named in the first line and removed at the end); a walk stopped\n"
     "                  there goes on\n"
@@ -288,7 +289,7 @@ int onboardingWalkCommand(const std::vector<std::string_view>& args) {
     return 1;
   }
   if (misplaced) {
-    std::fprintf(stderr, "zandrel onboarding: %d texts in the pictures lie under a control, out of view or across a word\n",
+    std::fprintf(stderr, "zandrel onboarding: %d texts in the pictures lie under a control, out of view or across a word, or controls off the screen\n",
                  misplaced);
     return 1;
   }

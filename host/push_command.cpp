@@ -139,8 +139,9 @@ std::optional<platform::PushMessage> parseMessage(std::string_view text, std::st
 }
 
 // The links waiting, as the store holds them. `delivered`: the link of the message this run
-// delivered; where it is not the one waiting and a write of the store failed, its line says that
-// it was not queued and why.
+// handed the app; where it is not the one waiting and a write of the store failed, its line says
+// that it was not queued, and standard error why, as every writer's failure is told. A link the
+// app refuses (neither in-app nor a web link it opens) is named as refused.
 void printLinks(const std::string& delivered = {}) {
   auto deep = tessarin::FirebaseNotificationService::peekPendingDeepLink();
   auto web = tessarin::FirebaseNotificationService::peekPendingExternalUrl();
@@ -149,13 +150,21 @@ void printLinks(const std::string& delivered = {}) {
   auto line = [&](const char* what, const std::optional<std::string>& waiting, tessarin::NotificationLinkKind of) {
     std::string text = waiting.value_or("none");
     if (unwritten && kind == of && waiting != delivered) {
-      text += " (" + delivered + " was not queued: " + unwrittenText(*unwritten) + ")";
+      text += " (" + delivered + " was not queued)";
+      std::fprintf(stderr, "zandrel push: %s was not queued: %s\n", delivered.c_str(), unwrittenText(*unwritten).c_str());
       platform::markFailedWriteSaid(unwritten->file);
     }
     std::printf("waiting %s link: %s\n", what, text.c_str());
   };
   line("in-app", deep, tessarin::NotificationLinkKind::inApp);
   line("web", web, tessarin::NotificationLinkKind::web);
+  if (delivered.empty()) return;
+  if (kind == tessarin::NotificationLinkKind::invalid) {
+    std::printf("link refused: %s is not a link the app can read\n", quotedValue(delivered).c_str());
+  } else if (kind == tessarin::NotificationLinkKind::rejected) {
+    std::printf("link refused: %s (the app takes only zandrel: links and https links to a host, without user info)\n",
+                quotedValue(delivered).c_str());
+  }
 }
 
 struct PushRun {

@@ -427,10 +427,13 @@ core::Json ScreenTimeHost::status() {
   for (const auto& name : center.activities()) {
     auto sc = center.schedule(name);
     if (!sc) continue;
-    auto a = instantOf(sc->intervalStart), b = instantOf(sc->intervalEnd);
+    // With the device's offset, as --at takes them back.
+    auto zoned = [](const std::optional<core::DateTime>& t) {
+      return t ? core::Json(core::ZonedDateTime(*t, core::TimeZone::device()).toIso8601String()) : core::Json(nullptr);
+    };
     schedules.push_back({{"name", name},
-                         {"start", a ? core::Json(a->toIso8601String()) : core::Json(nullptr)},
-                         {"end", b ? core::Json(b->toIso8601String()) : core::Json(nullptr)}});
+                         {"start", zoned(instantOf(sc->intervalStart))},
+                         {"end", zoned(instantOf(sc->intervalEnd))}});
   }
   out["schedules"] = schedules;
   core::Json bypasses = core::Json::array();
@@ -450,6 +453,7 @@ core::Json ScreenTimeHost::status() {
 
 #include "platform/shared_preferences.h"
 #include "runtime/loop.h"
+#include "tessarin/app/headless/headless_manager.h"
 #include "tessarin/backend/managers/orvessa_state_manager.h"
 #include "tessarin/models/prayer_tracking.h"
 #include "tessarin/repositories/tracker_repository_provider.h"
@@ -475,10 +479,12 @@ constexpr const char* kScreenTimeUsage =
     "  tap primary|secondary TOKEN     a tap on the shield over TOKEN: the shield action's answer\n"
     "  log PRAYER [--status N] [--date YYYY-MM-DD]\n"
     "                                  the tracker marks a prayer (1 on time, default; 2 late; 3\n"
-    "                                  excused; 0 unmarked) and the app syncs it to the host\n"
+    "                                  excused; 0 unmarked) of the day (default: the tracker's day,\n"
+    "                                  the prayer day now) and the app syncs it to the host\n"
     "  shield [--web]                  the shield configuration's answer, as JSON\n"
     "\n"
-    "every verb: --at TIME, the moment the phone's clock reads (ISO 8601; default: now)\n";
+    "every verb: --at TIME, the moment the phone's clock reads (ISO 8601 with its\n"
+    "offset; default: now)\n";
 
 // A token as the system's picker names an app, a category or a website: letters, digits and
 // ".-_", not starting with a dot (no path, no blank, no control character).
@@ -531,9 +537,9 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
     };
     if (a == "--at") {
       auto v = value();
-      if (!v) return bad("--at needs a time");
-      at = core::DateTime::tryParse(*v);
-      if (!at) return bad(quotedValue(*v) + " is not a time (ISO 8601)");
+      core::DateTime t;
+      if (auto why = readMoment(a, v, t)) return bad(*why);
+      at = t;
       if (auto why = momentOutsideCalendar(*at, "--at " + std::string(*v))) return bad(*why);
     } else if (a == "--apps" || a == "--categories" || a == "--domains") {
       auto v = value();
@@ -668,12 +674,19 @@ int screenTimeCommand(const std::vector<std::string_view>& all) {
     } else if (verb == "schedule") {
       runApp(loop, manager.schedulePrayerActivities());
     } else if (verb == "log") {
-      const auto prayerDay = day ? *day : core::DateTime::local(now.year(), now.month(), now.day());
+      // Without a day, the tracker's day now: the prayer day (from tomorrow's Fajr begun before
+      // midnight, tomorrow), the calendar's without a stored place.
+      std::optional<core::DateTime> prayerDay = day;
+      if (!prayerDay) {
+        prayerDay = runApp(loop, tessarin::askStoredPrayerTimes([](const tessarin::PrayerTimeManager& m) {
+                      return m.getCurrentPrayerDayForTrackerManager();
+                    })).value_or(core::DateTime::local(now.year(), now.month(), now.day()));
+      }
       // As every writer of the tracker: through the app's one store, both halves.
       runApp(loop, tessarin::TrackerRepositoryProvider::instance().setPrayerStatus(
-                       prayerDay, tessarin::prayerNameFromKeyString(positional[0]), status));
+                       *prayerDay, tessarin::prayerNameFromKeyString(positional[0]), status));
       if (!manager.enabled()) runApp(loop, manager.refreshState());
-      runApp(loop, manager.syncPrayerCompletion(positional[0], status, prayerDay));
+      runApp(loop, manager.syncPrayerCompletion(positional[0], status, *prayerDay));
     }
     std::printf("%s\n", ScreenTimeHost::status().dump().c_str());
   } catch (const std::exception& e) {

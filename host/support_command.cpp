@@ -8,11 +8,13 @@
 #include "core/utf8.h"
 #include "host/cli_args.h"
 #include "host/commands.h"
+#include "host/device_clock.h"
 #include "host/native_host.h"
 #include "host/screen_time_host.h"
 #include "platform/heading_host.h"
 #include "platform/location_host.h"
 #include "platform/native_log_records.h"
+#include "platform/permission_host.h"
 #include "platform/url_launcher.h"
 #include "runtime/loop.h"
 #include "tessarin/app/headless/support_report.h"
@@ -24,7 +26,7 @@ namespace host {
 namespace {
 
 constexpr const char* kSupportUsage =
-    "usage: zandrel support <report|submit> [--source NAME] [--json]\n"
+    "usage: zandrel support <report|submit> [--source NAME] [--os VERSION] [--json]\n"
     "       zandrel support <sources|opened>\n"
     "       zandrel support cannot-open <on|off>\n"
     "\n"
@@ -36,6 +38,8 @@ constexpr const char* kSupportUsage =
     "  submit       what the user's tap does: the event filed (when the database is configured),\n"
     "               the form opened through the URL launcher; prints the same\n"
     "  --source NAME  the entry point (default settings; `sources` lists them)\n"
+    "  --os VERSION   the phone's system version (\"26.1\"; default 17), which the report's \"OS\"\n"
+    "               and the form carry\n"
     "  --json       the report alone, as JSON\n"
     "  sources      the entry points, with their form path, sections and where the form opens\n"
     "  opened       the addresses the URL launcher has opened, oldest first\n"
@@ -57,6 +61,9 @@ int runReport(tessarin::SupportReportRequest request, bool json) {
   platform::HeadingHost compass;
   platform::LocationHost location;
   if (auto device = platform::SimulatedPosition::load()) location.apply(*device);
+  // The notifications section reads the permission the phone keeps, as the app's runs keep it.
+  platform::PermissionHost permissions(&location);
+  permissions.keepAnswersIn();
   auto f = tessarin::runSupportReport(std::move(request));
   f.onComplete([&loop](const auto&) { loop.stop(); });
   if (!f.isDone()) loop.run();
@@ -116,6 +123,11 @@ int supportCommand(const std::vector<std::string_view>& args) {
     for (size_t i = 1; i < args.size(); ++i) {
       if (args[i] == "--json") {
         json = true;
+      } else if (args[i] == "--os") {
+        std::string version;
+        if (auto why = readSystemVersion("--os", i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt, version))
+          return badSupport(*why);
+        playPhoneSystem(version);
       } else if (args[i] == "--source") {
         if (i + 1 >= args.size()) return badSupport("--source needs a name");
         request.entryPoint = std::string(args[++i]);

@@ -37,7 +37,7 @@ constexpr const char* kUsage =
     "accessoryCircular, accessoryRectangular, accessoryInline.\n"
     "\n"
     "options:\n"
-    "  --at TIME     the watch's time, ISO 8601 (default: now)\n"
+    "  --at TIME     the watch's time, ISO 8601 with its offset (default: now)\n"
     "  --preview     the watch's complication gallery\n"
     "  --size WxH    the complication's size in points (default: circular 50x50,\n"
     "                rectangular 170x74, inline 170x20)\n"
@@ -200,7 +200,9 @@ int watchCommand(const std::vector<std::string_view>& all) {
       return bad(verb + " takes no " + quotedValue(a));
     } else if (a == "--at") {
       auto v = value();
-      if (!v || !(at = core::DateTime::tryParse(*v))) return bad("--at needs a time (ISO 8601)");
+      core::DateTime t;
+      if (auto why = readMoment(a, v, t)) return bad(*why);
+      at = t;
     } else if (a == "--preview" || (verb == "render" && (a == "--dim" || a == "--placeholder"))) {
       forwarded.push_back(a);
     } else if (a == "--size" || (verb == "render" && (a == "--mode" || a == "--scale"))) {

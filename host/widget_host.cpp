@@ -38,7 +38,7 @@ constexpr const char* kWidgetUsage =
     "put on the home and lock screens, which the app asks for (\"getInstalledWidgets\").\n"
     "\n"
     "options:\n"
-    "  --at TIME     the system's time, ISO 8601 (default: now)\n"
+    "  --at TIME     the system's time, ISO 8601 with its offset (default: now)\n"
     "  --preview     the widget gallery's request\n"
     "  --size WxH    the widget's size in points (default: the family's on a 393 x 852 phone)\n"
     "  --os N        the phone system's version (default 17)\n"
@@ -315,7 +315,9 @@ int widgetCommand(const std::vector<std::string_view>& all) {
     };
     if (a == "--at") {
       auto v = value();
-      if (!v || !(at = core::DateTime::tryParse(*v))) return bad("--at needs a time (ISO 8601)");
+      core::DateTime t;
+      if (auto why = readMoment(a, v, t)) return bad(*why);
+      at = t;
     } else if (a == "--os") {
       auto v = value();
       if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos || v->size() > 2 ||

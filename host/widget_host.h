@@ -13,6 +13,7 @@
 
 #include "core/date_time.h"
 #include "core/json_fwd.h"
+#include "host/device_clock.h"
 
 namespace host {
 
@@ -21,7 +22,7 @@ struct WidgetAsk {
   std::string family;
   std::optional<std::string> size;  // "WxH"
   bool preview = false;
-  int osVersion = 17;
+  int osVersion = kPhoneSystemMajor;
 };
 
 // How a widget is drawn: the rendering mode ("fullColor", "accented", "vibrant"; none: the

@@ -154,20 +154,6 @@ std::optional<std::string> reportFault(const Json& r) {
   return std::nullopt;
 }
 
-void writeFile(const std::filesystem::path& file, const std::string& text) {
-  platform::writeFileAtomically(file, text);
-}
-
-// Empty when missing or unreadable (a FIFO in its place too: read without waiting).
-std::string readFile(const std::filesystem::path& file) {
-  try {
-    auto read = platform::readWholeFile(file);
-    return read ? std::move(read->text) : std::string();
-  } catch (const std::system_error&) {
-    return {};
-  }
-}
-
 std::map<Route, Fault> faultsOf(const Json& j) {
   std::map<Route, Fault> out;
   if (!j.is_object()) return out;
@@ -231,24 +217,45 @@ std::optional<Fault> Fault::fromJson(const Json& j) {
   return f;
 }
 
-std::map<Route, Fault> storedFaults(const std::filesystem::path& dir) {
-  std::error_code ec;
-  if (!std::filesystem::exists(dir / "faults.json", ec)) return {};
-  return faultsOf(Json::parse(readFile(dir / "faults.json"), nullptr, false));
+namespace {
+
+// The faults file is made again from nothing: what cannot be read is set aside too.
+constexpr platform::StoreKind kFaultsFile{"masjid_service", "mosque-service file", true, "starting with no faults"};
+
+// What the store makes of the faults file's text, into `faults`: none when it is missing, the
+// reason when it is no faults file.
+platform::StoreParse faultsParse(std::map<Route, Fault>& faults) {
+  return [&faults](const std::optional<platform::FileText>& whole) -> std::optional<std::string> {
+    faults.clear();
+    if (!whole) return std::nullopt;
+    const Json j = Json::parse(whole->text, nullptr, false);
+    if (j.is_discarded()) return "not JSON";
+    if (!j.is_object()) return "not an object";
+    faults = faultsOf(j);
+    return std::nullopt;
+  };
 }
 
-namespace {
+std::filesystem::path faultsFile(const std::filesystem::path& dir) { return dir / "faults.json"; }
 
 // The faults the command sets and the service counts down, changed under their lock: neither
 // process loses the other's change.
 void changeStoredFaults(const std::filesystem::path& dir, const std::function<void(std::map<Route, Fault>&)>& change) {
-  platform::FileLock lock(dir / "faults.json");
-  auto faults = storedFaults(dir);
-  change(faults);
-  writeFile(dir / "faults.json", faultsJson(faults).dump(2) + "\n");
+  std::map<Route, Fault> faults;
+  platform::changeStoreFile(faultsFile(dir), kFaultsFile, faultsParse(faults),
+                            [&](const platform::StoreRead&) -> std::optional<std::string> {
+                              change(faults);
+                              return faultsJson(faults).dump(2) + "\n";
+                            });
 }
 
 }  // namespace
+
+std::map<Route, Fault> storedFaults(const std::filesystem::path& dir) {
+  std::map<Route, Fault> faults;
+  platform::readStoreFile(faultsFile(dir), kFaultsFile, faultsParse(faults));
+  return faults;
+}
 
 void storeFault(const std::filesystem::path& dir, Route route, std::optional<Fault> fault) {
   changeStoredFaults(dir, [&](std::map<Route, Fault>& faults) {

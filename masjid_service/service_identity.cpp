@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 constexpr const char* kLogTag = "masjid_service";
 
 // Files the service makes again from nothing: what cannot be read is set aside too.
-constexpr platform::StoreKind kIdentityFile{kLogTag, "mosque-service file", true};
+constexpr platform::StoreKind kIdentityFile{kLogTag, "mosque-service file", true, "made again"};
 
 // The file's text, or why it cannot serve: missing (""), or unreadable (a directory, no
 // permission).
@@ -57,7 +57,7 @@ std::optional<std::string> readLockedIdentityFile(
 void setAsideIfThere(const fs::path& file, const std::string& problem) {
   std::error_code ec;
   if (fs::symlink_status(file, ec).type() == fs::file_type::not_found) return;
-  platform::setAsideUnreadable(file, problem, kIdentityFile.logTag, kIdentityFile.what);
+  platform::setAsideUnreadable(file, problem, kIdentityFile.logTag, kIdentityFile.what, kIdentityFile.then);
 }
 
 std::string withoutLineEnd(std::string s) {

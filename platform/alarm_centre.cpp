@@ -253,6 +253,8 @@ core::Json AlarmCentre::handle(const std::string& method, const core::Json& args
       int64_t count = int64_t(alarmsOf(doc).size());
       doc["alarms"] = core::Json::array();
       result = core::Json{{"attempted", count}, {"cancelled", count}, {"failed", 0}, {"remaining", 0}, {"verified", true}};
+      // The last batch describes the alarms now set: none scheduled, every one cancelled.
+      doc["lastBatch"] = core::Json{{"requested", 0}, {"scheduled", 0}, {"failed", 0}, {"cancelled", count}};
       return true;
     });
     return result;

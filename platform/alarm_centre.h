@@ -6,10 +6,11 @@
 //
 // Methods: "isAvailable", "authorizationStatus", "requestAuthorization", "scheduleBatch"
 // {alarms: [{fireDate (epoch seconds), title, kind, soundName?}], stopLabel, openLabel} (the
-// batch replaces every alarm; an alarm not in the future fails), "cancelAll", "currentAlarms",
-// "lastBatchResult", "consumeAlarmInteractions" (each interaction once), "checkNavigateToHome"
-// (true once after an alarm's open button). What the system answers (availability, the
-// authorization) is set by the host's flags.
+// batch replaces every alarm; an alarm not in the future fails), "cancelAll" (the last batch
+// then reads none scheduled and how many were cancelled), "currentAlarms", "lastBatchResult",
+// "consumeAlarmInteractions" (each interaction once), "checkNavigateToHome" (true once after an
+// alarm's open button). What the system answers (availability, the authorization) is set by the
+// host's flags.
 //
 // Several host processes may share the file: each change is one locked read-modify-write
 // (host_state_file.h). Loop-bound; file I/O on the loop (the host's own process).

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -56,6 +58,23 @@ struct FailedWrites {
     return f;
   }
 };
+
+// noteFailedWrite; a reason that begins with `renewed` (it grows: the time waited for a lock)
+// replaces one of that beginning noted before, until said.
+bool noteWrite(const std::filesystem::path& file, const std::string& reason, std::string_view renewed) {
+  auto& f = FailedWrites::instance();
+  std::lock_guard lock(f.mutex);
+  for (auto& w : f.writes) {
+    if (w.file != file) continue;
+    if (!renewed.empty() && !w.said && w.reason.starts_with(renewed) && reason.starts_with(renewed)) w.reason = reason;
+    return false;
+  }
+  f.writes.push_back({file, reason});
+  return true;
+}
+
+// How LockHeldElsewhere's reason begins.
+constexpr std::string_view kHeldElsewhere = "another process holds ";
 
 void writeAll(int fd, std::string_view bytes, const std::filesystem::path& file) {
   size_t done = 0;
@@ -124,6 +143,33 @@ mode_t usersFileMode() {
 }
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
+// A name too long to take the temporary file's suffix within the folder's limit is cut to this
+// many bytes before it, and told apart from other long names by a hash.
+constexpr size_t kStemBytes = 64;
+
+// The start of the temporary files of a file named `name` whose name would pass the folder's limit:
+// its first bytes (whole characters) and a hash of all of it (FNV-1a, 64 bits: the same in every
+// process and version), so the sweep of that file alone knows them.
+std::string shortenedStem(const std::string& name) {
+  size_t cut = std::min(name.size(), kStemBytes);
+  while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return name.substr(0, cut) + "~" + hex;
+}
+
+// "<file>.tmp-<this process's identity>-XXXXXX", or with the shortened stem where that name would
+// pass the limit of the folder's file system.
+std::string temporaryNameOf(const std::filesystem::path& file) {
+  const std::string name = file.filename().string();
+  const std::string suffix = std::string(kTemporaryMark) + processIdentity() + "-XXXXXX";
+  const auto dir = file.parent_path();
+  const long limit = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+  if (limit < 0 || name.size() + suffix.size() <= size_t(limit)) return file.string() + suffix;
+  return (dir / (shortenedStem(name) + suffix)).string();
+}
 // A leftover of the older name (no writer named) is taken for a killed writer's after this.
 constexpr auto kUnnamedLeftoverAge = std::chrono::hours(1);
 
@@ -150,6 +196,7 @@ Leftover leftoverNamed(std::string_view rest) {
 }  // namespace
 
 std::string fileKindOf(mode_t mode) {
+  if (S_ISLNK(mode)) return "a link";
   if (S_ISDIR(mode)) return "a directory";
   if (S_ISFIFO(mode)) return "a FIFO";
   if (S_ISSOCK(mode)) return "a socket";
@@ -170,29 +217,24 @@ void sweepEndedWritersFiles(const std::filesystem::path& file) {
     if (!swept.insert(file.native()).second) return;
   }
   const auto dir = file.parent_path();
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return;
-  const std::string prefix = file.filename().string() + std::string(kTemporaryMark);
+  const std::string name = file.filename().string();
+  const std::string prefixes[] = {name + std::string(kTemporaryMark), shortenedStem(name) + std::string(kTemporaryMark)};
   const auto now = std::chrono::system_clock::now();
-  while (const dirent* e = ::readdir(d)) {
-    const std::string_view name = e->d_name;
-    if (!name.starts_with(prefix)) continue;
-    const Leftover kind = leftoverNamed(name.substr(prefix.size()));
-    if (kind == Leftover::none) continue;
-    const auto path = dir / std::string(name);
-    if (kind == Leftover::unnamed) {
+  // What cannot be removed (a read-only home) stays.
+  (void)removeUnheldIn(dir, [&](std::string_view entry) {
+    for (const auto& prefix : prefixes) {
+      if (!entry.starts_with(prefix)) continue;
+      const Leftover kind = leftoverNamed(entry.substr(prefix.size()));
+      if (kind == Leftover::none) continue;
+      if (kind == Leftover::named) return true;
       struct stat st {};
-      if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      const auto path = dir / std::string(entry);
+      if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
       const auto modified = std::chrono::system_clock::time_point(std::chrono::seconds(st.st_mtim.tv_sec));
-      if (now - modified < kUnnamedLeftoverAge) continue;
+      return now - modified >= kUnnamedLeftoverAge;
     }
-    try {
-      (void)removeUnlessHeld(path);
-    } catch (const std::system_error&) {
-      // A read-only home: it stays.
-    }
-  }
-  ::closedir(d);
+    return false;
+  });
 }
 
 TemporaryFile::TemporaryFile(std::filesystem::path target, std::string name, mode_t mode) : target_(std::move(target)) {
@@ -257,27 +299,53 @@ FileStamp stampOfFile(const std::filesystem::path& file) {
   return stampOf(st);
 }
 
-bool setAsideLockOfAnotherKind(const std::filesystem::path& lockFile, std::string_view logTag) {
+namespace {
+
+// Sets aside what is at `file` when `misplaced` takes its kind (looked at, never followed): named
+// as `what`, and what is done `then`. Those who set one aside take turns on the folder's own
+// advisory lock and look again under it, so none moves what another has just made in its place.
+bool setAsideKindAt(const std::filesystem::path& file, bool (*misplaced)(mode_t), std::string_view logTag,
+                    std::string_view what, std::string_view then) {
   struct stat st {};
-  if (::stat(lockFile.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
-  const auto dir = lockFile.parent_path();
+  if (::lstat(file.c_str(), &st) != 0 || !misplaced(st.st_mode)) return false;
+  const auto dir = file.parent_path();
   UniqueFd folder(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0) failNaming("Cannot open", dir);
   lockExclusively(folder.get(), dir);
-  // Another may have set it aside first, and a plain lock be in its place now.
-  if (::stat(lockFile.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
-  setAsideUnreadable(lockFile, fileKindOf(st.st_mode) + ", not a file", logTag, "lock");
+  if (::lstat(file.c_str(), &st) != 0 || !misplaced(st.st_mode)) return false;
+  setAsideUnreadable(file, fileKindOf(st.st_mode) + ", not a file", logTag, what, then);
   return true;
+}
+
+bool isNoRegularFile(mode_t mode) { return !S_ISREG(mode); }
+bool isLink(mode_t mode) { return S_ISLNK(mode); }
+
+}  // namespace
+
+bool setAsideLockOfAnotherKind(const std::filesystem::path& lockFile, std::string_view logTag) {
+  return setAsideKindAt(lockFile, isNoRegularFile, logTag, "lock", "a new lock made in its place");
+}
+
+LockHeldElsewhere::LockHeldElsewhere(const std::filesystem::path& file, const std::filesystem::path& lock,
+                                     std::chrono::milliseconds waited)
+    : std::system_error(ETIMEDOUT, std::generic_category(), file.string()) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", double(waited.count()) / 1000);
+  reason_ = std::string(kHeldElsewhere) + lock.filename().string() + "; waited " + seconds + " s";
+  message_ = "Cannot change " + file.string() + ": " + reason_;
 }
 
 FileLock::FileLock(const std::filesystem::path& file, int timeoutMs) {
   // A lock is only taken to change the file: one that cannot be taken is a write that did not land.
+  const std::filesystem::path lockPath = file.string() + ".lock";
   try {
     ensureDirectory(file.parent_path());
-    auto lockPath = file.string() + ".lock";
-    setAsideLockOfAnotherKind(lockPath, "platform.files");
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
-    if (fd_ < 0) failNaming("Cannot open lock", lockPath);
+    // A link in the lock's place is set aside, never followed: nothing is made where it points.
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+      setAsideLockOfAnotherKind(lockPath, "platform.files");
+      fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+      if (fd_ < 0 && (errno != ELOOP || attempt == 8)) failNaming("Cannot open lock", lockPath);
+    }
     // One put in the lock's place since opens at once (not blocking) and is refused by its kind.
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
@@ -289,7 +357,8 @@ FileLock::FileLock(const std::filesystem::path& file, int timeoutMs) {
       ::close(fd_);
       throw NotAStoreFile(EINVAL, lockPath, fileKindOf(st.st_mode) + ", not a file", "lock with");
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + std::chrono::milliseconds(timeoutMs);
     // Polls `attempt` until it holds: 0, or ETIMEDOUT at the deadline, or why it cannot.
     auto poll = [&](const std::function<bool()>& attempt) {
       while (!attempt()) {
@@ -318,11 +387,25 @@ FileLock::FileLock(const std::filesystem::path& file, int timeoutMs) {
     if (turnTaken) turn(F_UNLCK);
     if (err != 0) {
       ::close(fd_);
-      if (err == ETIMEDOUT) failNaming("Timed out waiting for the lock of", file, ETIMEDOUT);
+      if (err == ETIMEDOUT) {
+        // Said with all this process waited for it: each of its writes waits anew.
+        static std::mutex mutex;
+        static std::map<std::string, std::chrono::milliseconds> waits;
+        std::chrono::milliseconds waited;
+        {
+          std::lock_guard lock(mutex);
+          waited = waits[file.native()] += std::chrono::duration_cast<std::chrono::milliseconds>(
+              std::chrono::steady_clock::now() - started);
+        }
+        throw LockHeldElsewhere(file, lockPath, waited);
+      }
       failNaming("Cannot lock", lockPath, err);
     }
+  } catch (const LockHeldElsewhere& e) {
+    noteWrite(file, e.reason(), kHeldElsewhere);
+    throw;
   } catch (const NotAStoreFile& e) {
-    noteFailedWrite(file, std::filesystem::path(file.string() + ".lock").filename().string() + " is " + e.problem());
+    noteFailedWrite(file, lockPath.filename().string() + " is " + e.problem());
     throw;
   } catch (const std::system_error& e) {
     noteFailedWrite(file, e.code().message());
@@ -400,7 +483,7 @@ FileStamp replaceFile(const std::filesystem::path& file, std::string_view text, 
     }
     // A name of its own: a writer that does not hold the lock (or a stale one after a crash) never
     // truncates another's half-written file; it names its writer for whoever looks.
-    TemporaryFile tmp(file, file.string() + std::string(kTemporaryMark) + processIdentity() + "-XXXXXX", mode);
+    TemporaryFile tmp(file, temporaryNameOf(file), mode);
     fault("write");
     tmp.write(text);
     fault("sync");
@@ -450,7 +533,16 @@ void appendWholeLine(const std::filesystem::path& file, std::string_view line, m
   // Not blocking: a FIFO without a reader fails at once (ENXIO, as a socket does), one with a
   // reader by its kind.
   struct stat st {};
-  UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode));
+  // A link in the log's place is set aside, never followed: nothing is written where it points.
+  auto open = [&] {
+    return ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode);
+  };
+  int opened = open();
+  for (int attempt = 0; opened < 0 && errno == ELOOP && attempt < 8; ++attempt) {
+    setAsideKindAt(file, isLink, "platform.files", "log", "a new log begun");
+    opened = open();
+  }
+  UniqueFd fd(opened);
   if (fd.get() < 0) {
     const int err = errno;
     if ((err == ENXIO || err == EISDIR) && ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
@@ -477,7 +569,7 @@ void appendWholeLine(const std::filesystem::path& file, std::string_view line, m
 }
 
 std::filesystem::path setAsideUnreadable(const std::filesystem::path& file, const std::string& problem,
-                                         std::string_view logTag, std::string_view what) {
+                                         std::string_view logTag, std::string_view what, std::string_view then) {
   auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm tm{};
   gmtime_r(&now, &tm);
@@ -485,22 +577,22 @@ std::filesystem::path setAsideUnreadable(const std::filesystem::path& file, cons
   std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
   std::filesystem::path base = file.string() + ".corrupt-" + stamp;
   auto target = base;
-  for (int n = 2; std::filesystem::exists(target); ++n) target = base.string() + "-" + std::to_string(n);
+  // A link set aside before is a name taken, wherever it points.
+  auto taken = [](const std::filesystem::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+  };
+  for (int n = 2; taken(target); ++n) target = base.string() + "-" + std::to_string(n);
   if (::rename(file.c_str(), target.c_str()) != 0) failNaming("Cannot set aside", file);
-  log(LogLevel::error, std::string(logTag),
-      "Unreadable " + std::string(what) + " " + file.filename().string() + " (" + problem + "); set aside as " + target.filename().string() +
-          ", starting empty");
+  std::string line = "Unreadable " + std::string(what) + " " + file.filename().string() + " (" + problem +
+                     "); set aside as " + target.filename().string();
+  if (!then.empty()) line += ", " + std::string(then);
+  log(LogLevel::error, std::string(logTag), line);
   return target;
 }
 
 bool noteFailedWrite(const std::filesystem::path& file, const std::string& reason) {
-  auto& f = FailedWrites::instance();
-  std::lock_guard lock(f.mutex);
-  for (const auto& w : f.writes) {
-    if (w.file == file) return false;
-  }
-  f.writes.push_back({file, reason});
-  return true;
+  return noteWrite(file, reason, {});
 }
 
 std::vector<FailedWrite> failedWrites() {

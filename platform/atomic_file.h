@@ -17,6 +17,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -42,9 +43,9 @@ struct FileStamp {
 FileStamp stampOfFile(const std::filesystem::path& file);
 
 // An exclusive advisory lock on "<file>.lock". A lock holds no data: one that is not a regular
-// file (a socket, a directory, a FIFO) is named once, set aside as a damaged file is
-// ("<lock>.corrupt-<UTC time>", renamed, never deleted) and made again, so it never blocks its
-// store.
+// file (a socket, a directory, a FIFO, a link: never followed) is named once, set aside as a
+// damaged file is ("<lock>.corrupt-<UTC time>", renamed, never deleted) and made again, so it
+// never blocks its store. A lock another process holds past the wait throws LockHeldElsewhere.
 class FileLock {
  public:
   // How long a writer waits for another process's lock before it gives up.
@@ -59,8 +60,22 @@ class FileLock {
   int fd_ = -1;
 };
 
-// Sets aside what is at `lockFile` when it is not a regular file (named once, through the log
-// as `logTag`): the next open makes a plain lock there. Those who set a lock aside take turns on
+// A change that waited for the lock of its file past FileLock's wait: another process holds it.
+class LockHeldElsewhere : public std::system_error {
+ public:
+  LockHeldElsewhere(const std::filesystem::path& file, const std::filesystem::path& lock,
+                    std::chrono::milliseconds waited);
+  // "another process holds its lock (standard.json.lock); waited 5.0 s"
+  const std::string& reason() const { return reason_; }
+  // "Cannot change <file>: <reason>"
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string reason_, message_;
+};
+
+// Sets aside what is at `lockFile` when it is not a regular file, a link included (named once,
+// through the log as `logTag`): the next open makes a plain lock there. Those who set a lock aside take turns on
 // the folder's own advisory lock and look again under it, so none moves another's new lock.
 // False when there was nothing to set aside. Throws std::system_error when it cannot be moved.
 bool setAsideLockOfAnotherKind(const std::filesystem::path& lockFile, std::string_view logTag);
@@ -104,7 +119,9 @@ std::optional<FileText> readWholeFile(const std::filesystem::path& file,
 // wrote. Throws std::system_error; the file then keeps its previous content. The temporary file
 // is "<file>.tmp-<writer's process identity>-XXXXXX" (process_identity.h), made without the
 // file's lock and locked by its writer until its rename (TemporaryFile), so the sweep below
-// tells a killed writer's leftover from a live one's.
+// tells a killed writer's leftover from a live one's. Where that name would pass the file system's
+// limit (NAME_MAX, a file name near it), the name of the file is cut to its first 64 bytes and
+// a hash of the whole, "<cut>~<16 hex digits>.tmp-…": the file's sweep knows that name too.
 FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_view text, mode_t mode = 0600);
 
 // As writeFileAtomically, for a file in a folder of the user's own files (the Files folder):
@@ -112,7 +129,8 @@ FileStamp writeFileAtomically(const std::filesystem::path& file, std::string_vie
 FileStamp writeUsersFileAtomically(const std::filesystem::path& file, std::string_view text);
 
 // Removes the temporary files of `file` its killed writers left: "<file>.tmp-<pid>-<start>-XXXXXX"
-// beside it, exactly as the writer names them, once no writer holds one (held_lock.h), and
+// beside it (or the cut name above), exactly as the writer names them, once no writer holds one
+// (held_lock.h, removeUnheldIn), and
 // those of the older name ("<file>.tmp-XXXXXX", whose writers held no lock) once an hour old,
 // far beyond any write. No other name, and never a running writer's, so it needs no lock. Once
 // per file and process (the store's writers and readers call it); what cannot be removed (a
@@ -163,14 +181,18 @@ void makeOutputDirectory(const std::filesystem::path& dir);
 // Appends `line` (one line with its "\n") to `file`, made if missing: a line that does not land
 // whole (a full disk, the file-size limit) is cut off again, so the file never keeps a torn
 // line. Appenders of one file take turns on it (an advisory lock on the file itself), so cutting
-// a line back never takes another's. Throws std::system_error naming the file; NotAStoreFile at
+// a line back never takes another's. A link in the file's place is set aside (named), never
+// followed, and a new log begun. Throws std::system_error naming the file; NotAStoreFile at
 // once where no regular file is (a FIFO, a socket, a directory), never waiting on a FIFO.
 void appendWholeLine(const std::filesystem::path& file, std::string_view line, mode_t mode = 0600);
 
 // Call with the file's lock held. Gives where the file went; the log line names it as
-// `what` ("store", "state file"). Throws std::system_error.
+// `what` ("store", "state file") with its `problem`, where it went, and what is done `then`
+// ("starting empty"; none: the caller says it). A link is moved itself, never followed. Throws
+// std::system_error.
 std::filesystem::path setAsideUnreadable(const std::filesystem::path& file, const std::string& problem,
-                                         std::string_view logTag, std::string_view what);
+                                         std::string_view logTag, std::string_view what,
+                                         std::string_view then = {});
 
 // The writes of this process that did not land, one per file with the first reason ("File too
 // large"), in order: a command that reports what it did tells from them whether its changes

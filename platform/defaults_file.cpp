@@ -100,8 +100,6 @@ class RawReader {
 
 constexpr std::string_view kLogSource = "platform.defaults";
 
-constexpr StoreKind kStore{kLogSource, "store"};
-
 std::mutex& recoveryMutex() {
   static std::mutex m;
   return m;
@@ -109,6 +107,13 @@ std::mutex& recoveryMutex() {
 DefaultsFile::SetAsideRecovery& recoveryHook() {
   static DefaultsFile::SetAsideRecovery h;
   return h;
+}
+
+// The store, as its line names it once its file was set aside: empty, or from what the
+// process's recovery gives (which says what it restored).
+StoreKind storeKind() {
+  std::lock_guard lock(recoveryMutex());
+  return {kLogSource, "store", false, recoveryHook() ? "starting from what can be recovered, else empty" : "starting empty"};
 }
 
 // With the lock held, once `file` was set aside as `aside`: what the recovery gives, written as
@@ -394,7 +399,7 @@ class Reader {
   }
 
  private:
-  [[noreturn]] static void notJson() { throw core::FormatError("defaults.json: not JSON"); }
+  [[noreturn]] static void notJson() { throw core::FormatError("not JSON"); }
 
   // The first fault of a value, at the value it was found in; reading goes on.
   void bad(const std::string& why) {
@@ -861,14 +866,14 @@ DefaultsFile::Contents DefaultsFile::read() const {
     out.setAside = read.setAside;
     out.values = recover(file_, *read.setAside, &out.stamp);
   };
-  readStoreFile(file_, kStore, reader.parse(), recovered, reader.known());
+  readStoreFile(file_, storeKind(), reader.parse(), recovered, reader.known());
   if (out.setAside) return out;
   if (!reader.dropped.empty()) {
     // Mended under the lock, after a second look: a writer may have just replaced it.
     try {
       bool wrote = false;
       const FileStamp stamp = changeStoreFile(
-          file_, kStore, reader.parse(),
+          file_, storeKind(), reader.parse(),
           [&](const StoreRead& read) -> std::optional<std::string> {
             if (read.setAside) {
               recovered(read);
@@ -896,7 +901,7 @@ DefaultsFile::Contents DefaultsFile::update(const std::function<void(DefaultsVal
   Contents out;
   bool wrote = false;
   out.stamp = changeStoreFile(
-      file_, kStore, reader.parse(),
+      file_, storeKind(), reader.parse(),
       [&](const StoreRead& read) -> std::optional<std::string> {
         if (read.setAside) {
           out.setAside = read.setAside;

@@ -78,6 +78,34 @@ bool removeUnlessHeld(const std::filesystem::path& file) {
   return true;
 }
 
+std::optional<Unremoved> removeUnheldIn(const std::filesystem::path& dir,
+                                        const std::function<bool(std::string_view name)>& ours, bool otherKinds) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<Unremoved> first;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == ".." || !ours(name)) continue;
+    const auto file = dir / std::string(name);
+    std::string problem;
+    try {
+      struct stat st {};
+      if (otherKinds && ::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        if (ec) problem = ec.message();
+      } else {
+        (void)removeUnlessHeld(file);
+      }
+    } catch (const std::system_error& ex) {
+      problem = ex.code().message();
+    }
+    if (!problem.empty() && !first) first = Unremoved{file, problem};
+  }
+  ::closedir(d);
+  return first;
+}
+
 bool holdLiveness() {
   static std::mutex mutex;
   static pid_t heldBy = 0;
@@ -92,16 +120,7 @@ bool holdLiveness() {
     const auto dir = livenessDirectory();
     std::filesystem::create_directories(dir);
     // What ended processes held: no mark counts by it any more.
-    if (DIR* d = ::opendir(dir.c_str())) {
-      while (const dirent* e = ::readdir(d)) {
-        if (!namesAProcess(e->d_name)) continue;
-        try {
-          (void)removeUnlessHeld(dir / e->d_name);
-        } catch (const std::system_error&) {
-        }
-      }
-      ::closedir(d);
-    }
+    (void)removeUnheldIn(dir, namesAProcess);
     const auto file = livenessFileOf(processIdentity());
     for (int attempt = 0; attempt < 8; ++attempt) {
       const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);

@@ -11,6 +11,9 @@
 // Blocking file I/O, any thread.
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -23,6 +26,19 @@ bool holdNewFile(int fd);
 // Removes `file` unless a process holds its lock; true when it is gone (or was), false when it is
 // held or is no regular file (left as it is). Throws std::system_error when it cannot be removed.
 bool removeUnlessHeld(const std::filesystem::path& file);
+
+// The one sweep of a folder: removes each file of `dir` whose name `ours` takes unless a process
+// holds it (removeUnlessHeld). With `otherKinds`, what of those names is no regular file (a link, a
+// FIFO, an empty folder: no writer makes one) is removed as it is, never opened; without, it stays.
+// Every name is tried; gives the first that could not be removed and why, none when each went or
+// is held. A folder that cannot be listed is none of its business (nothing to sweep).
+struct Unremoved {
+  std::filesystem::path file;
+  std::string problem;
+};
+std::optional<Unremoved> removeUnheldIn(const std::filesystem::path& dir,
+                                        const std::function<bool(std::string_view name)>& ours,
+                                        bool otherKinds = false);
 
 // Holds this process's liveness file until the process ends, first removing those no process
 // holds any more: call it before storing a mark that names this process. False (nothing held,

@@ -43,7 +43,7 @@ StoreRead readLocked(const std::filesystem::path& file, const StoreKind& kind, c
     if (whole) out.stamp = whole->stamp;
     return out;
   }
-  out.setAside = setAsideUnreadable(file, *problem, kind.logTag, kind.what);
+  out.setAside = setAsideUnreadable(file, *problem, kind.logTag, kind.what, kind.then);
   (void)parse(std::nullopt);
   return out;
 }
@@ -80,13 +80,13 @@ void rotateLogBeforeAppend(const std::filesystem::path& file, size_t bytes, int6
                            const std::function<std::filesystem::path()>& rotatedName) {
   auto past = [&](const struct stat& st) { return st.st_size + int64_t(bytes) > limitBytes; };
   struct stat seen {};
-  if (::stat(file.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) || !past(seen)) return;
+  if (::lstat(file.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) || !past(seen)) return;
   // Looked at again under the lock, on the file the lock is on: one another process has just
   // rotated is no longer the log, and the log in its place is looked at instead.
   for (int attempt = 0; attempt < 16; ++attempt) {
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
-      if (errno == ENOENT) return;
+      if (errno == ENOENT || errno == ELOOP) return;
       failNaming("Cannot open", file);
     }
     struct stat held {};
@@ -94,7 +94,7 @@ void rotateLogBeforeAppend(const std::filesystem::path& file, size_t bytes, int6
     if (!S_ISREG(held.st_mode)) return;
     lockExclusively(fd.get(), file);
     struct stat now {};
-    if (::stat(file.c_str(), &now) != 0) {
+    if (::lstat(file.c_str(), &now) != 0) {
       if (errno == ENOENT) return;
       failNaming("Cannot stat", file);
     }

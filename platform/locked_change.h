@@ -33,6 +33,8 @@ struct StoreKind {
   // A file that exists but cannot be read (no permission) is set aside too, rather than
   // thrown: for files the store can make again from nothing.
   bool setAsideWhatCannotBeRead = false;
+  // What the store does once its file was set aside, for the line that names it.
+  std::string_view then = "starting empty";
 };
 
 // What a store makes of its file's text (none: the file is missing, or was set aside): the
@@ -70,7 +72,8 @@ FileStamp changeStoreFile(const std::filesystem::path& file, const StoreKind& ki
 
 // Before `bytes` are appended to the log `file`: when they would take it past `limitBytes`,
 // the file is moved to `rotatedName()` under the appenders' lock. Nothing when the log is
-// missing or is no regular file (the append then says so). Throws std::system_error.
+// missing or is no regular file, a link included (never followed: the append sets it aside or
+// says so). Throws std::system_error.
 void rotateLogBeforeAppend(const std::filesystem::path& file, size_t bytes, int64_t limitBytes,
                            const std::function<std::filesystem::path()>& rotatedName);
 

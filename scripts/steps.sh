@@ -186,7 +186,7 @@ zandrel_configure() {
   if [ ! -f "$dir/build.ninja" ]; then
     case "$preset" in
       ci) echo "$zandrel_name: first build of the tests with the sanitizers (build/ci): 35-70 CPU-minutes" \
-               "(some 20-35 minutes on 2 cores, 5-9 on 8) and 12 GB of disk; later runs build only what changed" >&2 ;;
+               "(some 18-35 minutes on 2 cores, 5-9 on 8) and 12 GB of disk; later runs build only what changed" >&2 ;;
       release) echo "$zandrel_name: first build of the host program (build/release): 55-75 CPU-minutes" \
                     "(some 28-38 minutes on 2 cores, 7-10 on 8) and 0.8 GB of disk; later runs build only what changed" >&2 ;;
       *) echo "$zandrel_name: first build of build/$preset: several minutes" >&2 ;;

@@ -37,6 +37,8 @@ const std::set<std::string> kDerived = {"paramInt",          "fajrAngle",       
                                         "asrAdjustment",     "maghribAdjustment", "ishaAdjustment",
                                         "autoAngleSet",      "autoAdjustmentSet", "autoLatitudeSet",
                                         "autoMethodChange",  "highLatitudeRule"};
+// A setting the start moves over from an older key: damaging the older one changes it too.
+const std::map<std::string, std::string> kMovedFrom = {{"inAppAutomaticLocationPermission", "automaticLocationUpdateEnabled"}};
 
 enum class Damage { wrongType, outOfRange, empty, huge };
 
@@ -234,6 +236,7 @@ TEST_F(CorruptionTableTest, EveryKeyDamagedCostsItsOwnValueOnly) {
       auto after = platform::DefaultsFile(prefsFile(home)).read().values;
       for (const auto& k : settings) {
         if (damagedKeys.count(k)) continue;
+        if (auto from = kMovedFrom.find(k); from != kMovedFrom.end() && damagedKeys.count(from->second)) continue;
         auto was = stored.find("pref." + k);
         auto now = after.find("pref." + k);
         EXPECT_TRUE(now != after.end()) << "lost " << k;

@@ -102,6 +102,39 @@ TEST_F(HostStateMessagesTest, EachMessageSaysWhatItMet) {
             "it).");
 }
 
+// A file name holding a control character would split its `files list` line: `files put` and
+// `files pick` refuse it in one line (2), nothing lands in the folder, and a name the folder got
+// from elsewhere is listed escaped, on its line.
+TEST_F(HostStateMessagesTest, AFileNameWithAControlCharacterIsRefusedInOneLine) {
+  const auto source = dir / "source";
+  std::filesystem::create_directories(source);
+  struct Case {
+    std::string name, shown;
+  } cases[] = {
+      {"a\nb.txt", "'a\\nb.txt'"},
+      {"tab\tc.txt", "'tab\\tc.txt'"},
+      {"bell\a.txt", "'bell\\x07.txt'"},
+      {"del\x7f.txt", "'del\\x7f.txt'"},
+      {"next\xc2\x85line.txt", "'next\\u0085line.txt'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    { std::ofstream(source / c.name) << "x"; }
+    auto put = zandrel("files put '" + (source / c.name).string() + "'");
+    EXPECT_EQ(put.code, 2) << put.out;
+    EXPECT_EQ(put.out, "zandrel files: not a file name the folder takes: " + c.shown + "\n");
+    auto pick = zandrel("files pick '" + c.name + "'");
+    EXPECT_EQ(pick.code, 2) << pick.out;
+    EXPECT_EQ(pick.out, "zandrel files: not a plain file name: " + c.shown + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "Files"));
+  std::filesystem::create_directories(dir / "Files");
+  { std::ofstream(dir / "Files" / "a\nb.txt") << "x"; }
+  auto list = zandrel("files list");
+  EXPECT_EQ(list.code, 0) << list.out;
+  EXPECT_EQ(list.out, "a\\nb.txt  1 bytes\n");
+}
+
 // A damaged position file (not JSON, or no position) is set aside when the app starts, as the
 // host's other state files are, and the app starts without it.
 TEST_F(HostStateMessagesTest, ADamagedPositionIsSetAsideAtTheAppsStart) {

@@ -1,7 +1,7 @@
 // `zandrel mosques` against servers that misbehave, each command its own process: a silent and
 // a trickling service end within the client's 8 s, a plain address is never spoken to, a
-// damaged identity of the host's own service is made again, the discovery record keeps
-// another process's change, and a command that only reads writes nothing.
+// damaged identity or faults file of the host's own service is set aside, the discovery record
+// keeps another process's change, and a command that only reads writes nothing.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <optional>
@@ -109,6 +110,38 @@ TEST_F(MasjidCommandTest, ADamagedIdentityIsMadeAgain) {
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("Noor"), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::is_regular_file(service / c.file));
+  }
+}
+
+// A faults file the service cannot use (a directory in its place, text that is not JSON) is named
+// once, set aside as it is, and taken for no faults: the fault set next is written and kept.
+TEST_F(MasjidCommandTest, ADamagedFaultsFileIsSetAsideAndTheFaultKept) {
+  const auto faults = dir / "masjid-service" / "faults.json";
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    const char* said;
+  } cases[] = {
+      {"a directory", [&] { std::filesystem::create_directories(faults / "inside"); }, "(a directory, not a file)"},
+      {"not JSON", [&] { std::ofstream(faults) << R"({"timetable": {"status": 50)"; }, "(not JSON)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(faults.parent_path());
+    std::filesystem::create_directories(faults.parent_path());
+    c.damage();
+    auto r = zandrel("mosques fault reports --status 503");
+    EXPECT_EQ(r.code, 0) << r.out;
+    const auto named = host::testing::linesHolding(r.out, "faults.json");
+    ASSERT_EQ(named.size(), 1u) << r.out;
+    EXPECT_NE(named[0].find(std::string("faults.json ") + c.said), std::string::npos) << named[0];
+    size_t aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(faults.parent_path()))
+      aside += e.path().filename().string().starts_with("faults.json.corrupt-");
+    EXPECT_EQ(aside, 1u);
+    auto listed = zandrel("mosques fault");
+    EXPECT_EQ(listed.code, 0) << listed.out;
+    EXPECT_EQ(listed.out, "reports    {\"status\":503}\n");
   }
 }
 

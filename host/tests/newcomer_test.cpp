@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "host/tests/host_program.h"
 
 namespace {
@@ -42,15 +43,17 @@ std::vector<std::string> readmeExamples() {
   return out;
 }
 
-// What each example shows, as its line in the README says, by its command (run twice, a command
-// shows the same both times): the program's own words for it.
+// What each example shows, as its line in the README says, by its command (every run of it): the
+// program's own words for it.
 const std::map<std::string, std::vector<std::string>>& readmeShows() {
   static const std::map<std::string, std::vector<std::string>> shows = {
       {"today --lat 21.4225 --lon 39.8262 --method 3 --date 2026-03-01",
        {"(21.4225, 39.8262) in Asia/Riyadh", "Method 3, Umm al-Qura: calculated (notChosen)", "05:26  +03:00",
         "Asr, 1 Mithl (shafi)", "Asr, 2 Mithl (hanafi)", "(madhab)", "on 2026-03-01 (the present clock time on the given day): current prayer"}},
-      {"app --onboarded --lat 21.4225 --lon 39.8262 --pref earlierAsrTime=true",
-       {"start-up tasks", "splash: minimum 1500 ms", "orientations:"}},
+      {"app --onboarded --lat 21.4225 --lon 39.8262 --step tap Dismiss --step tap Settings --step tap \"Prayer Times\" "
+       "--step tap \"Madhab / Asr Time\" --step tap \"Later Asr Time - Hanafi\"",
+       {"start-up tasks", "splash: minimum 1500 ms", R"("step":"tap","label":"Madhab / Asr Time","done":true,"route":"madhab")",
+        R"("step":"tap","label":"Later Asr Time - Hanafi","done":true,"route":"madhab")"}},
       {"app --lat 51.5074 --lon -0.1278 --onboarded -o out/app.png", {"splash:", "out/app.png (1179 x 2556)"}},
       {"onboarding decide --experiment onboarding-v4=test --experiment onboarding-v9=test",
        {"generation: v4", "route: /onboarding_v9", "exposures:", "onboarding-v9 = test", "decided after"}},
@@ -86,7 +89,8 @@ const std::map<std::string, std::vector<std::string>>& readmeShows() {
       {"render ramadan --at 2026-02-25T12:00:00+03:00 --lang ar -o out/ramadan.png", {"out/ramadan.png (1179 x 2556)"}},
       {"haptics play progress --mode checkpointsAtEndOnly --count 4",
        {"progress (mode checkpointsAtEndOnly", "heavy impact", "done"}},
-      {"support report --source settings", {R"("entry_point": "settings")", "form (externalApplication): "}},
+      {"support report --source settings",
+       {R"("entry_point": "settings")", R"("OS": "iOS 17")", "form (externalApplication): "}},
       {"qibla diagnostics --text", {"Qibla Diagnostics Report", "Qibla direction: 324.89 deg"}},
       {"mosques add lon-al-furqan --select", {"* 1. lon-al-furqan", "Al-Furqan Masjid"}},
       {"foldable snapshot --foldable --step hinge 2:1.5707963267948966",
@@ -99,6 +103,18 @@ const std::map<std::string, std::vector<std::string>>& readmeShows() {
       {"--help", {"usage: zandrel <command> [options]"}},
       {"screentime --help", {"usage: zandrel screentime <verb>"}},
       {"render shield --lang ar -o out/shield.png", {"out/shield.png ("}},
+  };
+  return shows;
+}
+
+// What a command the README runs more than once shows at each of its lines, in the README's
+// order, beside what every run of it shows: `today` on the new data directory, then after the
+// Commands' first `app --onboarded` stored onboarding's madhab.
+const std::map<std::string, std::vector<std::vector<std::string>>>& readmeShowsInTurn() {
+  static const std::map<std::string, std::vector<std::vector<std::string>>> shows = {
+      {"today --lat 21.4225 --lon 39.8262 --method 3 --date 2026-03-01",
+       {{"Madhab hanafi (the app's default)", "Asr, 2 Mithl (hanafi)       16:48  +03:00  (madhab)"},
+        {"Madhab shafi (stored by onboarding)", "Asr, 1 Mithl (shafi)        15:55  +03:00  (madhab)"}}},
   };
   return shows;
 }
@@ -123,8 +139,10 @@ TEST_F(NewcomerTest, EveryReadmeExampleRunsAsWritten) {
   const auto clone = dir / "clone";
   std::filesystem::create_directories(clone);
   const auto home = dir / "home";
+  std::map<std::string, size_t> runs;
   for (const auto& example : examples) {
     SCOPED_TRACE(example);
+    const size_t turn = runs[example]++;
     const auto r = zandrel(example, "cd '" + clone.string() + "' && ZANDREL_HOME='" + home.string() + "' ");
     EXPECT_EQ(r.code, 0) << r.out;
     std::istringstream lines(r.out);
@@ -132,6 +150,10 @@ TEST_F(NewcomerTest, EveryReadmeExampleRunsAsWritten) {
     const auto shows = readmeShows().find(example);
     ASSERT_NE(shows, readmeShows().end()) << "a README example this test does not know what it shows";
     for (const auto& text : shows->second) EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+    if (const auto inTurn = readmeShowsInTurn().find(example); inTurn != readmeShowsInTurn().end()) {
+      ASSERT_LT(turn, inTurn->second.size()) << "a line of the README this test does not know what it shows";
+      for (const auto& text : inTurn->second[turn]) EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+    }
     // The pictures it says it draws.
     std::istringstream words(example);
     for (std::string word, before; words >> word; before = word) {
@@ -144,11 +166,35 @@ TEST_F(NewcomerTest, EveryReadmeExampleRunsAsWritten) {
   for (const auto& [example, shown] : readmeShows()) {
     EXPECT_NE(std::find(examples.begin(), examples.end(), example), examples.end()) << "gone from the README: " << example;
   }
+  for (const auto& [example, turns] : readmeShowsInTurn()) EXPECT_EQ(runs[example], turns.size()) << example;
   // Nothing but the ignored folder in the clone.
   for (const auto& e : std::filesystem::directory_iterator(clone)) EXPECT_EQ(e.path().filename(), "out");
   std::ifstream ignore(ZANDREL_GITIGNORE);
   std::string ignored((std::istreambuf_iterator<char>(ignore)), std::istreambuf_iterator<char>());
   EXPECT_NE(ignored.find("\n/out/\n"), std::string::npos) << ignored;
+}
+
+// The device facts support receives are the played phone's, iOS 17 unless --os names another
+// system (as the widgets' --os does), never the machine's kernel: the report's "OS" and the
+// form's, and the Qibla diagnostics'.
+TEST_F(NewcomerTest, TheReportsNameThePlayedPhonesSystem) {
+  const struct {
+    const char *args, *os, *form;
+  } cases[] = {
+      {"support report --source settings", "iOS 17", "&OS=iOS+17&"},
+      {"support report --source settings --os 26.1", "iOS 26.1", "&OS=iOS+26.1&"},
+      {"qibla diagnostics --json", "iOS 17", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    auto r = zandrel(std::string(c.args) + (c.form ? " --json" : ""));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(core::Json::parse(r.out)["device"]["OS"], c.os) << r.out;
+    if (!c.form) continue;
+    r = zandrel(c.args, "ZANDREL_SUPPORT_FORM_URL=https://support.example ");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(c.form), std::string::npos) << r.out;
+  }
 }
 
 // A walk without --home names the data directory it made in its first line and removes it at

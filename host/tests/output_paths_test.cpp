@@ -1,7 +1,7 @@
 // Where a picture goes (-o): a regular file is replaced whole, a device or a pipe that is
 // already there is written in place and stays what it was, a directory is refused before
-// anything is drawn; what is made has the user's umask, what is replaced keeps its mode. Each
-// command its own process; no root needed.
+// anything is drawn; what is made has the user's umask, what is replaced keeps its mode; a name
+// of the longest a file system takes is written. Each command its own process; no root needed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -80,6 +81,28 @@ TEST_F(OutputPathsTest, ADeviceOrAPipeIsWrittenInPlaceADirectoryRefusedAFileRepl
     EXPECT_TRUE(isPng(bytes.str()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
     std::filesystem::remove_all(folder);
+  }
+}
+
+// A name the file system takes (255 bytes) is written whole, a picture's and a file put in the
+// phone's Files folder alike, though the temporary file beside it could not take its name whole.
+TEST_F(OutputPathsTest, ANameTheFileSystemTakesIsWritten) {
+  const std::string name(251, 'q');
+  const auto local = dir / "local" / (name + ".txt");
+  std::filesystem::create_directories(local.parent_path());
+  std::ofstream(local) << "the user's";
+  auto put = zandrel("files put '" + local.string() + "'");
+  EXPECT_EQ(put.code, 0) << put.out;
+  std::ifstream kept(dir / "Files" / local.filename());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's");
+  const auto picture = dir / "pictures" / (name + ".png");
+  auto r = zandrel("render prayers -o '" + picture.string() + "'");
+  EXPECT_EQ(r.code, 0) << r.out;
+  std::ifstream drawn(picture, std::ios::binary);
+  EXPECT_TRUE(isPng(std::string(std::istreambuf_iterator<char>(drawn), {})));
+  for (const auto& folder : {dir / "Files", dir / "pictures"}) {
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
   }
 }
 

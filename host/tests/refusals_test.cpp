@@ -273,6 +273,45 @@ TEST_F(RefusalsTest, EveryCommandTakesTheDaysItsRefusalNames) {
   }
 }
 
+// A time without its offset would be read in a zone it does not name: every command that takes
+// a moment refuses one in a line that names the form it needs, and writes nothing.
+TEST_F(RefusalsTest, ATimeWithoutItsOffsetIsRefusedWithTheFormItNeeds) {
+  auto started = zandrel("activities start-reminder --prayer fajr --day 2026-03-01 --window-end 1772336700");
+  ASSERT_EQ(started.code, 0) << started.out;
+  ASSERT_TRUE(started.out.starts_with("started ")) << started.out;
+  const std::string id = started.out.substr(8, started.out.find('\n') - 8);
+  const std::string png = " -o '" + (dir / "x.png").string() + "'";
+  const std::string cases[] = {
+      "widget timeline Zandrel_Widget systemMedium --at 2026-03-01T13:00:00",
+      "widget show Zandrel_Widget systemMedium --at 2026-03-01T13:00",
+      "widget render Zandrel_Widget systemMedium --at 2026-03-01" + png,
+      "watch timeline NextPrayerTimeWidget accessoryCircular --at 2026-03-01T13:00:00",
+      "watch render NextPrayerTimeWidget accessoryCircular --at 2026-03-01T13:00:00" + png,
+      "app --at 2026-03-01T13:00:00",
+      "render shield --at 2026-03-01T13:00:00",
+      "render --all --lang en --no-pictures --at 2026-03-01T13:00:00",
+      "alarms ring fajr --at 2026-03-01T04:00:00",
+      "screentime tick --at 2026-03-01T13:00:00",
+      "activities start --at 2026-03-01T13:00:00",
+      "activities start-reminder --prayer fajr --day 2026-03-01 --window-end 2026-03-01T05:45:00",
+      "activities update " + id + " --window-end 2026-03-01T05:45:00",
+      "activities render " + id + " lock" + png + " --at 2026-03-01T05:30:00",
+      "activities tap " + id + " --at 2026-03-01T05:30:00",
+      "mosques discovery tap lon-al-furqan --sent-at 2026-03-01T13:00:00",
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args);
+    const auto before = files();
+    auto r = zandrel(args);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_NE(r.out.find("has no offset: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ISO 8601 with its offset, 2026-03-01T13:00:00+03:00 or 2026-03-01T10:00:00Z"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(files(), before);
+  }
+}
+
 // The whole usage only when asked for.
 TEST_F(RefusalsTest, HelpPrintsTheUsageOnStandardOutput) {
   for (const char* args :

@@ -1,6 +1,6 @@
 // What `render` draws against what the app shows, each step its own process: a mosque's times in
-// Arabic formatted as the app formats them, and the settings list's banners inside the phone's
-// safe area in every language whose texts make them taller.
+// Arabic formatted as the app formats them, the settings list's banners inside the phone's safe
+// area in every language whose texts make them taller, and each v9 page in the stage's frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +92,43 @@ TEST_F(RenderViewsTest, SettingsBannersStandInsideTheSafeArea) {
       }
       EXPECT_EQ(buttons, 2);  // the card and its close button
     }
+  }
+}
+
+// A v9 page is drawn as the stage shows it on its step: under the chrome (the back button and
+// the progress, "Step N of M"), the page's own texts from the chrome's foot (59 + 52) down; the
+// steps the stage draws without chrome keep the screen from the safe area's top.
+TEST_F(RenderViewsTest, EachV9PageIsDrawnInTheStagesFrame) {
+  const struct {
+    const char* view;
+    bool chrome;
+  } cases[] = {
+      {"onboarding-v9.routine-reply --routine onTime", true},
+      {"onboarding-v9.where-heard", true},
+      {"onboarding-v9.gender", true},
+      {"onboarding-feature --feature fajr --page ask", true},
+      {"onboarding-v9.salaam", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.view);
+    auto r = zandrel(std::string("render ") + c.view + " --lang tr --semantics --json");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<Json> all;
+    nodes(Json::parse(r.out)["tree"], all);
+    bool back = false, progress = false;
+    double firstText = 852;
+    for (const auto& n : all) {
+      const std::string role = n.value("role", ""), label = n.value("label", "");
+      if (role == "button" && label == "Geri") back = true;
+      if (label == "Kurulum ilerlemesi") {
+        progress = true;
+        continue;
+      }
+      if ((role == "text" || role == "header") && !label.empty()) firstText = std::min(firstText, n["rect"][1].get<double>());
+    }
+    EXPECT_EQ(back, c.chrome);
+    EXPECT_EQ(progress, c.chrome);
+    EXPECT_GE(firstText, c.chrome ? 59 + 52 : 59);
   }
 }
 

@@ -66,14 +66,14 @@ class ScreenTimeHostTest : public ::testing::Test {
     ADD_FAILURE() << "no window for " << prayer;
     return "";
   }
-  static std::string plus(const std::string& local, int64_t seconds) {
-    return (core::DateTime::parse(local) + core::Duration::seconds(seconds)).toIso8601String();
+  static std::string plus(const std::string& at, int64_t seconds) {
+    return (core::DateTime::parse(at) + core::Duration::seconds(seconds)).toIso8601String();
   }
   std::filesystem::path dir;
 };
 
 TEST_F(ScreenTimeHostTest, ADayOfBlocking) {
-  const std::string morning = "2025-03-07T08:00:00";
+  const std::string morning = "2025-03-07T08:00:00+03:00";
   auto enable = zandrel("screentime enable --apps mail,chat --at " + morning);
   ASSERT_EQ(enable.code, 0) << enable.out;
   auto s = status(morning);
@@ -129,6 +129,42 @@ TEST_F(ScreenTimeHostTest, ADayOfBlocking) {
   EXPECT_EQ(s["currentPrayer"], "Asr");
   EXPECT_EQ(s["shield"]["applications"], core::Json({"chat", "mail"}));
   EXPECT_TRUE(s["blocking"].get<bool>());
+}
+
+// At Uelen (UTC+12 at 169.8° W) 5 June's Fajr begins at 23:57 on the 4th. Its window is the
+// 5th's: the shield stands although the 4th's Fajr is logged, and Fajr logged then without a day
+// is the tracker's, the 5th's, which lifts it.
+TEST_F(ScreenTimeHostTest, TheNextDaysFajrBegunBeforeMidnightIsThatDaysWindow) {
+  setenv("TZ", "Asia/Anadyr", 1);
+  core::Json record{{"latitude", 66.16},         {"longitude", -169.8},     {"earlierAsr", true},
+                    {"paramNum", 5},             {"militaryTime", true},    {"highLatitudeRule", 2},
+                    {"autoAngleSet", true},      {"fajrAngle", 18.0},       {"ishaAngle", 18.0},
+                    {"autoAdjustmentSet", true}, {"fajrAdjustment", 0},    {"sunriseAdjustment", 0},
+                    {"dhuhrAdjustment", 0},      {"asrAdjustment", 0},      {"maghribAdjustment", 0},
+                    {"ishaAdjustment", 0},       {"appLanguageCode", "en"}, {"trackerData", "{}"}};
+  platform::UserDefaults::suite("group.com.zandrel")->set("widgetData", platform::DefaultsValue(record.dump()));
+  // The app's stored place.
+  auto standard = platform::UserDefaults::standard();
+  standard->set("pref.latitude", platform::DefaultsValue(66.16));
+  standard->set("pref.longitude", platform::DefaultsValue(-169.8));
+  ASSERT_EQ(zandrel("screentime enable --apps mail --at 2027-06-04T08:00:00Z").code, 0);
+  ASSERT_EQ(zandrel("screentime log Fajr --date 2027-06-04 --at 2027-06-04T08:00:00Z").code, 0);
+  const std::string fajr = "2027-06-04T11:57:00Z";
+  auto tick = zandrel("screentime tick --at " + plus(fajr, 30));
+  EXPECT_NE(tick.out.find("intervalDidStart com.zandrel.prayer.fajr_day20270605"), std::string::npos) << tick.out;
+  auto s = status(plus(fajr, 30));
+  EXPECT_TRUE(s["blocking"].get<bool>());
+  EXPECT_EQ(s["currentPrayer"], "Fajr");
+  EXPECT_EQ(s["shield"]["applications"], core::Json({"mail"}));
+
+  auto log = zandrel("screentime log Fajr --at " + plus(fajr, 60));
+  ASSERT_EQ(log.code, 0) << log.out;
+  s = status(plus(fajr, 60));
+  EXPECT_FALSE(s["blocking"].get<bool>());
+  EXPECT_TRUE(s["shield"]["applications"].is_null());
+  standard->synchronize();  // the program's writes, from the file
+  EXPECT_EQ(standard->getInt("pref.habit,2027,6,5,Fajr"), 1);
+  EXPECT_EQ(standard->getInt("pref.habit,2027,6,4,Fajr"), 1);
 }
 
 TEST_F(ScreenTimeHostTest, BadInputIsRefusedBeforeAnythingIsOpened) {

@@ -20,8 +20,10 @@ class StepReportsTest : public host::testing::FreshHomeTest {
   StepReportsTest() : FreshHomeTest("step-reports") {}
 };
 
-// A full disk: the step's line says it was not done, names the file and why; no line says it was
-// done; the command ends with 1; what the service holds and what waits for the app is as before.
+// A full disk: the step's line says it was not done, names the file and why (on standard error,
+// as every writer's failure; a link's own line on standard output says only that it was not
+// queued); no line says it was done; the command ends with 1; what the service holds and what
+// waits for the app is as before.
 TEST_F(StepReportsTest, AStepWhoseWriteDidNotLandSaysSoOnItsLine) {
   // The mosque service's keys and the phone's files, made while the disk took them.
   ASSERT_EQ(zandrel("mosques add lon-al-furqan").code, 0);
@@ -31,6 +33,7 @@ TEST_F(StepReportsTest, AStepWhoseWriteDidNotLandSaysSoOnItsLine) {
     std::string told;                 // the line that reports the step
     std::vector<std::string> untold;  // what no line may say
     std::string after, shows;         // a later run, and what it shows
+    std::string out{};                // the step's line on standard output, where it has one
   } cases[] = {
       {"mosques outbox submit lon-al-furqan note 'the car park is closed'",
        "zandrel mosques: report ",
@@ -43,15 +46,17 @@ TEST_F(StepReportsTest, AStepWhoseWriteDidNotLandSaysSoOnItsLine) {
        "mosques outbox",
        "the outbox is empty"},
       {R"(push deliver --launch '{"messageId":"w1","data":{"url":"https://zandrel.app/ramadan"}}')",
-       "waiting web link: none (https://zandrel.app/ramadan was not queued: ",
+       "zandrel push: https://zandrel.app/ramadan was not queued: ",
        {"waiting web link: https://"},
        "push links",
-       "waiting web link: none"},
+       "waiting web link: none",
+       "waiting web link: none (https://zandrel.app/ramadan was not queued)"},
       {R"(push deliver --launch '{"messageId":"d1","data":{"url":"zandrel://tracker"}}')",
-       "waiting in-app link: none (zandrel://tracker was not queued: ",
+       "zandrel push: zandrel://tracker was not queued: ",
        {"waiting in-app link: zandrel://"},
        "push links",
-       "waiting in-app link: none"},
+       "waiting in-app link: none",
+       "waiting in-app link: none (zandrel://tracker was not queued)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -66,6 +71,10 @@ TEST_F(StepReportsTest, AStepWhoseWriteDidNotLandSaysSoOnItsLine) {
     // The file is named on that line only.
     EXPECT_EQ(linesHolding(r.out, prefs).size(), 1u) << r.out;
     for (const auto& u : c.untold) EXPECT_TRUE(linesHolding(r.out, u).empty()) << u << "\n" << r.out;
+    // Standard output alone: the step's line, without the file; the reason is standard error's.
+    const auto out = zandrel(c.args + " 2>/dev/null | cat", "ulimit -f 0; ");
+    EXPECT_EQ(linesHolding(out.out, prefs).size(), 0u) << out.out;
+    if (!c.out.empty()) EXPECT_EQ(linesHolding(out.out, c.out).size(), 1u) << out.out;
     auto later = zandrel(c.after);
     EXPECT_EQ(later.code, 0) << later.out;
     EXPECT_NE(later.out.find(c.shows), std::string::npos) << later.out;
@@ -78,6 +87,31 @@ TEST_F(StepReportsTest, AStepWhoseWriteDidNotLandSaysSoOnItsLine) {
   const std::string id = queued[0].substr(7, queued[0].find(' ', 7) - 7);
   auto sent = zandrel("mosques reports");
   EXPECT_EQ(linesHolding(sent.out, id).size(), 1u) << sent.out;
+}
+
+// A link the app neither opens nor queues (another scheme, user info, a byte no link holds) is
+// named as refused, on each way a tapped push hands the app its link; nothing waits for it.
+TEST_F(StepReportsTest, ALinkTheAppRefusesIsNamedAsRefused) {
+  const std::string refused = "(the app takes only zandrel: links and https links to a host, without user info)";
+  struct Case {
+    std::string how, url, line;
+  } cases[] = {
+      {"--launch", "file:///etc/passwd", "link refused: 'file:///etc/passwd' " + refused},
+      {"--launch", "javascript:alert(1)", "link refused: 'javascript:alert(1)' " + refused},
+      {"--launch", "https://zandrel.app/\\u0000x", "link refused: 'https://zandrel.app/\\x00x' is not a link the app can read"},
+      {"--opened", "https://user@zandrel.app/", "link refused: 'https://user@zandrel.app/' " + refused},
+      {"--foreground --tap", "javascript:alert(1)", "link refused: 'javascript:alert(1)' " + refused},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how + " " + c.url);
+    auto r = zandrel("push deliver " + c.how + " '{\"messageId\":\"r" + std::to_string(++n) + "\",\"data\":{\"url\":\"" +
+                     c.url + "\"}}'");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(linesHolding(r.out, c.line).size(), 1u) << r.out;
+    EXPECT_EQ(linesHolding(r.out, "waiting web link: none").size(), 1u) << r.out;
+    EXPECT_EQ(linesHolding(r.out, "waiting in-app link: none").size(), 1u) << r.out;
+  }
 }
 
 // A link the delivery queues is told once it is written: each run on a data directory of its own

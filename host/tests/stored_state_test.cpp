@@ -203,4 +203,44 @@ TEST_F(StoredStateTest, TheScheduleFollowsTheKeptNotificationAnswer) {
   }
 }
 
+// One phone: the notification answer a schedule takes is kept, and the app's next start finds
+// it, so the alarms the schedule set stay through that start. A run that answers for itself
+// says so, and one that sets no alarm lists its cancel as the last batch; the support report
+// reads the answer kept.
+TEST_F(StoredStateTest, AnOnboardedHomeKeepsItsAlarmsThroughTheApp) {
+  const std::string home = "app --home '" + dir.string() + "'";
+  auto alarms = [] { return core::Json::parse(zandrel("alarms list --json").out, nullptr, false); };
+  auto says = [](const host::testing::Run& r, const std::string& text) {
+    EXPECT_NE(r.out.find(text), std::string::npos) << r.out;
+  };
+  ASSERT_EQ(zandrel(home + " --onboarded --lat 51.5074 --lon -0.1278").code, 0);
+  auto scheduled = zandrel("notifications schedule --on fajrAlarm,allNotifications --alarm-auth authorized");
+  ASSERT_EQ(scheduled.code, 0) << scheduled.out;
+  says(scheduled, "Scheduled in Europe/London.\nThe phone had no notification answer yet: the user allowed them, and "
+                  "the phone keeps that.\n");
+  const auto before = alarms();
+  ASSERT_TRUE(before.is_object()) << before.dump();
+  // Fajr on each of the nine days ahead, today's once it has passed left out.
+  const size_t fajrs = before["alarms"].size();
+  ASSERT_GE(fajrs, 8u) << before.dump();
+  for (const auto& a : before["alarms"]) EXPECT_EQ(a["kind"], "fajr") << before.dump();
+
+  auto started = zandrel(home);
+  ASSERT_EQ(started.code, 0) << started.out;
+  const auto after = alarms();
+  EXPECT_EQ(after["alarms"].size(), fajrs) << after.dump();
+  EXPECT_EQ(after["lastBatch"], (core::Json{{"requested", fajrs}, {"scheduled", fajrs}, {"failed", 0}})) << after.dump();
+
+  auto off = zandrel("notifications schedule --off fajrAlarm --permission denied");
+  ASSERT_EQ(off.code, 0) << off.out;
+  says(off, "Scheduled in Europe/London, with the notification permission denied for this run only (--permission; the "
+            "phone keeps granted).\n");
+  says(zandrel("alarms list"), "Last batch: {\"requested\":0,\"scheduled\":0,\"failed\":0,\"cancelled\":" +
+                                   std::to_string(fajrs) + "}\nNo alarms set.\n");
+  EXPECT_EQ(platform::readHostStateFile(dir / "Library" / "Host" / "permissions.json")["notification"],
+            (core::Json{{"status", "granted"}, {"asked", true}}));
+  // The support report reads the same answer.
+  says(zandrel("support report --json"), "\"permission\": {\n        \"status\": \"granted\",");
+}
+
 }  // namespace

@@ -1,10 +1,11 @@
 // The host's writing commands where their writes do not land, and its stores where a file is not
 // what they keep, each run its own process of the host program: a disk that takes no more
 // bytes (a file-size limit of 0, which binds root too, in a plain shell that leaves SIGXFSZ as
-// it is), a well-formed file of another shape, a directory, a FIFO or an oversized file in a
-// file's place; and what a new data directory's files let others do under any umask.
+// it is), a well-formed file of another shape, a directory, a FIFO, an oversized file or a link in
+// a file's place; and what a new data directory's files let others do under any umask.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "host/tests/host_program.h"
+#include "platform/crypto.h"
 #include "platform/testing/test_home.h"
 
 namespace {
@@ -39,6 +41,16 @@ class WriteFaultsTest : public host::testing::FreshHomeTest {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
       if (e.is_regular_file()) out[e.path().string()] = bytesOf(e.path());
+    }
+    return out;
+  }
+  // Every file below `folder` by its size and hash, links by where they point.
+  static std::map<std::string, std::string> contentsOf(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+      const std::string bytes = e.is_symlink() ? std::string() : bytesOf(e.path());
+      out[e.path().string()] = e.is_symlink() ? "-> " + std::filesystem::read_symlink(e.path()).string()
+                                              : std::to_string(bytes.size()) + " bytes " + platform::sha256Hex(bytes);
     }
     return out;
   }
@@ -118,21 +130,81 @@ TEST_F(WriteFaultsTest, EveryWritingCommandFailsAndNamesTheFileOnAFullDisk) {
 }
 
 // The app's run where the notification centre cannot be changed (its lock cannot be made: a
-// link into a missing folder, as a folder the user may not write): the schedule the run made
+// folder the user may not write, root's override of it left out): the schedule the run made
 // did not land, so the run fails naming the file, and a failure its awaiters meet again after
 // the one who met it is not said twice.
 TEST_F(WriteFaultsTest, TheAppFailsWhereTheNotificationCentreCannotBeChanged) {
   ASSERT_EQ(zandrel(app("--onboarded --lat 51.5074 --lon -0.1278")).code, 0);
-  const auto lock = dir / "Library" / "Notifications" / "centre.json.lock";
+  const auto folder = dir / "Library" / "Notifications";
+  const auto lock = folder / "centre.json.lock";
   std::filesystem::remove(lock);
-  std::filesystem::create_symlink(dir / "no-such-folder" / "lock", lock);
-  auto r = zandrel(app("--step wait 1000"));
+  ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+  auto r = zandrel(app("--step wait 1000"), geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-fowner " : "");
+  ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_EQ(linesHolding(r.out, "centre.json was not written").size(), 1u) << r.out;
   EXPECT_EQ(r.out.find("Unhandled error"), std::string::npos) << r.out;
   // Said by the onboarding reminder and by the scheduling queue, each its own failure; the queue's
   // caller, which met the queue's, adds no line.
   EXPECT_EQ(linesHolding(r.out, "Cannot open lock " + lock.string()).size(), 2u) << r.out;
+}
+
+// A link planted where the program keeps a lock, a log or its database is never followed: the
+// command goes on, the file the link names is left as it was (a missing one stays missing,
+// SQLite makes no journal beside a database), and the link is named once and set aside as it is
+// (the database's by the app's next start, which rebuilds it from the preference store).
+TEST_F(WriteFaultsTest, ALinkWhereTheProgramKeepsAFileIsSetAsideNeverFollowed) {
+  const auto outside = dir.parent_path() / (dir.filename().string() + "-outside");
+  struct Case {
+    const char* link;
+    const char* target;  // in `outside`
+    std::function<void(const std::filesystem::path&)> make;  // none: it stays missing
+    std::vector<std::string> commands;
+  } cases[] = {
+      {"Library/Preferences/standard.json.lock", "missing", nullptr, {"mosques add lon-noor-camden"}},
+      {"vendor-calls/analytics.jsonl", "analytics.jsonl",
+       [](const auto& f) { std::ofstream(f) << "{\"outside\":1}\n"; }, {"app"}},
+      {"masjid-service/reports.jsonl", "reports.jsonl", [](const auto& f) { std::ofstream(f) << "{\"outside\":1}\n"; },
+       {"mosques outbox submit lon-al-furqan iqamah asr --later 15"}},
+      {"Documents/tracker_database.sqlite", "tracker.sqlite",
+       [&](const auto& f) {
+         // Another phone's database.
+         const auto other = outside / "other";
+         ASSERT_EQ(zandrel("screentime log Fajr --date 2026-12-29", "ZANDREL_HOME='" + other.string() + "' ").code, 0);
+         std::filesystem::copy_file(other / "Documents" / "tracker_database.sqlite", f);
+         std::filesystem::remove_all(other);
+       },
+       {"screentime log Isha --date 2026-12-30", "app"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
+    std::filesystem::remove_all(outside);
+    std::filesystem::create_directories(outside);
+    const auto target = outside / c.target, link = dir / c.link;
+    if (c.make) c.make(target);
+    const auto before = contentsOf(outside);
+    std::filesystem::create_directories(link.parent_path());
+    std::filesystem::create_symlink(target, link);
+    std::string out;
+    for (const auto& command : c.commands) {
+      auto r = zandrel(command);
+      EXPECT_EQ(r.code, 0) << command << "\n" << r.out;
+      out += r.out;
+    }
+    EXPECT_EQ(contentsOf(outside), before);
+    const auto named = linesHolding(out, link.filename().string() + " (");
+    EXPECT_EQ(named.size(), 1u) << out;
+    for (const auto& line : named) EXPECT_NE(line.find("a link, not a file"), std::string::npos) << line;
+    std::vector<std::filesystem::path> aside;
+    for (const auto& e : std::filesystem::directory_iterator(link.parent_path())) {
+      if (e.path().filename().string().starts_with(link.filename().string() + ".corrupt-")) aside.push_back(e.path());
+    }
+    EXPECT_EQ(aside.size(), 1u);
+    for (const auto& a : aside) EXPECT_EQ(std::filesystem::read_symlink(a), target);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(link)));
+  }
+  std::filesystem::remove_all(outside);
 }
 
 // A lock holds no data: one that is no file (a socket, a directory, a FIFO) in any store's lock's
@@ -158,7 +230,7 @@ TEST_F(WriteFaultsTest, ALockThatIsNoFileIsSetAsideAndTheWriteGoesOn) {
   } cases[] = {
       {"Library/Preferences/standard.json.lock", "mosques add lon-al-furqan"},
       {"Library/Preferences/standard.json.lock",
-       "screentime log Fajr --date 2026-03-09 --at 2026-03-09T05:00:00"},
+       "screentime log Fajr --date 2026-03-09 --at 2026-03-09T05:00:00Z"},
       {"Library/Preferences/standard.json.lock", "nudge log fajr 2026-03-09"},
       {"Library/Preferences/standard.json.lock", onboarded},
       {"Library/Notifications/centre.json.lock", onboarded},

@@ -143,11 +143,15 @@ std::optional<OrvessaHabitKey> OrvessaHabitKey::parse(std::string_view key, cons
 core::DateTime OrvessaCompletionSync::effectiveBlockDate(std::string_view prayerName,
                                                          const core::DateTime& now,
                                                          const core::TimeZone& timeZone) {
-  if (!sameNameCaseless(prayerName, "Isha")) return now;
+  // By the clock's side of midday, as the app decides which Fajr is the next day's: an Isha block
+  // before noon began the evening before, a Fajr block after it is the next day's Fajr begun
+  // before midnight (Uelen's of 5 June at 23:57 on the 4th); the app records both on that day.
+  const bool isha = sameNameCaseless(prayerName, "Isha");
+  if (!isha && !sameNameCaseless(prayerName, "Fajr")) return now;
   const auto f = core::ZonedDateTime(now, timeZone).fields();
-  if (f.hour >= 12) return now;
+  if ((f.hour >= 12) == isha) return now;
   try {
-    return core::ZonedDateTime::of(timeZone, f.year, f.month, f.day - 1, f.hour, f.minute, f.second,
+    return core::ZonedDateTime::of(timeZone, f.year, f.month, f.day + (isha ? -1 : 1), f.hour, f.minute, f.second,
                                    f.millisecond, f.microsecond)
         .toLocal();
   } catch (const std::exception&) {

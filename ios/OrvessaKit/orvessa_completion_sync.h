@@ -1,7 +1,8 @@
 #pragma once
 // The logic half of the app-blocking kit: recording that a prayer was prayed where the Screen
 // Time extensions look for it, lifting the running shield at once when that completion owns
-// it (an Isha block seen before noon belongs to the day before), and the day texts the feature
+// it (an Isha block seen before noon belongs to the day before, a Fajr block seen after it to
+// the day after), and the day texts the feature
 // exchanges: the ISO day of Live Activities and intents, the tracker's comma-separated day,
 // and the tracker key "habit,<year>,<month>,<day>,<Prayer>" that the app writes. All days are
 // Gregorian days in the time zone the caller passes. Nothing here throws, logs or locks.
@@ -43,7 +44,8 @@ struct OrvessaCompletionSync {
                                          platform::UserDefaults* standardDefaults, const core::DateTime& now,
                                          const core::TimeZone& timeZone);
   // The block day of a prayer's window seen at `now`: the day before at the same wall clock
-  // for Isha before 12:00, else `now`.
+  // for Isha before 12:00, the day after for Fajr from 12:00 (the next day's Fajr begun
+  // before midnight), else `now`.
   static core::DateTime effectiveBlockDate(std::string_view prayerName, const core::DateTime& now,
                                            const core::TimeZone& timeZone);
 };

@@ -357,8 +357,13 @@ std::optional<NineTimes> PrayerTimeManager::nextDayBegun(const core::DateTime& t
   NineTimes after{};
   const bool begun = mirvex::fajr_before_midnight::inNextDay(
       t,
-      [&] {
-        after = getAllPrayerTimes(addingDays(t, 1));
+      [&]() -> std::optional<core::DateTime> {
+        // The next day's own Fajr first (a day kept once computed): only once it has begun are
+        // that day's nine times (and its neighbours') worked out.
+        const core::DateTime tomorrow = addingDays(t, 1);
+        const auto fajr = at(getPrayerTimes(tomorrow), mirvex::ext::Prayer::fajr);
+        if (!fajr || t < *fajr) return fajr;
+        after = getAllPrayerTimes(tomorrow);
         return after[index(Prayer::fajr)];
       },
       logUnansweredDay);

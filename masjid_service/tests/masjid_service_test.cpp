@@ -309,6 +309,47 @@ TEST(MasjidServiceReports, WhatTheReaderRefusesIsNamed) {
   }
 }
 
+// A faults file the service cannot use (not JSON, not an object, a directory in its place) is
+// named once, set aside as it is, and read as no faults; the next fault set writes a fresh one,
+// read by the service as it was set.
+TEST(MasjidServiceFaults, ADamagedFaultsFileIsSetAsideAndNamed) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* said;
+    std::function<bool(const std::filesystem::path&)> isIt;  // the file set aside
+  } cases[] = {
+      {"not JSON", [](const auto& f) { std::ofstream(f) << R"({"timetable": {"status": 50)"; }, "(not JSON)",
+       [](const auto& f) { return platform::readWholeFile(f)->text == R"({"timetable": {"status": 50)"; }},
+      {"not an object", [](const auto& f) { std::ofstream(f) << "[502]"; }, "(not an object)",
+       [](const auto& f) { return platform::readWholeFile(f)->text == "[502]"; }},
+      {"a directory", [](const auto& f) { std::filesystem::create_directories(f / "inside"); },
+       "(a directory, not a file)", [](const auto& f) { return std::filesystem::is_directory(f / "inside"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::testing::ScopedDataDir home("masjid-service-faults");
+    const auto dir = home.path() / "masjid-service";
+    std::filesystem::create_directories(dir);
+    c.make(dir / "faults.json");
+    platform::testing::LogCatcher logs;
+    EXPECT_TRUE(storedFaults(dir).empty());
+    EXPECT_EQ(logs.count(std::string("faults.json ") + c.said), 1) << logs.all();
+    EXPECT_EQ(logs.count("starting with no faults"), 1) << logs.all();
+    std::vector<std::filesystem::path> aside;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+      if (e.path().filename().string().starts_with("faults.json.corrupt-")) aside.push_back(e.path());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(c.isIt(aside[0]));
+    storeFault(dir, Route::reports, Fault{.status = 503});
+    const auto faults = storedFaults(dir);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults.at(Route::reports).status, 503);
+    EXPECT_EQ(logs.count("faults.json"), 1) << logs.all();
+  }
+}
+
 TEST(ServiceIdentity, MadeOnceKeptPrivateAndTrustedByAClient) {
   platform::testing::ScopedDataDir home("masjid-identity");
   ServiceIdentity first = ServiceIdentity::ofDataDirectory(home.path());

@@ -8,15 +8,15 @@
 //   north and south, 24 longitudes, every day of the twenty either side of each solstice, the
 //   app's default method and Umm al-Qura (each with the twilight-angle rule the app sets): with
 //   the single-pass correction every day is given.
-// Every day given has its six times in order, where both madhabs' days are given the same five
-// other times and the one-shadow Asr at or before the two-shadow one (a day given for one madhab
-// only, the other's Asr not in order, is counted and printed), a night to the next day that the
-// faces' rule makes whole (rules/whole_night.h: Isha before the next Fajr, room for the middle
-// and the last third), and each Asr the one the rule takes (finishedInOrder): the Sun's descent
-// through the Asr altitude after transit (by the day's interpolated position, bisected here; the
-// engine's within two minutes of it, or the minute after Dhuhr's where it shows Dhuhr's
-// minute) where the descent gives the day in order, else the afternoon search's own
-// (SolarTime::afternoon, as the solar astronomy gives it). Over the globe the engine's descent
+// Every day given has its six times in order, both madhabs' days are given alike with the same
+// five other times and the one-shadow Asr at or before the two-shadow one, a night to the next
+// day that the faces' rule makes whole (rules/whole_night.h: Isha before the next Fajr, room for
+// the middle and the last third), and each Asr the one the rule takes (finishedInOrder): the
+// Sun's descent through the Asr altitude after transit (by the day's interpolated position,
+// bisected here; the engine's within two minutes of it, or the minute after Dhuhr's where it
+// shows Dhuhr's minute) where the descent gives the day in order, else the afternoon search's
+// own (SolarTime::afternoon, as the solar astronomy gives it), else the earliest minute in order
+// (the two-shadow Asr the one-shadow's where that is later). Over the globe the engine's descent
 // (before adjustments and rounding) lies within two minutes of the bisected instant wherever it
 // stands in for the search, and none stands in where the Sun does not sink through the altitude;
 // the other times found by an altitude keep their single search, so their largest distance from
@@ -272,7 +272,12 @@ AsrReferences asrReferencesOf(HourAngleCorrection correction, const Coordinates&
   for (int m = 0; m < 2; ++m) {
     const ShadowLength shadow = m == 0 ? ShadowLength::single : ShadowLength::double_;
     r.own[m] = solar.afternoon(shadow);
-    r.descent[m] = sun.descent(sun.asrAltitude(m + 1.0), solar.transit);
+    // The iterative correction refuses an altitude of 16′ or less (beyond |φ − δ| = 90° the
+    // shadow's formula gives one under the horizon) or above the noon altitude: no Asr of its own.
+    const double altitude = sun.asrAltitude(m + 1.0);
+    const double noon = Astronomical::altitudeOfCelestialBody(at.latitude, solar.solar.declination, 0);
+    const bool refused = correction == HourAngleCorrection::iterative && (altitude <= 16.0 / 60 || altitude > noon);
+    r.descent[m] = refused ? kNoHour : sun.descent(altitude, solar.transit);
   }
   return r;
 }
@@ -297,22 +302,30 @@ bool descentSurelyInOrder(const std::array<double, 6>& t, int m, const AsrRefere
 
 // What is wrong with a given day's Asr by the rule (empty where nothing is): the descent (within
 // two minutes of the bisected one, and the rounding: to the nearest minute, or up) or the
-// search's own (within the rounding), the own only where the descent does not surely give the
-// day in order.
+// search's own (within the rounding), else the earliest minute in order (the minute after
+// Dhuhr's; in the iterative correction the first of Dhuhr's minutes five minutes or more after
+// transit), or for the two-shadow Asr the one-shadow's `oneShadow` (no earlier one is its); the
+// search's own and those only where the descent does not surely give the day in order.
 std::string asrFault(const std::array<double, 6>& t, int m, const AsrReferences& r, double midnight, int asrMinutes,
-                     int maghribMinutes, bool iterative) {
+                     int maghribMinutes, bool iterative, std::optional<double> oneShadow) {
   const double given = t[3] - asrMinutes * 60;
   const double descent = midnight + r.descent[m] * 3600, own = midnight + r.own[m] * 3600;
   auto rounded = [&](double t, double slack) { return given - t >= -30 - slack && given - t < 60 + slack; };
   if (std::isfinite(descent) && rounded(descent, 120)) return "";
-  if (!(std::isfinite(own) && rounded(own, 1))) {
+  const bool search = std::isfinite(own) && rounded(own, 1);
+  const double transit = midnight + r.transit * 3600;
+  const bool afterDhuhr = t[3] == t[2] + 60;
+  const bool earliest = afterDhuhr || (iterative && given - transit >= 299 && given - 60 - transit < 301);
+  const bool sharesOne = m == 1 && oneShadow && t[3] == *oneShadow;
+  if (!search && !earliest && !sharesOne) {
     return "an Asr at " + clockOf(t[3]) + " neither the descent (" +
-           (std::isfinite(descent) ? clockOf(descent) : std::string("none")) + ") nor the search's own (" +
-           (std::isfinite(own) ? clockOf(own) : std::string("none")) + ")";
+           (std::isfinite(descent) ? clockOf(descent) : std::string("none")) + "), the search's own (" +
+           (std::isfinite(own) ? clockOf(own) : std::string("none")) + ") nor the earliest minute in order (Dhuhr " +
+           clockOf(t[2]) + ")";
   }
   if (descentSurelyInOrder(t, m, r, midnight, asrMinutes, maghribMinutes, iterative)) {
-    return "the search's own Asr " + clockOf(t[3]) + " where the descent at " + clockOf(descent) +
-           " gives the day in order (Dhuhr " + clockOf(t[2]) + ", Maghrib " + clockOf(t[4]) + ")";
+    return "an Asr at " + clockOf(t[3]) + (search ? " (the search's own)" : "") + " where the descent at " +
+           clockOf(descent) + " gives the day in order (Dhuhr " + clockOf(t[2]) + ", Maghrib " + clockOf(t[4]) + ")";
   }
   return "";
 }
@@ -332,7 +345,6 @@ TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
   double farthest[2][4][2] = {};
   std::string farthestAt[2][4][2];
   double farthestAsr[2] = {};
-  int64_t oneMadhabOnly = 0;
 
   for (double latitude = -89.5; latitude <= 89.5; latitude += latitudeStep) {
     for (double longitude : longitudes) {
@@ -388,14 +400,14 @@ TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
                     break;
                   }
                 }
-                const std::string fault =
-                    asrFault(v, m, refs, double(days) * 86400, method.asr, method.maghrib, k == 0);
+                const std::string fault = asrFault(v, m, refs, double(days) * 86400, method.asr, method.maghrib, k == 0,
+                                                   one ? std::optional<double>((*one)[3]) : std::nullopt);
                 if (!fault.empty()) findings.fail(where + " (" + (m ? "hanafi" : "shafi") + "): " + fault);
               }
-              // The other madhab's Asr decides nothing of a day: where both are given they share
-              // the five other times; where one is, the other's Asr is not in order.
+              // The madhab decides nothing of a day but its Asr: both are given or neither, and
+              // share the five other times.
               if (one.has_value() != two.has_value()) {
-                ++oneMadhabOnly;
+                findings.fail(where + ": a day given for " + (one ? "shafi" : "hanafi") + " only");
               } else if (one) {
                 for (int i : {0, 1, 2, 4, 5}) {
                   if ((*one)[i] != (*two)[i]) {
@@ -448,10 +460,9 @@ TEST(DayLattice, EveryDayInOrderWithItsAsrAndAWholeNight) {
       }
     }
   }
-  std::printf("%lld place-days, %lld days given (%lld for one madhab only); Asr from the bisected instant at most "
-              "%.1f s (iterative), %.1f s (single pass)\n",
-              (long long)findings.days, (long long)findings.given, (long long)oneMadhabOnly, farthestAsr[0],
-              farthestAsr[1]);
+  std::printf("%lld place-days, %lld days given; Asr from the bisected instant at most %.1f s (iterative), %.1f s "
+              "(single pass)\n",
+              (long long)findings.days, (long long)findings.given, farthestAsr[0], farthestAsr[1]);
   for (int k = 0; k < 2; ++k) {
     for (int i = 0; i < 4; ++i) {
       std::printf("  %s, %s: at most %.0f s from the bisected instant within 66.5° (%s), %.0f s beyond (%s)\n",
@@ -542,7 +553,8 @@ TEST(DayLattice, AtThePolarCirclesEdgeEveryDayGivenWithTheAsrTheRuleTakes) {
                       }
                     }
                     const std::string fault =
-                        asrFault(v, m, refs, double(days) * 86400, method.asr, method.maghrib, k == 0);
+                        asrFault(v, m, refs, double(days) * 86400, method.asr, method.maghrib, k == 0,
+                                 t[0] ? std::optional<double>((*t[0])[3]) : std::nullopt);
                     if (!fault.empty()) findings.fail(who + fault);
                     if (!tomorrow) continue;
                     auto us = [](double seconds) { return std::llround(seconds * 1e6); };

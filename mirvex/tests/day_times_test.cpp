@@ -195,7 +195,7 @@ TEST(DayTimes, TehranMaghribAngle) {
 }
 
 // The five-minute order check runs only with the iterative correction; a day whose Asr altitude
-// the Sun does not reach is absent in both.
+// the Sun does not reach after transit keeps its other times, with the earliest Asr in order.
 TEST(DayTimes, IterativeOrderCheckAgainstSinglePass) {
   CalculationParameters iterative = bare(CalculationMethod::muslim_world_league);
   CalculationParameters single = iterative;
@@ -217,11 +217,17 @@ TEST(DayTimes, IterativeOrderCheckAgainstSinglePass) {
   iterative.ishaAngle = single.ishaAngle = 17;
 
   // 67.2° N on 28 November and 66° N on 9 December: the Sun rises, but after transit it never
-  // reaches the Asr altitude (which the single pass once found after Maghrib): absent in both
-  // modes.
+  // reaches the Asr altitude (which the single pass once found after Maghrib). The day is the
+  // place's in both modes, its Asr the earliest minute in order: the minute after Dhuhr's in
+  // the single pass, five minutes after transit in the iterative correction.
   for (auto [latitude, d] : {std::pair{67.2, day(2026, 11, 28)}, std::pair{66.0, day(2026, 12, 9)}}) {
-    EXPECT_FALSE(DayTimes::compute({latitude, 0}, d, iterative)) << latitude;
-    EXPECT_FALSE(DayTimes::compute({latitude, 0}, d, single)) << latitude;
+    SCOPED_TRACE(latitude);
+    const DayTimes i = mustCompute({latitude, 0}, d, iterative);
+    const DayTimes s = mustCompute({latitude, 0}, d, single);
+    EXPECT_EQ(s.asr - s.dhuhr, Duration::minutes(1));
+    EXPECT_EQ(i.asr - i.dhuhr, Duration::minutes(5));
+    EXPECT_LT(i.asr, i.maghrib);
+    EXPECT_EQ(i.sunrise, s.sunrise);
   }
   // Polar day: absent in both modes.
   EXPECT_FALSE(DayTimes::compute({78.5, 15}, day(2026, 6, 21), iterative));

@@ -292,18 +292,27 @@ TEST(ExtDay, MaghribAngleOrderAndRounding) {
 }
 
 TEST(ExtDay, IterativeOrderCheck) {
-  // Near the pole in early spring, the days where the Sun barely rises: the iterative
-  // correction refuses days whose times crowd within five minutes, singlePass takes them.
+  // Near the polar day's edge, nights so short that the seventh of the night leaves Fajr within
+  // five minutes of sunrise: the iterative correction refuses the days whose times crowd within
+  // five minutes, singlePass takes them. Asr refuses no day: at 72° N in January, where the Sun
+  // barely reaches its altitudes, both take the same days.
   CalculationParameters iterative = params(CalculationMethod::muslimWorldLeague);
   CalculationParameters single = iterative;
   single.hourAngleCorrection = HourAngleCorrection::singlePass;
-  int refused = 0;
+  struct Day {
+    double latitude;
+    int month, day;
+  };
+  for (const Day d : {Day{66.0, 6, 11}, Day{66.5, 6, 5}, Day{67.0, 6, 1}, Day{69.0, 5, 20}}) {
+    SCOPED_TRACE(d.latitude);
+    EXPECT_FALSE(computed({d.latitude, 20}, {2026, d.month, d.day}, iterative));
+    EXPECT_TRUE(computed({d.latitude, 20}, {2026, d.month, d.day}, single));
+  }
   for (int d = 1; d <= 30; ++d) {
     auto a = computed({72, 20}, {2026, 1, d}, iterative);
     auto b = computed({72, 20}, {2026, 1, d}, single);
-    if (!a && b) ++refused;
+    EXPECT_EQ(a.has_value(), b.has_value()) << d;
   }
-  EXPECT_GT(refused, 0);
 }
 
 TEST(ExtEntryPoints, PolarResolution) {

@@ -72,19 +72,18 @@ TEST(PrayerTimes, NearestLatitudeFallback) {
 }
 
 // Far from J2000 the series' Suns of neighbouring days part and sunrises move by hours: the day
-// searches tomorrow there rather than leave it out. In the year 48,906 the nearest latitude
-// that computes (35.1°, where the Sun at transit stands under the Asr altitude the day's
-// declination gives, and the search's own Asr stands; the latitudes nearer the asked one have
-// no Asr) gives these times.
+// searches tomorrow there rather than leave it out. In the year 48,906 the series' Sun stands
+// low at noon at the asked latitude (an hour from sunrise to Maghrib, Asr the first minute in
+// order); that day gives these times.
 TEST(PrayerTimes, FarYearsSearchTomorrow) {
   const auto p = getParameters(CalculationMethod::muslim_world_league);
   const PrayerTimes t = PrayerTimes::utc({40.594399685658978, -148.55603136611171}, {48906, 8, 28}, p);
-  EXPECT_EQ(t.fajr().toString(), "48906-08-28 13:44:00.000Z");
-  EXPECT_EQ(t.sunrise().toString(), "48906-08-28 16:21:00.000Z");
+  EXPECT_EQ(t.fajr().toString(), "48906-08-28 14:17:00.000Z");
+  EXPECT_EQ(t.sunrise().toString(), "48906-08-28 18:14:00.000Z");
   EXPECT_EQ(t.dhuhr().toString(), "48906-08-28 18:47:00.000Z");
-  EXPECT_EQ(t.asr().toString(), "48906-08-28 19:04:00.000Z");
-  EXPECT_EQ(t.maghrib().toString(), "48906-08-28 21:09:00.000Z");
-  EXPECT_EQ(t.isha().toString(), "48906-08-28 23:40:00.000Z");
+  EXPECT_EQ(t.asr().toString(), "48906-08-28 18:52:00.000Z");
+  EXPECT_EQ(t.maghrib().toString(), "48906-08-28 19:17:00.000Z");
+  EXPECT_EQ(t.isha().toString(), "48906-08-28 23:05:00.000Z");
 }
 
 TEST(PrayerTimes, NearestDayFallback) {

@@ -156,9 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string expected;
   std::optional<DefaultsValue::Dictionary> values;
   if (doc.is_discarded()) {
-    expected = "defaults.json: not JSON";
+    expected = "not JSON";
   } else if (depthOf(doc) > 512) {
-    if (refusal != "defaults.json: not JSON") differ("nesting past the bound was read");
+    if (refusal != "not JSON") differ("nesting past the bound was read");
     return 0;
   } else if (!doc.is_object() || !doc.contains("format") || doc["format"] != "zandrel-defaults") {
     expected = "defaults.format: not a defaults file";
@@ -182,9 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (ours) {
     differ("the reader read a document the library's rules refuse");
   } else if (expected == "a value's fault") {
-    for (const char* shape : {"defaults.json:", "defaults.format:", "defaults.version:", "defaults.values:"}) {
+    for (const char* shape : {"defaults.format:", "defaults.version:", "defaults.values:"}) {
       if (refusal.rfind(shape, 0) == 0) differ("a value's fault reported as the document's");
     }
+    if (refusal == "not JSON") differ("a value's fault reported as the document's");
   } else if (refusal != expected) {
     differ("the reason of a refusal");
   }

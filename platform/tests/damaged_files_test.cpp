@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "core/json.h"
 #include "platform/alarm_centre.h"
 #include "platform/atomic_file.h"
+#include "platform/held_lock.h"
 #include "platform/host_state_file.h"
 #include "platform/json_lines_log.h"
 #include "platform/location_host.h"
@@ -174,14 +176,12 @@ TEST_F(DamagedFilesTest, AnAppendedLineLandsWholeOrNotAtAll) {
   EXPECT_EQ(bytesOf(file), "{\"n\":1}\n{}\n");
 }
 
-// A change whose lock cannot be taken (a lock that cannot be made: a link into a missing
-// folder; a read-only folder alike) did not land, and is refused at once: the process keeps the
-// file among its failed writes, as for a failed write.
+// A change whose lock cannot be taken (a lock that cannot be made: its name past the file
+// system's limit; a read-only folder alike) did not land, and is refused at once: the process
+// keeps the file among its failed writes, as for a failed write.
 TEST_F(DamagedFilesTest, AChangeWhoseLockCannotBeTakenIsAFailedWrite) {
-  const auto file = dir() / "locked-out.json";
-  const auto lock = file.string() + ".lock";
+  const auto file = dir() / std::string(252, 'l');
   std::filesystem::create_directories(dir());
-  std::filesystem::create_symlink(dir() / "no-such-folder" / "lock", lock);
   auto noted = [&] {
     const auto failed = failedWrites();
     return std::any_of(failed.begin(), failed.end(), [&](const FailedWrite& w) { return w.file == file; });
@@ -620,6 +620,192 @@ TEST_F(DamagedFilesTest, WhatTheStoresMakeIsPrivateWhateverTheUmask) {
   EXPECT_EQ(std::filesystem::status(home).permissions() & perms::all, perms::owner_all);
   EXPECT_EQ(std::filesystem::status(output).permissions() & perms::all, perms(0666));
   EXPECT_EQ(std::filesystem::status(output.parent_path()).permissions() & perms::all, perms::all);
+}
+
+// The temporary files in the folder of `file`.
+std::vector<std::string> temporariesBeside(const std::filesystem::path& file) {
+  std::vector<std::string> out;
+  for (const auto& name : entriesOf(file.parent_path()))
+    if (name.find(".tmp-") != std::string::npos) out.push_back(name);
+  return out;
+}
+
+// A temporary file's lock is its writer's alone: a program the writer starts holds none of it
+// (the descriptor is closed across exec), so once the writer is killed its file is swept though
+// that program runs on.
+TEST_F(DamagedFilesTest, AProgramAWriterStartsKeepsNoneOfItsFileHeld) {
+  const auto file = dir() / "store.json";
+  std::filesystem::create_directories(dir());
+  test::Child writer({"atomic-writer", file.string(), "the killed writer's", "start-and-die"});
+  const auto started = writer.readLine();  // the started program's line, once it runs
+  ASSERT_TRUE(started && started->starts_with("started ")) << started.value_or("none");
+  EXPECT_EQ(writer.wait(), 128 + SIGKILL);
+  ASSERT_EQ(temporariesBeside(file).size(), 1u);
+  (void)readHostStateFile(file);  // a reader of the store sweeps
+  EXPECT_TRUE(temporariesBeside(file).empty());
+  kill(std::stoi(started->substr(8)), SIGKILL);
+}
+
+// A running process's liveness file outlives every other process's sweep of the folder, which
+// takes a file's lock exclusively (never as one more holder beside a live one); an ended one's
+// goes with the next sweep.
+TEST_F(DamagedFilesTest, ALiveProcessesLivenessFileOutlivesAnothersSweep) {
+  test::Child first({"hold-liveness"});
+  const auto identity = first.readLine();
+  ASSERT_TRUE(identity);
+  ASSERT_TRUE(std::filesystem::exists(livenessFileOf(*identity)));
+  test::Child second({"hold-liveness"});  // sweeps the folder before it holds its own
+  ASSERT_TRUE(second.readLine());
+  EXPECT_TRUE(std::filesystem::exists(livenessFileOf(*identity)));
+  EXPECT_TRUE(isLive(*identity));
+  first.writeLine("go");
+  EXPECT_EQ(first.wait(), 0);
+  test::Child third({"hold-liveness"});
+  ASSERT_TRUE(third.readLine());
+  EXPECT_FALSE(std::filesystem::exists(livenessFileOf(*identity)));
+}
+
+// A link where a lock or a log is kept is never followed: it is named, set aside as it is (still
+// a link, its target untouched: a missing one stays missing, a file keeps its bytes), and a plain
+// file takes its place.
+TEST_F(DamagedFilesTest, ALinkWhereALockOrALogIsKeptIsSetAsideNeverFollowed) {
+  const auto outside = dataDir().parent_path() / (dataDir().filename().string() + "-outside");
+  struct Case {
+    const char* name;
+    std::filesystem::path link;
+    bool targetExists;
+    std::function<void()> use;
+  };
+  const auto store = dir() / "standard.json", journal = dir() / "journal.jsonl";
+  const std::vector<Case> cases = {
+      {"a store's lock to a missing file", store.string() + ".lock", false,
+       [&] { EXPECT_TRUE(UserDefaults(store).set("a", true)); }},
+      {"a store's lock to a file", store.string() + ".lock", true,
+       [&] { EXPECT_TRUE(UserDefaults(store).set("a", true)); }},
+      {"a log to a file", journal, true, [&] { appendWholeLine(journal, "{\"n\":1}\n"); }},
+      {"a log to a missing file", journal, false, [&] { appendWholeLine(journal, "{\"n\":1}\n"); }},
+      {"a rotated log to a file", journal, true,
+       [&] { JsonLinesLog::append("damaged", "journal", {{"n", std::string(2 << 20, 'x')}}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir());
+    std::filesystem::remove_all(outside);
+    std::filesystem::create_directories(dir());
+    std::filesystem::create_directories(outside);
+    const auto target = outside / "target";
+    const std::string big(JsonLinesLog::kMaxFileBytes + 1, 'o');
+    if (c.targetExists) std::ofstream(target) << big;
+    std::filesystem::create_symlink(target, c.link);
+    LogCatcher logs;
+    c.use();
+    EXPECT_EQ(std::filesystem::exists(target), c.targetExists);
+    if (c.targetExists) EXPECT_EQ(bytesOf(target), big);
+    EXPECT_EQ(entriesOf(outside), c.targetExists ? std::vector<std::string>{"target"} : std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(c.link)));
+    std::vector<std::string> aside;
+    for (const auto& name : entriesOf(dir()))
+      if (name.starts_with(c.link.filename().string() + ".corrupt-")) aside.push_back(name);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(std::filesystem::read_symlink(dir() / aside[0]), target);
+    size_t said = 0;
+    for (const auto& e : logs.entries()) {
+      if (e.message.find(c.link.filename().string() + " (a link, not a file)") != std::string::npos) ++said;
+    }
+    EXPECT_EQ(said, 1u);
+  }
+  std::filesystem::remove_all(outside);
+}
+
+// A name the file system takes (255 bytes) is written, though the temporary file's name beside it
+// would pass the limit: the temporary file then takes a shorter name, which the sweep of that
+// file alone knows (a killed writer's is swept, another long name's with the same beginning not).
+TEST_F(DamagedFilesTest, ANameTheFileSystemTakesIsWritten) {
+  const std::string longest = std::string(251, 'q') + ".txt";
+  const auto store = dir() / "stores" / longest, users = dir() / "Files" / longest,
+             output = dir() / "out" / (std::string(251, 'q') + ".png");
+  writeFileAtomically(store, "the store's");
+  writeUsersFileAtomically(users, "the user's");
+  writeOutputFile(output, "the picture's");
+  EXPECT_EQ(bytesOf(store), "the store's");
+  EXPECT_EQ(bytesOf(users), "the user's");
+  EXPECT_EQ(bytesOf(output), "the picture's");
+  for (const auto& file : {store, users, output}) EXPECT_TRUE(temporariesBeside(file).empty()) << file;
+
+  const auto killedFile = dir() / "killed" / (std::string(250, 'k') + ".json");
+  const auto sibling = dir() / "killed" / (std::string(250, 'k') + ".jsoN");  // the same first bytes
+  for (const auto& file : {killedFile, sibling}) {
+    std::filesystem::create_directories(file.parent_path());
+    test::Child killed({"atomic-writer", file.string(), "the killed writer's", "die"});
+    ASSERT_EQ(killed.wait(), 128 + SIGKILL);
+  }
+  ASSERT_EQ(temporariesBeside(killedFile).size(), 2u);
+  (void)readHostStateFile(killedFile);  // a reader of the store sweeps beside its own file
+  const auto left = temporariesBeside(killedFile);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(killedFile));
+  (void)readHostStateFile(sibling);
+  EXPECT_TRUE(temporariesBeside(killedFile).empty());
+}
+
+// Each line about a file names that file, what was wrong with it, where it went and what was done
+// then (a lock made again is no store emptied); a write that waited for a lock another process
+// holds says so, and how long it waited.
+TEST_F(DamagedFilesTest, EachLineSaysWhatHappenedToItsFile) {
+  const auto store = dir() / "standard.json", journal = dir() / "journal.jsonl";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::function<std::string()> said;  // the line
+    std::string expected;               // a pattern of it
+  };
+  auto logged = [](const std::function<void()>& use) {
+    LogCatcher logs;
+    use();
+    std::string lines;
+    for (const auto& e : logs.entries()) lines += e.message + "\n";
+    return lines;
+  };
+  const std::string stamp = R"(\.corrupt-\d{8}T\d{6}Z)";
+  const std::vector<Case> cases = {
+      {"a lock that is a directory", [&] { std::filesystem::create_directories(store.string() + ".lock/inside"); },
+       [&] { return logged([&] { UserDefaults(store).set("a", true); }); },
+       R"(Unreadable lock standard\.json\.lock \(a directory, not a file\); set aside as standard\.json\.lock)" +
+           stamp + ", a new lock made in its place\n"},
+      {"a lock that is a link", [&] { std::filesystem::create_symlink(dir() / "elsewhere", store.string() + ".lock"); },
+       [&] { return logged([&] { UserDefaults(store).set("a", true); }); },
+       R"(Unreadable lock standard\.json\.lock \(a link, not a file\); set aside as standard\.json\.lock)" + stamp +
+           ", a new lock made in its place\n"},
+      {"a store that is not JSON", [&] { std::ofstream(store) << R"({"format":"zandrel-defaults",)"; },
+       [&] { return logged([&] { (void)UserDefaults(store).getBool("a"); }); },
+       R"(Unreadable store standard\.json \(not JSON\); set aside as standard\.json)" + stamp + ", starting empty\n"},
+      {"a log that is a link", [&] { std::filesystem::create_symlink(dir() / "elsewhere", journal); },
+       [&] { return logged([&] { appendWholeLine(journal, "{}\n"); }); },
+       R"(Unreadable log journal\.jsonl \(a link, not a file\); set aside as journal\.jsonl)" + stamp +
+           ", a new log begun\n"},
+      {"a lock another process holds", [] {},
+       [&] {
+         FileLock held(store);  // another open of the lock is another holder, as another process is
+         try {
+           FileLock waiting(store, 40);
+         } catch (const LockHeldElsewhere& e) {
+           const auto failed = failedWrites();
+           auto it = std::find_if(failed.begin(), failed.end(), [&](const FailedWrite& w) { return w.file == store; });
+           return std::string(e.what()) + "\n" + (it == failed.end() ? "not noted" : it->reason) + "\n";
+         }
+         return std::string("not refused");
+       },
+       "Cannot change " + store.string() + R"(: another process holds standard\.json\.lock; waited 0\.\d s)" +
+           R"(\nanother process holds standard\.json\.lock; waited 0\.\d s\n)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir());
+    std::filesystem::create_directories(dir());
+    c.make();
+    const std::string said = c.said();
+    EXPECT_TRUE(std::regex_match(said, std::regex(c.expected))) << said;
+  }
 }
 
 }  // namespace

@@ -14,10 +14,16 @@
 //   platform_test_helper prefs-writer <payload bytes>
 //     writes "payload" (the round number, a colon, then one letter repeated) and "round" to
 //     the preference store, one round after another, printing each round once it is on disk.
-//   platform_test_helper atomic-writer <file> <text> stop|die
+//   platform_test_helper atomic-writer <file> <text> stop|die|start-and-die
 //     writes <text> to <file> as the stores do and, its temporary file written, stops before the
 //     rename: "stop" prints "ready", waits for a line on stdin, goes on and prints "done"; "die"
-//     is killed there.
+//     is killed there; "start-and-die" first starts a program of its own there (this one, as
+//     "started"), which outlives it.
+//   platform_test_helper started
+//     prints "started <pid>" and runs until its stdin ends.
+//   platform_test_helper hold-liveness
+//     holds its liveness file (sweeping those no process holds), prints its identity and holds
+//     it until a line comes on stdin.
 //   platform_test_helper atomic-writer-as <file> <text> <identity> stop|die
 //     as atomic-writer, but its temporary file names the writer <identity> ("self-0": its own id
 //     with start time 0), as one in another PID namespace or without /proc names itself.
@@ -38,10 +44,12 @@
 #include "core/json.h"
 #include "platform/atomic_file.h"
 #include "platform/channels.h"
+#include "platform/held_lock.h"
 #include "platform/host_state_file.h"
 #include "platform/local_notifications.h"
 #include "platform/notification_centre.h"
 #include "platform/native_log_records.h"
+#include "platform/process_identity.h"
 #include "platform/shared_preferences.h"
 #include "platform/user_defaults.h"
 #include "runtime/future_utils.h"
@@ -130,6 +138,13 @@ runtime::Future<void> writeForever(size_t payloadBytes) {
 int atomicWriter(const std::string& file, const std::string& text, const std::string& how) {
   platform::setFileFaultHook([how](std::string_view stage) {
     if (stage != "rename") return;
+    if (how == "start-and-die") {
+      if (fork() == 0) {
+        execl("/proc/self/exe", "platform_test_helper", "started", nullptr);
+        _exit(127);
+      }
+      raise(SIGKILL);
+    }
     if (how == "die") raise(SIGKILL);
     std::printf("ready\n");
     std::fflush(stdout);
@@ -172,8 +187,27 @@ int privateFiles(const std::filesystem::path& home, const std::filesystem::path&
   return ok ? 0 : 1;
 }
 
+int started() {
+  std::printf("started %d\n", int(getpid()));
+  std::fflush(stdout);
+  for (std::string line; std::getline(std::cin, line);) {
+  }
+  return 0;
+}
+
+int holdLiveness() {
+  if (!platform::holdLiveness()) return 1;
+  std::printf("%s\n", platform::processIdentity().c_str());
+  std::fflush(stdout);
+  std::string go;
+  std::getline(std::cin, go);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "started" && argc == 2) return started();
+  if (mode == "hold-liveness" && argc == 2) return holdLiveness();
   if (mode == "atomic-writer" && argc == 5) return atomicWriter(argv[2], argv[3], argv[4]);
   if (mode == "atomic-writer-as" && argc == 6) return atomicWriterAs(argv[2], argv[3], argv[4], argv[5]);
   if (mode == "private-files" && argc == 4) return privateFiles(argv[2], argv[3]);

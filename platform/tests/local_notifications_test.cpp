@@ -334,6 +334,10 @@ TEST_F(AlarmCentreTest, ABatchReplacesEveryAlarmAndARingIsConsumedOnce) {
   EXPECT_EQ(cancelled["remaining"], 0);
   EXPECT_EQ(cancelled["verified"], true);
   EXPECT_TRUE(call("currentAlarms").empty());
+  // The last batch then tells the list it heads: none scheduled, every alarm cancelled.
+  EXPECT_EQ(call("lastBatchResult"),
+            (core::Json{{"requested", 0}, {"scheduled", 0}, {"failed", 0}, {"cancelled", cancelled["cancelled"]}}));
+  EXPECT_EQ(cancelled["cancelled"], 1);
   alarms->setAvailable(false);
   alarms->setAuthorization("denied");
   EXPECT_EQ(call("isAvailable"), false);

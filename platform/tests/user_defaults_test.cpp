@@ -190,7 +190,7 @@ TEST(DefaultsFileTest, TheReaderRefusesWhatTheLibraryRefuses) {
       DefaultsFile::decode(text);
       ADD_FAILURE() << "read: " << text;
     } catch (const core::FormatError& e) {
-      EXPECT_EQ(e.message(), "defaults.json: not JSON") << text;
+      EXPECT_EQ(e.message(), "not JSON") << text;
     }
   }
   const std::vector<std::pair<std::string, std::string>> notDefaults = {
@@ -215,7 +215,7 @@ TEST(DefaultsFileTest, TheReaderRefusesWhatTheLibraryRefuses) {
        "defaults.value: null or binary is not a value: at k[1].b"},
       {defaultsDocument(R"("k":1,"k":{"$dict":{"x":2,"x":null}})"), "defaults.value: null or binary is not a value: at k.x"},
       {defaultsDocument(R"("k":{"$data":"AA==","$data":"!"})"), "defaults.data: not base64: at k"},
-      {"[" + std::string(600, '[') + std::string(600, ']') + "]", "defaults.json: not JSON"},  // too deep for us
+      {"[" + std::string(600, '[') + std::string(600, ']') + "]", "not JSON"},  // too deep for us
   };
   for (const auto& [text, message] : notDefaults) {
     try {

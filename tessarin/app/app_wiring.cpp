@@ -248,6 +248,16 @@ void installAppCollaborators() {
   installNotificationTapHandling();
   NotificationTapRouting::current().foreground = routeForegroundResponse;
   auto& t = NotificationTapTargets::current();
+  // A prayer's day by the app's own times while it runs; before its screens are up, by the stored
+  // settings (the background worker's way).
+  t.prayerDayOf = [stored = t.prayerDayOf](PrayerName prayer, core::DateTime time) -> runtime::Future<core::DateTime> {
+    if (auto* nav = appNavigator(); nav && nav->mounted()) {
+      if (auto* prayers = ui::maybeRead<PrayerTimeManager>(nav->context())) {
+        return runtime::Future<core::DateTime>::value(prayers->prayerDayOf(prayer, time));
+      }
+    }
+    return stored(prayer, time);
+  };
   t.openIftarOverMainTabs = [](int index) {
     auto* nav = appNavigator();
     if (!nav || !nav->mounted()) return false;

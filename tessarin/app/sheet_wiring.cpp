@@ -97,7 +97,9 @@ void installHijriExplainer() {
   if (!hooks) hooks = std::make_shared<MainScaffoldHooks>();
   if (!hooks->hijriExplainerShown) hooks->hijriExplainerShown = [] { return HijriCalendarExplainerManager::hasBeenShown(); };
   if (!hooks->hijriExplainerDue) {
-    hooks->hijriExplainerDue = [](int prayer) { return HijriCalendarExplainerManager::shouldShowModal(prayer); };
+    hooks->hijriExplainerDue = [](int prayer, bool hijriDayAhead) {
+      return HijriCalendarExplainerManager::shouldShowModal(prayer, hijriDayAhead);
+    };
   }
   if (!hooks->openHijriExplainer) hooks->openHijriExplainer = showHijriCalendarExplainerModal;
   if (!hooks->markHijriExplainerShown) hooks->markHijriExplainerShown = [] { return HijriCalendarExplainerManager::markAsShown(); };

@@ -64,9 +64,16 @@ struct SqliteConnectionCore {
         std::filesystem::create_directories(location.temporaryDirectory, ec);
         useTemporaryDirectory(location.temporaryDirectory);
       }
+      // A link in the file's place is refused, never followed (SQLite follows none to its
+      // journals either); the file is named by its folder's own path, so that a link above the
+      // data directory is no refusal.
+      std::filesystem::path file = location.file;
+      if (auto folder = std::filesystem::canonical(file.parent_path(), ec); !ec) file = folder / file.filename();
       sqlite3* handle = nullptr;
-      int rc = sqlite3_open_v2(location.file.c_str(), &handle,
-                               SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX, nullptr);
+      int rc = sqlite3_open_v2(file.c_str(), &handle,
+                               SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX |
+                                   SQLITE_OPEN_NOFOLLOW,
+                               nullptr);
       session.db_ = handle;
       if (rc != SQLITE_OK) fail(rc, "");
       sqlite3_extended_result_codes(handle, 1);

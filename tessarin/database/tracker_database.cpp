@@ -746,10 +746,11 @@ TrackerDatabase::TrackerDatabase(int busyTimeoutMs)
               [] {
                 auto file = platform::Paths::documentsDirectory() / std::string(kFileName);
                 // A FIFO, a directory or a device where the database belongs is no database (SQLite
-                // fails every read of it): every use fails as for a damaged file, which the
-                // opening's recovery sets aside and rebuilds.
+                // fails every read of it), and a link is never followed (SQLite would write where
+                // it points): every use fails as for a damaged file, which the opening's recovery
+                // sets aside and rebuilds.
                 struct stat st {};
-                if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+                if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
                   throw TrackerDatabaseCorruptException(platform::fileKindOf(st.st_mode) + ", not a file");
                 }
                 return SqliteConnection::Location{std::move(file), platform::Paths::temporaryDirectory()};

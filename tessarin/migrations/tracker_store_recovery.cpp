@@ -170,7 +170,11 @@ void TrackerStoreRecovery::installPreferenceRecovery() {
 runtime::Future<bool> TrackerStoreRecovery::replaceCorruptDatabase(platform::SharedPreferences& prefs) {
   const auto file = platform::Paths::documentsDirectory() / std::string(TrackerDatabase::kFileName);
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) co_return false;
+  // Whatever is there, a link to nothing included.
+  auto there = [&ec](const std::filesystem::path& p) {
+    return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
+  };
+  if (!there(file)) co_return false;
   std::exception_ptr failure;
   try {
     // The first statement opens the file, and the opening checks its pages.
@@ -190,7 +194,7 @@ runtime::Future<bool> TrackerStoreRecovery::replaceCorruptDatabase(platform::Sha
     // The journal files belong to the damaged file; a fresh file must not replay them.
     for (const char* suffix : {"-wal", "-shm"}) {
       std::filesystem::path journal = file.string() + suffix;
-      if (std::filesystem::exists(journal, ec)) std::filesystem::rename(journal, aside.string() + suffix, ec);
+      if (there(journal)) std::filesystem::rename(journal, aside.string() + suffix, ec);
     }
     auto resetting = MigrationHandler::resetTrackerMigrationSentinels(prefs);
     co_await resetting;

@@ -52,14 +52,20 @@ double RenderImage::computeMinIntrinsicHeight(double w) {
 double RenderImage::computeMaxIntrinsicHeight(double w) { return computeMinIntrinsicHeight(w); }
 
 void RenderImage::paint(PaintingContext& context, Offset offset) {
-  Size box = size();
-  Size natural = config_.image.size.width > 0 ? config_.image.size : box;
-  Size dst = fittedSize(config_.fit, natural, box);
-  Offset at = offset + config_.alignment.alongOffset(box, dst);
+  const Size box = size();
+  const bool known = config_.image.size.width > 0 && config_.image.size.height > 0;
+  const Size natural = known ? config_.image.size : box;
+  // One scale both ways: what a fit leaves outside the box (cover, none, a fitted side) is cut
+  // off the image's part drawn, never squeezed into the box.
+  const FittedSizes f = applyBoxFit(config_.fit, natural, box);
+  if (f.source.isEmpty() || f.destination.isEmpty()) return;
+  std::optional<Rect> source;
+  if (known && !(f.source == natural)) source = Rect::fromOffsetSize(config_.alignment.alongOffset(natural, f.source), f.source);
+  const Offset at = offset + config_.alignment.alongOffset(box, f.destination);
   Paint p;
   p.filterQuality = config_.filterQuality;
   if (config_.color) p.colorFilter = ColorFilter{*config_.color, config_.colorBlendMode};
-  context.canvas.drawImageRect(config_.image, std::nullopt, Rect::fromOffsetSize(at, dst), p);
+  context.canvas.drawImageRect(config_.image, source, Rect::fromOffsetSize(at, f.destination), p);
 }
 
 }  // namespace ui

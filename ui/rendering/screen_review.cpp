@@ -175,10 +175,11 @@ std::optional<Rect> plateInside(const Control& control, const std::vector<DrawCo
   return room;
 }
 
+std::string roleOf(const SemanticsNode& n) { return n.flags.isButton ? "button" : n.flags.isTextField ? "text field" : "control"; }
+std::string labelOf(const SemanticsNode& n) { return oneLine(n.label.empty() ? n.identifier : n.label); }
 std::string nameOf(const SemanticsNode& n) {
-  std::string label = oneLine(n.label.empty() ? n.identifier : n.label);
-  const std::string role = n.flags.isButton ? "button" : n.flags.isTextField ? "text field" : "control";
-  return label.empty() ? "an unlabelled " + role : role + " '" + label + "'";
+  const std::string label = labelOf(n);
+  return label.empty() ? "an unlabelled " + roleOf(n) : roleOf(n) + " '" + label + "'";
 }
 
 // A rounded clip a text may stand in.
@@ -248,6 +249,7 @@ std::string_view ScreenOffence::kindName(Kind k) {
     case Kind::outOfView: return "out of view";
     case Kind::brokenWord: return "broken word";
     case Kind::crowdedLabel: return "crowds its control";
+    case Kind::controlOffScreen: return "control off the screen";
   }
   return "";
 }
@@ -328,6 +330,25 @@ std::vector<ScreenOffence> reviewScreen(RenderObject& root, const PaintRecord& p
       control.held.insert(a);
     }
     controls.push_back(std::move(control));
+  }
+
+  // A control past the screen's edge that no scroll brings whole into view cannot be reached
+  // whole; one larger than its view is a surface, not a row to tap, one its clips hide wholly is
+  // not laid out to be seen there, and a turned one's box says little of where it is (a wheel's
+  // labels along its arc).
+  for (const Control& control : controls) {
+    if (control.first < behind || control.box.width() <= 0 || control.box.height() <= 0) continue;
+    if (turned(control.node->owner->getTransformTo(nullptr))) continue;
+    const Rect box = control.node->rect;
+    if (inside(box, screen, tol)) continue;
+    const Placement place = placementOf(*control.node->owner, screen);
+    if (box.width() > place.outer.width() + tol || box.height() > place.outer.height() + tol) continue;
+    Reach all;
+    for (const auto& [s, reach] : place.scrollers) all.add(reach);
+    if (canStandClear(box, all, place.outer, {}, tol)) continue;
+    out.push_back({ScreenOffence::Kind::controlOffScreen, labelOf(*control.node),
+                   "is a " + roleOf(*control.node) + " " + describeRect(box) + " past the screen's edge " + describeRect(screen) +
+                       (place.scrollers.empty() ? " in a view that does not scroll" : " that no scroll brings whole into view")});
   }
 
   for (size_t k = behind; k < commands.size(); ++k) {

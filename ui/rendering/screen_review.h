@@ -11,7 +11,12 @@
 // - crowd the control it labels: a line of a button's own text that reaches the edge of the
 //   plate the button draws under it (its fill, within its border), as a label too long for a
 //   fixed-size button does when it wraps or runs past the sides.
-// Texts behind a modal barrier (a sheet over a page) are the page's, not the sheet's, and left.
+// And no control (a node that takes a tap or a long press) may lie partly or wholly past the
+// screen's edge where no scroll brings it whole into view: a row a user must tap that stands
+// below the foot of a page that does not scroll to it. One its clips hide wholly, or one turned
+// (a wheel's label along its arc), is left.
+// Texts and controls behind a modal barrier (a sheet over a page) are the page's, not the
+// sheet's, and left.
 
 #include <string>
 #include <string_view>
@@ -25,12 +30,13 @@ class RenderObject;
 struct PaintRecord;
 
 struct ScreenOffence {
-  enum class Kind { underControl, outOfView, brokenWord, crowdedLabel };
+  enum class Kind { underControl, outOfView, brokenWord, crowdedLabel, controlOffScreen };
   Kind kind = Kind::underControl;
-  std::string text;    // the text's own, line feeds as blanks
+  std::string text;    // the text's own, line feeds as blanks (a control's: its label)
   std::string detail;  // what it meets and where
 
-  // "under a control", "out of view", "broken word", "crowds its control".
+  // "under a control", "out of view", "broken word", "crowds its control", "control off the
+  // screen".
   static std::string_view kindName(Kind k);
   // `under a control: "Ein kleines …" under button 'Weiter' (24.0, 780.0, 369.0, 836.0)`.
   std::string describe() const;

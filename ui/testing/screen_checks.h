@@ -10,7 +10,8 @@
 // - texts that break a word across two lines (the line ends inside a word and the next goes
 //   on with it), as the installed text engine laid them out: the tester's real metrics are in
 //   place after its first picture (`renderToImage`);
-// - the every-view check's offences: a text under a control, out of view, or breaking a word.
+// - the every-view check's offences: a text under a control, out of view, or breaking a word; a
+//   control past the screen's edge that no scroll brings into view.
 // Each returns one line per fault, empty when there is none, so a failure names what it found.
 
 #include <optional>
@@ -52,7 +53,8 @@ std::vector<std::string> lowContrastTexts(WidgetTester& tester, Color background
 std::vector<std::string> wordsBrokenAcrossLines(WidgetTester& tester, const std::vector<std::string>& only = {});
 
 // What the every-view check finds on the tester's screen (ui/rendering/screen_review.h): texts
-// under a control that no scroll brings clear, out of view, or breaking a word.
+// under a control that no scroll brings clear, out of view, or breaking a word; controls off the
+// screen.
 std::vector<std::string> screenOffences(WidgetTester& tester, double tolerance = 1.0);
 
 }  // namespace ui

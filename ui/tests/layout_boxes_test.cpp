@@ -78,6 +78,34 @@ TEST(LayoutBoxes, FittedBoxesScaleTheChildAsTheirFitSays) {
   EXPECT_EQ(taps, 1);
 }
 
+
+// An image is drawn by one scale both ways whatever its fit: what does not fit the box is cut
+// off the part of the image drawn (cover drew all of a wide image squeezed into a square).
+TEST(LayoutBoxes, AnImageIsDrawnByOneScaleWhateverItsFit) {
+  registerAssetSize("test/wide-200x100.png", {200, 100});
+  struct Case {
+    BoxFit fit;
+    Rect drawn;                 // in the 100 x 100 box
+    std::optional<Rect> part;   // of the image's 200 x 100; none: all of it
+  } cases[] = {
+      {BoxFit::contain, Rect::fromLTWH(0, 25, 100, 50), std::nullopt},
+      {BoxFit::scaleDown, Rect::fromLTWH(0, 25, 100, 50), std::nullopt},
+      {BoxFit::fitWidth, Rect::fromLTWH(0, 25, 100, 50), std::nullopt},
+      {BoxFit::cover, Rect::fromLTWH(0, 0, 100, 100), Rect::fromLTWH(50, 0, 100, 100)},
+      {BoxFit::fitHeight, Rect::fromLTWH(0, 0, 100, 100), Rect::fromLTWH(50, 0, 100, 100)},
+      {BoxFit::none, Rect::fromLTWH(0, 0, 100, 100), Rect::fromLTWH(50, 0, 100, 100)},
+      {BoxFit::fill, Rect::fromLTWH(0, 0, 100, 100), std::nullopt},  // the one fit that stretches
+  };
+  for (const auto& c : cases) {
+    WidgetTester t;
+    t.pumpWidget(boxTopLeft(SizedBox({.width = 100.0, .height = 100.0,
+                                      .child = Image("test/wide-200x100.png", {.fit = c.fit, .excludeFromSemantics = true})})));
+    const auto draws = t.paint().draws(DrawOp::image);
+    ASSERT_EQ(draws.size(), 1u) << int(c.fit);
+    EXPECT_EQ(draws[0].rect, c.drawn) << int(c.fit);
+    EXPECT_EQ(draws[0].imageSrc, c.part) << int(c.fit);
+  }
+}
 TEST(LayoutBoxes, UnconstrainedAndOverflowBoxesLetTheChildOverflow) {
   WidgetTester t;
   t.pumpWidget(boxTopLeft(SizedBox(

@@ -509,6 +509,80 @@ TEST(ScreenChecks, TextsUnderAControlOutOfViewOrBrokenAreOffences) {
   EXPECT_EQ(screenOffences(t), std::vector<std::string>{});
 }
 
+// A control past the screen's edge that no scroll brings whole into view is an offence (a row
+// to tap below the foot of a sheet that does not scroll to it); the same row in a column that
+// scrolls to it, one along a list that scrolls sideways, one behind a modal barrier, one a clip
+// hides wholly, one turned (a wheel's label along its arc) and a tap area larger than the screen
+// are not. The screen: 800 × 600.
+TEST(ScreenChecks, AControlPastTheScreensEdgeWhereNoScrollBringsItIsAnOffence) {
+  WidgetTester t;
+  t.setSurfaceSize(Size(800, 600));
+  enum Holder { fixed, scrolling, sideways, behindBarrier, clippedAway, turned, surface };
+  struct Case {
+    const char* what;
+    Holder holder;
+    double top;  // the row's top; it is 50 high
+    bool offence;
+  };
+  const Case cases[] = {
+      {"a row partly below the foot of a column that does not scroll", fixed, 570, true},
+      {"a row wholly below it", fixed, 620, true},
+      {"a row on the screen", fixed, 500, false},
+      {"a row partly below the foot of a column that scrolls to it", scrolling, 570, false},
+      {"a row at the end of a list that scrolls sideways", sideways, 0, false},
+      {"a row partly below the foot, behind a modal barrier", behindBarrier, 570, false},
+      {"a row partly below the foot, wholly outside its clip", clippedAway, 570, false},
+      {"a row turned partly below the foot", turned, 570, false},
+      {"a tap area taller than the screen", surface, 0, false},
+  };
+  for (const Case& c : cases) {
+    auto row = [](const std::string& label, double width, double height) {
+      return Semantics({.label = label, .button = true, .onTap = [] {},
+                        .child = Container({.color = Color(0xFF00193E), .width = width, .height = height})});
+    };
+    WidgetPtr page;
+    switch (c.holder) {
+      case fixed:
+      case behindBarrier:
+        page = Stack({.children = {Positioned({.left = 20, .top = c.top, .child = row("Mark Isha", 300, 50)})}});
+        break;
+      case scrolling:
+        page = SingleChildScrollView({.child = Column({.children = {SizedBox({.height = c.top}), row("Mark Isha", 300, 50)},
+                                                       .crossAxisAlignment = CrossAxisAlignment::start})});
+        break;
+      case sideways: {
+        WidgetList rows;
+        for (int i = 0; i < 4; ++i) rows.push_back(Padding({.padding = EdgeInsets::all(10), .child = row("Card " + std::to_string(i), 300, 50)}));
+        page = Positioned({.left = 0, .top = 100, .right = 0, .height = 70,
+                           .child = ListView({.scrollDirection = Axis::horizontal, .children = std::move(rows)})});
+        page = Stack({.children = {page}});
+        break;
+      }
+      case turned:
+        page = Stack({.children = {Positioned({.left = 20, .top = c.top, .child = Transform::rotate(0.3, row("Mark Isha", 300, 50))})}});
+        break;
+      case clippedAway:
+        page = Stack({.children = {Positioned({.left = 0, .top = 0, .width = 800, .height = 400,
+                                               .child = ClipRect({.child = Stack({.children = {
+                                                   Positioned({.left = 20, .top = c.top, .child = row("Mark Isha", 300, 50)})}})})})}});
+        break;
+      case surface:
+        page = Stack({.children = {Positioned({.left = 0, .top = 0, .child = row("Continue", 800, 900)})}});
+        break;
+    }
+    if (c.holder == behindBarrier) {
+      page = Stack({.children = {page, Positioned({.left = 0, .top = 0, .right = 0, .bottom = 0,
+                                                   .child = Semantics({.label = "Dismiss", .button = true, .onTap = [] {},
+                                                                       .child = ColoredBox({.color = Color(0x80000000)})})})}});
+    }
+    t.pumpWidget(semanticsLtr(page));
+    const auto offences = screenOffences(t);
+    const bool found = std::any_of(offences.begin(), offences.end(),
+                                   [](const std::string& o) { return o.rfind("control off the screen:", 0) == 0; });
+    EXPECT_EQ(found, c.offence) << c.what << " " << ::testing::PrintToString(offences);
+  }
+}
+
 // A text whose lines the edge of a scroll view parts as it stands, one wholly in view and the
 // next wholly past the edge where a button stands, reads as whole above the button though a
 // scroll would bring the rest (a sheet's last line hidden at its footer). Not when the edge cuts

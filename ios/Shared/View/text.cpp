@@ -32,15 +32,29 @@ ui::TextAlign alignOf(TextAlignment a) {
   return ui::TextAlign::start;
 }
 
+// A part of the text that gives way: its place among the root span's children, its order
+// and its whole text in its style.
+struct GivingPart {
+  size_t child = 0;
+  int order = 0;
+  std::string text;
+  ui::TextStyle style;
+  bool operator==(const GivingPart&) const = default;
+};
+
 // A text as the platform sizes it: as many lines as its height offers (its line limit at
 // most), the last one truncated, but never less than one line: a text offered less height
-// than a line takes a line's height and overflows its frame rather than being cut.
+// than a line takes a line's height and overflows its frame rather than being cut. Where the
+// lines do not hold the whole text, its giving parts are cut first.
 class RenderTextLines final : public ui::RenderProxyBox {
  public:
-  explicit RenderTextLines(std::optional<int> lineLimit) : lineLimit_(lineLimit) {}
-  void setLineLimit(std::optional<int> l) {
-    if (l == lineLimit_) return;
+  RenderTextLines(std::optional<int> lineLimit, std::shared_ptr<const ui::TextSpan> whole, std::vector<GivingPart> giving)
+      : lineLimit_(lineLimit), whole_(std::move(whole)), giving_(std::move(giving)) {}
+  void set(std::optional<int> l, std::shared_ptr<const ui::TextSpan> whole, std::vector<GivingPart> giving) {
+    if (l == lineLimit_ && giving == giving_ && (giving_.empty() || whole == whole_)) return;
     lineLimit_ = l;
+    whole_ = std::move(whole);
+    giving_ = std::move(giving);
     markNeedsLayout();
   }
 
@@ -53,6 +67,8 @@ class RenderTextLines final : public ui::RenderProxyBox {
       return;
     }
     const ui::BoxConstraints tall{c.minWidth, c.maxWidth, 0, ui::kInfinity};
+    // Each layout starts from the whole text: a wider box may hold what a narrower one cut.
+    if (!giving_.empty()) setText(*paragraph, whole_);
     setLines(*paragraph, lineLimit_);
     paragraph->layout(tall, true);
     ui::Size s = paragraph->size();
@@ -71,6 +87,10 @@ class RenderTextLines final : public ui::RenderProxyBox {
         s = paragraph->size();
       }
     }
+    if (!giving_.empty() && exceeds(*paragraph)) {
+      giveWay(*paragraph, tall);
+      s = paragraph->size();
+    }
     setSize({c.constrainWidth(s.width), std::max(s.height, c.minHeight)});
   }
 
@@ -81,19 +101,82 @@ class RenderTextLines final : public ui::RenderProxyBox {
     config.maxLines = lines;
     p.setConfig(std::move(config));
   }
+  static void setText(ui::RenderParagraph& p, ui::InlineSpanPtr text) {
+    if (p.config().text == text) return;
+    auto config = p.config();
+    config.text = std::move(text);
+    p.setConfig(std::move(config));
+  }
+  static bool exceeds(const ui::RenderParagraph& p) {
+    const auto* laid = p.textPainter().paragraph();
+    return laid && laid->didExceedMaxLines;
+  }
+
+  // Cuts the giving parts, in their order, each to the longest beginning that lets the text
+  // fit (with "…"), or to nothing, until the text fits; leaves the paragraph laid out.
+  void giveWay(ui::RenderParagraph& paragraph, const ui::BoxConstraints& tall) {
+    std::vector<std::string> shown;
+    for (const auto& g : giving_) shown.push_back(g.text);
+    auto fits = [&] {
+      auto children = whole_->children;
+      for (size_t i = 0; i < giving_.size(); ++i) {
+        // Cut for the eye only: a screen reader still reads the whole part.
+        auto part = std::make_shared<ui::TextSpan>(shown[i], giving_[i].style);
+        part->semanticsLabel = giving_[i].text;
+        children[giving_[i].child] = std::move(part);
+      }
+      setText(paragraph, std::make_shared<ui::TextSpan>(whole_->text, whole_->style, std::move(children)));
+      paragraph.layout(tall, true);
+      return !exceeds(paragraph);
+    };
+    std::vector<size_t> order(giving_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+      if (giving_[a].order != giving_[b].order) return giving_[a].order < giving_[b].order;
+      return giving_[a].child > giving_[b].child;  // the last first
+    });
+    for (size_t i : order) {
+      const auto characters = platform::splitCharacters(giving_[i].text);
+      auto cut = [&](size_t n) {
+        std::string head;
+        for (size_t k = 0; k < n; ++k) head += characters[k];
+        while (!head.empty() && (head.back() == ' ' || head.back() == '\n')) head.pop_back();
+        return head.empty() ? std::string() : head + "\u2026";
+      };
+      shown[i].clear();
+      if (!fits()) continue;  // gone, and still too long: the next part gives way too
+      // The longest beginning that fits: fewer characters never make the line longer.
+      size_t lo = 0, hi = characters.empty() ? 0 : characters.size() - 1;
+      while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        shown[i] = cut(mid);
+        if (fits()) lo = mid;
+        else hi = mid - 1;
+      }
+      shown[i] = cut(lo);
+      fits();
+      return;
+    }
+  }
+
   std::optional<int> lineLimit_;
+  std::shared_ptr<const ui::TextSpan> whole_;
+  std::vector<GivingPart> giving_;
 };
 
 class TextLines final : public ui::SingleChildRenderObjectWidget {
  public:
-  TextLines(std::optional<int> lineLimit, ui::WidgetPtr child)
-      : SingleChildRenderObjectWidget(std::move(child)), lineLimit(lineLimit) {}
+  TextLines(std::optional<int> lineLimit, std::shared_ptr<const ui::TextSpan> whole, std::vector<GivingPart> giving,
+            ui::WidgetPtr child)
+      : SingleChildRenderObjectWidget(std::move(child)), lineLimit(lineLimit), whole(std::move(whole)), giving(std::move(giving)) {}
   std::optional<int> lineLimit;
+  std::shared_ptr<const ui::TextSpan> whole;
+  std::vector<GivingPart> giving;
   std::unique_ptr<ui::RenderObject> createRenderObject(ui::BuildContext&) const override {
-    return std::make_unique<RenderTextLines>(lineLimit);
+    return std::make_unique<RenderTextLines>(lineLimit, whole, giving);
   }
   void updateRenderObject(ui::BuildContext&, ui::RenderObject& ro) const override {
-    static_cast<RenderTextLines&>(ro).setLineLimit(lineLimit);
+    static_cast<RenderTextLines&>(ro).set(lineLimit, whole, giving);
   }
 };
 
@@ -182,6 +265,11 @@ TextPart TextPart::monospaced() const {
   p.monospacedDigit = true;
   return p;
 }
+TextPart TextPart::givingWay(int order) const {
+  TextPart p = *this;
+  p.givesWay = order;
+  return p;
+}
 
 Text::Text(std::vector<TextPart> parts, Args a) : StatelessWidget(a.key), parts(std::move(parts)), args(std::move(a)) {}
 Text::Text(LocalizedText text, Args a) : Text(std::vector<TextPart>{TextPart::localized(std::move(text))}, std::move(a)) {}
@@ -200,6 +288,7 @@ ui::WidgetPtr Text::build(ui::BuildContext& context) const {
   if (args.monospacedDigit || env.monospacedDigit) base.fontFeatures = "tnum 1";
 
   std::vector<ui::InlineSpanPtr> children;
+  std::vector<GivingPart> giving;
   for (const auto& p : parts) {
     ui::TextStyle style;
     if (p.font) style = p.font->textStyle();
@@ -222,6 +311,7 @@ ui::WidgetPtr Text::build(ui::BuildContext& context) const {
     }
     std::string s = resolvePart(p, env);
     if (args.uppercased) s = upperCased(s, env.locale);
+    if (p.givesWay > 0) giving.push_back({children.size(), p.givesWay, s, style});
     children.push_back(ui::textSpan(std::move(s), style));
   }
   auto root = std::make_shared<ui::TextSpan>(std::string(), base, std::move(children));
@@ -233,7 +323,7 @@ ui::WidgetPtr Text::build(ui::BuildContext& context) const {
                                      .overflow = ui::TextOverflow::ellipsis,
                                      .maxLines = lines,
                                      .redacted = env.redacted});
-  text = TextLines(lines, std::move(text));
+  text = TextLines(lines, root, std::move(giving), std::move(text));
   const double minimum = args.minimumScaleFactor.value_or(env.minimumScaleFactor.value_or(1.0));
   if (minimum < 1) text = ui::MinimumScaleFactor(minimum, std::move(text));
   if (args.semanticsLabel) {

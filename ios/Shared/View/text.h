@@ -7,6 +7,9 @@
 // does: "20:00" under an hour, "1:05:30" from an hour on, in the locale's digits.
 // A text is sized as the platform sizes it: as many lines as the offered height holds, never
 // less than one (a text offered too little height overflows its frame instead of being cut).
+// Where the whole text does not fit its lines, parts marked to give way are cut with "…" (to
+// nothing if no character fits) before the text's own ending is; the others stay whole. A
+// screen reader reads the whole text still.
 
 #include <optional>
 #include <string>
@@ -33,6 +36,9 @@ struct TextPart {
   std::optional<Font> font{};
   std::optional<ui::Color> color{};
   bool monospacedDigit = false;
+  // 0: kept whole. Else, where the text does not fit its lines, cut with "…", down to nothing,
+  // the parts of 1 first (the last of them first), then those of 2, and so on, until it fits.
+  int givesWay = 0;
 
   static TextPart key(std::string key, std::vector<std::string> arguments = {});
   static TextPart localized(LocalizedText text);
@@ -51,6 +57,7 @@ struct TextPart {
   TextPart withFont(Font f) const;
   TextPart withColor(ui::Color c) const;
   TextPart monospaced() const;
+  TextPart givingWay(int order = 1) const;
 };
 
 // How a text is set (unset: what the environment hands down).

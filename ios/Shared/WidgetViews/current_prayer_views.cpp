@@ -60,16 +60,18 @@ ui::WidgetPtr CurrentPrayerCountdownInlineView::build(ui::BuildContext& context)
   // The bar parts the inline widget from the date before it on the lock screen.
   if (!entry.isPreview) parts.push_back(TextPart::key("|%@", {"   "}));
   const auto target = countdownTarget(entry);
+  // The time is what the line is for: where it is too long, the words around it give way (the
+  // trailing word first, then the name), never the logo or the time.
   if (env.isLuminanceReduced) {
-    parts.push_back(TextPart::localized(prayerDisplayText(entry.nextPrayer)));
+    parts.push_back(TextPart::localized(prayerDisplayText(entry.nextPrayer)).givingWay());
     parts.push_back(TextPart::key(" at "));
     parts.push_back(clockTime(target, env));
   } else {
-    parts.push_back(TextPart::localized(prayerDisplayText(entry.currentPrayer)));
+    parts.push_back(TextPart::localized(prayerDisplayText(entry.currentPrayer)).givingWay(2));
     parts.push_back(TextPart::verbatim(" "));
     parts.push_back(TextPart::inlineImage("ZandrelLarge"));
     parts.push_back(TextPart::timer(target).monospaced());
-    parts.push_back(TextPart::key(" left"));
+    parts.push_back(TextPart::key(" left").givingWay(1));
   }
   return Text(std::move(parts));
 }

@@ -436,9 +436,11 @@ TEST_F(ScheduleTest, ADaysTimesLieOnThatLocalDayBeyondTheDateLine) {
 
 // Near the polar night at Tromsø (the app's default method) a day the Sun allows has its times
 // in order, each moment in the first interval that holds it (18 January: both Asr between Dhuhr
-// and Maghrib); so has a day whose Asr altitude the Sun barely reaches or not after transit (20
-// and 24 November), the app's day, the place's own or the one at 65°.
-TEST_F(ScheduleTest, NearThePolarNightTheTimesAscendOrTheDayIsNone) {
+// and Maghrib). A day whose Asr altitudes the Sun does not reach after transit (20 and 24
+// November) is still the place's, the same for both madhabs, with the earliest Asr in order for
+// both (the minute after Dhuhr's, in the extensions' single pass): each moment in the first
+// interval that holds it, at noon Asr.
+TEST_F(ScheduleTest, NearThePolarNightTheTimesAscendWhateverTheAsr) {
   setDeviceZone("Europe/Oslo");
   Settings s;
   s.paramNum = 5;
@@ -460,14 +462,19 @@ TEST_F(ScheduleTest, NearThePolarNightTheTimesAscendOrTheDayIsNone) {
   EXPECT_LE(*january[index(Prayer::asr)], *twoShadows);
   EXPECT_LT(*twoShadows, *january[index(Prayer::maghrib)]);
   for (int day : {20, 24}) {
-    for (const auto& schedule : {m, hanafi.manager()}) {
-      const auto november = schedule.getAllPrayerTimes(noonOf(2027, 11, day));
-      for (int i = 0; i < 6; ++i) {
-        ASSERT_TRUE(november[i]) << day << " " << i;
-        if (i < 5) EXPECT_LT(*november[i], *november[i + 1]) << day << " " << i;
-        EXPECT_EQ(schedule.getPrayer(*november[i] + core::Duration::seconds(30)), slots[i]) << day << " " << i;
+    SCOPED_TRACE(day);
+    const auto one = m.getAllPrayerTimes(noonOf(2027, 11, day));
+    const auto two = hanafi.manager().getAllPrayerTimes(noonOf(2027, 11, day));
+    for (int i = 0; i < 6; ++i) {
+      ASSERT_TRUE(one[i] && two[i]) << i;
+      if (i < 5) EXPECT_LT(*one[i], *one[i + 1]) << i;
+      EXPECT_EQ(*one[i], *two[i]) << i;
+      for (const auto& schedule : {m, hanafi.manager()}) {
+        EXPECT_EQ(schedule.getPrayer(*one[i] + core::Duration::seconds(30)), slots[i]) << i;
       }
     }
+    EXPECT_EQ(*one[index(Prayer::asr)], *one[index(Prayer::dhuhr)] + core::Duration::minutes(1));
+    EXPECT_EQ(m.getPrayer(noonOf(2027, 11, day)), Prayer::asr);
   }
 }
 

@@ -215,6 +215,24 @@ WaveData waveData(const core::DateTime& d, const NineTimes& Y, const NineTimes& 
   return out;
 }
 
+void PrayerTimelineProvider::fillPrayerDayLists(PrayerTimeEntry& e, const PrayerTimeManager& manager,
+                                                const core::DateTime& d, const NineTimes& Y, const NineTimes& T,
+                                                const NineTimes& M) {
+  if (const auto begun = manager.nextDayBegun(d)) {
+    e.prayerTimes = listOf(*begun);
+    e.yesterPrayerTimes = listOf(T);
+    e.tmroPrayerTimes = listOf(manager.getAllPrayerTimes(d + kDay + kDay));
+  } else if (const auto ongoing = manager.dayBeforeOngoing(d)) {
+    e.prayerTimes = listOf(*ongoing);
+    e.yesterPrayerTimes = listOf(manager.getAllPrayerTimes(d - kDay - kDay));
+    e.tmroPrayerTimes = listOf(T);
+  } else {
+    e.prayerTimes = listOf(T);
+    e.yesterPrayerTimes = listOf(Y);
+    e.tmroPrayerTimes = listOf(M);
+  }
+}
+
 PrayerTimeEntry PrayerTimelineProvider::getPrayerTimeEntry(const core::DateTime& d, const HostData& hostData,
                                                            const TimelineContext& context, bool isPreview) const {
   const auto manager = sharedPrayerTimeManager();
@@ -241,24 +259,9 @@ PrayerTimeEntry PrayerTimelineProvider::getPrayerTimeEntry(const core::DateTime&
       logUnansweredDay);
   // Still in the day before's prayers (its Maghrib or Isha after midnight far north): that day's.
   if (const auto before = manager->nextInDayBefore(e.nextPrayer, d)) e.nextPrayerTime = before;
-  const auto ongoing = manager->dayBeforeOngoing(d);
-  // The lists beside the names are the day whose prayers the moment is in and its neighbours:
-  // from the next day's Fajr begun before midnight, a day on, until the day before's Isha begun
-  // after midnight, a day back (the wave's window is the same night either way); the breakpoints
-  // and the Hijri date keep the calendar day's.
-  if (const auto begun = manager->nextDayBegun(d)) {
-    e.prayerTimes = listOf(*begun);
-    e.yesterPrayerTimes = listOf(T);
-    e.tmroPrayerTimes = listOf(manager->getAllPrayerTimes(d + kDay + kDay));
-  } else if (ongoing) {
-    e.prayerTimes = listOf(*ongoing);
-    e.yesterPrayerTimes = listOf(manager->getAllPrayerTimes(d - kDay - kDay));
-    e.tmroPrayerTimes = listOf(T);
-  } else {
-    e.prayerTimes = listOf(T);
-    e.yesterPrayerTimes = listOf(Y);
-    e.tmroPrayerTimes = listOf(M);
-  }
+  // The wave's window is the same night either way: the breakpoints and the Hijri date keep
+  // the calendar day's.
+  fillPrayerDayLists(e, *manager, d, Y, T, M);
   auto wave = waveData(d, Y, T, M);
   e.waveBreakpoints = std::move(wave.breakpoints);
   e.isNight = wave.isNight;

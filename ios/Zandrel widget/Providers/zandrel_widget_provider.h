@@ -39,6 +39,13 @@ class PrayerTimelineProvider {
  protected:
   PrayerTimelineProvider(std::string_view name, bool extras) : name_(name), extras_(extras) {}
 
+  // The lists an entry shows beside its names: the day whose prayers the moment `d` is in and
+  // its neighbours; from the next day's Fajr begun before midnight a day on, until the day
+  // before's Isha begun after midnight a day back (Y, T, M: the nine times of the moment's
+  // calendar day and the days either side).
+  static void fillPrayerDayLists(PrayerTimeEntry& e, const PrayerTimeManager& manager, const core::DateTime& d,
+                                 const NineTimes& Y, const NineTimes& T, const NineTimes& M);
+
  private:
   Prayer current(Prayer p) const;
   Prayer next(Prayer p) const;

@@ -65,9 +65,7 @@ PrayerTimeEntry ExtraPrayersWatchWidgetProvider::getPrayerTimeEntry(const core::
   e.nextPrayerTime = mirvex::day_hop::nextTime(e.nextPrayerTime, d, core::DateTime::now(),
                                                [&] { return at(M, e.nextPrayer); });
   e.hasData = true;
-  e.prayerTimes.assign(T.begin(), T.end());
-  e.yesterPrayerTimes.assign(Y.begin(), Y.end());
-  e.tmroPrayerTimes.assign(M.begin(), M.end());
+  fillPrayerDayLists(e, *manager, d, Y, T, M);
   e.displaySize = context.displaySize;
   e.militaryTime = record.militaryTime;
   e.highLatitudeRule = record.highLatitudeRule;

@@ -367,6 +367,17 @@ TEST_F(ProvidersTest, TheNextAndTheCurrentPrayerAfterTheNextDaysFajrBegunBeforeM
     if (i > 0) EXPECT_EQ(e.date, fifth[index(upcoming[i - 1])]);
   }
   EXPECT_EQ(d.entries[0].currentPrayer, Prayer::fajr);
+
+  // The wave's list beside its names is the fifth's too, its neighbours a day on.
+  ExtraPrayersWatchWidgetProvider wave(deniedLocation());
+  const auto w = wave.getTimeline(rectangular);
+  ASSERT_FALSE(w.entries.empty());
+  const auto& first = w.entries[0];
+  EXPECT_EQ(first.currentPrayer, Prayer::fajr);
+  ASSERT_GE(first.prayerTimes.size(), 6u);
+  for (size_t p = 0; p < 6; ++p) EXPECT_EQ(first.prayerTimes[p], fifth[p]) << p;
+  const auto fourth = makePrayerTimeManager(*decodeHostData(record)).getAllPrayerTimes(local(2027, 6, 4, 12, 0));
+  for (size_t p = 0; p < 6; ++p) EXPECT_EQ(first.yesterPrayerTimes[p], fourth[p]) << p;
 }
 
 TEST_F(ProvidersTest, NextPrayerWithoutARecordReloadsAtTheFallbacksTime) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ios/Shared/View/text.h"
 #include "ios/Shared/View/widget_root.h"
 #include "ios/Shared/WidgetViews/current_prayer_views.h"
 #include "ios/Shared/WidgetViews/wave_widget_views.h"
@@ -223,6 +224,57 @@ TEST_F(WatchViewsTest, TheCircularCountdownLeavesARoundFace) {
     e.nextPrayerTime = now + core::Duration::seconds(c.seconds);
     e.isOnLockScreen = false;
     expectLineInsideTheDial(CurrentPrayerCountdownEntryView(e), now, c.locale, c.text, 22);
+  }
+}
+
+// The inline countdown's line is for its time: at the watch's width (and the phone's), in every
+// language and for every prayer's name, the logo and the timer are drawn whole and within the
+// line, the words around them cut instead ("Sonnenaufgang …" once hid both).
+TEST_F(WatchViewsTest, TheInlineCountdownKeepsItsLogoAndTimerWhole) {
+  const auto now = local(2026, 3, 10, 9, 35);
+  startAt(now);
+  const auto target = now + core::Duration::seconds(2 * 3600 + 40 * 60 + 59);
+  const double widths[] = {170, 234};  // the watch's inline complication, the phone's
+  for (double width : widths) {
+    for (const char* locale : {"en_US", "ar", "de_DE", "es_ES", "fr_FR", "it_IT", "nl_NL", "tr_TR"}) {
+      for (Prayer prayer : {Prayer::fajr, Prayer::sunrise, Prayer::dhuhr, Prayer::asr, Prayer::maghrib, Prayer::isha,
+                            Prayer::lastThirdOfNight}) {
+        SCOPED_TRACE(std::string(locale) + " " + std::string(rawValue(prayer)) + " " + std::to_string(int(width)));
+        CurrentPrayerCountdownEntry e;
+        e.date = now;
+        e.currentPrayer = prayer;
+        e.nextPrayer = Prayer::dhuhr;
+        e.nextPrayerTime = target;
+        e.isOnLockScreen = false;
+        auto env = environment(WidgetFamily::accessoryInline, now, locale);
+        env.displaySize = {width, 20};
+        ui::ViewConfiguration v;
+        v.size = {width, 20};
+        tester = std::make_unique<ui::WidgetTester>(v);
+        tester->pumpWidget(view::widgetRoot(CurrentPrayerCountdownEntryView(e), env));
+        tester->renderToImage();  // the raster backend's text metrics
+        tester->pumpWidget(view::widgetRoot(CurrentPrayerCountdownEntryView(e), env));
+        const auto picture = tester->paint();
+        auto& paragraph = dynamic_cast<ui::RenderParagraph&>(tester->renderObject(ui::find::byType<ui::RichText>()));
+        const auto* laid = paragraph.textPainter().paragraph();
+        ASSERT_NE(laid, nullptr);
+        ASSERT_EQ(laid->lines.size(), 1u);
+        EXPECT_FALSE(laid->didExceedMaxLines);
+        const std::string timer = view::timerText(target, now, env.locale);
+        EXPECT_NE(laid->lines[0].text.find(timer), std::string::npos) << laid->lines[0].text;
+        EXPECT_LE(laid->lines[0].width, width + 0.01);
+        size_t logos = 0;
+        for (const auto& d : picture.draws(ui::DrawOp::image)) {
+          if (d.image.asset.find("ZandrelLarge") == std::string::npos) continue;
+          ++logos;
+          const ui::Rect drawn = d.matrix.apply(d.rect);
+          EXPECT_GE(drawn.left, -0.01);
+          EXPECT_LE(drawn.right, width + 0.01);
+          EXPECT_NEAR(drawn.width(), drawn.height(), 0.5) << "the logo is drawn whole";
+        }
+        EXPECT_EQ(logos, 1u);
+      }
+    }
   }
 }
 

@@ -318,6 +318,26 @@ double Astronomical::altitudeAt(const Track& t, double m) {
   return std::asin(t.basis.sinLatitude * sinDelta + t.basis.cosLatitude * cosDelta * cosDeg(H)) * kR2D;
 }
 
+double Astronomical::altitudeAt(const Track& t, double m, double& rate) {
+  const double theta = DoubleUtil::unwound(t.siderealTime + 360.985647 * m);
+  const double a = DoubleUtil::unwound(t.rightAscension + (m / 2) * (t.rightAscensionSum + m * t.rightAscensionTurn));
+  const double delta = t.declination + (m / 2) * (t.declinationSum + m * t.declinationTurn);
+  const double H = theta - t.westLongitude - a;
+  double sinDelta, cosDelta, sinH, cosH;
+  sinCos(delta * kD2R, sinDelta, cosDelta);
+  sinCos(H * kD2R, sinH, cosH);
+  const Basis& b = t.basis;
+  const double sinAltitude = b.sinLatitude * sinDelta + b.cosLatitude * cosDelta * cosH;
+  // The interpolations' derivatives: of the declination, and of the hour angle (the sidereal
+  // turn less the right ascension's move), degrees a day.
+  const double declinationRate = (t.declinationSum + 2 * m * t.declinationTurn) / 2;
+  const double hourAngleRate = 360.985647 - (t.rightAscensionSum + 2 * m * t.rightAscensionTurn) / 2;
+  const double sinRate = (b.sinLatitude * cosDelta - b.cosLatitude * sinDelta * cosH) * declinationRate -
+                         b.cosLatitude * cosDelta * sinH * hourAngleRate;
+  rate = sinRate / std::sqrt((1 - sinAltitude) * (1 + sinAltitude));
+  return std::asin(sinAltitude) * kR2D;
+}
+
 void Astronomical::ask(const Track& t, bool afterTransit, double angle, double sinAngle, Ask& out) {
   const Basis& b = t.basis;
   double term1 = sinAngle - b.sinLatitude * b.sinDeclination;

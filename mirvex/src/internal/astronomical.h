@@ -107,6 +107,9 @@ struct Astronomical {
   // The Sun's altitude (degrees) at the fraction `m` of the day, from the day's interpolated
   // position: what each step of correctedHourAngle measures.
   static double altitudeAt(const Track& track, double m);
+  // The same, and how fast it changes there (degrees a day): the hour angle's turn and the
+  // declination's move through the day, of the same interpolated position.
+  static double altitudeAt(const Track& track, double m, double& rate);
   // One of correctedHourAngle's searches: on the day of `track`, before or after transit, for
   // the altitude `angle`, from the hour angle H0 (degrees) at which the Sun would be there on
   // the day's declination, and its cosine (hour angles of one altitude share them).

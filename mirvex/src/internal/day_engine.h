@@ -148,15 +148,16 @@ struct SixTimes {
 // One shadow's Asr before adjustments and rounding, what finishedInOrder chooses from: the
 // afternoon search as the solar astronomy gives it, the Asr on the Sun's descent through the
 // altitude (SolarTime::onDescent: the search where it lands there, else the descent) and, where
-// the two shadows' Asr may cross, the descent itself.
+// the two shadows' Asr on the descent cross, the descent itself.
 template <class Instant>
 struct RawAsr {
   std::optional<Instant> search, onDescent, descent;
 };
 
 // A day's times before adjustments and rounding: its Asr by shadow (one, two), the madhab's
-// only, or both near noon (SolarTime::asrNearNoon) and where they may cross, and tomorrow's
-// sunrise where it was taken, which the order check reads.
+// only, or both near noon (SolarTime::asrNearNoon), where they may cross and where the
+// two-shadow Asr may be out of order, and tomorrow's sunrise where it was taken, which the
+// order check reads.
 template <class Instant>
 struct RawDay {
   Instant fajr, sunrise, dhuhr, maghrib, isha;
@@ -289,30 +290,41 @@ std::optional<RawDay<typename Clock::Instant>> rawDayWith(const Coordinates& coo
 
   // What finishedInOrder chooses each shadow's Asr from.
   std::array<RawAsr<Instant>, 2> asrs;
-  auto rawAsr = [&](ShadowLength shadow, double searched, double onDescent, bool withDescent) {
+  auto rawAsr = [&](double searched, double onDescent) {
     RawAsr<Instant> a;
     a.search = Clock::at(date, searched, precision);
     a.onDescent = Clock::at(date, onDescent, precision);
-    if (withDescent) a.descent = Clock::at(date, solarTime.asrDescent(shadow), precision);
     return a;
   };
+  // Where both shadows' Asr on the descent are known and cross (the two-shadow's first), the
+  // descents themselves, which finishedInOrder takes then.
+  auto descentsWhereCrossed = [&] {
+    const auto &one = asrs[0].onDescent, &two = asrs[1].onDescent;
+    if (!one || !two || !Clock::earlier(*two, *one)) return;
+    for (ShadowLength shadow : {ShadowLength::single, ShadowLength::double_}) {
+      asrs[shadowIndex(shadow)].descent = Clock::at(date, solarTime.asrDescent(shadow), precision);
+    }
+  };
   const ShadowLength otherShadow = rules.shadow == ShadowLength::single ? ShadowLength::double_ : ShadowLength::single;
+  bool bothShadows = asrNearNoon;
   if (asrNearNoon) {
     for (ShadowLength shadow : {ShadowLength::single, ShadowLength::double_}) {
-      const double searched = solarTime.afternoon(shadow);
-      asrs[shadowIndex(shadow)] = rawAsr(shadow, searched, solarTime.asrNearNoonOf(shadow, searched), true);
+      const double own = solarTime.afternoon(shadow);
+      asrs[shadowIndex(shadow)] = rawAsr(own, solarTime.asrNearNoonOf(shadow, own));
     }
+    descentsWhereCrossed();
   } else if (asrAsk >= 0) {
     const double searched = solarTime.afternoonOf(hours[asrAsk]);
     const double onDescent = solarTime.onDescent(rules.shadow, searched);
     const bool pair = solarTime.mayCross(rules.shadow, onDescent);
-    asrs[shadowIndex(rules.shadow)] = rawAsr(rules.shadow, searched, onDescent, pair);
+    asrs[shadowIndex(rules.shadow)] = rawAsr(searched, onDescent);
+    bothShadows = pair;
     if (pair) {
       const double other = solarTime.afternoon(otherShadow);
-      asrs[shadowIndex(otherShadow)] = rawAsr(otherShadow, other, solarTime.onDescent(otherShadow, other), true);
+      asrs[shadowIndex(otherShadow)] = rawAsr(other, solarTime.onDescent(otherShadow, other));
+      descentsWhereCrossed();
     }
   }
-  if (const auto& a = asrs[shadowIndex(rules.shadow)]; !a.search && !a.onDescent) return std::nullopt;
 
   // The year and its day only the Moonsighting Committee's seasonal bounds read.
   const auto [year, day] = rules.moonsighting ? Clock::yearAndDay(date) : std::pair<int, int>{0, 0};
@@ -382,23 +394,43 @@ std::optional<RawDay<typename Clock::Instant>> rawDayWith(const Coordinates& coo
     }
   }
 
-  // The iterative correction's order check; Asr's part of it is finishedInOrder's, with the
-  // choice of the Asr it checks.
-  if (iterative &&
-      (!Clock::apart(fajr, *sunrise) || !Clock::apart(*sunrise, *transit) || !Clock::apart(maghrib, isha))) {
+  // The iterative correction's order check, of the five times but Asr (whose Asr stands is
+  // finishedInOrder's).
+  if (iterative && (!Clock::apart(fajr, *sunrise) || !Clock::apart(*sunrise, *transit) ||
+                    !Clock::apart(*transit, maghrib) || !Clock::apart(maghrib, isha))) {
     return std::nullopt;
+  }
+
+  // Where the madhab's is the two-shadow Asr and it may be out of order (within two minutes of
+  // Dhuhr's or Maghrib's minute beyond the method's adjustments, or five minutes of transit or
+  // Maghrib in the iterative correction), the one-shadow Asr too: where the rule gives the
+  // two-shadow none, it is not before that one (finishedInOrder).
+  if (rules.shadow == ShadowLength::double_ && !bothShadows) {
+    const RawAsr<Instant>& two = asrs[1];
+    const std::optional<Instant>& t = two.onDescent ? two.onDescent : two.search;
+    const PrayerAdjustments& m = rules.methodAdjustments;
+    const int64_t least = iterative ? 300 : 0;
+    const int64_t afterDhuhr = std::max(least, (int64_t{m.dhuhr} - m.asr) * 60 + 120);
+    const int64_t beforeMaghrib = std::max(least, (int64_t{m.asr} - m.maghrib) * 60 + 120);
+    if (!t || !Clock::earlier(Clock::plusSeconds(*transit, afterDhuhr), *t) ||
+        !Clock::earlier(*t, Clock::plusSeconds(maghrib, -beforeMaghrib))) {
+      const double one = solarTime.afternoon(ShadowLength::single);
+      asrs[0] = rawAsr(one, solarTime.onDescent(ShadowLength::single, one));
+      descentsWhereCrossed();
+    }
   }
 
   return RawDay<Instant>{fajr, *sunrise, *transit, maghrib, isha, asrs, asrNearNoon, tomorrowSunrise};
 }
 
-// The day adjusted and rounded, or nothing where its times do not ascend as the method gives
-// them: with the method's adjustments (the user's are the user's to set), minute by minute,
-// Fajr before sunrise before Dhuhr before the madhab's Asr before Maghrib before Isha; and the
-// night, from Maghrib to tomorrow's sunrise (where it was taken: within 60° of the equator with
-// the iterative correction nights are hours long), room for Isha, its middle and its last third
-// and the next Fajr (whole_night::kNightRoomSeconds). The other madhab's Asr decides nothing of
-// the day: it is that madhab's day's.
+// The day adjusted and rounded, or nothing where its times but Asr do not ascend as the method
+// gives them: with the method's adjustments (the user's are the user's to set), minute by
+// minute, Fajr before sunrise before Dhuhr, Maghrib two minutes or more after Dhuhr (a minute
+// for Asr between them), Maghrib before Isha; and the night, from Maghrib to tomorrow's sunrise
+// (where it was taken: within 60° of the equator with the iterative correction nights are hours
+// long), room for Isha, its middle and its last third and the next Fajr
+// (whole_night::kNightRoomSeconds). Asr decides nothing of the day: both madhabs have the same
+// day, each with its own Asr.
 //
 // The Asr rule, the one place it is settled. An Asr is in order when it shows after Dhuhr's
 // minute and before Maghrib's (five minutes from transit and Maghrib in the iterative
@@ -408,13 +440,15 @@ std::optional<RawDay<typename Clock::Instant>> rawDayWith(const Coordinates& coo
 //  2. where that shows Dhuhr's minute, the first minute after it (Fairbanks in December,
 //     whose descent falls on the default method's Dhuhr, five minutes after transit);
 //  3. the afternoon search's own (where the Sun at transit stands a hair under the altitude the
-//     day's declination gives, there is no descent);
-// else none, and for the madhab's shadow no day. The two shadows' Asr keep their order, the
-// one-shadow's first, as both madhabs' days take them alike: where the Asr on the descent of
-// the one shadow comes after the other's, both are the descents themselves (the Sun sinks
-// through the higher altitude first); where the Asr so taken still cross (a search taken for
-// one), both are the searches where those are in order, else a shadow whose Asr is a search has
-// none.
+//     day's declination gives, there is no descent).
+// The two shadows' Asr keep their order, the one-shadow's first, as both madhabs' days take
+// them alike: where the Asr on the descent of the one shadow comes after the other's, both are
+// the descents themselves (the Sun sinks through the higher altitude first); where the Asr so
+// taken still cross (a search taken for one), both are the searches where those are in order,
+// else a shadow whose Asr is a search has none. A shadow with none of these (the Sun sinks
+// through its altitude too near Maghrib, or never reaches it) takes the earliest minute in
+// order, the two-shadow Asr never before the one-shadow's; where no minute is in order, both
+// take the minute after Dhuhr's.
 template <class Clock>
 std::optional<SixTimes<typename Clock::Instant>> finishedInOrder(const RawDay<typename Clock::Instant>& day,
                                                                  const DayRules& rules) {
@@ -442,8 +476,9 @@ std::optional<SixTimes<typename Clock::Instant>> finishedInOrder(const RawDay<ty
   };
   SixTimes<Instant> times = fiveOf(a);
   const SixTimes<Instant> method = userAdjusts ? fiveOf(PrayerAdjustments{}) : times;
-  bool ascending =
-      before(method.fajr, method.sunrise) && before(method.sunrise, method.dhuhr) && before(method.maghrib, method.isha);
+  // Dhuhr and Maghrib two minutes apart or more: a minute for Asr between them.
+  bool ascending = before(method.fajr, method.sunrise) && before(method.sunrise, method.dhuhr) &&
+                   before(Clock::plusSeconds(method.dhuhr, 60), method.maghrib) && before(method.maghrib, method.isha);
   if (ascending && day.nextSunrise) {
     const Instant nextSunrise = finish(*day.nextSunrise, 0, m.sunrise, rule.sunriseRounding);
     ascending = !before(nextSunrise, Clock::plusSeconds(method.maghrib, whole_night::kNightRoomSeconds));
@@ -494,9 +529,22 @@ std::optional<SixTimes<typename Clock::Instant>> finishedInOrder(const RawDay<ty
       }
     }
   }
-  const Maybe& taken = asr[shadowIndex(rules.shadow)];
-  if (!taken) return std::nullopt;
-  times.asr = finish(*taken, a.asr, m.asr, rule.startRounding);
+  // Where the rule gives a shadow none, the earliest minute in order, the two-shadow's not
+  // before the one-shadow's: the one-shadow's own time. Where the two still cross, the
+  // one-shadow's stands for both. Where no minute is in order, both are the minute after
+  // Dhuhr's.
+  const Instant afterDhuhr = Clock::plusSeconds(method.dhuhr, 60 - int64_t{m.asr} * 60);
+  auto oneShadow = [&]() -> Instant {
+    if (asr[0]) return *asr[0];
+    for (Instant t = afterDhuhr; before(shown(t), method.maghrib); t = Clock::plusSeconds(t, 60)) {
+      if (inOrder(t)) return t;
+    }
+    return asr[1] ? *asr[1] : afterDhuhr;
+  };
+  const Instant taken = rules.shadow == ShadowLength::single || !asr[1] || (asr[0] && crossed(asr[0], asr[1]))
+                            ? oneShadow()
+                            : *asr[1];
+  times.asr = finish(taken, a.asr, m.asr, rule.startRounding);
   return times;
 }
 

@@ -15,13 +15,15 @@ constexpr double kD2R = DoubleUtil::kDegreesToRadians;
 constexpr double kR2D = DoubleUtil::kRadiansToDegrees;
 constexpr double kHorizon = -50.0 / 60.0;  // refraction and the Sun's radius
 constexpr double kMinimumAsrAltitude = 16.0 / 60.0;
-// asrNearNoon's margin (degrees), and descentThrough's steps: the Sun's highest point looked
-// for minute by minute up to an hour after transit, then its descent in steps of five minutes
-// up to half a day.
+// asrNearNoon's margin (degrees). descentThrough: the Sun's highest point taken up to an hour
+// after transit (days), its descent to within a microsecond (days), and its corrections at
+// most (a few where the Sun sinks steadily, the halvings of half a day where it grazes).
 constexpr double kNearNoonAltitude = 0.25;
-constexpr int kLatestHighPointMinutes = 60;
-constexpr double kDescentStepMinutes = 5;
-constexpr int kDescentSteps = 144;
+constexpr double kLatestHighPoint = 1.0 / 24;
+constexpr double kDescentPrecision = 1e-11;
+constexpr int kDescentSteps = 60;
+constexpr double kPolarStep = 5.0 / 1440;
+constexpr double kLowestCosine = 0.98;
 // |φ − δ| up to which an Asr search is taken as it lands.
 constexpr double kSteadyAsrTangent = 70;
 // NaN without std::nan, which parses its argument at every call.
@@ -169,27 +171,56 @@ bool SolarTime::asrNearNoon() const {
 
 double SolarTime::descentThrough(double altitude) const {
   if (!std::isfinite(transit) || !std::isfinite(altitude)) return kNoHour;
-  constexpr double kMinute = 1.0 / 1440;
-  auto above = [&](double m) { return altitudeAtHour(m * 24) >= altitude; };
+  const Astronomical::Basis& b = track_.basis;
+  auto at = [&](double m, double& rate) { return Astronomical::altitudeAt(track_, m, rate); };
+  double rate;
+  // `lo`: a moment from transit on with the Sun at or above the altitude.
   double lo = transit / 24;
-  // The highest point may come a little after transit, the declination moving.
-  int rising = 0;
-  while (!above(lo)) {
-    if (++rising > kLatestHighPointMinutes) return kNoHour;
-    lo += kMinute;
+  if (at(lo, rate) < altitude) {
+    // Under it at transit: it may still climb to it where the declination rises through the
+    // day, its highest point a little after transit, where the rate has fallen to nothing at the
+    // altitude's curvature (the hour angle turning 2π a day).
+    if (!(rate > 0)) return kNoHour;
+    constexpr double kTurn = 2 * 3.141592653589793 * 1.0027379;
+    const double curvature = b.cosLatitude * b.cosDeclination * kTurn * kTurn * kR2D;
+    const double top = lo + rate / curvature;
+    if (!(top - lo <= kLatestHighPoint) || at(top, rate) < altitude) return kNoHour;
+    lo = top;
   }
-  double hi = lo;
-  for (int step = 0;; ++step) {
-    if (step == kDescentSteps) return kNoHour;  // half a day above it: no afternoon descent
-    hi = lo + kDescentStepMinutes * kMinute;
-    if (!above(hi)) break;
-    lo = hi;
+  // Up to the next lower transit: beyond it the Sun climbs again.
+  const double end = transit / 24 + 0.5;
+  // From the hour angle at which the day's declination puts the Sun at the altitude, Newton's
+  // corrections (the altitude over its rate), kept between a moment above the altitude and one
+  // below it once there is one, else halved.
+  const double cosH0 = (std::sin(altitude * kD2R) - b.sinLatitude * b.sinDeclination) / (b.cosLatitude * b.cosDeclination);
+  double m = cosH0 >= 1 ? lo : transit / 24 + std::acos(cosH0) * kR2D / 360;
+  double hi = kNoHour;
+  if (cosH0 < -kLowestCosine) {
+    // On the day's declination the Sun stays above the altitude all day or barely dips under it
+    // near the lower transit (near a pole), where its own move through the day may take it
+    // under elsewhere: in steps of five minutes.
+    for (m = lo + kPolarStep; at(m, rate) >= altitude; m += kPolarStep) {
+      if (m >= end) return kNoHour;
+      lo = m;
+    }
+    hi = m;
   }
-  while (hi - lo > 1e-9) {
-    const double middle = (lo + hi) / 2;
-    (above(middle) ? lo : hi) = middle;
+  for (int step = 0; step < kDescentSteps; ++step) {
+    const double off = at(m, rate) - altitude;
+    if (off >= 0) {
+      if (m >= end) return kNoHour;  // above it half a day after transit: no afternoon descent
+      lo = std::max(lo, m);
+    } else {
+      hi = std::isnan(hi) ? m : std::min(hi, m);
+    }
+    const double newton = m - off / rate;
+    if (rate < 0 && std::fabs(newton - m) <= kDescentPrecision) return newton * 24;
+    if (hi - lo <= kDescentPrecision) return (lo + hi) / 2 * 24;
+    m = rate < 0 && newton > lo && newton < (std::isnan(hi) ? end : hi) ? newton
+        : std::isnan(hi)                                               ? end
+                                                                       : (lo + hi) / 2;
   }
-  return (lo + hi) / 2 * 24;
+  return std::isnan(hi) ? kNoHour : (lo + hi) / 2 * 24;
 }
 
 bool SolarTime::refusesAltitude(double altitude) const {

@@ -104,8 +104,10 @@ class SolarTime {
   // days need alike. Away from it the Sun takes half an hour and more after transit to sink to
   // the one-shadow altitude.
   bool asrNearNoon() const;
-  // The hour after transit at which the Sun first sinks through `altitude`, to a fraction of a
-  // second (scanned, then bisected); NaN where it does not reach the altitude after transit.
+  // The hour after transit at which the Sun first sinks through `altitude`, to a microsecond:
+  // from the hour angle of the altitude on the day's declination, corrected by the altitude's
+  // rate of the day's interpolated position; NaN where it does not reach the altitude after
+  // transit, or does not sink under it before the lower transit.
   double descentThrough(double altitude) const;
   // The Asr on the Sun's descent through the shadow's altitude: the search `searched`
   // (afternoon's) where the Sun stands 20° or more high at noon or where it sinks through the

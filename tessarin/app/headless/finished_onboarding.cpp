@@ -18,7 +18,8 @@ runtime::Future<void> writeFinishedOnboarding(FinishedOnboardingPlace place) {
   std::unique_ptr<PrayerTimeManager> manager = makeHeadlessPrayerTimeManager(record, revision);
   co_await ZandrelLocationManager().applyAutomaticLocationData(place.cityName, place.countryCode, place.countryName,
                                                                *manager, place.latitude, place.longitude);
-  // The madhab page's default answer when the user only taps Next.
+  // The madhab page's default answer when the user only taps Next: the onboarding's choice now,
+  // whatever the settings sheet chose before.
   manager->setMadhab(mirvex::Madhab::shafi, false, false);
   co_await prefs.setString(kOnboardingV4MadhabKey, kOnboardingV4EarlierAsrAnswer);
   co_await prefs.setBool("onboardingComplete", true);

@@ -7,6 +7,7 @@
 #include "core/time_zone.h"
 #include "platform/shared_preferences.h"
 #include "platform/time_zone_lookup.h"
+#include "tessarin/app/headless/headless_manager.h"
 #include "tessarin/app/headless/manager_settings.h"
 #include "tessarin/app/startup/app_data.h"
 #include "tessarin/utils/environment_manager.h"
@@ -52,8 +53,14 @@ void installNotificationTapHandling() {
   t.syncPrayerCompletion = [](std::string prayer, int64_t status, core::DateTime day) {
     return ScreenTimeService::instance().syncPrayerCompletion(std::move(prayer), status, day);
   };
-  t.recordPrayerHabit = [](core::DateTime time, std::string name, PrayerHabitStatus status) {
-    return HabitTrackingService::recordPrayerHabit(time, std::move(name), status);
+  t.recordPrayerHabit = [](core::DateTime day, std::string name, PrayerHabitStatus status) {
+    return HabitTrackingService::recordPrayerHabit(day, std::move(name), status);
+  };
+  t.prayerDayOf = [](PrayerName prayer, core::DateTime time) -> runtime::Future<core::DateTime> {
+    auto asking = askStoredPrayerTimes(
+        [prayer, time](const PrayerTimeManager& m) { return m.prayerDayOf(prayer, time); });
+    auto day = co_await asking;
+    co_return day ? *day : normalizePrayerDate(time);
   };
   t.openIftarOverMainTabs = [](int index) {
     ZandrelLogger::notification("The main tabs open at index " + std::to_string(index) + " with the Iftar sheet");
@@ -100,13 +107,8 @@ runtime::Future<HeadlessScheduleOutcome> scheduleNotificationsHeadless(HeadlessN
   core::TimeZone::setDevice(zone);
   outcome.timeZone = zone.name();
 
-  std::shared_ptr<StoreOwner> owner;
-  try {
-    auto openingStore = openOfficialTimesOwner(EnvironmentManager::instance().environment(), store);
-    owner = co_await openingStore;
-  } catch (...) {
-    ZandrelLogger::warning("The official-times store did not open: " + describeError(std::current_exception()));
-  }
+  auto openingStore = openHeadlessOfficialTimes(store);
+  std::shared_ptr<StoreOwner> owner = co_await openingStore;
   settings.officialTimes = owner;
   PrayerTimeManagerDependencies deps;
   runtime::ValueNotifier<int64_t> revision(0);

@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "platform/shared_preferences.h"
 #include "platform/vendors.h"
+#include "tessarin/app/headless/headless_manager.h"
 #include "tessarin/app/headless/manager_settings.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
@@ -42,12 +43,7 @@ runtime::Future<SupportReportOutcome> runSupportReport(SupportReportRequest requ
     ZandrelLogger::warning("The remote services did not start: " + describeError(std::current_exception()));
   }
   PrayerTimeManagerSettings settings = prayerTimeManagerSettings(record);
-  std::shared_ptr<StoreOwner> owner;
-  try {
-    owner = co_await openOfficialTimesOwner(EnvironmentManager::instance().environment(), prefs);
-  } catch (...) {
-    ZandrelLogger::warning("The official-times store did not open: " + describeError(std::current_exception()));
-  }
+  std::shared_ptr<StoreOwner> owner = co_await openHeadlessOfficialTimes(prefs);
   settings.officialTimes = owner;
   PrayerTimeManagerDependencies deps;
   runtime::ValueNotifier<int64_t> revision(0);

@@ -9,8 +9,10 @@
 #include "platform/shared_preferences.h"
 #include "platform/time_zone_lookup.h"
 #include "tessarin/l10n/catalogue_method_names.h"
+#include "tessarin/app/headless/headless_manager.h"
 #include "tessarin/app/headless/manager_settings.h"
 #include "tessarin/utils/environment_manager.h"
+#include "tessarin/backend/managers/madhab_source.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/l10n/localizations_delegate.h"
@@ -62,6 +64,13 @@ std::string clock(const ZonedDateTime& t, bool military) {
   return b;
 }
 
+// How the header says where the madhab came from.
+const char* madhabSourceText(std::string_view source) {
+  if (source == name(MadhabSource::onboarding)) return "stored by onboarding";
+  if (source == name(MadhabSource::settings)) return "stored by the settings";
+  return "the app's default";
+}
+
 std::string offsetText(const ZonedDateTime& t) {
   int64_t m = t.timeZoneOffset().inMinutes();
   char b[16];
@@ -85,7 +94,12 @@ core::Json TodayReport::toJson() const {
         {"timeZone", timeZone},
         {"timeZoneFrom", timeZoneFromCoordinates ? "coordinates" : "argument"}}},
       {"date", dayText(date)},
-      {"method", {{"number", method}, {"name", methodName}, {"madhab", madhab}, {"highLatitudeRule", highLatitudeRule}}},
+      {"method",
+       {{"number", method},
+        {"name", methodName},
+        {"madhab", madhab},
+        {"madhabSource", madhabSource},
+        {"highLatitudeRule", highLatitudeRule}}},
       {"source", sourceJson},
       {"times", times},
       {"asrByMadhab",
@@ -106,8 +120,9 @@ std::string TodayReport::toText(bool military) const {
   out += dayText(date) + "\n";
   std::string sourceText = source == "official" ? "official timetable of " + authority.value_or("?")
                                                 : "calculated (" + calculatedBecause + ")";
-  std::snprintf(line, sizeof line, "Method %lld, %s: %s\nMadhab %s, high-latitude rule %s\n\n", (long long)method,
-                methodName.c_str(), sourceText.c_str(), madhab.c_str(), highLatitudeRule.c_str());
+  std::snprintf(line, sizeof line, "Method %lld, %s: %s\nMadhab %s (%s), high-latitude rule %s\n\n", (long long)method,
+                methodName.c_str(), sourceText.c_str(), madhab.c_str(), madhabSourceText(madhabSource),
+                highLatitudeRule.c_str());
   out += line;
   auto row = [&](std::string_view name, const std::optional<ZonedDateTime>& at, const char* note = "") {
     if (at) {
@@ -165,6 +180,8 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
   // out: a query starts nothing).
   AppData record = co_await initializeAppData(AppDataStartupSteps{});
   PrayerTimeManagerSettings settings = prayerTimeManagerSettings(record);
+  // The record takes the stored madhab only with a stored place.
+  const MadhabSource madhabFrom = madhabSource(record.hasCoords && prefs->getBool("earlierAsrTime").has_value(), *prefs);
   if (request.latitude && request.longitude) {
     settings.latitude = request.latitude;
     settings.longitude = request.longitude;
@@ -193,17 +210,20 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
   if (request.date) {
     core::WallFields f = now.fields();
     now = ZonedDateTime::of(zone, request.date->year, request.date->month, request.date->day, f.hour, f.minute, f.second);
+    // A clock time the day skips (Nuuk's clocks go from 23:00 to 00:00 on the last Saturday of
+    // March) is read by the clock after the change, so the day given is the day answered.
+    if (now.fields().day != request.date->day) {
+      const core::Duration skipped =
+          now.timeZoneOffset() - ZonedDateTime(now.toUtc() - core::Duration::hours(24), zone).timeZoneOffset();
+      const ZonedDateTime earlier(now.toUtc() - skipped, zone);
+      if (earlier.fields().day == request.date->day) now = earlier;
+    }
   }
   r.moment = now;
   r.momentOnGivenDay = request.date.has_value();
   r.momentGiven = request.at.has_value();
 
-  std::shared_ptr<StoreOwner> owner;
-  try {
-    owner = co_await openOfficialTimesOwner(EnvironmentManager::instance().environment(), prefs);
-  } catch (...) {
-    ZandrelLogger::warning("The official-times store did not open: " + describeError(std::current_exception()));
-  }
+  std::shared_ptr<StoreOwner> owner = co_await openHeadlessOfficialTimes(prefs);
   settings.officialTimes = owner;
   PrayerTimeManagerDependencies deps;
   DateTime moment = now.toLocal();
@@ -218,6 +238,7 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
     CatalogueMethodNames names(lookupAppLocalizations("en"));
     r.methodName = m.getParamAsString(names, "en").value_or("");
     r.madhab = std::string(mirvex::name(m.madhab()));
+    r.madhabSource = std::string(name(madhabFrom));
     r.highLatitudeRule = std::string(mirvex::name(m.params().highLatitudeRule));
     auto gate = m.gate();
     if (const auto* g = std::get_if<OfficialGranted>(gate.get())) {

@@ -39,6 +39,7 @@ struct TodayReport {
   int64_t method = 0;
   std::string methodName;
   std::string madhab;            // "shafi" or "hanafi"
+  std::string madhabSource;      // who chose it: "appDefault", "onboarding" or "settings"
   std::string highLatitudeRule;  // the rule in force ("twilight_angle")
   std::string source;              // "calculated" or "official"
   std::optional<std::string> authority;  // the official authority's identifier

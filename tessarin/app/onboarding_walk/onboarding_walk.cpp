@@ -249,6 +249,8 @@ const Answers& v3Answers() {
       {"stopping_you_question", {"@onboardingBusySchedule"}},
       {"priority_page", {"@onboardingPriorityCta"}},
       {"pick_notification", {"@notificationMessageMeeting"}},
+      // No control: it goes on by itself, and a tap meanwhile would reach the final page's.
+      {"getting_setup", {"wait"}},
   };
   return table;
 }

@@ -22,6 +22,7 @@
 #include "runtime/future_utils.h"
 #include "runtime/scope.h"
 #include "tessarin/backend/managers/date_time_manager.h"
+#include "tessarin/backend/managers/madhab_source.h"
 #include "tessarin/backend/official_times/widget_block.h"
 #include "tessarin/backend/official_times_store/official_times_store_holder.h"
 #include "tessarin/backend/prayer/diyanet_summer_rule.h"
@@ -478,6 +479,9 @@ void PrayerTimeManager::setHighLatitudeRule(int64_t i) {
 }
 
 void PrayerTimeManager::setMadhab(mirvex::Madhab m, bool notify, bool refreshWidgets) {
+  // The madhab set here is its caller's choice, even an unchanged one: the settings sheet's
+  // record of an earlier choice no longer holds (the sheet records itself again after this).
+  forgetMadhabRecord(prefs());
   std::optional<bool> stored = prefs().getBool("earlierAsrTime");
   bool earlier = m == mirvex::Madhab::shafi;
   if (m == madhab_ && stored == earlier) return;
@@ -864,6 +868,23 @@ DaySchedule PrayerTimeManager::daySchedule(const DateTime& moment) const {
   return DaySchedule(at, today, [this, &at, &today](int days) { return neighbourDay(today, at, {}, days); });
 }
 
+DateTime PrayerTimeManager::prayerDayOf(PrayerName prayer, const DateTime& time) const {
+  static constexpr mirvex::Prayer kTracked[] = {mirvex::Prayer::fajr, mirvex::Prayer::dhuhr, mirvex::Prayer::asr,
+                                                mirvex::Prayer::maghrib, mirvex::Prayer::isha};
+  const DateTime at = time.toLocal();
+  const mirvex::PrayerTimes day = getPrayerTimes(at);
+  return DaySchedule::prayerDayOf(kTracked[toInt(prayer)], at, day,
+                                  [this, &at, &day](int days) { return neighbourDay(day, at, {}, days); });
+}
+
+HijriDayAt PrayerTimeManager::hijriDayAt() const {
+  try {
+    return HijriDayAt::of(daySchedule());
+  } catch (const std::exception&) {
+    return HijriDayAt::withoutTimes(now());
+  }
+}
+
 DateTime PrayerTimeManager::getCurrentPrayerTime() const { return daySchedule().currentPrayerTime(); }
 
 int PrayerTimeManager::getNextPrayerIndex() const { return int(daySchedule().nextPrayer()); }
@@ -871,54 +892,21 @@ int PrayerTimeManager::getNextPrayerIndex() const { return int(daySchedule().nex
 DateTime PrayerTimeManager::getNextPrayerTime() const { return daySchedule().nextPrayerTime(); }
 
 std::optional<DateTime> PrayerTimeManager::getAsrTimeByMadhab(mirvex::Madhab m, Duration offset) const {
-  CalculationParameters base(fajrAngle_);
-  base.ishaAngle = ishaAngle_;
-  base.madhab = m;
   DateTime t = applyPrayerTimeOffset(now().toLocal(), offset);
   const DateComponents date = DateComponents::from(t);
   // An official day's Asr is the row's for the madhab.
   const mirvex::PrayerTimes day = prayerTimesOn(date, params_);
-  if (day.origin() != mirvex::PrayerTimes::Origin::calculated) return prayerTimesOn(date, base).asr();
-  // A calculated day's row is that day's own: the manager's parameters with the madhab (so the
-  // madhab's row is the list's Asr), from where the day comes (the place, or beyond 65° the
-  // latitude its polar fallback took, decided by the day's own six times). Where that has no
-  // time strictly between the list's Dhuhr and Maghrib (and on its side of the list's Asr, the
-  // one-shadow row first), the plain parameters' day (as the road takes it on its own, with its
-  // own polar fallback) where its Asr does, else none: the madhab has no Asr that day.
-  auto inList = [&](const DateTime& asr) {
-    if (!(day.dhuhr().isBefore(asr) && asr.isBefore(day.maghrib()))) return false;
-    if (m == params_.madhab) return true;
-    return m == mirvex::Madhab::hanafi ? !asr.isBefore(day.asr()) : !day.asr().isBefore(asr);
-  };
+  if (day.origin() != mirvex::PrayerTimes::Origin::calculated) {
+    CalculationParameters base(fajrAngle_);
+    base.ishaAngle = ishaAngle_;
+    base.madhab = m;
+    return prayerTimesOn(date, base).asr();
+  }
+  // A calculated day's is the same day with the madhab: the library decides the day (and beyond
+  // 65° whether it is the place's) by its times but Asr, so the madhab moves only the Asr.
   CalculationParameters withMadhab = params_;
   withMadhab.madhab = m;
-  try {
-    std::optional<DateTime> own;
-    if (std::fabs(coordinates_.latitude) > 65) {
-      Coordinates from = coordinates_;
-      const CalculationParameters p = dayParameters(coordinates_, date, params_);
-      try {
-        (void)mirvex::PrayerTimes(coordinates_,
-                                  mirvex::solarDayOf(date, coordinates_.longitude, core::TimeZone::device()), p);
-      } catch (...) {
-        if (auto clamped = clampedDay(coordinates_, date, p)) from = clamped->at;
-      }
-      own = mirvex::PrayerTimes(from, mirvex::solarDayOf(date, from.longitude, core::TimeZone::device()),
-                                dayParameters(from, date, withMadhab))
-                .asr();
-    } else {
-      // Within 65° the road's day (kept) is the place's.
-      own = prayerTimesOn(date, withMadhab).asr();
-    }
-    if (inList(*own)) return own;
-  } catch (...) {
-  }
-  try {
-    const DateTime asr = prayerTimesOn(date, base).asr();
-    if (inList(asr)) return asr;
-  } catch (...) {
-  }
-  return std::nullopt;
+  return prayerTimesOn(date, withMadhab).asr();
 }
 
 DateTime PrayerTimeManager::additionalPrayerDateTime(PrayerTime p, Duration offset) const {

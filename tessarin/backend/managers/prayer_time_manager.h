@@ -49,6 +49,8 @@
 #include "tessarin/backend/prayer/additional_prayers.h"
 #include "tessarin/backend/prayer/calculation_presets.h"
 #include "tessarin/backend/prayer/day_schedule.h"
+#include "tessarin/backend/prayer/hijri_day_at.h"
+#include "tessarin/models/prayer_tracking.h"
 
 namespace tessarin {
 
@@ -292,13 +294,20 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   // The prayer day now (or at `at`): current and next prayer with their times across midnight.
   DaySchedule daySchedule() const;
   DaySchedule daySchedule(const core::DateTime& at) const;
+  // The day (local midnight) a prayer at `time` is recorded on (DaySchedule::prayerDayOf): a
+  // notification's action, the Live Activity's window.
+  core::DateTime prayerDayOf(PrayerName prayer, const core::DateTime& time) const;
+  // The Hijri day now, on the prayer day (HijriDayAt); the calendar day where the day has no
+  // times.
+  HijriDayAt hijriDayAt() const;
   // Before Fajr, yesterday's own Isha (the day schedule's).
   core::DateTime getCurrentPrayerTime() const override;
   int getNextPrayerIndex() const;
   // After Isha, tomorrow's Fajr (the day schedule's).
   core::DateTime getNextPrayerTime() const;
   // The madhab's Asr of the day now plus `offset`, as the prayers screen's both-Asr rows show
-  // it; absent where the madhab has no Asr after the day's Dhuhr and before its Maghrib.
+  // it: the row's of an official day, else the day's with that madhab, which shares every other
+  // time with the list (a day the manager has always has one).
   std::optional<core::DateTime> getAsrTimeByMadhab(mirvex::Madhab m, core::Duration offset = {}) const;
   core::DateTime additionalPrayerDateTime(PrayerTime p, core::Duration offset = {}) const;
   // The same of a day already asked for and the day after it (whose Fajr ends the night).

@@ -98,6 +98,7 @@ std::vector<PreferenceKey> table() {
       key("dismissedPartnerBanners", T::text).in(F::json),
       key("distanceFilter", T::integer),
       key("earlierAsrTime", T::boolean),
+      key("earlierAsrTimeSetBy", T::text).taking({"settings"}),
       key("elasticity", T::boolean),
       key("enableProductionLogging", T::boolean),
       key("enableTrackerDebugging", T::boolean),

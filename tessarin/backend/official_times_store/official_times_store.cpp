@@ -219,30 +219,14 @@ runtime::Future<std::shared_ptr<StoreOwner>> OfficialTimesStore::openOwner(
     // Temporary files are left by a run that ended mid-download, and are being written by a
     // download of another process on this home, which holds its file's lock until it places it:
     // only those no writer holds are deleted. One that cannot be deleted fails the opening.
+    // What is no regular file under such a name was made by no download: it goes too.
     std::error_code ec;
     if (fs::exists(directory, ec)) {
-      std::vector<fs::path> temporaries;
-      for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-        if (entry.path().filename().string().starts_with(kTemporaryPrefix)) temporaries.push_back(entry.path());
-      }
-      for (const fs::path& file : temporaries) {
-        // One placed or deleted by its process since the listing is gone already.
-        std::string problem;
-        const fs::file_type type = fs::symlink_status(file, ec).type();
-        if (type == fs::file_type::regular) {
-          try {
-            (void)platform::removeUnlessHeld(file);
-          } catch (const std::system_error& e) {
-            problem = e.code().message();
-          }
-        } else if (type != fs::file_type::not_found) {
-          fs::remove(file, ec);
-          if (ec) problem = ec.message();
-        }
-        if (!problem.empty()) {
-          throw std::runtime_error("official_times cannot delete the leftover temporary file " +
-                                   file.filename().string() + ": " + problem);
-        }
+      const auto unremoved = platform::removeUnheldIn(
+          directory, [](std::string_view name) { return name.starts_with(kTemporaryPrefix); }, true);
+      if (unremoved) {
+        throw std::runtime_error("official_times cannot delete the leftover temporary file " +
+                                 unremoved->file.filename().string() + ": " + unremoved->problem);
       }
     } else if (ec) {
       throw fs::filesystem_error("official_times cannot look for the store directory", ec);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/civil.h"
 #include "mirvex/src/rules/day_hop.h"
 #include "mirvex/src/rules/fajr_before_midnight.h"
 #include "mirvex/src/rules/isha_after_midnight.h"
@@ -58,6 +59,21 @@ DaySchedule::DaySchedule(const DateTime& at, mirvex::PrayerTimes today, const Ot
 }
 
 DateTime DaySchedule::prayerDay() const { return addCalendarDays(at_, inNextDay_ ? 1 : inDayBefore_ ? -1 : 0); }
+
+DateTime DaySchedule::prayerDayOf(Prayer prayer, const DateTime& time, const mirvex::PrayerTimes& onItsDay,
+                                  const OtherDay& otherDay) {
+  const DateTime at = time.toLocal();
+  const auto minute = [](const DateTime& t) { return core::civil::floorDiv(t.millisecondsSinceEpoch(), 60'000); };
+  const auto holds = [&](const mirvex::PrayerTimes& day) {
+    const auto t = day.timeForPrayer(prayer);
+    return t && minute(*t) == minute(at);
+  };
+  if (holds(onItsDay)) return addCalendarDays(at, 0);
+  for (int days : {1, -1}) {
+    if (holds(otherDay(days))) return addCalendarDays(at, days);
+  }
+  return DaySchedule(at, onItsDay, otherDay).prayerDay();
+}
 
 bool DaySchedule::holdsAt(const DateTime& t) const {
   if (t.isBefore(at_) || !t.isBefore(until_)) return false;

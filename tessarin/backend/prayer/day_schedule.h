@@ -54,6 +54,14 @@ class DaySchedule {
   // the next prayer begins, on the same local day.
   bool holdsAt(const core::DateTime& t) const;
 
+  // Local midnight of the prayer day a prayer's time belongs to, whichever surface records it:
+  // of the time's own day (`onItsDay`) and the days either side, the one whose list holds
+  // `prayer` at that minute (Uelen's Fajr of 5 June at 23:57 on the 4th is the 5th's, an Isha
+  // after midnight the evening before's); where none does (the times moved since), the prayer
+  // day of the moment itself.
+  static core::DateTime prayerDayOf(mirvex::Prayer prayer, const core::DateTime& time,
+                                    const mirvex::PrayerTimes& onItsDay, const OtherDay& otherDay);
+
  private:
   core::DateTime at_;
   mirvex::PrayerTimes today_;

@@ -129,9 +129,9 @@ ui::WidgetPtr selectedDayHijriLine(ui::BuildContext& context, const core::DateTi
   auto* dates = ui::maybeWatch<DateTimeManager>(context);
   const int64_t offset = dates ? dates->hijriOffset() : 0;
   auto* prayers = ui::maybeRead<PrayerTimeManager>(context);
-  mirvex::Prayer current = prayers ? prayers->getCurrentPrayer() : mirvex::Prayer::none;
-  const bool afterMaghrib = current == mirvex::Prayer::maghrib || current == mirvex::Prayer::isha;
-  const HijriDayPair pair = HijriDayPair::of(selected, core::DateTime::now(), offset, afterMaghrib);
+  const core::DateTime now = core::DateTime::now();
+  const bool afterMaghrib = (prayers ? prayers->hijriDayAt() : HijriDayAt::withoutTimes(now)).isEveningOf(now);
+  const HijriDayPair pair = HijriDayPair::of(selected, now, offset, afterMaghrib);
   ui::TextStyle lineStyle{.color = kWhite};
   return ui::Text::rich(ui::textSpan("", lineStyle,
                                      buildHijriDateSpans(context, pair.monthsDiffer, pair.yearsDiffer, pair.hijri,

@@ -290,6 +290,8 @@ std::string HijriDateWidget::monthName(const AppLocalizations& l, int month) {
 HijriDateInfo HijriDateWidget::computeDateInfo(const Inputs& in, const AppLocalizations& l10n) const {
   platform::HijriDate h0 = hijriFor(in.baseDate, in.hijriOffset), h1 = hijriFor(in.baseDate, in.hijriOffset + 1);
   platform::HijriDate h = in.islamicNight ? h1 : h0;
+  // The indicator's coming Hijri day is the one after the day shown.
+  const platform::HijriDate coming = in.islamicNight ? hijriFor(in.baseDate, in.hijriOffset + 2) : h1;
   auto single = [&](const platform::HijriDate& d) {
     std::string s = std::to_string(d.day) + " " + monthName(l10n, d.month);
     if (args.showYear) s += " " + std::to_string(d.year);
@@ -317,11 +319,11 @@ HijriDateInfo HijriDateWidget::computeDateInfo(const Inputs& in, const AppLocali
   info.primary = single(h);
   if (args.showTomorrowIndicator) {
     if (!in.hideIndicator) {
-      if (h.month == h1.month && h.year == h1.year) {
-        info.tomorrow = std::to_string(h1.day);
+      if (h.month == coming.month && h.year == coming.year) {
+        info.tomorrow = std::to_string(coming.day);
       } else {
         info.primary = std::to_string(h.day) + " " + monthName(l10n, h.month);
-        info.tomorrow = std::to_string(h1.day) + " " + monthName(l10n, h1.month);
+        info.tomorrow = std::to_string(coming.day) + " " + monthName(l10n, coming.month);
       }
       return info;
     }
@@ -337,24 +339,25 @@ ui::WidgetPtr HijriDateWidget::build(ui::BuildContext& context) const {
   const int64_t today = AdditionalPrayersService::calendarStartIndex();
   core::DateTime t = now();
   mirvex::Prayer current = mirvex::Prayer::none;
-  bool nextDayBegun = false;  // tomorrow's Fajr begun before midnight: still the evening's night
-  bool dayBefore = false;     // until yesterday's Isha begun after midnight: its night, today's day
+  HijriDayAt hijriDay = HijriDayAt::withoutTimes(t);
   std::optional<core::DateTime> maghrib;
   if (manager) {
     try {
       const DaySchedule schedule = manager->daySchedule();
       current = schedule.currentPrayer();
-      nextDayBegun = schedule.inNextDay();
-      dayBefore = schedule.inDayBefore();
+      hijriDay = HijriDayAt::of(schedule);
       maghrib = manager->getPrayerTime(PrayerTime::maghrib);
     } catch (const std::exception&) {
       // No times without a place: neither night nor an indicator.
     }
   }
-  Inputs in{.baseDate = args.date.value_or(calendarDateForPage(args.pageIndex, t, today)),
+  const core::DateTime pageDate = args.date.value_or(calendarDateForPage(args.pageIndex, t, today));
+  // The day the caller counts its pages from (the prayers screen's is the prayer day, the
+  // tracker's the calendar's): the Hijri day at the moment is read against it.
+  const core::DateTime pagesFrom = addCalendarDays(pageDate, today - args.pageIndex);
+  Inputs in{.baseDate = pageDate,
             .hijriOffset = dates ? dates->hijriOffset() : 0,
-            .islamicNight = args.isIslamicNight.value_or(
-                ((current == mirvex::Prayer::maghrib || current == mirvex::Prayer::isha) && !dayBefore) || nextDayBegun),
+            .islamicNight = args.isIslamicNight.value_or(hijriDay.isEveningOf(pagesFrom)),
             .hideIndicator = args.hideIndicator.value_or(
                 shouldHideMoonIndicator(current, args.isNightTheme, args.followsFajrTheme)),
             .todaysMaghrib = maghrib,

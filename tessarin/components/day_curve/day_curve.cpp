@@ -246,6 +246,9 @@ ui::WidgetPtr DotsWidget::build(ui::BuildContext& context) const {
   core::Duration days = core::Duration::days(offset);
   std::optional<mirvex::PrayerTimes> times;
   try {
+    // The pages count from the prayer day, as the list beside the curve does: from tomorrow's
+    // Fajr begun before midnight today's page is tomorrow's.
+    if (prayers.daySchedule().inNextDay()) days = days + core::Duration::days(1);
     times = prayers.getPrayerTimes(days);
   } catch (const std::exception&) {
     // No times for this place: every dot stands at the fallback moment.

@@ -120,8 +120,9 @@ class CurveWidget : public ui::StatelessWidget {
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 
-// The progress line and dots of the shown day: its six times from the prayer-time manager (a
-// missing one stands at 2024-04-04 10:10:10 local, which counts as passed).
+// The progress line and dots of the shown day: its six times from the prayer-time manager, the
+// pages counted from the prayer day (a missing one stands at 2024-04-04 10:10:10 local, which
+// counts as passed).
 class DotsWidget : public ui::StatelessWidget {
  public:
   struct Args {

@@ -57,9 +57,9 @@ bool HijriCalendarExplainerManager::hasBeenShown() { return prefs().getBool(kSho
 
 runtime::Future<void> HijriCalendarExplainerManager::markAsShown() { co_await prefs().setBool(kShownKey, true); }
 
-runtime::Future<bool> HijriCalendarExplainerManager::shouldShowModal(int currentPrayer) {
+runtime::Future<bool> HijriCalendarExplainerManager::shouldShowModal(int currentPrayer, bool hijriDayAhead) {
   auto& store = prefs();
-  if (!isEvening(currentPrayer)) co_return false;
+  if (!isEvening(currentPrayer) && !hijriDayAhead) co_return false;
   if (store.getBool(kShownKey).value_or(false)) co_return false;
   const int64_t now = core::DateTime::now().millisecondsSinceEpoch();
   if (auto stamp = store.getInt(kFirstOpenKey)) {
@@ -82,9 +82,10 @@ ui::WidgetPtr HijriCalendarExplainerModal::build(ui::BuildContext& context) cons
   auto* dates = ui::maybeWatch<DateTimeManager>(context);
   auto* prayers = ui::maybeWatch<PrayerTimeManager>(context);
   const int64_t offset = dates ? dates->hijriOffset() : 0;
-  const mirvex::Prayer current = prayers ? prayers->getCurrentPrayer() : mirvex::Prayer::none;
-  const bool afterMaghrib = current == mirvex::Prayer::maghrib || current == mirvex::Prayer::isha;
-  const HijriExplainerDates pair = hijriExplainerDates(core::DateTime::now(), afterMaghrib, offset);
+  const core::DateTime now = core::DateTime::now();
+  // The Hijri day at the moment, as the prayers screen's line shows it.
+  const bool afterMaghrib = (prayers ? prayers->hijriDayAt() : HijriDayAt::withoutTimes(now)).isEveningOf(now);
+  const HijriExplainerDates pair = hijriExplainerDates(now, afterMaghrib, offset);
   const bool large = Device::get().isLargeScreen;
 
   ui::TextStyle lineStyle = poppins(rp(18), ui::FontWeight::w600, kWhite);

@@ -24,9 +24,11 @@ class HijriCalendarExplainerManager {
   static bool hasBeenShown();
   static runtime::Future<void> markAsShown();
   // `currentPrayer` is a mirvex::Prayer value: only in the evening (Maghrib, Isha, or before
-  // Fajr), never once shown, and 72 whole hours after the stamp (an absent stamp is written
-  // now and the hours count from it).
-  static runtime::Future<bool> shouldShowModal(int currentPrayer);
+  // Fajr, or while the Hijri day at the moment is already the next date's, `hijriDayAhead`:
+  // HijriDayAt::isEveningOf today, as from tomorrow's Fajr begun before midnight), never once
+  // shown, and 72 whole hours after the stamp (an absent stamp is written now and the hours
+  // count from it).
+  static runtime::Future<bool> shouldShowModal(int currentPrayer, bool hijriDayAhead = false);
 };
 
 // The two Hijri dates the sheet compares: the one current now (from Maghrib the next day's)

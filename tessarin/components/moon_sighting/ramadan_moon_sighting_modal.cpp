@@ -54,11 +54,11 @@ std::string stateKey(ModalState s) {
   return "moonSighting.yesConfirmation";
 }
 
+// Whether the Hijri day at the moment is the next calendar day's (HijriDayAt).
 bool eveningNow(ui::BuildContext& context) {
   auto* prayers = ui::maybeRead<PrayerTimeManager>(context);
   if (!prayers) return false;
-  auto p = prayers->getCurrentPrayer();
-  return p == mirvex::Prayer::maghrib || p == mirvex::Prayer::isha;
+  return prayers->hijriDayAt().isEveningOf(core::DateTime::now());
 }
 
 class RamadanMoonSightingModalState final : public ui::State<RamadanMoonSightingModal> {

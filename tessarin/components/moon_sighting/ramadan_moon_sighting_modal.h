@@ -4,7 +4,7 @@
 // after a yes, which has moved the app's Hijri offset so that today is 1 Ramadan), and
 // RamadanMoonSightingBanner, the prayers screen's card that opens it. The answers are stored by
 // RamadanMoonSightingService; each tap reads the Hijri offset (DateTimeManager) and whether it
-// is evening (Maghrib or Isha) at that moment.
+// is evening at that moment (the Hijri day at the moment, HijriDayAt, is the next date's).
 
 #include <functional>
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "tessarin/components/prayer_settings/madhab_settings.h"
 
 #include "runtime/future_utils.h"
+#include "platform/shared_preferences.h"
+#include "tessarin/backend/managers/madhab_source.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/prayer_settings/settings_sheet_kit.h"
 #include "tessarin/utils/dimensions.h"
@@ -69,6 +71,7 @@ runtime::Future<void> MadhabBottomSheetState::selectMadhab(mirvex::Madhab madhab
   if (!prayerTimeManager || !mounted()) co_return;
   auto followUp = TimesChangeFollowUp::of(context());
   prayerTimeManager->setMadhab(madhab);
+  recordMadhabSetInSettings(platform::SharedPrefs::instance());
   // The windows wait for the widget record that carries the new Asr.
   co_await followUp.run();
 }

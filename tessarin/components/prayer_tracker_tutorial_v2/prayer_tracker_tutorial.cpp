@@ -27,6 +27,7 @@
 #include "tessarin/widgets/screenshot_scope.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/animation/curves.h"
+#include "ui/painting/text_layout.h"
 #include "ui/controls/bottom_sheet.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/gesture_detector.h"
@@ -46,6 +47,8 @@ namespace {
 constexpr ui::Color kAccent = ZandrelColor::peach;
 constexpr ui::Color kSheet = ZandrelColor::sheetNavy;
 constexpr auto kAdvanceDelay = core::Duration::milliseconds(600);
+// The practice pages' title, design points: its size, and the smallest it is drawn to fit.
+constexpr double kTitleSize = 28, kTitleMinSize = 18;
 
 double dp(double v) { return Dimensions::dynamicSizeOf(v); }
 
@@ -109,7 +112,25 @@ ui::WidgetPtr TutorialPageLayout::build(ui::BuildContext& context) const {
   const auto* l10n = AppLocalizations::of(context);
   std::string instruction;
   for (const auto& p : args.instructionParts) instruction += p.text;
-  return ui::SingleChildScrollView(
+  // The title gives way: the rows below it keep their size and stand whole in the sheet, and a
+  // title that needs more lines than the sheet leaves it is drawn smaller.
+  const std::string title = args.title;
+  ui::WidgetPtr fittedTitle = ui::LayoutBuilder([title](ui::BuildContext& c, const ui::BoxConstraints& room) -> ui::WidgetPtr {
+    const auto direction = ui::Directionality::maybeOf(c).value_or(ui::TextDirection::ltr);
+    const auto scaler = ui::MediaQuery::textScalerOf(c);
+    // Measured in the style the text is drawn in: the inherited one under the title's.
+    const ui::TextStyle inherited = ui::DefaultTextStyle::of(c).style;
+    double size = kTitleSize;
+    for (; size > kTitleMinSize; size -= 1) {
+      ui::TextPainter painter(ui::textSpan(title, inherited.merge(poppins(size, ui::FontWeight::w600, ui::Color(0xFFFFFFFF)))), direction);
+      painter.setTextAlign(ui::TextAlign::center);
+      painter.setTextScaler(scaler);
+      painter.layout(0, room.maxWidth);
+      if (painter.height() <= room.maxHeight) break;
+    }
+    return ui::Text(title, {.style = poppins(size, ui::FontWeight::w600, ui::Color(0xFFFFFFFF)), .textAlign = ui::TextAlign::center});
+  });
+  return ui::Padding(
       {.padding = ui::EdgeInsets::symmetric(dp(20), 0),
        .child = ui::Column(
            {.children = {ui::SizedBox({.height = dp(20)}), TutorialProgressBar(args.currentPage, args.totalPages),
@@ -117,9 +138,7 @@ ui::WidgetPtr TutorialPageLayout::build(ui::BuildContext& context) const {
                          ui::Text(l10n ? l10n->trackerTutorialMini() : "",
                                   {.style = poppins(14, ui::FontWeight::w500, kAccent), .textAlign = ui::TextAlign::center}),
                          ui::SizedBox({.height = dp(15)}),
-                         ui::ConstrainedBox({.constraints = ui::BoxConstraints{.minHeight = dp(80)},
-                                             .child = ui::Text(args.title, {.style = poppins(28, ui::FontWeight::w600, ui::Color(0xFFFFFFFF)),
-                                                                            .textAlign = ui::TextAlign::center})}),
+                         ui::Flexible({.child = ui::ConstrainedBox({.constraints = ui::BoxConstraints{.minHeight = dp(80)}, .child = fittedTitle})}),
                          ui::SizedBox({.height = dp(12)}),
                          ui::ConstrainedBox(
                              {.constraints = ui::BoxConstraints{.minHeight = dp(50)},

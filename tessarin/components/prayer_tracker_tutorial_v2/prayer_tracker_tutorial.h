@@ -28,7 +28,8 @@ struct InstructionPart {
 };
 
 // Pages one to four: the progress bar, "MINI TUTORIAL", the title, the instruction and the
-// practice column, in one scrolling column.
+// practice column, in one column that the sheet holds whole: a title that needs more lines than
+// the sheet leaves it is drawn smaller (down to 18), never a row pushed past the sheet's foot.
 class TutorialPageLayout : public ui::StatelessWidget {
  public:
   struct Args {

@@ -212,9 +212,9 @@ ui::WidgetPtr iconBox(const std::string& image, bool standard, const std::string
                                                  .border = ui::Border::all(selected ? PremiumPostOnboardingSheet::kAccent : ui::Color(0x33FFFFFF), selected ? 2 : 1),
                                                  .borderRadius = ui::BorderRadius::circular(20)},
                  .width = box, .height = box, .margin = ui::EdgeInsets::symmetric(8, 0),
-                 // The picture keeps its shape in the room a two-line label leaves it; the label
-                 // has the box less its padding and the selected border's 2 points each side.
-                 .child = ui::Column({.children = {ui::Expanded({.child = ui::Center({.child = standard ? ui::FittedBox({.fit = ui::BoxFit::scaleDown, .child = picture}) : picture})}),
+                 // Either picture keeps its shape, whole, in the room a two-line label leaves it;
+                 // the label has the box less its padding and the selected border's 2 points each side.
+                 .child = ui::Column({.children = {ui::Expanded({.child = ui::Center({.child = ui::FittedBox({.fit = ui::BoxFit::scaleDown, .child = picture})})}),
                                                    ui::Padding({.padding = ui::EdgeInsets::only(4, 0, 4, 8), .child = iconLabel(label, box - 8 - 2 * 2, selected)})}})})})});
 }
 

@@ -41,6 +41,7 @@ void addOptionView(ui::raster::RenderRegistry& registry, std::string name, std::
                    std::function<ui::WidgetPtr(const std::string& value)> make) {
   std::string usage = "      --rtl  --lang CODE  " + option + " ";
   for (size_t i = 0; i < allowed.size(); ++i) usage += (i ? "|" : "") + allowed[i];
+  const std::string viewName = name;
   addSettingsSheetView(
       registry, std::move(name), std::move(description), usage + "\n",
       [option, allowed, make](const std::vector<std::string>& args) {
@@ -63,6 +64,9 @@ void addOptionView(ui::raster::RenderRegistry& registry, std::string name, std::
             },
             banners);
       });
+  // The usage, the parsing and the every-view check's choices all read `allowed`; one value is
+  // the default, drawn already.
+  if (allowed.size() > 1) registry.setChoices(viewName, {{option, allowed}});
 }
 
 // A banner of the settings tab's list as the list shows it: in the safe area, under its top, not

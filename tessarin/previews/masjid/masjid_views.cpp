@@ -159,28 +159,36 @@ ActionsOptions parseActions(const std::vector<std::string>& args) {
   return o;
 }
 
-// The pills at night and by day. A held report is submitted to an outbox of the view's own
-// (nothing is sent: the view ends before its hold), queued as if `held` seconds were left.
+// The pills at night and by day. A held report is submitted to an outbox of the view's own,
+// queued as if `held` seconds were left; the outbox's clock then stands still, so the picture
+// shows that hold however long the view runs before it is taken (nothing is ever sent).
 ui::WidgetPtr actionsView(const ActionsOptions& o) {
   usePreviewStore();
   FeatureFlagManager::setOverride(FeatureFlag::masjidReports, o.reports);
   MasjidSummary summary = summaryOf(directoryMosque(o.mosque));
-  auto shift = std::make_shared<int64_t>(o.held ? (5 - *o.held) * 1000 : 0);
+  struct HeldClock {
+    int64_t shift = 0;                // ms the submission is dated back by
+    std::optional<int64_t> stoppedAt{};
+  };
+  auto clock = std::make_shared<HeldClock>(HeldClock{.shift = o.held ? (5 - *o.held) * 1000 : 0});
   auto outbox = std::make_shared<MasjidReportOutbox>(
       std::make_shared<MasjidTimesClient>("https://masjid.invalid", "", std::nullopt),
       platform::SharedPreferences::inMemory({}),
-      MasjidReportOutboxOptions{.nowMs = [shift] { return core::DateTime::now().millisecondsSinceEpoch() - *shift; }});
+      MasjidReportOutboxOptions{.nowMs = [clock] {
+        return clock->stoppedAt.value_or(core::DateTime::now().millisecondsSinceEpoch() - clock->shift);
+      }});
   // Submitted at the first build, once the view's clock stands at its moment.
   auto started = std::make_shared<bool>(!o.held);
-  auto submit = [](std::shared_ptr<MasjidReportOutbox> outbox, std::shared_ptr<int64_t> shift,
+  auto submit = [](std::shared_ptr<MasjidReportOutbox> outbox, std::shared_ptr<HeldClock> clock,
                    MasjidSummary mosque) -> runtime::Future<void> {
+    const int64_t at = core::DateTime::now().millisecondsSinceEpoch();
     auto report = MasjidReport(IqamahReport::confirm(MasjidPrayer::asr, "15:30", "15:12"), mosque.id,
                                isoDay(MasjidLocalClock::dateAtOffset(mosque, 0)));
     (void)co_await outbox->submit(std::move(report));
-    *shift = 0;
+    clock->stoppedAt = at;
   };
   double width = o.narrow ? 150 : 393;
-  auto row = [summary, width, started, submit, outbox, shift](bool night) -> ui::WidgetPtr {
+  auto row = [summary, width, started, submit, outbox, clock](bool night) -> ui::WidgetPtr {
     return ui::Container({.padding = ui::EdgeInsets::symmetric(0, 24),
                           .color = night ? ZandrelColor::sheetNavy : ui::Color(0xFFC5DFF1),
                           .child = ui::Center({.heightFactor = 1.0,
@@ -188,7 +196,7 @@ ui::WidgetPtr actionsView(const ActionsOptions& o) {
                                                                       .child = ui::Builder([=](ui::BuildContext&) {
                                                                         if (!*started) {
                                                                           *started = true;
-                                                                          runtime::unawaited(submit(outbox, shift, summary),
+                                                                          runtime::unawaited(submit(outbox, clock, summary),
                                                                                              "mosque-actions view");
                                                                         }
                                                                         return MasjidPageActions(

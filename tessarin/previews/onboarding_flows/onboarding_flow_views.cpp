@@ -20,6 +20,7 @@
 #include "tessarin/screens/onboarding_v8/stage/onboarding_v8_stage.h"
 #include "tessarin/screens/onboarding_v8/steps/onboarding_v8_steps.h"
 #include "tessarin/screens/onboarding_v9/stage/onboarding_v9_stage.h"
+#include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -31,18 +32,41 @@ namespace {
 using namespace onboarding_v9;
 
 // Resumes on the given step at once and touches nothing: the session of a fresh phone with a
-// Live Activity, no watch.
+// Live Activity, no watch, a date of birth given; the notification permission pending only for
+// its own page.
 class PreviewEffects final : public onboarding_route::SilentEffects<Flow> {
  public:
   explicit PreviewEffects(StepId step)
       : SilentEffects(
             previewOnboardingServices(),
             {.liveActivity = true, .mosquePlatform = true, .fajrSmartAlarm = true, .alarmAvailable = true},
-            wire(step)) {}
+            wire(step)),
+        askPermission_(step == StepId::notificationPermission) {}
   RouteFacts captureFacts(const SessionFacts& session) override {
-    return {.session = session, .notificationPermissionPending = false, .dateOfBirthGiven = true};
+    return {.session = session, .notificationPermissionPending = askPermission_, .dateOfBirthGiven = true};
   }
+
+ private:
+  bool askPermission_;
 };
+
+// The stop the stage shows `step` at: the step itself, or the last stop before it in the
+// catalogue that the stage frames alike (chrome, edge to edge).
+std::optional<StepId> stopFor(StepId step) {
+  const RouteFacts facts = PreviewEffects(step).captureFacts(
+      {.liveActivity = true, .mosquePlatform = true, .fajrSmartAlarm = true, .alarmAvailable = true});
+  const auto stops = FlowRoute(facts).stops();
+  auto isStop = [&](StepId s) { return std::find(stops.begin(), stops.end(), s) != stops.end(); };
+  if (isStop(step)) return step;
+  std::optional<StepId> at;
+  for (StepId s : allSteps()) {
+    if (s == step) break;
+    if (isStop(s) && OnboardingV9Stage::hasChrome(s) == OnboardingV9Stage::hasChrome(step) &&
+        OnboardingV9Stage::isEdgeToEdge(s) == OnboardingV9Stage::isEdgeToEdge(step))
+      at = s;
+  }
+  return at;
+}
 
 // The v8 session of a paired watch on an alarm-capable phone, a man of an eligible age.
 class V8PreviewEffects final : public onboarding_route::SilentEffects<onboarding_v8::Flow> {
@@ -110,6 +134,17 @@ ui::raster::RenderableView legacyView(std::string name, std::string description,
 }
 
 }  // namespace
+
+ui::WidgetPtr inV9Stage(StepId step, ui::WidgetPtr page) {
+  const auto at = stopFor(step);
+  if (!at) throw core::ArgumentError("the v9 stage frames no stop as it would " + wire(step));
+  return OnboardingV9Stage({.effects = [at = *at](std::function<ui::BuildContext*()>) { return std::make_shared<PreviewEffects>(at); },
+                            .specFor = [at = *at, page](StepId s) {
+                              StepSpec spec = onboarding_v9::specFor(s);
+                              if (s == at) spec.build = [page](ScopeHandle) { return page; };
+                              return spec;
+                            }});
+}
 
 void registerOnboardingFlowViews(ui::raster::RenderRegistry& registry) {
   ui::raster::RenderableView v3;

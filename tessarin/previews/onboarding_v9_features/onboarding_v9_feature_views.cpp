@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_premium_feature_v9.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/components/premium_demos/onboarding_demo_phone_v9.h"
@@ -20,6 +21,18 @@ Feature featureOption(const std::string& v) {
   if (v == "fajr") return Feature::fajrSmartAlarm;
   if (v == "orvessa") return Feature::orvessa;
   throw core::ArgumentError("--feature wants watch, live-activity, fajr or orvessa");
+}
+
+// The step whose page shows the feature's showcase or its question.
+onboarding_v9::StepId featureStep(Feature feature, bool ask) {
+  using S = onboarding_v9::StepId;
+  switch (feature) {
+    case Feature::appleWatch: return ask ? S::appleWatchQuestion : S::appleWatchUpsell;
+    case Feature::liveActivity: return ask ? S::laNudgeQuestion : S::laNudgeUpsell;
+    case Feature::fajrSmartAlarm: return ask ? S::fajrEasierQuestion : S::fajrSmartAlarmDemo;
+    case Feature::orvessa: return ask ? S::orvessaSetupQuestion : S::orvessaIntro;
+  }
+  return S::appleWatchUpsell;
 }
 
 ui::WidgetPtr navyPage(ui::WidgetPtr child) {
@@ -86,7 +99,7 @@ void registerOnboardingV9FeatureViews(ui::raster::RenderRegistry& registry) {
         ui::WidgetPtr page = ask ? ui::WidgetPtr(OnboardingPremiumAskV9(
                                        {.feature = feature, .active = true, .answer = answer, .onSelect = [](int) {}, .onNext = [] {}}))
                                  : ui::WidgetPtr(OnboardingPremiumShowcaseV9({.feature = feature, .active = true, .onNext = [] {}}));
-        return previewApp(navyPage(page), {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang),
+        return previewApp(inV9Stage(featureStep(feature, ask), page), {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang),
                                            .rtl = lang.rtl});
       });
 

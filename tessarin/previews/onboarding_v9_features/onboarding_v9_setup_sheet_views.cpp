@@ -8,6 +8,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_full_athan_setup_sheet_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_orvessa_pages_v9.h"
@@ -90,8 +91,7 @@ void registerOnboardingV9SetupSheetViews(ui::raster::RenderRegistry& registry) {
           if (o != "--launched") return false;
           return launched = true;
         });
-        return previewApp(ui::ColoredBox({.color = OnboardingV9Colors::navy,
-                                          .child = ui::SafeArea({.child = OnboardingOrvessaAppPickerDemoPageV9([] {}, launched)})}),
+        return previewApp(inV9Stage(onboarding_v9::StepId::orvessaAppPickerDemo, OnboardingOrvessaAppPickerDemoPageV9([] {}, launched)),
                           previewAppOptions(lang));
       });
 }

@@ -8,6 +8,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/previews/masjid/masjid_view_fixture.h"
@@ -27,11 +28,12 @@ namespace tessarin {
 namespace {
 
 ui::WidgetPtr introView(const std::vector<std::string>& args) {
-  return previewApp(onV9Navy(OnboardingMosqueIntroPageV9({.next = [] {}, .later = [] {}, .isSettled = true})),
+  return previewApp(inV9Stage(onboarding_v9::StepId::mosqueIntro, OnboardingMosqueIntroPageV9({.next = [] {}, .later = [] {}, .isSettled = true})),
                     previewAppOptions(readPreviewOptions(args)));
 }
 
-// The mosque page at London over the local directory, edge to edge (no safe area of its own).
+// The mosque page at London over the local directory, edge to edge (no safe area of its own): no
+// stop of the route is framed as it would be, so not in the stage.
 ui::WidgetPtr mosqueView(const std::vector<std::string>& args) {
   std::string query;
   auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
@@ -90,7 +92,8 @@ ui::WidgetPtr timesView(const std::vector<std::string>& args) {
 }
 
 ui::WidgetPtr radarView(const std::vector<std::string>& args) {
-  return previewApp(onV9Navy(OnboardingMosqueRadarPageV9([] {}, true)), previewAppOptions(readPreviewOptions(args)));
+  return previewApp(inV9Stage(onboarding_v9::StepId::mosqueRadar, OnboardingMosqueRadarPageV9([] {}, true)),
+                    previewAppOptions(readPreviewOptions(args)));
 }
 
 // The radar to try at London over the local directory: the prayer screen with its glow and hint,
@@ -102,7 +105,7 @@ ui::WidgetPtr tryView(const std::vector<std::string>& args) {
     opened = true;
     return true;
   });
-  return previewApp(onV9Navy(MasjidViewFixture({.builder = [opened](ui::BuildContext&, int64_t) -> ui::WidgetPtr {
+  return previewApp(inV9Stage(onboarding_v9::StepId::mosqueRadarTry, MasjidViewFixture({.builder = [opened](ui::BuildContext&, int64_t) -> ui::WidgetPtr {
                       return OnboardingMosqueRadarTryPageV9({.onNext = [] {}, .onBack = [] {}, .isSettled = true, .startOpened = opened});
                     }})),
                     previewAppOptions(lang));
@@ -125,7 +128,7 @@ ui::WidgetPtr questionView(const std::vector<std::string>& args) {
   auto answers = std::make_shared<OnboardingProviderV3>(
       "v9", previewOnboardingServices(), [](AnalyticsEvent, std::shared_ptr<const AnalyticsProperties>) {});
   return previewApp(ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
-                        answers, onV9Navy(OnboardingMosqueRadarQuestionPageV9([] {}, true))),
+                        answers, inV9Stage(onboarding_v9::StepId::mosqueRadarQuestion, OnboardingMosqueRadarQuestionPageV9([] {}, true))),
                     previewAppOptions(lang));
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
 #include "tessarin/screens/onboarding_v4/onboarding_v4_answer_storage.h"
@@ -27,8 +28,9 @@ namespace tessarin {
 
 namespace {
 
-// One view per page: its states by name, each setting up the store before the page is built.
-void addV9Page(ui::raster::RenderRegistry& registry, std::string name, std::string description,
+// One view per page, in the stage's frame on its step: its states by name, each setting up the
+// store before the page is built.
+void addV9Page(ui::raster::RenderRegistry& registry, std::string name, onboarding_v9::StepId step, std::string description,
          std::map<std::string, std::function<void(platform::SharedPreferences&)>> states, std::string firstState,
          std::function<ui::WidgetPtr()> build, core::Duration advance = {}) {
   std::string names;
@@ -37,7 +39,7 @@ void addV9Page(ui::raster::RenderRegistry& registry, std::string name, std::stri
   v.name = std::move(name);
   v.description = std::move(description) + " (--state " + names + ", default " + firstState + ")";
   v.optionsUsage = "      --state " + names + "  --rtl  --lang CODE\n";
-  auto run = [states, firstState, build, names](const std::vector<std::string>& args) {
+  auto run = [states, firstState, build, names, step](const std::vector<std::string>& args) {
     std::string state = firstState;
     auto lang = readPreviewOptions(args, [&](const std::string& o, const std::function<std::string()>& value) {
       if (o != "--state") return false;
@@ -46,7 +48,7 @@ void addV9Page(ui::raster::RenderRegistry& registry, std::string name, std::stri
       return true;
     });
     states.at(state)(freshPreviewStore());
-    return previewApp(onV9Navy(build()), previewAppOptions(lang));
+    return previewApp(inV9Stage(step, build()), previewAppOptions(lang));
   };
   v.build = [run] { return run({}); };
   v.buildWithOptions = run;
@@ -102,7 +104,7 @@ void set(platform::SharedPreferences& prefs, const std::string& key, bool value)
 }  // namespace
 
 void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
-  addV9Page(registry, "onboarding-v9.notification-permission", "the v9 notification permission page",
+  addV9Page(registry, "onboarding-v9.notification-permission", onboarding_v9::StepId::notificationPermission, "the v9 notification permission page",
       {{"ask", [](platform::SharedPreferences&) {}},
        {"granted",
         [](platform::SharedPreferences& p) {
@@ -125,7 +127,7 @@ void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
       runtime::unawaited(p.setString(kOnboardingV9ReminderTypeKey, type), "preview store");
     };
   };
-  addV9Page(registry, "onboarding-v9.reminder-type",
+  addV9Page(registry, "onboarding-v9.reminder-type", onboarding_v9::StepId::notifications,
       "the v9 reminder-type page with a type chosen, or the notification's preview playing under its banner",
       {{"notification", chosen("notification")},
        {"partial-athan", chosen("partialAthan")},
@@ -146,7 +148,7 @@ void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
       runtime::unawaited(p.setDouble("longitude", lng), "preview store");
     };
   };
-  addV9Page(registry, "onboarding-v9.location", "the v9 location page: before sharing, found (London) or the default's off state",
+  addV9Page(registry, "onboarding-v9.location", onboarding_v9::StepId::location, "the v9 location page: before sharing, found (London) or the default's off state",
       {{"find", [](platform::SharedPreferences&) {}},
        {"found", storedAt("London", "United Kingdom", 51.509865, -0.118092)},
        {"off", storedAt(kOnboardingV9DefaultCityName, kOnboardingV9DefaultCountryName, kOnboardingV9DefaultLatitude,
@@ -157,18 +159,18 @@ void registerOnboardingV9PagesViews(ui::raster::RenderRegistry& registry) {
         return OnboardingLocationPageV9([] {});
       });
 
-  addV9Page(registry, "onboarding-v9.madhab", "the v9 madhab page, its day curve zoomed onto the afternoon (--at-ms 0 before the entrance)",
+  addV9Page(registry, "onboarding-v9.madhab", onboarding_v9::StepId::madhab, "the v9 madhab page, its day curve zoomed onto the afternoon (--at-ms 0 before the entrance)",
       {{"earlier", [](platform::SharedPreferences&) {}},
        {"later", [](platform::SharedPreferences& p) {
           runtime::unawaited(p.setString(kOnboardingV4MadhabKey, "Later Asr Time - Hanafi"), "preview store");
         }}},
       "earlier", [] { return withLondonManager(OnboardingMadhabPageV9([] {}, true)); }, core::Duration::milliseconds(2400));
 
-  addV9Page(registry, "onboarding-v9.joining-loader", "the v9 joining loader, its animation half way (--at-ms N picks the moment)",
+  addV9Page(registry, "onboarding-v9.joining-loader", onboarding_v9::StepId::joiningLoader, "the v9 joining loader, its animation half way (--at-ms N picks the moment)",
       {{"loading", [](platform::SharedPreferences&) {}}}, "loading",
       [] { return withLondonManager(OnboardingJoiningLoaderPageV9([] {}, [] {}, true)); }, core::Duration::milliseconds(2100));
 
-  addV9Page(registry, "onboarding-v9.always-location", "the v9 always-location page with its mock upgrade alert",
+  addV9Page(registry, "onboarding-v9.always-location", onboarding_v9::StepId::alwaysLocation, "the v9 always-location page with its mock upgrade alert",
       {{"ask", [](platform::SharedPreferences&) {}}}, "ask", [] { return OnboardingAlwaysLocationPageV9([] {}); });
 }
 

@@ -6,7 +6,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
-#include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
+#include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_customisation_start_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_final_page_v9.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_salaam_page_v9.h"
@@ -18,21 +18,14 @@
 
 namespace tessarin {
 
-namespace {
-
-// The page over the flow's navy inside the phone's safe area, as the stage shows it.
-ui::WidgetPtr onNavy(ui::WidgetPtr page) {
-  return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(page)})});
-}
-
-}  // namespace
+using onboarding_v9::StepId;
 
 void registerOnboardingV9WelcomeViews(ui::raster::RenderRegistry& registry) {
   addPhoneView(registry, "onboarding-v9.salaam",
       "the v9 salaam page: the timelapse sweeping, revealed from 3.6 s (--at-ms N picks the moment)",
       "      --rtl  --lang CODE  (the host's --at-ms N)\n", [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
-        return previewApp(onNavy(OnboardingSalaamPageV9({})), previewAppOptions(lang));
+        return previewApp(inV9Stage(StepId::salaam, OnboardingSalaamPageV9({})), previewAppOptions(lang));
       });
   addPhoneView(registry, "onboarding-v9.why-zandrel",
       "the v9 why-Zandrel page on a slide (1 no ads, 2 the amaanah, 3 built by Muslims: the third as after a"
@@ -51,7 +44,7 @@ void registerOnboardingV9WelcomeViews(ui::raster::RenderRegistry& registry) {
         if (slide == 2) {
           // Next on the first slide, after its first frame.
           auto pending = std::make_shared<bool>(true);
-          return previewApp(onNavy(ui::Builder([key, pending](ui::BuildContext&) -> ui::WidgetPtr {
+          return previewApp(inV9Stage(StepId::whyZandrel, ui::Builder([key, pending](ui::BuildContext&) -> ui::WidgetPtr {
                               if (*pending) {
                                 *pending = false;
                                 ui::Binding::instance().addPostFrameCallback([key](core::Duration) {
@@ -62,7 +55,7 @@ void registerOnboardingV9WelcomeViews(ui::raster::RenderRegistry& registry) {
                             })),
                             previewAppOptions(lang));
         }
-        return previewApp(onNavy(OnboardingWhyZandrelPageV9({.arrivedBackward = slide == 3})), previewAppOptions(lang));
+        return previewApp(inV9Stage(StepId::whyZandrel, OnboardingWhyZandrelPageV9({.arrivedBackward = slide == 3})), previewAppOptions(lang));
       },
       core::Duration::milliseconds(2400));
   addPhoneView(registry, "onboarding-v9.customisation",
@@ -70,7 +63,7 @@ void registerOnboardingV9WelcomeViews(ui::raster::RenderRegistry& registry) {
       "      --rtl  --lang CODE  (the host's --at-ms N)\n",
       [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
-        return previewApp(onNavy(OnboardingCustomisationStartPageV9([] {}, true)), previewAppOptions(lang));
+        return previewApp(inV9Stage(StepId::customizationStart, OnboardingCustomisationStartPageV9([] {}, true)), previewAppOptions(lang));
       },
       core::Duration::milliseconds(2600));
   addPhoneView(registry, "onboarding-v9.final",
@@ -91,7 +84,7 @@ void registerOnboardingV9WelcomeViews(ui::raster::RenderRegistry& registry) {
           runtime::unawaited(prefs.setDouble("latitude", 51.5074), "view");
           runtime::unawaited(prefs.setDouble("longitude", -0.1278), "view");
         }
-        return previewApp(onNavy(OnboardingFinalPageV9({})), previewAppOptions(lang));
+        return previewApp(inV9Stage(StepId::finalStep, OnboardingFinalPageV9({})), previewAppOptions(lang));
       });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/screens/onboarding_kit/onboarding_provider_v3.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/pages/onboarding_gender_page_v9.h"
@@ -29,12 +30,11 @@ namespace tessarin {
 
 namespace {
 
-// The page over the flow's navy inside the phone's safe area, with the stage's answer store.
-ui::WidgetPtr onStage(ui::WidgetPtr page) {
+// The page of `step` in the stage's frame, over an answer store that tracks nothing.
+ui::WidgetPtr onStage(onboarding_v9::StepId step, ui::WidgetPtr page) {
   static const auto answers =
       std::make_shared<OnboardingProviderV3>("v4", previewOnboardingServices(), [](AnalyticsEvent, auto) {});
-  return ui::ChangeNotifierProvider<OnboardingProviderV3>::value(
-      answers, ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(page)})}));
+  return inV9Stage(step, ui::ChangeNotifierProvider<OnboardingProviderV3>::value(answers, std::move(page)));
 }
 
 void addHabitView(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage, int advanceMs,
@@ -70,23 +70,23 @@ void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
         });
         auto& prefs = freshPreviewStore();
         if (chosen) runtime::unawaited(prefs.setString("onboarding_question_gender", *chosen), "view");
-        return previewApp(onStage(OnboardingGenderPageV9([] {}, true)), previewAppOptions(lang));
+        return previewApp(onStage(onboarding_v9::StepId::genderQuestion, OnboardingGenderPageV9([] {}, true)), previewAppOptions(lang));
       });
   addHabitView(registry, "onboarding-v9.habit-outcome", "the v9 prayer-habit outcome page, its graph played to the end",
       "      --rtl  --lang CODE  (the host's --at-ms N)\n", 3200, [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
-        return previewApp(onStage(OnboardingPrayerHabitOutcomePageV9([] {}, true, true)), previewAppOptions(lang));
+        return previewApp(onStage(onboarding_v9::StepId::prayerHabitOutcome, OnboardingPrayerHabitOutcomePageV9([] {}, true, true)), previewAppOptions(lang));
       });
   addHabitView(registry, "onboarding-v9.nav-bar", "the v9 nav-bar demo on the initial choice (Prayer, Qibla, Tracker, Settings)",
       "      --rtl  --lang CODE\n", 800, [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
         freshPreviewStore();
-        return previewApp(onStage(OnboardingNavBarPageV9([] {}, true)), previewAppOptions(lang));
+        return previewApp(onStage(onboarding_v9::StepId::navBar, OnboardingNavBarPageV9([] {}, true)), previewAppOptions(lang));
       });
   addHabitView(registry, "onboarding-v9.streak", "the v9 streak demo at its end state (the host's --at-ms N picks a moment of the motes' flight)",
       "      --rtl  --lang CODE  (the host's --at-ms N)\n", 6500, [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
-        return previewApp(onStage(OnboardingStreakPageV9([] {}, true)), previewAppOptions(lang));
+        return previewApp(onStage(onboarding_v9::StepId::streak, OnboardingStreakPageV9([] {}, true)), previewAppOptions(lang));
       });
   addHabitView(registry, "onboarding-v9.tracker",
       "the v9 tracker demo on the demo window (Asr): --female adds the period switch, --logged P,… logs prayers "
@@ -112,14 +112,14 @@ void registerOnboardingV9HabitViews(ui::raster::RenderRegistry& registry) {
         });
         freshPreviewStore();
         onboarding_v9::setTrackerPreviewMarks(logged, period);
-        return previewApp(onStage(OnboardingTrackerPageV9([] {}, true, female)), previewAppOptions(lang));
+        return previewApp(onStage(onboarding_v9::StepId::tracker, OnboardingTrackerPageV9([] {}, true, female)), previewAppOptions(lang));
       });
   addHabitView(registry, "onboarding-v9.widget", "the v9 widget demo: London's sample day in the widget mock at the render time",
       "      --rtl  --lang CODE  (the host's --at TIME, --at-ms N)\n", 1000, [](const std::vector<std::string>& args) {
         auto lang = readPreviewOptions(args);
         freshPreviewStore();
         OnboardingPrayerDayV9::resetForTesting();
-        return previewApp(ui::ChangeNotifierProvider<PrayerTimeManager>::value(sampleManager(), onStage(OnboardingWidgetPageV9([] {}, true))),
+        return previewApp(ui::ChangeNotifierProvider<PrayerTimeManager>::value(sampleManager(), onStage(onboarding_v9::StepId::widget, OnboardingWidgetPageV9([] {}, true))),
                           previewAppOptions(lang));
       });
 }

@@ -9,6 +9,7 @@
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
 #include "tessarin/previews/frame/preview_frame.h"
+#include "tessarin/previews/onboarding_flows/onboarding_flow_views.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/onboarding_v9_page_rules.h"
 #include "tessarin/l10n/generated/app_localizations.h"
@@ -24,6 +25,8 @@
 #include "tessarin/screens/onboarding_v9/steps/onboarding_v9_steps.h"
 #include "ui/raster/render_registry.h"
 #include "ui/widgets/basic.h"
+#include "ui/widgets/binding.h"
+#include "ui/widgets/media_query.h"
 
 namespace tessarin {
 
@@ -31,22 +34,18 @@ namespace {
 
 using OptionReader = std::function<bool(const std::string&, const std::function<std::string()>&)>;
 
-// A navy page inside the phone's safe area, as the stage shows it below its chrome.
-ui::WidgetPtr onNavy(ui::WidgetPtr page) {
-  return ui::ColoredBox({.color = OnboardingV9Colors::navy, .child = ui::SafeArea({.child = std::move(page)})});
-}
-
-// `build` reads its own options through the reader it is handed, then builds the page.
-void addProfileView(ui::raster::RenderRegistry& registry, std::string name, std::string description, std::string usage,
-         std::function<ui::WidgetPtr(const std::function<void(OptionReader)>&)> build) {
+// The page of `step`, in the stage's frame: `build` reads its own options through the reader it
+// is handed, then builds the page.
+void addProfileView(ui::raster::RenderRegistry& registry, std::string name, onboarding_v9::StepId step, std::string description,
+         std::string usage, std::function<ui::WidgetPtr(const std::function<void(OptionReader)>&)> build) {
   ui::raster::RenderableView v;
   v.name = std::move(name);
   v.description = std::move(description);
   v.optionsUsage = std::move(usage) + "  --rtl  --lang CODE\n";
-  v.buildWithOptions = [build](const std::vector<std::string>& args) {
+  v.buildWithOptions = [build, step](const std::vector<std::string>& args) {
     PreviewLanguage lang;
     ui::WidgetPtr page = build([&](OptionReader own) { lang = readPreviewOptions(args, own); });
-    return previewApp(onNavy(std::move(page)),
+    return previewApp(inV9Stage(step, std::move(page)),
                       {.lang = lang.lang.empty() ? std::nullopt : std::optional<std::string>(lang.lang), .rtl = lang.rtl});
   };
   v.build = [b = v.buildWithOptions] { return b({}); };
@@ -69,7 +68,7 @@ std::optional<onboarding_v9::Routine> routineNamed(const std::string& name) {
 }  // namespace
 
 void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
-  addProfileView(registry, "onboarding-v9.reveal",
+  addProfileView(registry, "onboarding-v9.reveal", onboarding_v9::StepId::prayerTimesReveal,
       "the v9 prayer-times reveal over London's sample day (--mosques N: that many added mosques, their pages and dots)",
       "      --mosques 0|1|3", [](const auto& read) {
         int mosques = 0;
@@ -97,21 +96,46 @@ void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
         runtime::unawaited(platform::SharedPrefs::instance().setBool(OnboardingPrayerTimesRevealPageV9::kCoachShownKey, true), "view");
         return OnboardingPrayerTimesRevealPageV9({.isSettled = true});
       });
-  addProfileView(registry, "onboarding-v9.rating", "the v9 rating page (the reviews in the device region's order)", "", [](const auto& read) {
+  addProfileView(registry, "onboarding-v9.rating", onboarding_v9::StepId::rating, "the v9 rating page (the reviews in the device region's order)", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     freshPreviewStore();
     return OnboardingRatingPageV9([] {});
   });
-  addProfileView(registry, "onboarding-v9.more-than", "the v9 more-than-a-prayer-app page with its turning feature wheel", "", [](const auto& read) {
-    read([](const std::string&, const auto&) { return false; });
-    return OnboardingMoreThanPrayerAppPageV9([] {}, true);
-  });
-  addProfileView(registry, "onboarding-v9.date-of-birth", "the v9 date-of-birth question, nothing stored (1 January 2000)", "", [](const auto& read) {
+  addProfileView(registry, "onboarding-v9.more-than", onboarding_v9::StepId::moreThanPrayerApp,
+      "the v9 more-than-a-prayer-app page with its turning feature wheel (--item N: still, with feature N at the centre line)",
+      "      --item N (0-17)", [](const auto& read) {
+        std::optional<int> item;
+        read([&](const std::string& o, const std::function<std::string()>& value) {
+          if (o != "--item") return false;
+          const std::string v = value();
+          if (v.empty() || v.size() > 2 || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) >= OnboardingMoreThanPrayerAppPageV9::kFeatureCount)
+            throw core::ArgumentError("--item wants a feature from 0 to 17");
+          item = std::stoi(v);
+          return true;
+        });
+        if (!item) return ui::WidgetPtr(OnboardingMoreThanPrayerAppPageV9([] {}, true));
+        // Still (the platform's reduced motion), then the feature's label tapped once the page
+        // is laid out: it turns to the centre line at once.
+        auto key = std::make_shared<ui::GlobalKey<OnboardingMoreThanPrayerAppPageV9State>>();
+        auto pending = std::make_shared<bool>(true);
+        return ui::WidgetPtr(ui::Builder([key, pending, n = *item](ui::BuildContext& context) -> ui::WidgetPtr {
+          if (*pending) {
+            *pending = false;
+            ui::Binding::instance().addPostFrameCallback([key, n](core::Duration) {
+              if (auto* s = key->currentState()) s->select(10.0 * n);
+            });
+          }
+          auto data = ui::MediaQuery::of(context);
+          data.disableAnimations = true;
+          return ui::MediaQuery({.data = data, .child = OnboardingMoreThanPrayerAppPageV9([] {}, true, *key)});
+        }));
+      });
+  addProfileView(registry, "onboarding-v9.date-of-birth", onboarding_v9::StepId::dateOfBirth, "the v9 date-of-birth question, nothing stored (1 January 2000)", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     freshPreviewStore();
     return OnboardingDateOfBirthPageV9([] {});
   });
-  addProfileView(registry, "onboarding-v9.hijri-age", "the v9 Hijri age for a stored date of birth (--born yyyy-MM-dd, default 1990-06-01)",
+  addProfileView(registry, "onboarding-v9.hijri-age", onboarding_v9::StepId::hijriAgeReveal, "the v9 Hijri age for a stored date of birth (--born yyyy-MM-dd, default 1990-06-01)",
       "      --born yyyy-MM-dd", [](const auto& read) {
         std::string born = "1990-06-01";
         read([&](const std::string& o, const std::function<std::string()>& value) {
@@ -124,19 +148,19 @@ void registerOnboardingV9ProfileViews(ui::raster::RenderRegistry& registry) {
         if (!savedDateOfBirthV9(platform::SharedPrefs::instance())) throw core::ArgumentError("--born wants a date as yyyy-MM-dd");
         return OnboardingHijriAgeRevealPageV9([] {}, true);
       });
-  addProfileView(registry, "onboarding-v9.where-heard", "the v9 where-did-you-hear question", "", [](const auto& read) {
+  addProfileView(registry, "onboarding-v9.where-heard", onboarding_v9::StepId::whereHearAboutUs, "the v9 where-did-you-hear question", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     freshPreviewStore();
     return OnboardingChoiceQuestionV9({.questionKey = OnboardingQuestionKey::whereHearAboutUs,
                                        .title = [](const AppLocalizations& l) { return l.onboardingDiscoveryQuestion(); },
                                        .options = onboarding_v9::whereHearAboutUsOptions()});
   });
-  addProfileView(registry, "onboarding-v9.routine", "the v9 prayer-routine question", "", [](const auto& read) {
+  addProfileView(registry, "onboarding-v9.routine", onboarding_v9::StepId::prayerRoutineQuestion, "the v9 prayer-routine question", "", [](const auto& read) {
     read([](const std::string&, const auto&) { return false; });
     freshPreviewStore();
     return OnboardingPrayerRoutinePageV9([] {}, true);
   });
-  addProfileView(registry, "onboarding-v9.routine-reply",
+  addProfileView(registry, "onboarding-v9.routine-reply", onboarding_v9::StepId::prayerRoutineReply,
       "the v9 prayer-routine reply for a stored routine (default late)",
       "      --routine onTime|late|mostDays|occasionally|starting", [](const auto& read) {
         std::optional<onboarding_v9::Routine> routine;

@@ -335,7 +335,10 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     if (!h().hijriExplainerDue || (h().hijriExplainerShown && h().hijriExplainerShown())) co_return;
     auto alive = lifetime();
     int prayer = prayerTimeManager ? int(prayerTimeManager->getCurrentPrayer()) : 0;
-    bool due = co_await h().hijriExplainerDue(prayer);
+    // The Hijri day at the moment ahead of the calendar's (from tomorrow's Fajr begun before
+    // midnight) is an evening too: the screen shows the next date's Hijri day.
+    bool ahead = prayerTimeManager && prayerTimeManager->hijriDayAt().isEveningOf(core::DateTime::now());
+    bool due = co_await h().hijriExplainerDue(prayer, ahead);
     ZandrelLogger::info(std::string(kLog) + " message " + (due ? "true" : "false"));
     if (!due || alive.expired() || !mounted()) co_return;
     if (h().openHijriExplainer) co_await h().openHijriExplainer(context());
@@ -356,11 +359,8 @@ class MainScaffoldState : public ui::State<MainScaffold>, public ui::WidgetsBind
     if (!h().moonSightingDue) co_return;
     auto alive = lifetime();
     int offset = h().hijriOffset ? h().hijriOffset() : 0;
-    bool evening = false;
-    if (prayerTimeManager) {
-      auto p = prayerTimeManager->getCurrentPrayer();
-      evening = p == mirvex::Prayer::maghrib || p == mirvex::Prayer::isha;
-    }
+    // The Hijri day at the moment, against the calendar day the service counts from.
+    bool evening = prayerTimeManager && prayerTimeManager->hijriDayAt().isEveningOf(core::DateTime::now());
     if (!co_await h().moonSightingDue(offset, evening) || alive.expired() || !mounted()) co_return;
     if (h().openMoonSighting) co_await h().openMoonSighting(context());
     if (h().markMoonSightingDismissed) co_await h().markMoonSightingDismissed(offset, evening);

@@ -82,7 +82,7 @@ struct MainScaffoldHooks {
   std::function<void()> markLiveActivitiesOffPromptShown;
   Step openLiveActivitiesOffSheet, openRamadanLiveActivitySheet;
   std::function<bool()> hijriExplainerShown;
-  std::function<runtime::Future<bool>(int currentPrayer)> hijriExplainerDue;
+  std::function<runtime::Future<bool>(int currentPrayer, bool hijriDayAhead)> hijriExplainerDue;
   Step openHijriExplainer;
   std::function<runtime::Future<void>()> markHijriExplainerShown;
   std::function<runtime::Future<bool>(int hijriOffset, bool maghribOrIsha)> moonSightingDue;

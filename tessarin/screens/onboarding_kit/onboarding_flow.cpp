@@ -4,6 +4,7 @@
 
 #include "platform/shared_preferences.h"
 #include "runtime/future_utils.h"
+#include "tessarin/backend/managers/madhab_source.h"
 #include "tessarin/backend/managers/widget_data_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
 
@@ -101,7 +102,7 @@ runtime::Future<void> OnboardingViewModel::resetSelections(OnboardingServices se
   platform::SharedPreferences& keep = services.prefs();
   for (const char* key :
        {"latitude", "longitude", "cityName", "countryName", "countryCode", "manualMode", "earlierAsrTime",
-        "onboarding_v4_madhab", "onboarding_v5_madhab", "hasNotificationsPermission", "notificationsEnabled",
+        kMadhabSetByKey, "onboarding_v4_madhab", "onboarding_v5_madhab", "hasNotificationsPermission", "notificationsEnabled",
         "allNotifications", "fajrNotifications", "sunriseNotifications", "dhuhrNotifications",
         "asrNotifications", "maghribNotifications", "ishaNotifications"}) {
     co_await keep.remove(key);

@@ -94,10 +94,40 @@ ui::TextStyle OnboardingStatementV9::fittedStyle(const std::vector<StatementWord
   return style;
 }
 
+double OnboardingStatementV9::heightIn(const std::vector<StatementWordV9>& words, const ui::TextStyle& style, double maxWidth,
+                                       ui::TextDirection direction, ui::TextScaler scaler, double trailingWidth) {
+  if (words.empty()) return 0;
+  const double spacing =
+      ui::singleLineTextWidth("a a", style, direction, scaler) - ui::singleLineTextWidth("aa", style, direction, scaler);
+  ui::TextPainter line(ui::textSpan(words.front().text, style), direction);
+  line.setTextScaler(scaler);
+  line.layout();
+  int lines = 1;
+  double run = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    double width = ui::singleLineTextWidth(words[i].text, style, direction, scaler);
+    if (i + 1 == words.size() && trailingWidth > 0) width += 0.22 * *style.fontSize + trailingWidth;
+    if (run > 0 && run + spacing + width > maxWidth) {
+      ++lines;
+      run = width;
+    } else {
+      run += (run > 0 ? spacing : 0) + width;
+    }
+  }
+  return lines * line.height();
+}
+
 ui::WidgetPtr OnboardingStatementV9::build(ui::BuildContext& context) const {
   const auto direction = ui::Directionality::of(context);
   const auto scaler = ui::MediaQuery::textScalerOf(context);
-  const ui::TextStyle style = fittedStyle(args.words, args.size, args.maxWidth, direction, scaler, args.trailing ? args.trailingWidth : 0);
+  const double trailingWidth = args.trailing ? args.trailingWidth : 0;
+  ui::TextStyle style = fittedStyle(args.words, args.size, args.maxWidth, direction, scaler, trailingWidth);
+  // Smaller a design point at a time until its lines fit the height it is given.
+  for (double size = args.size - 1; size >= args.minSize && args.maxHeight < ui::kInfinity &&
+                                    heightIn(args.words, style, args.maxWidth, direction, scaler, trailingWidth) > args.maxHeight;
+       size -= 1) {
+    style = fittedStyle(args.words, size, args.maxWidth, direction, scaler, trailingWidth);
+  }
   const double wordSpacing =
       ui::singleLineTextWidth("a a", style, direction, scaler) - ui::singleLineTextWidth("aa", style, direction, scaler);
   std::string label;

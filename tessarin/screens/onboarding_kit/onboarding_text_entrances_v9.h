@@ -32,8 +32,9 @@ struct StatementWordV9 {
 std::vector<StatementWordV9> statementWordsV9(const std::function<std::string(std::string_view)>& message,
                                               const std::string& highlight);
 
-// The headline: Poppins 500 at the design size (shrunk only so that its widest word fits the
-// width), line height 1.08, letters −3 % of the size closer (not in right-to-left text). Word i
+// The headline: Poppins 500 at the design size (shrunk so that its widest word fits the width,
+// and, given a height, so that its lines fit it), line height 1.08, letters −3 % of the size
+// closer (not in right-to-left text). Word i
 // rises 18 and fades in over 500 ms from delay + 70·i; plain words are white at 50 %, emphasised
 // ones brighten to white over 600 ms (ease) from the emphasis delay. The trailing element,
 // built with that same colour, follows the last word 0.22 × the size after it and pops in
@@ -51,6 +52,10 @@ class OnboardingStatementV9 : public ui::StatelessWidget {
     // The trailing element's width (logical pixels): the last word, the gap and it share a line,
     // so they must fit the width together.
     double trailingWidth = 0;
+    // The height its lines may take (logical pixels): a headline taller at its size is drawn at
+    // the largest design size, down to `minSize`, whose lines fit.
+    double maxHeight = ui::kInfinity;
+    double minSize = 0;  // design points; 0: the design size (no shrinking for height)
     ui::Key key{};
   };
   explicit OnboardingStatementV9(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
@@ -62,6 +67,9 @@ class OnboardingStatementV9 : public ui::StatelessWidget {
   // with its gap and a trailing element `trailingWidth` wide) is wider than `maxWidth`.
   static ui::TextStyle fittedStyle(const std::vector<StatementWordV9>& words, double designSize, double maxWidth,
                                    ui::TextDirection direction, ui::TextScaler scaler, double trailingWidth = 0);
+  // The height of its lines in `style`: the words wrapped in `maxWidth` as its Wrap breaks them.
+  static double heightIn(const std::vector<StatementWordV9>& words, const ui::TextStyle& style, double maxWidth,
+                         ui::TextDirection direction, ui::TextScaler scaler, double trailingWidth = 0);
   ui::WidgetPtr build(ui::BuildContext& context) const override;
 };
 

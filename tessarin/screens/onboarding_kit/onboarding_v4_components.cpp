@@ -20,22 +20,15 @@ double d(double design) { return onboardingV9Size(design); }
 double OnboardingFloatingFooter::scrollPadding(bool hasNote) { return d(hasNote ? 158 : 112); }
 
 ui::WidgetPtr OnboardingFloatingFooter::build(ui::BuildContext&) const {
-  // The navy fades in over the whole strip: clear at its top, 94 % at 0.28 of its height, whole
-  // at its foot; the 30 above the children let a list's rows fade out as they scroll under it
-  // (the list reserves `scrollPadding` so that its last row scrolls clear of the button).
-  return ui::Positioned(
-      {.left = 0,
-       .right = 0,
-       .bottom = 0,
-       .child = ui::DecoratedBox(
-           {.decoration = {.gradient = ui::LinearGradient{.begin = ui::Alignment::topCenter(),
-                                                          .end = ui::Alignment::bottomCenter(),
-                                                          .colors = {kOnboardingV4Background.withOpacity(0),
-                                                                     kOnboardingV4Background.withOpacity(0.94),
-                                                                     kOnboardingV4Background},
-                                                          .stops = {0, 0.28, 1}}},
-            .child = ui::Padding({.padding = ui::EdgeInsets::only(0, d(30), 0, 0),
-                                  .child = ui::Column({.children = children, .mainAxisSize = ui::MainAxisSize::min})})})});
+  // v9's shape in the v4 navy: a list's rows fade out over the 30 above the children (clear, 94 %
+  // at 0.6, whole at its foot) and stand hidden under them, none showing through the note or a
+  // translucent button (the list reserves `scrollPadding` so that its last row scrolls clear).
+  ui::LinearGradient fade{.begin = ui::Alignment::topCenter(),
+                          .end = ui::Alignment::bottomCenter(),
+                          .colors = {kOnboardingV4Background.withOpacity(0), kOnboardingV4Background.withOpacity(0.94),
+                                     kOnboardingV4Background},
+                          .stops = {0, 0.6, 1}};
+  return onboardingFooterOverFade(kOnboardingV4Background, std::move(fade), children);
 }
 
 // The band, the clamp and the 220 ms move are the v9 pages' too: one routine serves both.

@@ -16,7 +16,8 @@ namespace tessarin {
 inline constexpr ui::Color kOnboardingV4Background = ZandrelColor::deepNavy;
 
 // Pinned to the bottom of the page's stack, full width: the children in a column as high as they
-// need, 30 below its top edge, over navy fading in from transparent (94 % at 0.28, opaque at 1).
+// need on whole navy, under 30 in which the navy fades in from transparent (94 % at 0.6 of
+// them, opaque at their foot): the v9 footer's shape.
 class OnboardingFloatingFooter : public ui::StatelessWidget {
  public:
   explicit OnboardingFloatingFooter(ui::WidgetList children, ui::Key key = {})

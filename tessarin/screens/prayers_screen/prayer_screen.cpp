@@ -641,15 +641,23 @@ runtime::Future<void> PrayerScreenState::onDatePressed() {
   std::optional<MasjidSummary> mosque = active ? mosques.activeMasjid() : std::nullopt;
   std::optional<int64_t> epoch = active ? mosques.activeAccessEpoch() : std::nullopt;
   std::optional<std::string> keptId = mosque ? std::optional(mosque->id) : std::nullopt;
-  // With a mosque as the source, "today" is the mosque's.
-  core::DateTime opening = mosque ? MasjidLocalClock::localNow(*mosque) : core::DateTime::now();
+  // With a mosque as the source, "today" is the mosque's; else the prayer day's, the page titled
+  // today.
+  core::DateTime opening = mosque ? MasjidLocalClock::localNow(*mosque) : prayerDayNow();
   DayPages pages{.startIndex = today()};
   CalendarSheetRequest request{.opening = opening,
                                .first = pages.firstDate(opening),
                                .initial = pages.initialDate(opening, pagers_.dayPageIndex),
                                .last = DayPages::lastDate(opening),
                                .timeZoneId = tz};
-  if (mosque) request.clock = [m = *mosque]() -> std::optional<core::DateTime> { return MasjidLocalClock::localNow(m); };
+  if (mosque) {
+    request.clock = [m = *mosque]() -> std::optional<core::DateTime> { return MasjidLocalClock::localNow(m); };
+  } else {
+    request.clock = [this, alive]() -> std::optional<core::DateTime> {
+      if (alive.expired()) return std::nullopt;
+      return prayerDayNow();
+    };
+  }
   request.onDaySelected = [this, alive, active, epoch, keptId, mosque](core::DateTime picked) {
     if (alive.expired() || !mounted()) return;
     auto& m = *services_->mosques;
@@ -666,7 +674,7 @@ runtime::Future<void> PrayerScreenState::onDatePressed() {
 }
 
 void PrayerScreenState::jumpToSelectedDate(const core::DateTime& date, std::optional<core::DateTime> mosqueToday) {
-  core::DateTime base = mosqueToday.value_or(core::DateTime::now());
+  core::DateTime base = mosqueToday.value_or(prayerDayNow());
   DayPages pages{.startIndex = today()};
   int page = int(pages.pageFor(base, date));
   jumpToDayPage(page);
@@ -1115,12 +1123,14 @@ std::optional<std::pair<int64_t, bool>> PrayerScreenState::moonBannerDue() const
   if (!services_->moonBannerDue) return std::nullopt;
   int64_t offset = 0;
   if (auto* dates = ui::maybeRead<DateTimeManager>(const_cast<PrayerScreenState*>(this)->context())) offset = dates->hijriOffset();
-  mirvex::Prayer p = mirvex::Prayer::none;
+  // The Hijri day at the moment, against the calendar day the banner's service counts from.
+  const core::DateTime now = core::DateTime::now();
+  HijriDayAt hijri = HijriDayAt::withoutTimes(now);
   try {
-    p = frameDays()->getCurrentPrayer();
+    hijri = HijriDayAt::of(frameDays()->schedule());
   } catch (const std::exception&) {
   }
-  bool evening = p == mirvex::Prayer::maghrib || p == mirvex::Prayer::isha;
+  bool evening = hijri.isEveningOf(now);
   if (!services_->moonBannerDue(offset, evening)) return std::nullopt;
   return std::pair{offset, evening};
 }
@@ -1142,6 +1152,15 @@ double PrayerScreenState::calculateMainContentHeight(ui::BuildContext& context) 
 }
 
 core::Duration PrayerScreenState::pageOffset(int page) const { return core::Duration::days(page - today()); }
+
+core::DateTime PrayerScreenState::prayerDayNow() const {
+  const core::DateTime now = core::DateTime::now().toLocal();
+  try {
+    return addCalendarDaysKeepingTime(now, frameDays()->prayerDayShift().inDays());
+  } catch (const std::exception&) {
+    return now;  // no times without a place: the calendar's day
+  }
+}
 
 std::shared_ptr<const PrayerFrameDays> PrayerScreenState::frameDays() const {
   auto* binding = ui::Binding::maybeInstance();
@@ -1464,8 +1483,9 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
     mosqueAfterSunset = SolarDayNight::isAfterSunsetAt(zone, mosque->lat, mosque->lng);
     mosqueNight = SolarDayNight::isNightAt(theme.isNight, mosque->lat, mosque->lng, std::nullopt, zone);
   }
-  // The location page's date is its prayer day's (PrayerFrameDays::prayerDayShift); the Hijri
-  // date keeps the evening's night.
+  // The location page's date is its prayer day's (PrayerFrameDays::prayerDayShift), the Hijri
+  // line's too: from tomorrow's Fajr begun before midnight it is tomorrow's own Hijri day, the
+  // indicator the day after's.
   std::optional<core::DateTime> pageDate = mosqueDate;
   if (!mosque) {
     try {
@@ -1496,7 +1516,7 @@ ui::WidgetPtr PrayerScreenState::buildDateToggleWidget(ui::BuildContext& context
                                          .showDayPair = true,
                                          .onIndicatorTap = explainer,
                                          .textColor = colors[3],
-                                         .date = mosqueDate,
+                                         .date = pageDate,
                                          .isIslamicNight = mosqueAfterSunset,
                                          .indicatorOpacity = moonOpacity,
                                          .indicatorReveal = moonReveal});

@@ -136,7 +136,8 @@ struct PrayerScreenServices {
   std::function<runtime::Future<void>(ui::BuildContext&, bool startInSearch)> openPrayerTimetables;
   // The picker of the nearby results, in its night look or not (default: nothing).
   std::function<runtime::Future<void>(ui::BuildContext&, bool isNight)> openNearbyMosques;
-  // The Ramadan moon-sighting banner: due for the Hijri offset and Maghrib-or-Isha (default no).
+  // The Ramadan moon-sighting banner: due for the Hijri offset and the evening (the Hijri day at
+  // the moment is the next date's, HijriDayAt; default no).
   std::function<bool(int64_t hijriOffset, bool maghribOrIsha)> moonBannerDue;
   // The banner itself, the main column's last card while it is due (default: none). `redraw`
   // redraws the screen (while it is shown) after the banner's sheet or close.

@@ -264,6 +264,9 @@ class PrayerScreenState : public ui::State<PrayerScreen>, public ui::WidgetsBind
   core::DateTime screenCurrentPrayerTime(int page) const;
   bool isPrayerTimeFinished(int listIndex, int prayerIndex, int page) const;
   core::Duration pageOffset(int page) const;
+  // The present moment on its prayer day, the day today's page shows (the same clock time on
+  // tomorrow's date from tomorrow's Fajr begun before midnight): the calendar's today.
+  core::DateTime prayerDayNow() const;
   // The moon-sighting banner's offset and evening flag while it is due.
   std::optional<std::pair<int64_t, bool>> moonBannerDue() const;
   bool bannerShown() const;

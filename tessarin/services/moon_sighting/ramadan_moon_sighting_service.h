@@ -5,8 +5,9 @@
 // applies it to DateTimeManager).
 //
 // Static operations over the preference store, no state of their own. Each takes the current
-// Hijri offset and whether it is after Maghrib (Maghrib or Isha is current): the Islamic day
-// begins at Maghrib, so from then until midnight today is already the next Hijri day. Days are
+// Hijri offset and whether it is after Maghrib: whether the Hijri day at the moment is the next
+// calendar day's (HijriDayAt::isEveningOf today: from Maghrib until midnight, and from
+// tomorrow's Fajr begun before midnight), the Islamic day beginning at Maghrib. Days are
 // calendar days, never 24-hour steps. Writes complete when the store has taken the value.
 // Before the store is ready every operation fails with "SharedPrefs not initialized".
 

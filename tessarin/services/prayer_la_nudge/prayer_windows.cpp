@@ -50,7 +50,9 @@ std::vector<PrayerWindow> buildPrayerWindows(const std::vector<DailyPrayerTimes>
   std::vector<PrayerWindow> out;
   for (size_t i = 0; i + 1 < days.size(); ++i) {
     const DailyPrayerTimes& d = days[i];
-    std::string day = dayStringFor(d.fajr);
+    // The list's own date, the day its prayers are recorded on: its Dhuhr's (its Fajr may begin
+    // the evening before, Uelen's of 5 June at 23:57 on the 4th).
+    std::string day = dayStringFor(d.dhuhr);
     auto add = [&](PrayerName p, const core::DateTime& start, const core::DateTime& end) {
       if (end > start) out.push_back({day, p, start, end});
     };

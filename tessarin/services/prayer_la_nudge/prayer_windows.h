@@ -1,7 +1,8 @@
 #pragma once
 // The prayer windows the push-registry service may show the reminder Live Activity in: each
 // prayer of a day from its time to the next prayer's (Isha to the next day's Fajr; sunrise
-// never starts one), for yesterday, today and the next two days.
+// never starts one), for yesterday, today and the next two days, each under its list's own
+// date (the day the log-prayer intent records it on).
 
 #include <optional>
 #include <string>

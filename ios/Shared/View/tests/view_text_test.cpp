@@ -123,5 +123,44 @@ TEST(ViewText, ATextTakesTheLinesItsHeightHoldsAndNeverLessThanOne) {
   }
 }
 
+// Where a line cannot hold the whole text, the parts that give way are cut with "…" in their
+// order (down to nothing) and the rest stays whole; a wider box shows the whole text again. The
+// cut is the eye's only: a screen reader reads the whole text at every width.
+TEST(ViewText, PartsThatGiveWayAreCutBeforeTheRest) {
+  const Font font = Font::system(15);
+  ui::WidgetTester t;
+  auto pump = [&](std::vector<TextPart> parts, std::optional<double> width) {
+    ui::WidgetPtr text = Text(std::move(parts), {.font = font, .lineLimit = 1});
+    if (width) text = ui::SizedBox({.width = *width, .child = text});
+    t.pumpWidget(Environment({}, ui::Directionality({.textDirection = ui::TextDirection::ltr,
+        .child = ui::Align({.alignment = ui::Alignment::topLeft(), .child = text})})));
+    t.renderToImage();  // the raster backend's text metrics
+    return &static_cast<ui::RenderParagraph&>(t.renderObject(ui::find::byType<ui::RichText>()));
+  };
+  auto widthOf = [&](const std::string& s) { return pump({TextPart::verbatim(s)}, std::nullopt)->size().width; };
+  const double whole = widthOf("Sunrise 2:40:59 left"), time = widthOf(" 2:40:59"), name = widthOf("Sunrise");
+  const std::vector<TextPart> parts{TextPart::verbatim("Sunrise").givingWay(2), TextPart::verbatim(" 2:40:59"),
+                                    TextPart::verbatim(" left").givingWay(1)};
+  struct Case {
+    double width;
+    const char *starts, *ends;
+    bool cut;  // an ellipsis in the line
+  } cases[] = {
+      {whole + 1, "Sunrise 2:40:59 left", "Sunrise 2:40:59 left", false},
+      {whole - 4, "Sunrise 2:40:59 l", "\u2026", true},   // the trailing word first
+      {time + name * 0.7, "Su", "\u2026 2:40:59", true},  // gone, then the name cut
+      {time + 1, " 2:40:59", " 2:40:59", false},           // both gone, the time whole
+      {whole + 1, "Sunrise 2:40:59 left", "Sunrise 2:40:59 left", false},  // wider again: all
+  };
+  for (const auto& c : cases) {
+    const auto* p = pump(parts, c.width);
+    EXPECT_FALSE(p->textPainter().didExceedMaxLines()) << c.width;
+    const std::string line = p->textPainter().paragraph()->lines.at(0).text;
+    EXPECT_TRUE(line.starts_with(c.starts) && line.ends_with(c.ends)) << c.width << ": " << line;
+    EXPECT_EQ(line.find("\u2026") != std::string::npos, c.cut) << line;
+    EXPECT_EQ(t.count(ui::find::bySemanticsLabel("Sunrise 2:40:59 left")), 1u) << t.dumpSemantics();
+  }
+}
+
 }  // namespace
 }  // namespace ios::view

@@ -11,6 +11,7 @@
 #include "platform/shared_preferences.h"
 #include "platform/testing/test_home.h"
 #include "runtime/loop.h"
+#include "tessarin/backend/managers/madhab_source.h"
 #include "tessarin/database/tracker_database.h"
 #include "tessarin/services/location/zandrel_location_manager.h"
 #include "tessarin/utils/zandrel_logger.h"
@@ -58,6 +59,22 @@ TEST_F(FinishedOnboardingTest, TheCountryChoosesTheMethodAsTheAppDoes) {
   EXPECT_EQ(record["paramNum"], 3);
   EXPECT_EQ(record["earlierAsr"], true);
   EXPECT_EQ(record["cityName"], "Mecca");
+}
+
+// A finished onboarding's madhab is the onboarding's, whatever the settings sheet chose before.
+TEST_F(FinishedOnboardingTest, ItsMadhabIsTheOnboardingsChoice) {
+  auto init = platform::SharedPrefs::init();
+  loop.runUntilIdle();
+  ASSERT_TRUE(init.isDone());
+  auto& prefs = platform::SharedPrefs::instance();
+  (void)prefs.setBool("earlierAsrTime", false);
+  (void)prefs.setString(kMadhabSetByKey, "settings");
+  auto f = writeFinishedOnboarding({.latitude = 51.5074, .longitude = -0.1278});
+  loop.runUntilIdle();
+  ASSERT_TRUE(f.isDone());
+  f.get();
+  EXPECT_EQ(prefs.getBool("earlierAsrTime"), true);
+  EXPECT_EQ(madhabSource(true, prefs), MadhabSource::onboarding);
 }
 
 }  // namespace

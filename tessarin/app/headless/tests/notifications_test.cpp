@@ -124,6 +124,71 @@ TEST_F(HeadlessNotificationsTest, AScheduleAnActionAndABackgroundAction) {
   EXPECT_FALSE(first("fajr") && first("fajr")->id == fajr->id) << "it fired";
 }
 
+// A prayer's action is recorded on the prayer day its time belongs to, in the foreground and in a
+// background worker, and the Screen Time side is told that day: at Uelen (UTC+12 at 169.8° W)
+// 5 June's Fajr begins at 23:57 on the 4th, at Salekhard 10 July's Isha at 00:05 on the 11th
+// (both once recorded on their calendar day); an ordinary Asr stays on its own day.
+TEST_F(HeadlessNotificationsTest, AnActionRecordsThePrayerOnThePrayerDayItsTimeBelongsTo) {
+  struct Case {
+    const char* what;
+    double latitude, longitude;
+    core::DateTime scheduledAt;
+    const char* switchKey;
+    const char* payload;  // the notification answered: its payload's start
+    bool background;
+    int year, month, day;  // the day recorded
+  } cases[] = {
+      {"Makkah, an Asr on its own day", 21.4225, 39.8262, core::DateTime::utc(2026, 3, 1, 7), "asrNotifications",
+       "asr 2026-03-01T", true, 2026, 3, 1},
+      {"Uelen, 5 June's Fajr before midnight, in the foreground", 66.16, -169.8, core::DateTime::utc(2027, 6, 4, 8),
+       "fajrNotifications", "fajr 2027-06-04T23:57:00.000", false, 2027, 6, 5},
+      {"the same in a background worker", 66.16, -169.8, core::DateTime::utc(2027, 6, 4, 8), "fajrNotifications",
+       "fajr 2027-06-04T23:57:00.000", true, 2027, 6, 5},
+      {"Salekhard, 10 July's Isha after midnight", 66.5299, 66.6019, core::DateTime::utc(2027, 7, 10, 7),
+       "ishaNotifications", "isha 2027-07-11T00:05:00.000", false, 2027, 7, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    loop.setWallClock(c.scheduledAt);
+    platform::SharedPrefs::reset();
+    {
+      // The home's place, as onboarding stores it.
+      auto opening = platform::SharedPreferences::open();
+      std::shared_ptr<platform::SharedPreferences> prefs = await(opening);
+      (void)prefs->setDouble("latitude", c.latitude);
+      (void)prefs->setDouble("longitude", c.longitude);
+      ASSERT_TRUE(await(prefs->flush()));
+    }
+    HeadlessNotificationOptions o;
+    o.switches = {{c.switchKey, true}};
+    ASSERT_TRUE(await(scheduleNotificationsHeadless(o)).scheduled);
+    std::optional<platform::NotificationCentre::Request> request;
+    for (const auto& r : centre->pending()) {
+      if (!request && r.payload.rfind(c.payload, 0) == 0) request = r;
+    }
+    ASSERT_TRUE(request) << "no notification \"" << c.payload << "\"";
+    const std::string prayer = NotificationPayload::parse(request->payload)->capitalizedPrayerName();
+    platform::testing::FakeHostChannel screenTime("com.zandrel.zandrel.screen_time");
+    screenTime.answer("syncPrayerCompletion", nullptr);
+    platform::SharedPrefs::reset();
+    if (c.background) {
+      EXPECT_TRUE(await(runBackgroundNotificationWorker(centre->responseFor(request->id, "2"))));
+    } else {
+      await(startNotificationApp());
+      await(centre->respond(request->id, "1"));
+      ASSERT_EQ(screenTime.calls().size(), 1u);
+      EXPECT_EQ(screenTime.calls()[0].arguments["prayerName"], prayer);
+      EXPECT_EQ(screenTime.calls()[0].arguments["prayerDateEpochMs"],
+                core::DateTime::local(c.year, c.month, c.day).millisecondsSinceEpoch());
+    }
+    auto opening = platform::SharedPreferences::open();
+    std::shared_ptr<platform::SharedPreferences> stored = await(opening);
+    const auto t = NotificationPayload::parse(request->payload)->time;
+    EXPECT_EQ(stored->getInt(habitKey(c.year, c.month, c.day, prayer)), c.background ? 2 : 1);
+    if (t.day() != c.day) EXPECT_EQ(stored->getInt(habitKey(t.year(), t.month(), t.day(), prayer)), std::nullopt);
+  }
+}
+
 // The Ramadan Live Activity the app started in an earlier process still shows: the host's run
 // refreshes it as the app's run does, and asks for its next update.
 TEST_F(HeadlessNotificationsTest, AScheduleRefreshesTheRunningRamadanActivity) {

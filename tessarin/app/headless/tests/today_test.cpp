@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/json.h"
 #include "core/time_zone.h"
@@ -94,6 +98,25 @@ TEST_F(TodayTest, FromTheNextDaysFajrBeforeMidnightTheCurrentPrayerIsThatFajr) {
   }
 }
 
+// A date given is the day answered, also where the present clock time does not exist on it: at
+// Nuuk the clocks go from 23:00 to 00:00 on the last Saturday of March, and at 23:30 (01:30 UTC
+// in winter) the given Saturday was read as Sunday, its times and its name.
+TEST_F(TodayTest, AGivenDateIsTheDayAnsweredWhereItsClockSkipsThePresentTime) {
+  loop.setWallClock(core::DateTime::utc(2027, 1, 1, 1, 30));
+  for (const mirvex::DateComponents& date : {mirvex::DateComponents{2027, 3, 27}, mirvex::DateComponents{2026, 3, 28},
+                                             mirvex::DateComponents{2028, 3, 25}}) {
+    SCOPED_TRACE(date.day);
+    TodayOutcome out = run({64.1814, -51.6941, std::nullopt, date, std::nullopt});
+    ASSERT_TRUE(out.report);
+    const TodayReport& r = *out.report;
+    EXPECT_EQ(r.date, date);
+    const core::WallFields moment = r.moment.fields(), fajr = r.times[0].at->fields();
+    EXPECT_EQ(std::tuple(moment.year, moment.month, moment.day), std::tuple(date.year, date.month, date.day));
+    EXPECT_EQ(std::tuple(fajr.year, fajr.month, fajr.day), std::tuple(date.year, date.month, date.day));
+    EXPECT_EQ(r.toJson()["date"], r.toJson()["times"]["dhuhr"].get<std::string>().substr(0, 10));
+  }
+}
+
 TEST_F(TodayTest, AGivenZoneWinsAndNothingGivenIsStored) {
   // A stored place and method; the query for London in another zone changes neither.
   {
@@ -122,59 +145,139 @@ TEST_F(TodayTest, AGivenZoneWinsAndNothingGivenIsStored) {
 
 TEST_F(TodayTest, AFirstRunWithoutAPlaceHasNoReport) { EXPECT_FALSE(run({}).report); }
 
-// Luleå in December with the later Asr (the default method): on the 14th and the 16th the
-// one-shadow Asr has no minute after Dhuhr's (the Sun at transit a hair under its altitude, or
-// its descent before the method's Dhuhr, and the search on Dhuhr's minute), which once took the
-// whole day to 65° (sunrise 11 to 15 minutes before the Sun rises there). The day is decided by
-// its own six times: each day's sunrise and Maghrib are the place's, a minute or two from the
-// day before's; the one-shadow row, from the same latitude, has no time those two days (the
-// plain parameters' is on Dhuhr's minute too), and where it has one both rows lie after Dhuhr
-// and before Maghrib, the one-shadow first.
-TEST_F(TodayTest, LuleaInDecemberEachDayKeepsItsOwnSunriseAndMaghrib) {
-  {
-    auto open = platform::SharedPreferences::open();
-    loop.runUntilIdle();
-    auto prefs = open.get();
-    (void)prefs->setBool("earlierAsrTime", false);
-    auto flushed = prefs->flush();
-    loop.runUntilIdle();
-    ASSERT_TRUE(flushed.get());
+// The header says who chose the madhab: the app's default until a choice is stored (and taken:
+// the record reads it only with a stored place), the settings sheet when it recorded itself,
+// else onboarding, whose pages write the choice without a record (as a home from before the
+// record did, which keeps its madhab).
+TEST_F(TodayTest, TheMadhabSaysWhoChoseIt) {
+  struct Case {
+    const char* what;
+    std::optional<bool> earlier;
+    bool place;
+    std::optional<std::string> setBy;
+    const char *madhab, *source, *header;
+  } cases[] = {
+      {"nothing stored", std::nullopt, true, std::nullopt, "hanafi", "appDefault", "Madhab hanafi (the app's default)"},
+      {"a choice without a stored place", true, false, std::nullopt, "hanafi", "appDefault",
+       "Madhab hanafi (the app's default)"},
+      {"onboarding's choice", true, true, std::nullopt, "shafi", "onboarding", "Madhab shafi (stored by onboarding)"},
+      {"the settings sheet's", false, true, "settings", "hanafi", "settings", "Madhab hanafi (stored by the settings)"},
+      {"a record of another kind", false, true, "later", "hanafi", "onboarding", "Madhab hanafi (stored by onboarding)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      auto open = platform::SharedPreferences::open();
+      loop.runUntilIdle();
+      auto prefs = open.get();
+      (void)prefs->clear();
+      if (c.place) {
+        (void)prefs->setDouble("latitude", 21.4225);
+        (void)prefs->setDouble("longitude", 39.8262);
+      }
+      if (c.earlier) (void)prefs->setBool("earlierAsrTime", *c.earlier);
+      if (c.setBy) (void)prefs->setString("earlierAsrTimeSetBy", *c.setBy);
+      auto flushed = prefs->flush();
+      loop.runUntilIdle();
+      ASSERT_TRUE(flushed.get());
+    }
+    TodayOutcome out = run({21.4225, 39.8262, 3, mirvex::DateComponents{2026, 3, 1}, std::nullopt});
+    ASSERT_TRUE(out.report);
+    EXPECT_EQ(out.report->madhab, c.madhab);
+    EXPECT_EQ(out.report->toJson()["method"]["madhabSource"], c.source);
+    EXPECT_NE(out.report->toText().find(std::string(c.header) + ", high-latitude rule"), std::string::npos)
+        << out.report->toText();
   }
+}
+
+// The madhab moves the Asr and nothing else. Where the Sun barely clears the Asr altitudes at
+// noon, a madhab's Asr once took its whole day to 65°, moving sunrise and Maghrib by up to an hour
+// and a half for a day: Tromsø on 15 November (the earlier Asr's day), Luleå on the 14th and 16th
+// of December (the earlier Asr's), Vorkuta in December with method 3 (both madhabs', sunrise
+// jumping 84-96 minutes; from the 17th the Sun does not rise there). Both madhabs' days have the
+// same Fajr, sunrise, Dhuhr, Maghrib and Isha, the place's (each sunrise within eight minutes of
+// the day before's), and both Asr rows, after Dhuhr and before Maghrib, the one-shadow first,
+// the madhab's the list's Asr.
+TEST_F(TodayTest, TheMadhabMovesOnlyTheAsr) {
   struct Day {
     int day;
-    const char *sunrise, *maghrib;
-    bool oneShadow;
+    const char *sunrise = nullptr, *maghrib = nullptr;  // where pinned
   };
-  const Day days[] = {{13, "09:44", "13:10", true}, {14, "09:46", "13:09", false}, {15, "09:48", "13:08", true},
-                      {16, "09:49", "13:07", false}, {17, "09:51", "13:07", true}};
+  struct Place {
+    const char* name;
+    double latitude, longitude;
+    std::optional<int64_t> method;
+    int month;
+    std::vector<Day> days;  // consecutive
+  };
+  const Place places[] = {
+      {"Tromso", 69.6492, 18.9553, std::nullopt, 11, {{14}, {15, "09:24", "13:35"}, {16}}},
+      {"Lulea",
+       65.5848,
+       22.1547,
+       std::nullopt,
+       12,
+       {{13, "09:44", "13:10"}, {14, "09:46", "13:09"}, {15, "09:48", "13:08"}, {16, "09:49", "13:07"},
+        {17, "09:51", "13:07"}}},
+      {"Vorkuta", 67.4974, 64.0611, 3, 12, {{11}, {12}, {13}, {14}, {15}, {16}}},
+  };
   auto clock = [](const std::optional<core::ZonedDateTime>& t) {
     return t ? t->toIso8601String().substr(11, 5) : std::string("none");
   };
-  for (const Day& d : days) {
-    SCOPED_TRACE(d.day);
-    TodayOutcome out = run({65.5848, 22.1547, std::nullopt, mirvex::DateComponents{2027, 12, d.day}, std::nullopt});
-    ASSERT_TRUE(out.report);
-    const TodayReport& r = *out.report;
-    EXPECT_EQ(r.madhab, "hanafi");
-    auto at = [&](std::string_view prayer) {
-      for (const auto& t : r.times) {
-        if (t.prayer == prayer) return t.at;
+  // A home at the place (the madhab is read with a stored place) with the earlier Asr or not.
+  auto setEarlierAsr = [&](const Place& place, bool earlier) {
+    auto open = platform::SharedPreferences::open();
+    loop.runUntilIdle();
+    auto prefs = open.get();
+    (void)prefs->setDouble("latitude", place.latitude);
+    (void)prefs->setDouble("longitude", place.longitude);
+    (void)prefs->setBool("earlierAsrTime", earlier);
+    auto flushed = prefs->flush();
+    loop.runUntilIdle();
+    ASSERT_TRUE(flushed.get());
+  };
+  for (const Place& place : places) {
+    std::optional<core::ZonedDateTime> lastSunrise[2];
+    for (const Day& d : place.days) {
+      SCOPED_TRACE(std::string(place.name) + " on " + std::to_string(place.month) + "-" + std::to_string(d.day));
+      std::optional<TodayReport> report[2];
+      for (int k = 0; k < 2; ++k) {
+        setEarlierAsr(place, k == 0);
+        TodayOutcome out = run({place.latitude, place.longitude, place.method,
+                                mirvex::DateComponents{2027, place.month, d.day}, std::nullopt});
+        ASSERT_TRUE(out.report);
+        report[k] = std::move(out.report);
+        EXPECT_EQ(report[k]->madhab, k == 0 ? "shafi" : "hanafi");
       }
-      return std::optional<core::ZonedDateTime>();
-    };
-    EXPECT_EQ(clock(at("sunrise")), d.sunrise);
-    EXPECT_EQ(clock(at("maghrib")), d.maghrib);
-    ASSERT_TRUE(r.asrTwoShadows);
-    EXPECT_EQ(clock(at("asr")), clock(r.asrTwoShadows));
-    EXPECT_EQ(r.asrOneShadow.has_value(), d.oneShadow);
-    if (!r.asrOneShadow) {
-      EXPECT_TRUE(r.toJson()["asrByMadhab"]["shafi"].is_null());
-      continue;
+      auto at = [](const TodayReport& r, std::string_view prayer) {
+        for (const auto& t : r.times) {
+          if (t.prayer == prayer) return t.at;
+        }
+        return std::optional<core::ZonedDateTime>();
+      };
+      for (const char* p : {"fajr", "sunrise", "dhuhr", "maghrib", "isha"}) {
+        EXPECT_EQ(clock(at(*report[0], p)), clock(at(*report[1], p))) << p;
+      }
+      if (d.sunrise) EXPECT_EQ(clock(at(*report[0], "sunrise")), d.sunrise);
+      if (d.maghrib) EXPECT_EQ(clock(at(*report[0], "maghrib")), d.maghrib);
+      for (int k = 0; k < 2; ++k) {
+        const TodayReport& r = *report[k];
+        const auto sunrise = at(r, "sunrise");
+        ASSERT_TRUE(sunrise);
+        if (lastSunrise[k]) {
+          const int64_t step = (sunrise->toUtc() - lastSunrise[k]->toUtc()).inMinutes() - 24 * 60;
+          EXPECT_LE(std::llabs(step), 8) << clock(lastSunrise[k]) << " then " << clock(sunrise);
+        }
+        lastSunrise[k] = sunrise;
+        ASSERT_TRUE(r.asrOneShadow && r.asrTwoShadows) << clock(r.asrOneShadow) << " " << clock(r.asrTwoShadows);
+        EXPECT_EQ(clock(at(r, "asr")), clock(k == 0 ? r.asrOneShadow : r.asrTwoShadows));
+        EXPECT_TRUE(at(r, "dhuhr")->toUtc().isBefore(r.asrOneShadow->toUtc()) &&
+                    !r.asrTwoShadows->toUtc().isBefore(r.asrOneShadow->toUtc()) &&
+                    r.asrTwoShadows->toUtc().isBefore(at(r, "maghrib")->toUtc()))
+            << clock(at(r, "dhuhr")) << " " << clock(r.asrOneShadow) << " " << clock(r.asrTwoShadows) << " "
+            << clock(at(r, "maghrib"));
+      }
     }
-    EXPECT_TRUE(at("dhuhr")->toUtc().isBefore(r.asrOneShadow->toUtc()) &&
-                !r.asrTwoShadows->toUtc().isBefore(r.asrOneShadow->toUtc()) &&
-                r.asrTwoShadows->toUtc().isBefore(at("maghrib")->toUtc()))
-        << clock(at("dhuhr")) << " " << clock(r.asrOneShadow) << " " << clock(r.asrTwoShadows);
   }
 }
 

@@ -50,6 +50,21 @@ DateTime normalizePrayerDate(const DateTime& time) {
   return DateTime::local(local.year(), local.month(), local.day());
 }
 
+runtime::Future<DateTime> prayerDayOfNotification(const NotificationTapTargets& targets, PrayerName prayer,
+                                                  DateTime time) {
+  if (targets.prayerDayOf) {
+    try {
+      auto finding = targets.prayerDayOf(prayer, time);
+      co_return co_await finding;
+    } catch (...) {
+      // Without the times the calendar day is the best answer: the tap is still recorded.
+      ZandrelLogger::notification("The prayer day of " + std::string(name(prayer)) +
+                                  " was not found; its calendar day is taken: " + describeError(std::current_exception()));
+    }
+  }
+  co_return normalizePrayerDate(time);
+}
+
 bool isWithinIftarModalRamadanWindow(const DateTime& time) {
   DateTime t = time.toLocal();
   return t.isAfter(DateTime::local(2026, 2, 18)) && t.isBefore(DateTime::local(2026, 3, 20));
@@ -93,9 +108,10 @@ runtime::Future<void> onDidReceiveNotificationResponse(platform::NotificationRes
   if (response.actionId && payload) {
     // A failure of the write ends the handling of this response: no navigation.
     int64_t status = statusOfAction(*response.actionId);
-    DateTime day = normalizePrayerDate(payload->time);
     std::string prayerText = payload->capitalizedPrayerName();
     PrayerName prayer = prayerNameFromString(prayerText);
+    auto finding = prayerDayOfNotification(targets, prayer, payload->time);
+    DateTime day = co_await finding;
     auto writing = targets.setPrayerStatus ? targets.setPrayerStatus(day, prayer, status, PrayerSource::notificationForeground)
                                            : missing("The tracker repository");
     co_await writing;
@@ -143,8 +159,15 @@ runtime::Future<bool> notificationTapBackground(platform::NotificationResponse r
     int64_t status = statusOfAction(*response.actionId);
     NotificationTapTargets targets = NotificationTapTargets::current();
     if (!targets.recordPrayerHabit) throw core::StateError("The habit service is not available");
+    // A name the tracker does not know is the habit service's to refuse (and log).
+    DateTime day = normalizePrayerDate(payload->time);
+    PrayerName prayer;
+    if (tryPrayerNameFromString(payload->prayerName, prayer)) {
+      auto finding = prayerDayOfNotification(targets, prayer, payload->time);
+      day = co_await finding;
+    }
     auto recording = targets.recordPrayerHabit(
-        payload->time, payload->prayerName,
+        day, payload->prayerName,
         status == kStatusOnTime ? PrayerHabitStatus::prayedOnTime : PrayerHabitStatus::prayedLate);
     co_await recording;
     co_return true;

@@ -2,8 +2,8 @@
 // What the app does when the user answers one of its local notifications.
 //
 // - The two actions of a prayer notification ("1" on time, any other number late) mark that
-//   prayer in the tracker for the payload's calendar day and tell the app-blocking side the
-//   prayer is done: in the foreground through the tracker repository (source
+//   prayer in the tracker for the prayer day its time belongs to (prayerDayOf: Uelen's Fajr of
+//   5 June at 23:57 on the 4th is the 5th's) and tell the app-blocking side the prayer is done: in the foreground through the tracker repository (source
 //   notificationForeground) and the Screen Time service; in the background through the habit
 //   service (notificationBackground), on a worker with its own loop and preference store.
 // - During Ramadan 2026, with the flag iftarModalNotification2026 on and onboarding complete, a
@@ -36,8 +36,12 @@ struct NotificationTapTargets {
   // ScreenTimeService::syncPrayerCompletion (capitalised name, status, day).
   std::function<runtime::Future<void>(std::string prayerName, int64_t status, core::DateTime day)> syncPrayerCompletion;
   // HabitTrackingService::recordPrayerHabit, the background worker's writer.
-  std::function<runtime::Future<void>(core::DateTime time, std::string prayerName, PrayerHabitStatus status)>
+  std::function<runtime::Future<void>(core::DateTime day, std::string prayerName, PrayerHabitStatus status)>
       recordPrayerHabit;
+  // The prayer day (local midnight) the prayer at `time` belongs to (PrayerTimeManager::
+  // prayerDayOf over the user's settings); without one, or where it fails (logged), the time's
+  // calendar day.
+  std::function<runtime::Future<core::DateTime>(PrayerName prayer, core::DateTime time)> prayerDayOf;
   // The pending requests (the plug-in's by default).
   std::function<runtime::Future<std::vector<platform::PendingNotificationRequest>>()> pendingRequests;
   // Replaces the whole navigation stack with the main tabs at `initialIndex`, whose start opens
@@ -68,6 +72,10 @@ bool isIftarModalEligibleNotification(const NotificationPayload& payload);
 bool isIftarModalEligibleNotificationPayload(const std::optional<std::string>& payload);
 // The local calendar day at 00:00.
 core::DateTime normalizePrayerDate(const core::DateTime& time);
+// The day a prayer notification's action records: the targets' prayerDayOf, else the calendar
+// day of the time.
+runtime::Future<core::DateTime> prayerDayOfNotification(const NotificationTapTargets& targets, PrayerName prayer,
+                                                        core::DateTime time);
 // "1" is on time; any other number late. Throws core::ArgumentError for text that is no number.
 int64_t statusOfAction(const std::string& actionId);
 

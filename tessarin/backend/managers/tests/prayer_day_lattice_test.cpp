@@ -2,12 +2,11 @@
 // degree of latitude from 60° to 89.5° north and south, two longitudes (one next to the date
 // line), every third day of 2027, both hour-angle corrections, the Moonsighting Committee's
 // method and Umm al-Qura's with each high-latitude rule. Every day the manager's road gives,
-// calculated or clamped to 65°, has its six times in order, the manager's madhab's Asr (as the
-// prayers screen shows both) the list's own and the other's, where it has one, after Dhuhr and
-// before Maghrib with the one-shadow first (one Asr pair a day, from where the day comes; the
-// days without the other are counted and printed), its Isha before
-// the next day's Fajr, and the middle and the last third of the night after Maghrib and before
-// that Fajr. (Each Asr against the Sun's own descent, and the days within 60°, are the
+// calculated or clamped to 65°, has its six times in order, both Asr rows (as the prayers
+// screen shows them) after Dhuhr and before Maghrib with the one-shadow first, the manager's
+// madhab's the list's own and the other's that of the other madhab's day, which has the same
+// five other times, its Isha before the next day's Fajr, and the middle and the last third of
+// the night after Maghrib and before that Fajr. (Each Asr against the Sun's own descent, and the days within 60°, are the
 // library's lattice: mirvex/tests/day_lattice_test.cpp.) Sparser under the sanitizers.
 
 #include <gtest/gtest.h>
@@ -55,7 +54,7 @@ TEST_F(PrayerDayLatticeTest, EveryDayInOrderWithBothAsrAndAWholeNight) {
   const double step = kSanitized ? 2 : 1;
   const int dayStep = kSanitized ? 9 : 3;
   const DateTime first = DateTime::utc(2027, 1, 1, 12);
-  int64_t days = 0, wrong = 0, absent = 0;
+  int64_t days = 0, wrong = 0;
   std::vector<std::string> examples;
   auto fail = [&](std::string what) {
     if (++wrong <= 12) examples.push_back(std::move(what));
@@ -105,10 +104,22 @@ TEST_F(PrayerDayLatticeTest, EveryDayInOrderWithBothAsrAndAWholeNight) {
                 continue;
               }
               if (!two) {
-                ++absent;
-              } else if (!(day->dhuhr().isBefore(*one) && !two->isBefore(*one) && two->isBefore(day->maghrib()))) {
+                fail(where + "no two-shadow Asr");
+                continue;
+              }
+              if (!(day->dhuhr().isBefore(*one) && !two->isBefore(*one) && two->isBefore(day->maghrib()))) {
                 fail(where + "Dhuhr " + text(day->dhuhr()) + ", Asr " + text(*one) + " and " + text(*two) +
                      ", Maghrib " + text(day->maghrib()));
+              }
+              // The other madhab's day: the same five times, with the two-shadow row's Asr.
+              const auto ymd = core::civil::civilFromDays(core::civil::daysFromCivil(2027, 1, 1) + n);
+              mirvex::CalculationParameters hanafi = m.params();
+              hanafi.madhab = mirvex::Madhab::hanafi;
+              const mirvex::PrayerTimes other = m.prayerTimesOn({int(ymd.year), int(ymd.month), int(ymd.day)}, hanafi);
+              if (other.fajr() != day->fajr() || other.sunrise() != day->sunrise() || other.dhuhr() != day->dhuhr() ||
+                  other.maghrib() != day->maghrib() || other.isha() != day->isha() || other.asr() != *two) {
+                fail(where + "the hanafi day differs: sunrise " + text(other.sunrise()) + ", Maghrib " +
+                     text(other.maghrib()) + ", Asr " + text(other.asr()));
               }
               if (!next) continue;
               if (!day->isha().isBefore(next->fajr())) {
@@ -129,7 +140,7 @@ TEST_F(PrayerDayLatticeTest, EveryDayInOrderWithBothAsrAndAWholeNight) {
       }
     }
   }
-  std::printf("%lld days, %lld without a two-shadow Asr\n", (long long)days, (long long)absent);
+  std::printf("%lld days\n", (long long)days);
   std::string shown;
   for (const auto& e : examples) shown += "\n  " + e;
   EXPECT_EQ(wrong, 0) << shown;

@@ -152,62 +152,41 @@ TEST_F(ManagerTest, PolarDaysFallBackToSixtyFiveDegreesAndReportOnce) {
   EXPECT_EQ(south.fajr(), southClamped.fajr());
 }
 
-// At Uelen in December the Sun stands a degree high at noon. The day is decided by its own six
-// times, the madhab's (later) Asr among them: where those are in order at the place the day is
-// the place's, else 65°'s (the clamp stays at 65°: its descent through the one-shadow altitude
-// may fall in Dhuhr's minute, or the Sun at transit stand a hair under it). Both Asr rows come
-// from where the day comes, the madhab's the day's own (the default method has no Asr
-// adjustment); where the one-shadow Sun's descent comes before the default method's Dhuhr (five
-// minutes after transit) and the plain parameters' day gives none after it either, that row has
-// no time.
-TEST_F(ManagerTest, UelenInDecemberIsCalculatedAtSixtyFiveWithBothAsrTimesFromThere) {
+// At Uelen in December the Sun stands a degree high at noon, half a degree at the solstice. The
+// day is decided by its times but Asr, alike for both madhabs: every day of the month is the
+// place's own (once, with the later Asr, the 6th to the 22nd went to 65° for it), and no polar
+// fallback is reported. Both Asr rows are the day's own, the madhab's the list's Asr (the
+// default method has no Asr adjustment), after Dhuhr and before Maghrib, the one-shadow first
+// (where the one-shadow Sun's descent comes before the default method's Dhuhr, five minutes
+// after transit, the earliest minute in order).
+TEST_F(ManagerTest, UelenInDecemberEveryDayIsThePlacesWithBothAsrTimes) {
   zone("Asia/Anadyr");
   PrayerTimeManagerSettings s = at(66.16, -169.8);
   s.madhab = mirvex::Madhab::hanafi;
   auto& m = make(s);
   PrayerTimeManager::resetPolarFallbackReportedForTesting();
-  m.prayerTimesOn({2027, 12, 10});
-  loop.runUntilIdle();
-  auto sent = reports("high_latitude_fallback");
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].scope.contexts.at("prayer_times_calculation")->at("clamped_latitude").get<double>(), 65.0);
   mirvex::CalculationParameters p = m.params();
   MirvexEngineOptions::withZandrelEngineOptions(p);
-  std::string own, withoutOne;  // the days of the place's own times, of no one-shadow Asr
   for (int day = 1; day <= 31; ++day) {
     const mirvex::DateComponents date{2027, 12, day};
     SCOPED_TRACE(date.toString());
     const mirvex::PrayerTimes t = m.prayerTimesOn(date);
     EXPECT_TRUE(t.fajr() < t.sunrise() && t.sunrise() < t.dhuhr() && t.dhuhr() < t.asr() && t.asr() < t.maghrib() &&
                 t.maghrib() < t.isha());
-    auto dayAt = [&](double latitude) -> std::optional<mirvex::PrayerTimes> {
-      try {
-        return mirvex::PrayerTimes({latitude, -169.8}, mirvex::solarDayOf(date, -169.8, core::TimeZone::device()), p);
-      } catch (const std::exception&) {
-        return std::nullopt;
-      }
-    };
-    const auto place = dayAt(66.16);
-    if (place) own += " " + std::to_string(day);
-    const mirvex::PrayerTimes from = place ? *place : *dayAt(65.0);
-    EXPECT_EQ(t.sunrise(), from.sunrise());
-    EXPECT_EQ(t.maghrib(), from.maghrib());
-    EXPECT_EQ(t.asr(), from.asr());
+    const mirvex::PrayerTimes place({66.16, -169.8}, mirvex::solarDayOf(date, -169.8, core::TimeZone::device()), p);
+    EXPECT_EQ(t.sunrise(), place.sunrise());
+    EXPECT_EQ(t.maghrib(), place.maghrib());
+    EXPECT_EQ(t.asr(), place.asr());
     loop.setWallClock(core::ZonedDateTime::of(core::TimeZone::device(), 2027, 12, day, 9).toUtc());
     const std::optional<DateTime> one = m.getAsrTimeByMadhab(mirvex::Madhab::shafi);
     const std::optional<DateTime> two = m.getAsrTimeByMadhab(mirvex::Madhab::hanafi);
-    ASSERT_TRUE(two);
+    ASSERT_TRUE(one && two);
     EXPECT_EQ(*two, t.asr());
-    if (!one) {
-      withoutOne += " " + std::to_string(day);
-      continue;
-    }
     EXPECT_TRUE(t.dhuhr() < *one && !(*two < *one) && *two < t.maghrib())
         << t.dhuhr().toString() << " " << one->toString() << " " << two->toString() << " " << t.maghrib().toString();
   }
-  // Early and late in the month the later Asr is in order at the place.
-  EXPECT_EQ(own, " 1 2 3 4 5 23 24 25 26 27 28 29 30 31");
-  EXPECT_EQ(withoutOne, " 1 5");
+  loop.runUntilIdle();
+  EXPECT_TRUE(reports("high_latitude_fallback").empty());
 }
 
 // Fairbanks in December: the Sun's descent through the one-shadow altitude (12:49:07) falls in
@@ -251,7 +230,7 @@ TEST_F(ManagerTest, ANeighbourWithoutTimesTakesNothingOfTheDay) {
     loop.setWallClock(DateTime::utc(-271821, month, day, hour));
     return m.getPrayerTimes();
   };
-  // 30 June has times, 1 and 2 July none, 3 July again.
+  // 30 June has times, 1 July none; 9 August none, 10 August again.
   const mirvex::PrayerTimes first = dayAt(6, 30, 12);
   try {
     dayAt(7, 1, 12);
@@ -265,10 +244,11 @@ TEST_F(ManagerTest, ANeighbourWithoutTimesTakesNothingOfTheDay) {
   EXPECT_EQ(m.getNextPrayerTime(), first.fajr().add(Duration::days(1)));
   const DateTime middle = m.additionalPrayerDateTime(PrayerTime::middleOfTheNight);
   EXPECT_TRUE(first.maghrib() < middle && middle < first.fajr().add(Duration::days(1))) << middle.toString();
-  // Before 3 July's Fajr the current prayer's time is its own Isha a day back.
-  const mirvex::PrayerTimes fourth = dayAt(7, 3, 12);
-  loop.setWallClock(fourth.fajr().subtract(Duration::minutes(1)));
-  EXPECT_EQ(m.getCurrentPrayerTime(), fourth.isha().subtract(Duration::days(1)));
+  // Before 10 August's Fajr the current prayer's time is its own Isha a day back.
+  EXPECT_THROW(dayAt(8, 9, 12), core::ArgumentError);
+  const mirvex::PrayerTimes later = dayAt(8, 10, 12);
+  loop.setWallClock(later.fajr().subtract(Duration::minutes(1)));
+  EXPECT_EQ(m.getCurrentPrayerTime(), later.isha().subtract(Duration::days(1)));
 }
 
 // Where the clock runs a day ahead of the longitude (Samoa, the Line Islands, the Chatham

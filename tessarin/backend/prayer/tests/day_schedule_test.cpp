@@ -1,4 +1,5 @@
 #include "tessarin/backend/prayer/day_schedule.h"
+#include "tessarin/backend/prayer/hijri_day_at.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "mirvex/src/calculation_parameters.h"
 #include "mirvex/src/rules/solar_day.h"
 #include "tessarin/backend/prayer/effective_prayer_window.h"
+#include "tessarin/utils/day_key_helper.h"
 
 namespace tessarin {
 namespace {
@@ -35,6 +37,17 @@ class DayScheduleTest : public testing::Test {
       return day(DateTime::local(t.year(), t.month(), t.day() + days, 12));
     });
   }
+
+  // Uelen's day of a local date (its zone the device's), by the app's default method as the app
+  // calculates it: the library's day of a local day there is the day before (the clock runs a
+  // day ahead of the longitude).
+  static mirvex::PrayerTimes uelen(const mirvex::DateComponents& date) {
+    auto p = mirvex::getParameters(mirvex::CalculationMethod::moon_sighting_committee);
+    p.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
+    p.polarCircleResolution = mirvex::PolarCircleResolution::unresolved;
+    return mirvex::PrayerTimes({66.16, -169.8}, mirvex::solarDayOf(date, -169.8, TimeZone::device()), p);
+  }
+  static mirvex::PrayerTimes uelen(int juneDay) { return uelen(mirvex::DateComponents{2027, 6, juneDay}); }
 
   std::vector<int> asked;
 
@@ -100,15 +113,6 @@ TEST_F(DayScheduleTest, ItHoldsUntilTheNextPrayerOrTheEndOfTheDay) {
 // current prayer is that Fajr and the next that day's sunrise, never a moment gone.
 TEST_F(DayScheduleTest, TomorrowsFajrBeforeMidnightIsTheCurrentPrayer) {
   TimeZone::setDevice(TimeZone::get("Asia/Anadyr"));
-  // The app's default method as the app calculates it.
-  auto p = mirvex::getParameters(mirvex::CalculationMethod::moon_sighting_committee);
-  p.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
-  p.polarCircleResolution = mirvex::PolarCircleResolution::unresolved;
-  // The library's day of a local day there is the day before (the clock runs a day ahead of the
-  // longitude).
-  auto uelen = [&p](int day) {
-    return mirvex::PrayerTimes({66.16, -169.8}, mirvex::solarDayOf(mirvex::DateComponents{2027, 6, day}, -169.8, TimeZone::device()), p);
-  };
   const auto fourth = uelen(4), fifth = uelen(5);
   ASSERT_EQ(fifth.fajr().toLocal().day(), 4);
   const DateTime moment = fifth.fajr().toLocal() + core::Duration::seconds(30);
@@ -167,6 +171,76 @@ TEST_F(DayScheduleTest, YesterdaysIshaAfterMidnightIsTheNextPrayer) {
   const DaySchedule s(DateTime::local(2027, 7, 11), eleventh, [&](int days) { return salekhard(11 + days); });
   EXPECT_TRUE(s.holdsAt(isha - core::Duration::seconds(1)));
   EXPECT_FALSE(s.holdsAt(isha));
+}
+
+// The day a prayer's time is recorded on is the day whose list holds that prayer at that minute:
+// Uelen's Fajr of 5 June at 23:57 on the 4th is the 5th's, an Isha after midnight (a day made
+// with its Isha at 00:05 on the next date, as Salekhard's of 10 July) the evening before's; a
+// time no list holds (the times moved since) is the prayer day of its moment.
+TEST_F(DayScheduleTest, APrayersTimeBelongsToTheDayWhoseListHoldsIt) {
+  TimeZone::setDevice(TimeZone::get("Asia/Anadyr"));
+  // The 6th's Isha moved past midnight; its neighbours as calculated.
+  const DateTime lateIsha = DateTime::local(2027, 6, 7, 0, 5);
+  auto day = [&](int d) { return d == 6 ? uelen(6).withNight(uelen(6).fajr(), lateIsha) : uelen(d); };
+  const DateTime fifthsFajr = uelen(5).fajr().toLocal();
+  ASSERT_EQ(fifthsFajr.day(), 4);
+  struct Case {
+    const char* what;
+    Prayer prayer;
+    DateTime time;
+    DateTime recordedOn;
+  };
+  const Case cases[] = {
+      {"the 5th's Fajr before midnight", Prayer::fajr, fifthsFajr, DateTime::local(2027, 6, 5)},
+      {"the same a few seconds on", Prayer::fajr, fifthsFajr + core::Duration::seconds(20), DateTime::local(2027, 6, 5)},
+      {"the 4th's own Asr", Prayer::asr, uelen(4).asr(), DateTime::local(2027, 6, 4)},
+      {"the 6th's Isha after midnight", Prayer::isha, lateIsha, DateTime::local(2027, 6, 6)},
+      {"a Dhuhr no list holds, in the 5th's prayers", Prayer::dhuhr, DateTime::local(2027, 6, 4, 23, 59),
+       DateTime::local(2027, 6, 5)},
+      {"an Asr no list holds, by day", Prayer::asr, uelen(4).asr() + core::Duration::minutes(7),
+       DateTime::local(2027, 6, 4)},
+  };
+  for (const Case& c : cases) {
+    const DateTime at = c.time.toLocal();
+    const int d = int(at.day());
+    EXPECT_EQ(DaySchedule::prayerDayOf(c.prayer, c.time, day(d), [&](int days) { return day(d + days); }), c.recordedOn)
+        << c.what;
+  }
+}
+
+// The Hijri day at a moment, read on the prayer day: at Uelen on 4 June by day the 4th's, from
+// its Maghrib (22:27) the 5th's, and from the 5th's Fajr (23:57) still the 5th's, now the prayer
+// day's own, across midnight; each caller's "after Maghrib" is against the day it counts from.
+TEST_F(DayScheduleTest, TheHijriDayAtAMomentIsReadOnThePrayerDay) {
+  TimeZone::setDevice(TimeZone::get("Asia/Anadyr"));
+  const auto uelenOf = [](const DateTime& t) { return uelen(mirvex::DateComponents::from(t)); };
+  const DateTime fourth = DateTime::local(2027, 6, 4), fifth = DateTime::local(2027, 6, 5);
+  struct Case {
+    const char* what;
+    DateTime at;
+    DateTime prayerDay;
+    bool night;
+    DateTime hijriDay;
+    bool eveningOfTheFourth;
+  };
+  const Case cases[] = {
+      {"by day", DateTime::local(2027, 6, 4, 12), fourth, false, fourth, false},
+      {"after Maghrib", uelenOf(fourth).maghrib() + core::Duration::minutes(2), fourth, true, fifth, true},
+      {"after the 5th's Fajr, before midnight", uelenOf(fifth).fajr() + core::Duration::seconds(70), fifth, false, fifth,
+       true},
+      {"after midnight", DateTime::local(2027, 6, 5, 0, 0, 30), fifth, false, fifth, true},
+  };
+  for (const Case& c : cases) {
+    const DateTime at = c.at.toLocal();
+    const DaySchedule schedule(at, uelenOf(at), [&](int days) { return uelenOf(addCalendarDays(at, days)); });
+    const HijriDayAt h = HijriDayAt::of(schedule);
+    EXPECT_EQ(h.prayerDay, c.prayerDay) << c.what;
+    EXPECT_EQ(h.islamicNight, c.night) << c.what;
+    EXPECT_EQ(h.day(), c.hijriDay) << c.what;
+    EXPECT_EQ(h.isEveningOf(fourth), c.eveningOfTheFourth) << c.what;
+    EXPECT_EQ(h.isEveningOf(c.prayerDay), c.night) << c.what;
+  }
+  EXPECT_EQ(HijriDayAt::withoutTimes(DateTime::local(2027, 6, 4, 23, 58)).day(), fourth);
 }
 
 }  // namespace

@@ -93,8 +93,10 @@ TEST(HijriDateInfo, PrayersScreenCombinations) {
   int lastShaban = platform::UmmAlQura::daysInMonth(1447, 8);
   EXPECT_EQ(at(gregorianOf(1447, 8, lastShaban), false, false),
             (info(std::to_string(lastShaban) + " Sha'ban", "1 Ramadan")));
-  // After Maghrib the coming day shows, without the indicator.
+  // After Maghrib the coming day shows, without the indicator; where it is shown (a mosque's
+  // evening while the user's own prayer is still Asr), it is the day after that one.
   EXPECT_EQ(at(r14, true, true), (info("15 Ramadan 1447")));
+  EXPECT_EQ(at(r14, true, false), (info("15 Ramadan 1447", "16")));
   // Tomorrow's page during Isha: the day pair.
   HijriDateWidget tomorrow({.pageIndex = today + 1, .showYear = true, .showTomorrowIndicator = true, .showDayPair = true});
   EXPECT_EQ(tomorrow.computeDateInfo({.baseDate = r14, .islamicNight = true, .hideIndicator = true, .now = r14,

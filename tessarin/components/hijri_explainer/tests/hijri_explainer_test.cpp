@@ -9,9 +9,11 @@
 #include "tessarin/components/hijri_explainer/hijri_calendar_explainer.h"
 #include "tessarin/l10n/arabic_digit_localizations.h"
 #include "tessarin/screens/main_scaffold/main_scaffold.h"
+#include "tessarin/testing/prayer_manager_test_support.h"
 #include "tessarin/utils/calendar/calendar_date_text.h"
 #include "ui/controls/app.h"
 #include "ui/controls/controls.h"
+#include "ui/widgets/provider.h"
 #include "ui/testing/widget_tester.h"
 
 namespace tessarin {
@@ -48,16 +50,21 @@ TEST_F(ExplainerTest, OnceInAnEveningSeventyTwoHoursOn) {
   struct Case {
     int hoursLater;
     mirvex::Prayer prayer;
+    bool hijriDayAhead;
     bool due;
   } cases[] = {
-      {71, mirvex::Prayer::isha, false},
-      {72, mirvex::Prayer::asr, false},
-      {72, mirvex::Prayer::maghrib, true},
-      {80, mirvex::Prayer::none, true},
+      {71, mirvex::Prayer::isha, true, false},
+      {72, mirvex::Prayer::asr, false, false},
+      {72, mirvex::Prayer::maghrib, true, true},
+      {80, mirvex::Prayer::none, false, true},
+      // Tomorrow's Fajr begun before midnight: its Hijri day is already on the screen.
+      {80, mirvex::Prayer::fajr, true, true},
+      {80, mirvex::Prayer::fajr, false, false},
   };
   for (const auto& c : cases) {
     t.loop().setWallClock(first + core::Duration::hours(c.hoursLater));
-    EXPECT_EQ(await(Manager::shouldShowModal(int(c.prayer))), c.due) << c.hoursLater << " " << int(c.prayer);
+    EXPECT_EQ(await(Manager::shouldShowModal(int(c.prayer), c.hijriDayAhead)), c.due)
+        << c.hoursLater << " " << int(c.prayer) << " " << c.hijriDayAhead;
   }
   await(Manager::markAsShown());
   EXPECT_TRUE(Manager::hasBeenShown());
@@ -123,6 +130,37 @@ TEST_F(ExplainerTest, TheSheetItsLineAndItsButtons) {
   EXPECT_TRUE(t.openSheets().empty());
   EXPECT_TRUE(NavigationState::app().openSettingsOtherBottomSheet.value());
   NavigationState::app().openSettingsOtherBottomSheet.setValue(false);
+}
+
+// At Uelen 5 June's Fajr begins at 23:57 on the 4th: from it the moment is in the 5th's Hijri
+// day, 30 Dhul-Hijjah, and the one that begins that evening is 1 Muharram, as the prayers
+// screen's line reads them (a minute after the 4th's Isha, before that Fajr, the same day).
+TEST_F(ExplainerTest, FromTheNextDaysFajrBeforeMidnightTheLineIsThatDaysHijriDay) {
+  DeviceZone anadyr{"Asia/Anadyr"};
+  PrayerTimeManagerSettings s;
+  s.latitude = 66.16;
+  s.longitude = -169.8;
+  auto prayers = std::make_shared<PrayerTimeManager>(s, tessarin::testing::quietPrayerTimeDependencies());
+  for (DateTime at : {DateTime::local(2027, 6, 4, 23, 58), DateTime::local(2027, 6, 4, 22, 45)}) {
+    SCOPED_TRACE(at.toIso8601String());
+    t.loop().setWallClock(at);
+    ui::BuildContext* home = nullptr;
+    t.pumpWidget(ui::ChangeNotifierProvider<PrayerTimeManager>::value(
+        prayers, ui::App({.home = ui::Builder([&home](ui::BuildContext& c) -> ui::WidgetPtr {
+                            home = &c;
+                            return ui::SizedBox::expand();
+                          }),
+                          .locale = ui::Locale("en"),
+                          .supportedLocales = {ui::Locale("en")},
+                          .localizationsDelegates = {ArabicDigitLocalizations::delegate()},
+                          .debugShowCheckedModeBanner = false})));
+    runtime::unawaited(showHijriCalendarExplainerModal(*home));
+    t.pumpAndSettle();
+    EXPECT_TRUE(t.any(ui::find::text("30 Dhu al-Hijjah 1448 | ")));
+    EXPECT_TRUE(t.any(ui::find::text(" 1")));
+    t.tap(ui::find::bySemanticsLabel("Done"));
+    t.pumpAndSettle();
+  }
 }
 
 }  // namespace

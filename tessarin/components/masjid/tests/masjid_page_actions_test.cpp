@@ -25,7 +25,10 @@
 #include "tessarin/services/masjid/masjid_times_client.h"
 #include "tessarin/services/support/support_diagnostics_service.h"
 #include "tessarin/utils/zandrel_logger.h"
+#include "tessarin/previews/masjid/masjid_views.h"
 #include "ui/controls/app.h"
+#include "ui/raster/render_registry.h"
+#include "ui/rendering/semantics.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/provider.h"
@@ -283,6 +286,39 @@ TEST_F(MasjidPageActionsTest, ShareSendsTheMessageWithTheNameAsSubject) {
   EXPECT_EQ(share->items[0].subject, m.displayName());
   EXPECT_EQ(share->items[0].text.rfind("Prayer & Iqama Times for " + m.displayName() + " is now on the Zandrel App.", 0), 0u);
   EXPECT_GT(share->items[0].width, 0);
+}
+
+// `render mosque-actions --held S` draws what it names however long the view runs before its
+// picture: both rows' undo pill with S seconds left, as `render` draws it once settled (the hold
+// had run out by then, leaving the report pill).
+TEST(MosqueActionsView, AHeldReportStaysHeldInItsPicture) {
+  ZandrelLogger::setConsole([](std::string_view) {});
+  ui::raster::RenderRegistry registry;
+  registerMasjidViews(registry);
+  const auto* view = registry.find("mosque-actions");
+  ASSERT_NE(view, nullptr);
+  for (int held = 1; held <= 5; ++held) {
+    SCOPED_TRACE(held);
+    for (bool settle : {true, false}) {
+      ui::raster::RenderOptions o = view->defaults;
+      o.settle = settle;
+      if (!settle) o.advance = core::Duration::seconds(30);  // an --advance past the hold
+      o.paint = false;
+      std::vector<std::string> labels;
+      o.inspect = [&labels](ui::RenderObject& root) {
+        std::function<void(const ui::SemanticsNode&)> walk = [&](const ui::SemanticsNode& n) {
+          if (n.flags.isButton) labels.push_back(n.label);
+          for (const auto& c : n.children) walk(c);
+        };
+        walk(ui::buildSemanticsTree(root));
+      };
+      (void)ui::raster::renderToImage(view->buildWithOptions({"--held", std::to_string(held)}), o);
+      const std::string undo = "Undo the report you just sent, " + std::to_string(held) + (held == 1 ? " second" : " seconds") + " left";
+      EXPECT_EQ(std::count(labels.begin(), labels.end(), undo), 2) << ::testing::PrintToString(labels);
+    }
+  }
+  FeatureFlagManager::resetForTesting();
+  ZandrelLogger::resetForTesting();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "runtime/future_utils.h"
 #include "tessarin/analytics/analytics_service.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
+#include "tessarin/backend/managers/madhab_source.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
 #include "tessarin/components/prayer_settings/auto_detect_message.h"
 #include "tessarin/components/prayer_settings/auto_pilot.h"
@@ -348,6 +349,8 @@ TEST_F(PrayerSettingsTest, MadhabChoiceAppliesAtOnce) {
   EXPECT_FALSE(option("madhab-earlier").args.selected);
   EXPECT_EQ(reschedules(), before + 1);
   EXPECT_EQ(prayers().madhab(), mirvex::Madhab::hanafi);
+  // What shows the madhab can tell the sheet chose it.
+  EXPECT_EQ(madhabSource(true, prefs()), MadhabSource::settings);
 }
 
 // --- adjustments ---

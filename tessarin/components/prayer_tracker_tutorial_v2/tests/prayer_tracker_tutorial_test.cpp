@@ -10,6 +10,8 @@
 #include "platform/shared_preferences.h"
 #include "tessarin/screens/habits_screen/tests/streak_view_test_support.h"
 #include "ui/controls/bottom_sheet.h"
+#include "ui/rendering/paint_record.h"
+#include "ui/rendering/paragraph.h"
 #include "ui/widgets/scroll_position.h"
 #include "ui/widgets/scroll_view.h"
 
@@ -30,6 +32,21 @@ class TutorialTest : public testing::StreakViewTest {
           .backgroundColor = ui::Color(0x00000000),
           .isScrollControlled = true});
     });
+    t.pumpAndSettle();
+  }
+  // The sheet on page `page` (0-4) at the foot of the screen in `lang`, its height 0.8 of the
+  // height between the phone's insets (59 above, 34 below), as the pictures draw it.
+  void openAt(int page, const std::string& lang) {
+    t.updateView([](ui::ViewConfiguration& v) { v.padding = v.viewPadding = ui::EdgeInsets::only(0, 59, 0, 34); });
+    showOver(
+        [page] {
+          return std::make_unique<ui::PageRouteBuilder>(ui::PageRouteBuilder::Args{
+              .pageBuilder = [page](ui::BuildContext&, ui::AnimationPtr<double>, ui::AnimationPtr<double>) -> ui::WidgetPtr {
+                return ui::Align({.alignment = ui::Alignment::bottomCenter(), .child = PrayerTrackerTutorialModal("debug_view", page)});
+              },
+              .opaque = false});
+        },
+        lang);
     t.pumpAndSettle();
   }
   int page() {
@@ -65,6 +82,36 @@ class TutorialTest : public testing::StreakViewTest {
     t.pumpAndSettle();
   }
 };
+
+// Every practice row stands whole in the sheet, on each of the four pages and in every language,
+// with the fonts a picture is drawn with: a title too long for the sheet at its size (French and
+// Italian on page four, French on page two) is drawn smaller, whole in its box, the rows keep
+// theirs.
+TEST_F(TutorialTest, EveryRowStandsWholeInTheSheetInEveryLanguage) {
+  for (const char* lang : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) {
+    for (int page = 0; page < 4; ++page) {
+      SCOPED_TRACE(std::string(lang) + " page " + std::to_string(page + 1));
+      openAt(page, lang);
+      (void)t.renderToImage(1.0);  // laid out again with the fonts a picture is drawn with
+      int rows = 0;
+      const auto containers = ui::find::byType<PrayerSlotContainer>();
+      for (int i = 0; i < int(t.elements(containers).size()); ++i) {
+        const ui::Rect row = t.getRect(containers.at(i));
+        if (row.left < 0 || row.right > 393) continue;  // another page of the pager
+        ++rows;
+        EXPECT_LE(row.bottom, 852 + 0.5) << ui::describeRect(row);
+      }
+      EXPECT_EQ(rows, 5);
+      // No text of the page is cut by its box (the title measured as it is drawn).
+      for (ui::Element* e : t.elements(ui::find::byType<ui::Text>())) {
+        const auto* p = dynamic_cast<const ui::RenderParagraph*>(e->findRenderObject());
+        if (!p || !p->hasSize()) continue;
+        EXPECT_LE(p->textPainter().height(), p->size().height + 0.5) << p->plainText();
+      }
+      close();
+    }
+  }
+}
 
 TEST_F(TutorialTest, EachTaskMovesOn600MsLaterAndASwipeNever) {
   open();

@@ -283,6 +283,35 @@ TEST_F(PremiumTourSheetTest, TheIconLabelsAreWholeInEveryLanguage) {
   }
 }
 
+// Each icon is drawn whole and square in its box, however little room the label leaves it: the
+// crescent icon was squeezed to 62 x 37 points under the two-line Spanish label.
+TEST_F(PremiumTourSheetTest, TheIconsKeepTheirShapeInEveryLanguage) {
+  for (const char* language : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) {
+    SCOPED_TRACE(language);
+    open({{F::appIcon, false}}, "banner", language);
+    t.renderToImage();  // the raster backend's text metrics: the labels wrap as drawn
+    const auto l = lookupAppLocalizations(language);
+    const std::pair<std::string, std::string> icons[] = {{"supporter_moon.png", l->premiumStandardIcon()},
+                                                          {"moon_hollow.png", l->premiumTourPremiumIcon()}};
+    const auto draws = t.paint().draws(ui::DrawOp::image);
+    for (const auto& [asset, label] : icons) {
+      const ui::Rect box = t.getRect(ui::find::bySemanticsLabel(label));
+      int drawn = 0;
+      for (const auto& d : draws) {
+        if (!d.image.asset.ends_with(asset)) continue;
+        ++drawn;
+        const ui::Rect r = d.matrix.apply(d.rect);
+        EXPECT_NEAR(r.width(), r.height(), 0.5) << asset << " " << r.width() << " x " << r.height();
+        EXPECT_FALSE(d.imageSrc) << asset << ": all of it";
+        EXPECT_TRUE(box.contains(r.topLeft()) && box.contains({r.right - 0.01, r.bottom - 0.01})) << asset;
+      }
+      EXPECT_EQ(drawn, 1) << asset;
+    }
+    t.pumpWidget(ui::SizedBox({}));
+    settle();
+  }
+}
+
 TEST_F(PremiumTourSheetTest, OnDemandOpensOnceAndNotWhenAllIsSetUp) {
   open({{F::welcome, false}, {F::widgets, false}});
   auto second = Flow::presentOnDemand(*context, "banner");

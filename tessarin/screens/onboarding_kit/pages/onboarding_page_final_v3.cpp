@@ -94,11 +94,18 @@ void OnboardingPageFinalV3State::initState() {
 void OnboardingPageFinalV3State::dispose() { confetti_->dispose(); }
 
 void OnboardingPageFinalV3State::onBismillahPressed() {
-  if (running_) return;
+  // The onboarding completes once: a press while the completion runs, or once it has run (the
+  // splash on its way), is ignored, as a second run would store the completion and schedule
+  // every notification again. A run that failed frees the button.
+  if (running_ || completed_) return;
   running_ = true;
   std::weak_ptr<void> alive = scope().token();
   complete().onComplete([this, alive](const runtime::Future<void>& f) {
-    if (!alive.expired()) running_ = false;
+    const bool failed = f.errorOrNull() != nullptr;
+    if (!alive.expired()) {
+      running_ = false;
+      completed_ = !failed;
+    }
     try {
       f.get();
     } catch (const std::exception& e) {

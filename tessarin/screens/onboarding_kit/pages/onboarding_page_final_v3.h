@@ -6,7 +6,8 @@
 // and 2 s later hands over to the post-onboarding splash. Without a location it asks the user
 // to go back: no photo, no button.
 //
-// One run at a time: a press while one runs is ignored; a run that fails frees the button.
+// One completion: a press while it runs, or after it has run, is ignored; a run that fails
+// frees the button.
 
 #include <memory>
 #include <optional>
@@ -56,6 +57,7 @@ class OnboardingPageFinalV3State : public ui::State<OnboardingPageFinalV3> {
 
   std::optional<double> latitude_, longitude_;
   bool running_ = false;
+  bool completed_ = false;
   std::unique_ptr<ConfettiController> confetti_;
 };
 

@@ -339,8 +339,9 @@ class QuizQuestionState final
           ui::Expanded({.child = ui::Text(label, {.style = questionPoppins(large ? 24 : d(15), ui::FontWeight::w500,
                                                                    tint, std::nullopt, 0.5)})})};
       if (isChosen) {
+        // The tick stands off the label as the image does, in a language whose label fills the row too.
         row.push_back(
-            ui::Padding({.padding = ui::EdgeInsetsDirectional::only(0, 0, d(16), 0),
+            ui::Padding({.padding = ui::EdgeInsetsDirectional::only(d(16), 0, d(16), 0),
                          .child = ui::Container(
                              {.decoration = ui::BoxDecoration{.color = ZandrelColor::peach, .shape = ui::BoxShape::circle},
                               .width = 24,

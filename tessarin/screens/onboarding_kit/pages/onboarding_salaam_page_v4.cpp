@@ -33,7 +33,9 @@ std::vector<std::function<void()>>& heldLoads() {
   return loads;
 }
 
-// `_SalaamRevealContent`: the greeting, its two lines and "Bismillah", from the start edge.
+// `_SalaamRevealContent`: the greeting, its two lines and "Bismillah", from the start edge. The
+// flexible space above the button keeps at least the page's margin, the gap English leaves
+// there: a language whose lines take more room grows the greeting area instead of closing it.
 ui::WidgetPtr revealContent(const AppLocalizations& l10n, std::function<void()> onNext) {
   return ui::Column(
       {.children = {ui::SizedBox({.height = d(41)}),
@@ -42,6 +44,7 @@ ui::WidgetPtr revealContent(const AppLocalizations& l10n, std::function<void()> 
                     ui::Text(l10n.onboardingSalaamIntroduction(), {.style = pageBodyStyle()}),
                     ui::SizedBox({.height = d(14)}),
                     ui::Text(l10n.onboardingSalaamSupport(), {.style = pageBodyStyle()}),
+                    ui::SizedBox({.height = Page::buttonGap()}),
                     ui::Spacer(),
                     ui::Center({.child = onboardingButton(l10n.onboardingBismillah(), std::move(onNext))})},
        .crossAxisAlignment = ui::CrossAxisAlignment::start});
@@ -52,6 +55,8 @@ ui::WidgetPtr revealContent(const AppLocalizations& l10n, std::function<void()> 
 double Page::animationHeight(double H, double h) { return 0.54 * H * std::min(1.0, h / (0.58 * H)); }
 
 double Page::animationTop(double H, double h) { return animationHeight(H, h) * (1.08 - 1) / 2 + 0.008 * H; }
+
+double Page::buttonGap() { return horizontalPadding(); }
 
 void Page::holdTimelapseLoadsForTesting(bool hold) {
   holdLoads = hold;

@@ -39,6 +39,9 @@ class OnboardingSalaamPageV4 : public ui::StatefulWidget {
   // below the area's top so that it fits at its final scale.
   static double animationHeight(double pageHeight, double areaHeight);
   static double animationTop(double pageHeight, double areaHeight);
+  // The least space between the greeting's last line and "Bismillah" in any language: the
+  // page's side margin.
+  static double buttonGap();
 
   // Tests: while held, a loaded timelapse is not reported to the page until released (a slow load).
   static void holdTimelapseLoadsForTesting(bool hold);

@@ -128,7 +128,8 @@ class OnboardingV4PagesTest : public ::testing::Test {
         {.home = ui::MediaQuery(
              {.data = ui::MediaQueryData{.size = size, .disableAnimations = reduceMotion}, .child = page}),
          .locale = ui::Locale(lang),
-         .supportedLocales = {ui::Locale("en"), ui::Locale("ar"), ui::Locale("de")},
+         .supportedLocales = {ui::Locale("en"), ui::Locale("ar"), ui::Locale("de"), ui::Locale("es"), ui::Locale("fr"),
+                              ui::Locale("it"), ui::Locale("nl"), ui::Locale("tr")},
          .localizationsDelegates = {appLocalizationsDelegate()},
          .debugShowCheckedModeBanner = false});
     app = ui::ChangeNotifierProvider<PrayerTimeManager>::value(prayers, app);

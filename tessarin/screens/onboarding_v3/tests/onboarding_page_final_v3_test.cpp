@@ -23,6 +23,7 @@
 #include "tessarin/utils/zandrel_logger.h"
 #include "tessarin/widgets/shared_components.h"
 #include "ui/controls/app.h"
+#include "ui/rendering/semantics.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/basic.h"
 #include "ui/widgets/navigator.h"
@@ -116,6 +117,39 @@ TEST_F(FinalPageV3, BismillahCompletesOnceAndHandsOverToTheAppAfterTwoSeconds) {
   const auto* args = std::any_cast<std::map<std::string, std::any>>(&homeArguments);
   ASSERT_NE(args, nullptr);
   EXPECT_TRUE(std::any_cast<bool>(args->at(PostOnboardingSplashScreen::kRevealArgument)));
+}
+
+// The completion runs once: a press that comes as it ends (the screen reader read the page in
+// the frame before, the splash is on its way) is ignored, and nothing of it is abandoned.
+TEST_F(FinalPageV3, APressAsTheCompletionEndsStartsNoSecondOne) {
+  std::vector<std::string> errors;
+  ZandrelLogger::setConsole([&errors](std::string_view line) {
+    if (line.find("Onboarding completion failed") != std::string_view::npos) errors.emplace_back(line);
+  });
+  located();
+  show();
+  auto bismillah = [](const ui::SemanticsNode& tree) {
+    return tree.find([](const ui::SemanticsNode& n) { return n.label == "Bismillah" && n.hasAction(ui::SemanticsAction::tap); });
+  };
+  ui::SemanticsNode read = t.semantics();
+  ASSERT_TRUE(bismillah(read) && bismillah(read)->performAction(ui::SemanticsAction::tap));
+  t.pump(core::Duration::milliseconds(100));
+  const auto completedAt = prefs->getString("onboardingCompletedAt");
+  ASSERT_TRUE(completedAt);
+  auto& page = t.state<OnboardingPageFinalV3State>(ui::find::byType<OnboardingPageFinalV3>());
+  for (int frame = 0; frame < 200 && page.running(); ++frame) {
+    read = t.semantics();
+    t.pump(core::Duration::milliseconds(16));
+  }
+  ASSERT_FALSE(page.running());
+  ASSERT_TRUE(bismillah(read) && bismillah(read)->performAction(ui::SemanticsAction::tap));
+  t.pump(core::Duration::milliseconds(100));
+  t.pump(core::Duration::seconds(3));
+  EXPECT_TRUE(t.any(ui::find::text("home")));
+  EXPECT_EQ(prefs->getString("onboardingCompletedAt"), completedAt);
+  EXPECT_EQ(events(), (std::vector<std::string>{"onboarding_viewed_final", "onboarding_v3_completed",
+                                                "onboarding_completed"}));
+  EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // Handed a store of its own, the page completes in that one: the process's has neither the

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tessarin/backend/managers/madhab_source.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_services_test_support.h"
@@ -194,6 +195,30 @@ TEST_F(SetupPagesV4, MadhabATapStoresAtOnceEvenOnTheSelectedCard) {
   EXPECT_EQ(event["selected_answer"], "not_sure");
   EXPECT_EQ(event["was_explicit_choice"], true);
   EXPECT_EQ(prefs().getString("onboarding_v4_madhab"), OnboardingMadhabPageV4::kUnsureAnswer);
+}
+
+// After the settings sheet chose the madhab, a choice tapped on the page is the onboarding's
+// (what `zandrel today` names); passing the page without a tap keeps the sheet's.
+TEST_F(SetupPagesV4, MadhabATapAfterTheSettingsSheetsChoiceIsTheOnboardings) {
+  struct Case {
+    const char* tap;
+    bool earlier;
+    MadhabSource source;
+  } cases[] = {
+      {"I’m not sure", true, MadhabSource::onboarding},
+      {nullptr, false, MadhabSource::settings},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tap ? c.tap : "Next only");
+    set("earlierAsrTime", false);
+    set(kMadhabSetByKey, std::string("settings"));
+    show(OnboardingMadhabPageV4(next()));
+    if (c.tap) tapText(c.tap);
+    tapText("Next", Duration::milliseconds(500));
+    EXPECT_EQ(prefs().getBool("earlierAsrTime"), c.earlier);
+    EXPECT_EQ(name(madhabSource(true, prefs())), name(c.source));
+    tester->pumpWidget(ui::SizedBox({}));  // the next case's page anew
+  }
 }
 
 TEST_F(SetupPagesV4, NotificationsRefusedSwitchesAllTwelveOffAndPlansNothing) {

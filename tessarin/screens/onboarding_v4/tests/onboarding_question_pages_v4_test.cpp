@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tessarin/screens/onboarding_kit/onboarding_marks_v9.h"
 #include "tessarin/screens/onboarding_kit/onboarding_v4_questions.h"
 #include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "tessarin/screens/onboarding_v4/pages/onboarding_setup_frame_v4.h"
 #include "ui/painting/text_layout.h"
+#include "ui/raster/text_engine.h"
+#include "ui/rendering/paragraph.h"
 #include "ui/testing/screen_checks.h"
 #include "ui/widgets/scroll_view.h"
 #include "ui/widgets/text.h"
@@ -215,6 +218,47 @@ TEST_F(QuestionPagesV4, TheLastAnswerScrollsClearOfTheFooterAndItsNote) {
             std::vector<std::string>{});
   EXPECT_EQ(ui::drawnOverOrUnder(*tester, ui::find::text("All your answers will be anonymous")),
             std::vector<std::string>{});
+  ui::setTextLayoutEngine(nullptr);
+}
+
+// A chosen card's tick stands as far from its label's end as the image from its start, in
+// every language: a label that would run up to the tick wraps instead (the German "Respektiert
+// meine Privatsphäre" ended 2.7 points from it).
+TEST_F(QuestionPagesV4, AChosenQuizCardKeepsItsTickClearOfTheLabel) {
+  ui::setTextLayoutEngine(std::make_shared<ui::raster::PangoTextEngine>());  // the drawn metrics
+  const auto* q = onboardingV4Question("quiz_factors");
+  std::string all;
+  for (const auto& o : *q->options) all += (all.empty() ? "" : "|||") + o.value;
+  for (const char* lang : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) {
+    SCOPED_TRACE(lang);
+    set(fullStorageKey(K::quizFactors), all);
+    show(onboardingV4QuestionPage(*q, [] {}, [](const std::string&) {}), {393, 852}, false, lang);
+    const bool rtl = std::string(lang) == "ar";
+    const auto l10n = lookupAppLocalizations(lang);
+    std::vector<ui::Rect> ticks;
+    const auto tickFinder = ui::find::byType<OnboardingBoldTickV9>();
+    for (int i = 0; i < int(tester->count(tickFinder)); ++i) {
+      ticks.push_back(ui::Rect::fromCenter(tester->getRect(tickFinder.at(i)).center(), 24, 24));  // its 24-point disc
+    }
+    ASSERT_EQ(ticks.size(), q->options->size());
+    for (const auto& o : *q->options) {
+      const std::string label = o.labelIn(*l10n);
+      auto& p = dynamic_cast<ui::RenderParagraph&>(tester->renderObject(ui::find::text(label)));
+      const ui::Rect box = tester->getRect(ui::find::text(label));
+      double start = ui::kInfinity, end = -ui::kInfinity;  // the drawn lines' extent
+      for (const auto& line : p.textPainter().paragraph()->lines) {
+        start = std::min(start, box.left + line.left);
+        end = std::max(end, box.left + line.left + line.width);
+      }
+      const ui::Rect* tick = nullptr;
+      for (const auto& t : ticks) {
+        if (t.center().dy > box.top && t.center().dy < box.bottom) tick = &t;
+      }
+      ASSERT_NE(tick, nullptr) << label;
+      const double gap = rtl ? start - tick->right : tick->left - end;
+      EXPECT_GE(gap, onboarding_v4::d(16) - 0.5) << label;
+    }
+  }
   ui::setTextLayoutEngine(nullptr);
 }
 

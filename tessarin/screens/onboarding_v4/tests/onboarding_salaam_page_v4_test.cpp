@@ -9,6 +9,7 @@
 #include "tessarin/screens/onboarding_kit/tests/onboarding_pages_test_support.h"
 #include "tessarin/utils/environment.h"
 #include "ui/painting/asset_bundle.h"
+#include "ui/raster/text_engine.h"
 #include "ui/raster/vector_animation.h"
 
 namespace tessarin {
@@ -170,6 +171,27 @@ TEST_F(SalaamPageV4, TheAnimationFitsItsArea) {
   EXPECT_DOUBLE_EQ(Page::animationHeight(852, 600), 0.54 * 852);
   EXPECT_DOUBLE_EQ(Page::animationHeight(852, 0.29 * 852), 0.27 * 852);
   EXPECT_NEAR(Page::animationTop(852, 600), 0.54 * 852 * 0.04 + 0.008 * 852, 1e-9);
+}
+
+// The greeting's last line keeps the page's margin above "Bismillah" in every language, on the
+// v4 flow's page and on the shorter one under the v8 stage's bar: a longer text grows the
+// greeting instead (German "werden." stood 7 points above the button).
+TEST_F(SalaamPageV4, TheButtonKeepsItsGapBelowTheGreetingInEveryLanguage) {
+  ui::setTextLayoutEngine(std::make_shared<ui::raster::PangoTextEngine>());  // the drawn metrics
+  for (double bar : {0.0, 216.0}) {  // the page alone; under a stage's bar, 636 points high
+    for (const char* lang : {"en", "ar", "de", "es", "fr", "it", "nl", "tr"}) {
+      SCOPED_TRACE(std::string(lang) + " " + std::to_string(int(bar)));
+      show(ui::Padding({.padding = ui::EdgeInsets::only(0, bar, 0, 0), .child = Page({.onNext = [this] { ++continued; }})}),
+           {393, 852}, true, lang);
+      const auto l10n = lookupAppLocalizations(lang);
+      const double lastLine = tester->getRect(ui::find::text(l10n->onboardingSalaamSupport())).bottom;
+      const ui::Rect button = tester->getRect(ui::find::bySemanticsLabel(l10n->onboardingBismillah()));
+      EXPECT_GE(button.top - lastLine, Page::buttonGap() - 0.01) << "a gap of " << button.top - lastLine;
+      EXPECT_LE(button.bottom, 852);
+    }
+  }
+  EXPECT_DOUBLE_EQ(Page::buttonGap(), 24) << "the page's margin on the 852-point phone";
+  ui::setTextLayoutEngine(nullptr);
 }
 
 }  // namespace

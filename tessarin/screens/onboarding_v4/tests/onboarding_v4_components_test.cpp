@@ -1,4 +1,4 @@
-// The v4 pages' shared pieces: the footer's room and fade, a tapped answer lifted above it, the
+// The v4 pages' shared pieces: the footer's room, fade and plate, a tapped answer lifted above it, the
 // body that fills or scrolls, the back button in three languages and the list's top fade.
 
 #include "tessarin/screens/onboarding_v4/components/onboarding_v4_components.h"
@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tessarin/screens/onboarding_kit/tests/onboarding_app_test_support.h"
+#include "ui/testing/screen_checks.h"
 #include "ui/testing/widget_tester.h"
 #include "ui/widgets/gesture_detector.h"
 #include "ui/widgets/scroll_view.h"
@@ -34,14 +35,41 @@ TEST_F(OnboardingV4Components, TheFooterKeepsItsRoomAndFadesIntoThePageNavy) {
   EXPECT_NEAR(t.getRect(ui::find::text("Next")).top - footer.top, 30, 1e-9);
   const auto& box = t.widget<ui::DecoratedBox>(
       ui::find::descendant(ui::find::byType<OnboardingFloatingFooter>(), ui::find::byType<ui::DecoratedBox>()).first());
-  // The fade over the whole strip: clear, 94 % at 0.28, the navy whole at its foot.
+  // The fade over the 30 above the children: clear, 94 % at 0.6, the navy whole at its foot;
+  // under the children the navy is whole.
   const auto& fade = std::get<ui::LinearGradient>(*box.decoration.gradient);
   EXPECT_EQ(fade.colors, (std::vector<ui::Color>{ui::Color(0x00002449), ui::Color(0xF0002449), ui::Color(0xFF002449)}));
-  EXPECT_EQ(fade.stops, (std::vector<double>{0, 0.28, 1}));
+  EXPECT_EQ(fade.stops, (std::vector<double>{0, 0.6, 1}));
   EXPECT_EQ(t.getRect(ui::find::descendant(ui::find::byType<OnboardingFloatingFooter>(), ui::find::byType<ui::DecoratedBox>())
                           .first()),
-            footer);
+            ui::Rect::fromLTWH(0, footer.top, 393, 30));
+  const auto& plate = t.widget<ui::ColoredBox>(
+      ui::find::descendant(ui::find::byType<OnboardingFloatingFooter>(), ui::find::byType<ui::ColoredBox>()).first());
+  EXPECT_EQ(plate.color, ui::Color(0xFF002449));
+  EXPECT_EQ(t.getRect(ui::find::descendant(ui::find::byType<OnboardingFloatingFooter>(), ui::find::byType<ui::ColoredBox>()).first()),
+            ui::Rect::fromLTRB(0, footer.top + 30, 393, 852));
   EXPECT_TRUE(t.any(ui::find::text("All your answers will be anonymous")));
+}
+
+// A list of answer cards under the footer, as the question pages lay it (the age question in
+// German puts its last card under the note): nothing of a card shows through the note or the
+// button, where the navy stands whole; the cards fade out in the 30 above them.
+TEST_F(OnboardingV4Components, NoAnswerShowsThroughTheFootersNoteOrButton) {
+  ui::WidgetTester t;
+  ui::WidgetList cards;
+  for (int i = 0; i < 12; ++i)
+    cards.push_back(ui::Container({.color = ui::Color(0xFF00193E),
+                                   .height = 64.0,
+                                   .margin = ui::EdgeInsets::only(0, 0, 0, 15),
+                                   .child = ui::Center({.child = ui::Text("Answer " + std::to_string(i))})}));
+  t.pumpWidget(inV9App(ui::Stack({.children = {ui::ListView({.padding = ui::EdgeInsets::only(0, 0, 0, OnboardingFloatingFooter::scrollPadding(true)),
+                                                             .children = std::move(cards)}),
+                                               OnboardingFloatingFooter({OnboardingAnonymousNote(),
+                                                                         ui::SizedBox({.height = 49, .child = ui::Text("Next")})})}})));
+  (void)t.renderToImage();
+  for (const char* part : {"All your answers will be anonymous", "Next"}) {
+    EXPECT_EQ(ui::drawnOverOrUnder(t, ui::find::text(part)), std::vector<std::string>{}) << part;
+  }
 }
 
 TEST_F(OnboardingV4Components, ATappedAnswerUnderTheFooterIsLiftedAboveIt) {

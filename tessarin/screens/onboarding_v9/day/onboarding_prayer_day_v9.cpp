@@ -29,6 +29,13 @@ int minuteSince(const core::DateTime& a, const core::DateTime& b) {
   return int(dayNumber(b) - dayNumber(a)) * 1440 + minuteOf(b);
 }
 
+// The day the pages show: the prayer day at the user's place (from tomorrow's Fajr begun before
+// midnight, tomorrow), else the calendar's (London's sample).
+core::DateTime shownDay(platform::SharedPreferences& prefs, const PrayerTimeManager& manager) {
+  if (!prefs.getDouble("latitude") || !prefs.getDouble("longitude")) return localMidnightOf(core::DateTime::now().toLocal());
+  return manager.getCurrentPrayerDayForTrackerManager();
+}
+
 std::string oneDecimal(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", v);
@@ -43,7 +50,9 @@ OnboardingPrayerDayV9 OnboardingPrayerDayV9::london(const PrayerTimeManager& man
   // after that, or today again.
   auto times = onboardingV9LondonTimes(now, manager.params());
   auto next = onboardingV9LondonTimes(addCalendarDays(now, 1), manager.params());
-  return OnboardingPrayerDayV9("London", std::move(times), next.fajr(), true);
+  OnboardingPrayerDayV9 day("London", std::move(times), next.fajr(), true);
+  day.day = localMidnightOf(now);
+  return day;
 }
 
 OnboardingPrayerDayV9 OnboardingPrayerDayV9::prepare(platform::SharedPreferences& prefs, const PrayerTimeManager& manager) {
@@ -62,17 +71,18 @@ OnboardingPrayerDayV9 OnboardingPrayerDayV9::prepare(platform::SharedPreferences
     city = oneDecimal(*lat) + ", " + oneDecimal(*lng);
   }
   const bool isDefault = stored && stored->find("- default") != std::string::npos;
-  auto times = manager.getPrayerTimes();
-  auto next = manager.getPrayerTimes(core::Duration::days(1));  // a whole day: the manager's calendar day
-  kept().emplace(std::move(city), std::move(times), next.fajr(), isDefault);
+  // The prayer day's list, as the prayers screen shows it beside its current prayer.
+  const DaySchedule schedule = manager.daySchedule();
+  const int64_t ahead = calendarDaysUntil(schedule.at(), schedule.prayerDay());
+  auto next = manager.getPrayerTimes(core::Duration::days(ahead + 1));  // whole days: the manager's calendar days
+  kept().emplace(std::move(city), schedule.prayerDayTimes(), next.fajr(), isDefault);
+  kept()->day = schedule.prayerDay();
   return *kept();
 }
 
 OnboardingPrayerDayV9 OnboardingPrayerDayV9::forToday(platform::SharedPreferences& prefs, const PrayerTimeManager& manager) {
-  const core::DateTime today = core::DateTime::now().toLocal();
   if (const auto& day = kept()) {
-    const core::DateTime fajr = day->times.fajr().toLocal();
-    if (fajr.year() == today.year() && fajr.month() == today.month() && fajr.day() == today.day()) return *day;
+    if (day->day == shownDay(prefs, manager)) return *day;
   }
   return prepare(prefs, manager);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The one day of prayer times the v9 pages show before onboarding is complete: the user's own
 // (through the prayer-time manager) when a location is stored, else London's with the user's
-// calculation settings. `prepare` builds it and keeps it for the process; `forToday` gives the
-// kept day while its Fajr is on today's local date (a later settings change is seen only at the
-// next `prepare`). Both read the location and city from the store they are given.
+// calculation settings. The user's day is the prayer day's (DaySchedule: from tomorrow's Fajr
+// begun before midnight, tomorrow's). `prepare` builds it and keeps it for the process;
+// `forToday` gives the kept day while it is still the day shown (a later settings change is seen
+// only at the next `prepare`). Both read the location and city from the store they are given.
 
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ class OnboardingPrayerDayV9 {
   mirvex::PrayerTimes times;
   core::DateTime nextFajr;
   bool isDefault;
+  core::DateTime day{};  // local midnight of the day shown
 
   static OnboardingPrayerDayV9 prepare(platform::SharedPreferences& prefs, const PrayerTimeManager& manager);
   static OnboardingPrayerDayV9 forToday(platform::SharedPreferences& prefs, const PrayerTimeManager& manager);

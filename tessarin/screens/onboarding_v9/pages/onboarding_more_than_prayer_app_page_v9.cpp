@@ -106,17 +106,24 @@ class LabelFlow final : public ui::FlowDelegate {
   }
 };
 
-ui::WidgetPtr wheelLabel(const Feature& f, const std::string& text, bool selected, double s, std::function<void()> onTap) {
+// `width`: the most a label may take, glyph and gap included: a longer name is drawn smaller, on
+// its one line, so that it stands whole between the ring and the screen's edge at the centre.
+ui::WidgetPtr wheelLabel(const Feature& f, const std::string& text, bool selected, double s, double width, std::function<void()> onTap) {
   ui::WidgetPtr row = ui::TweenAnimationBuilder<double>(
       {.tween = ui::Tween<double>(selected ? 1.0 : 0.0, selected ? 1.0 : 0.0),
        .duration = core::Duration::milliseconds(300),
-       .builder = [f, text, s](ui::BuildContext&, const double& lit, const ui::WidgetPtr&) -> ui::WidgetPtr {
+       .builder = [f, text, s, width](ui::BuildContext&, const double& lit, const ui::WidgetPtr&) -> ui::WidgetPtr {
          const auto colour = ui::Color::lerp(ui::Colors::white.withAlpha(0x5C), ui::Colors::white, lit);
+         ui::WidgetPtr name = ui::Text(text, {.style = ui::TextStyle{.color = colour, .fontSize = 20 * s, .fontWeight = ui::FontWeight::w600,
+                                                                    .height = 1.0, .fontFamily = kOnboardingV9Font},
+                                             .softWrap = false, .textScaler = ui::TextScaler::noScaling(), .maxLines = 1});
+         name = ui::ConstrainedBox({.constraints = ui::BoxConstraints{.maxWidth = std::max(0.0, width - 30 * s)},
+                                    .child = ui::FittedBox({.fit = ui::BoxFit::scaleDown,
+                                                            .alignment = ui::AlignmentDirectional::centerStart(),
+                                                            .child = name})});
          return ui::SizedBox({.height = 20 * s,
                               .child = ui::Row({.children = {ZandrelIconV9({.glyph = f.glyph, .size = 20 * s, .color = colour}), ui::SizedBox({.width = 10 * s}),
-                                                             ui::Text(text, {.style = ui::TextStyle{.color = colour, .fontSize = 20 * s, .fontWeight = ui::FontWeight::w600,
-                                                                                                    .height = 1.0, .fontFamily = kOnboardingV9Font},
-                                                                             .softWrap = false, .textScaler = ui::TextScaler::noScaling(), .maxLines = 1})},
+                                                             name},
                                                .mainAxisSize = ui::MainAxisSize::min})});
        }});
   return ui::Semantics({.label = text, .button = true, .selected = selected, .onTap = selected ? nullptr : onTap, .container = true,
@@ -290,12 +297,14 @@ ui::WidgetPtr OnboardingMoreThanPrayerAppPageV9State::build(ui::BuildContext& co
     return ui::ListenableBuilder({.listenable = ui::Listenable(*angle), .builder = [this, angle, size, s, rtl, sign, &l10n](ui::BuildContext&, const ui::WidgetPtr&) {
       const double a = angle->value();
       const ui::Offset centre{rtl ? size.width + 190 * s : -190 * s, size.height / 2};
+      // A label runs from the radius, 128 in from the start edge, to 24 short of the far edge.
+      const double labelWidth = size.width - (318 - 190) * s - 24 * s;
       ui::WidgetList layers = {ui::Positioned::fill(ui::CustomPaint({.painter = std::make_shared<WheelPainter>(centre, sign * a, s, sign)}))};
       ui::WidgetList labels;
       std::vector<double> angles;
       for (const auto& [slot, d] : Page::visibleSlots(a)) {
         const auto& f = features()[size_t(slot % Page::kFeatureCount)];
-        labels.push_back(ui::RepaintBoundary(wheelLabel(f, f.label(l10n), std::abs(d) < 5, s, [this, d = d] { select(d); }),
+        labels.push_back(ui::RepaintBoundary(wheelLabel(f, f.label(l10n), std::abs(d) < 5, s, labelWidth, [this, d = d] { select(d); }),
                                              ui::Key("wheel-slot-" + std::to_string(slot))));
         angles.push_back(sign * d);
       }

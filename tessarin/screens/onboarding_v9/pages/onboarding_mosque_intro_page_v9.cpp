@@ -5,7 +5,6 @@
 #include "runtime/future_utils.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "ui/animation/animation.h"
@@ -76,8 +75,10 @@ class IntroState final : public ui::State<OnboardingMosqueIntroPageV9> {
     const auto& a = widget().args;
     double width = ui::MediaQuery::sizeOf(context).width;
     double artHeight = width * 292 / 393;
+    // The art is the part that gives way: where the texts leave it less than its window's height
+    // (a long headline), the whole window is drawn smaller rather than the texts scrolled away.
     ui::WidgetPtr art = ui::ExcludeSemantics(
-        {.child = ui::ClipRect({.child = ui::SizedBox(
+        {.child = ui::FittedBox({.fit = ui::BoxFit::scaleDown, .child = ui::ClipRect({.child = ui::SizedBox(
                                     {.width = width,
                                      .height = artHeight * 0.74,
                                      .child = ui::OverflowBox(
@@ -94,7 +95,7 @@ class IntroState final : public ui::State<OnboardingMosqueIntroPageV9> {
                                                  if (art_->duration) return;
                                                  art_->duration = d;
                                                  syncArt();
-                                               }})})})})});
+                                               }})})})})})});
     ui::WidgetPtr headline = OnboardingStatementV9(
         {.words = statementWordsV9([&l10n](std::string_view h) { return l10n.onboardingV9MosqueIntroHeadline(h); },
                                    l10n.onboardingV9MosqueIntroHighlight()),
@@ -112,9 +113,15 @@ class IntroState final : public ui::State<OnboardingMosqueIntroPageV9> {
                                                                        {.style = onboardingSupportingStyleV9(),
                                                                         .textAlign = ui::TextAlign::start}))},
                               .crossAxisAlignment = ui::CrossAxisAlignment::start})});
-    ui::WidgetPtr upper = OnboardingFillOrScrollV9(
-        {.children = {ui::SizedBox({.height = sz(4)}), art, ui::SizedBox({.height = sz(24)}), texts, ui::Spacer({}),
+    // The flexible space before the last 28 is the gap between the column's two parts.
+    ui::WidgetPtr upper = ui::Column(
+        {.children = {ui::Flexible({.child = ui::Column({.children = {ui::SizedBox({.height = sz(4)}),
+                                                                      ui::Flexible({.child = ui::Align({.heightFactor = 1.0, .child = art})}),
+                                                                      ui::SizedBox({.height = sz(24)}), texts},
+                                                         .mainAxisSize = ui::MainAxisSize::min,
+                                                         .crossAxisAlignment = ui::CrossAxisAlignment::start})}),
                       ui::SizedBox({.height = sz(28)})},
+         .mainAxisAlignment = ui::MainAxisAlignment::spaceBetween,
          .crossAxisAlignment = ui::CrossAxisAlignment::start});
     return ui::Column(
         {.children = {ui::Expanded({.child = upper}),

@@ -1,5 +1,7 @@
 // The prayer-routine reply: the user's week (the fixed pattern marked by their routine) flips to
-// a full week and back, the caption's highlight moving along; `onTime` adds the sunnah rows.
+// a full week and back, the caption's highlight moving along; `onTime` adds the sunnah rows. The
+// page holds its texts whole above the button: where they leave the grid less than its height
+// (the sunnah rows under a long sentence), its rows close up rather than the page scroll.
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +12,6 @@
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_kit/onboarding_services.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/screens/onboarding_v9/icons/zandrel_icon_v9.h"
@@ -40,6 +41,14 @@ ui::TextStyle replyPoppins(double size, ui::FontWeight weight, double height, ui
 
 struct Looks {
   double cell, mark, header;
+  // The same grid in `height` (design units) when its rows (and the gap before the sunnah rows)
+  // cannot have their own: the cells share it, the marks keep their share of a cell.
+  Looks within(double height, int rows, double gap) const {
+    const double cellFits = (height - header - gap) / rows;
+    if (cellFits >= cell) return *this;
+    const double c = std::max(cellFits, 0.0);
+    return {c, mark * c / cell, header};
+  }
 };
 
 class ReplyPageState final : public ui::State<OnboardingPrayerRoutineReplyPageV9> {
@@ -64,30 +73,36 @@ class ReplyPageState final : public ui::State<OnboardingPrayerRoutineReplyPageV9
     const bool onTime = routine_ == Routine::onTime;
     auto headline = onTime ? std::function<std::string(std::string_view)>([&l10n](std::string_view h) { return l10n.onboardingV9RoutineFullHeadline(h); })
                            : std::function<std::string(std::string_view)>([&l10n](std::string_view h) { return l10n.onboardingV9RoutineGrowHeadline(h); });
-    ui::WidgetList column = {
-        ui::SizedBox({.height = replySize(24)}),
-        SplitHeadline({.message = headline,
-                       .highlight = onTime ? l10n.onboardingV9RoutineFullHighlight() : l10n.onboardingV9RoutineGrowHighlight(),
-                       .entrance = entrance,
-                       .size = 34}),
-        ui::SizedBox({.height = replySize(28)}),
-        ui::Spacer(),
-        OnboardingRiseInV9(entrance, 400, ui::AnimatedBuilder({.listenable = ui::Listenable(fill_), .builder = [this](ui::BuildContext& c, const ui::WidgetPtr&) {
-                             return weekGrid(c);
-                           }})),
-        ui::SizedBox({.height = replySize(24)}),
-        OnboardingRiseInV9(entrance, 550, captionSwap(l10n)),
-        ui::Spacer(),
-        ui::SizedBox({.height = replySize(24)}),
-        OnboardingRiseInV9(entrance, 650, ui::Text(sub(l10n), {.style = onboardingSupportingStyleV9(), .textAlign = ui::TextAlign::center})),
-        ui::SizedBox({.height = replySize(24)}),
-        ui::Spacer(),
-        ui::SizedBox({.height = replySize(20)})};
+    // The Part's flexible spaces (after the 28 under the headline, before the 24 above the
+    // sentence, between its 24 and the last 20) are the column's three gaps between its groups.
+    ui::WidgetPtr heading = ui::Column({.children = {SplitHeadline({.message = headline,
+                                                                    .highlight = onTime ? l10n.onboardingV9RoutineFullHighlight() : l10n.onboardingV9RoutineGrowHighlight(),
+                                                                    .entrance = entrance,
+                                                                    .size = 34}),
+                                                     ui::SizedBox({.height = replySize(28)})},
+                                        .mainAxisSize = ui::MainAxisSize::min,
+                                        .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
+    ui::WidgetPtr grid = ui::LayoutBuilder([this, entrance](ui::BuildContext&, const ui::BoxConstraints& room) -> ui::WidgetPtr {
+      return OnboardingRiseInV9(entrance, 400, ui::AnimatedBuilder({.listenable = ui::Listenable(fill_), .builder = [this, room](ui::BuildContext& c, const ui::WidgetPtr&) {
+                                  return weekGrid(c, room.maxHeight);
+                                }}));
+    });
+    ui::WidgetPtr gridAndCaption = ui::Column({.children = {ui::Flexible({.child = grid}), ui::SizedBox({.height = replySize(24)}),
+                                                            OnboardingRiseInV9(entrance, 550, captionSwap(l10n))},
+                                               .mainAxisSize = ui::MainAxisSize::min,
+                                               .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
+    ui::WidgetPtr sentence = ui::Column(
+        {.children = {ui::SizedBox({.height = replySize(24)}),
+                      OnboardingRiseInV9(entrance, 650, ui::Text(sub(l10n), {.style = onboardingSupportingStyleV9(), .textAlign = ui::TextAlign::center})),
+                      ui::SizedBox({.height = replySize(24)})},
+         .mainAxisSize = ui::MainAxisSize::min,
+         .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
     const auto next = widget().next;
     return ui::Padding({.padding = ui::EdgeInsets::symmetric(replySize(24), 0),
-                        .child = ui::Column({.children = {ui::Expanded({.child = OnboardingFillOrScrollV9(
-                                                                            {.children = std::move(column),
-                                                                             .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
+                        .child = ui::Column({.children = {ui::Expanded({.child = ui::Column({.children = {heading, ui::Flexible({.child = gridAndCaption}), sentence,
+                                                                                                         ui::SizedBox({.height = replySize(20)})},
+                                                                                            .mainAxisAlignment = ui::MainAxisAlignment::spaceBetween,
+                                                                                            .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
                                                           OnboardingButtonV9({.label = l10n.onboardingNext(), .onTap = [next] { if (next) next(); }})},
                                              .crossAxisAlignment = ui::CrossAxisAlignment::stretch})});
   }
@@ -142,10 +157,11 @@ class ReplyPageState final : public ui::State<OnboardingPrayerRoutineReplyPageV9
     return {};
   }
 
-  ui::WidgetPtr weekGrid(ui::BuildContext& context) {
+  // The grid in at most `room` points of height.
+  ui::WidgetPtr weekGrid(ui::BuildContext& context, double room) {
     const auto& l10n = *AppLocalizations::of(context);
     const bool onTime = routine_ == Routine::onTime;
-    const Looks looks = onTime ? Looks{42, 24, 26} : Looks{50, 28, 30};
+    const Looks looks = (onTime ? Looks{42, 24, 26} : Looks{50, 28, 30}).within(room / replySize(1), onTime ? 8 : 5, onTime ? 8 : 0);
     const auto& narrow = platform::narrowWeekdayNames(ui::Localizations::localeOf(context).toLanguageTag());
     const auto labelCell = [&](const std::string& text, ui::TextStyle style) {
       return ui::SizedBox({.width = replySize(64),

@@ -7,7 +7,6 @@
 #include "runtime/scope.h"
 #include "tessarin/l10n/generated/app_localizations.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_button_v9.h"
-#include "tessarin/screens/onboarding_v9/components/onboarding_footer_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_text_entrances_v9.h"
 #include "tessarin/screens/onboarding_v9/components/onboarding_v9_tokens.h"
 #include "tessarin/utils/zandrel_colors.h"
@@ -152,6 +151,7 @@ namespace {
 
 double u(double v) { return onboardingV9Size(v); }
 constexpr int kWordsVisibleAtOnce = -600;  // a start this early shows words (and a highlight) fully lit at once
+constexpr double kHeadlineMinSize = 40;    // design points: the smallest a headline is drawn to fit its slide
 
 struct PromiseTiming {
   int highlightMs, bodyMs;
@@ -469,13 +469,20 @@ ui::WidgetPtr OnboardingWhyZandrelPageV9State::text(ui::BuildContext& context, W
   const int wordsMs = mode == 0 ? 300 : atOnce;
   const int lightMs = mode == 0 ? timing.highlightMs : mode == 1 && !r ? 520 : kWordsVisibleAtOnce;
   const double width = ui::MediaQuery::sizeOf(context).width - 2 * u(24);
-  ui::WidgetList column = {OnboardingStatementV9({.words = std::move(words),
-                                                  .controller = timeline,
-                                                  .size = 64,
-                                                  .delayMs = wordsMs,
-                                                  .emphasisDelayMs = lightMs,
-                                                  .maxWidth = width}),
-                           ui::SizedBox({.height = u(36)})};
+  // The headline takes the height the rest of the slide leaves it: where its lines at 64 need
+  // more (French, German), it is drawn smaller rather than the slide scrolled under the button.
+  ui::WidgetPtr headline = ui::LayoutBuilder([words = std::move(words), timeline, wordsMs, lightMs, width](
+                                                 ui::BuildContext&, const ui::BoxConstraints& room) -> ui::WidgetPtr {
+    return OnboardingStatementV9({.words = words,
+                                  .controller = timeline,
+                                  .size = 64,
+                                  .delayMs = wordsMs,
+                                  .emphasisDelayMs = lightMs,
+                                  .maxWidth = width,
+                                  .maxHeight = room.maxHeight,
+                                  .minSize = kHeadlineMinSize});
+  });
+  ui::WidgetList column = {ui::Flexible({.child = headline}), ui::SizedBox({.height = u(36)})};
   ui::WidgetPtr body = bodyText(context, l10n, p);
   column.push_back(mode == 0 ? OnboardingRiseInV9(icons_[0], timing.bodyMs, body) : body);
   if (p == WhyZandrelPromise::builtByMuslims) {
@@ -485,7 +492,7 @@ ui::WidgetPtr OnboardingWhyZandrelPageV9State::text(ui::BuildContext& context, W
     column.push_back(ui::SizedBox({.height = u(28)}));
     column.push_back(TeamRow(delay));
   }
-  return ui::Column({.children = std::move(column), .crossAxisAlignment = ui::CrossAxisAlignment::start,
+  return ui::Column({.children = std::move(column), .mainAxisSize = ui::MainAxisSize::min, .crossAxisAlignment = ui::CrossAxisAlignment::start,
                      .key = ui::Key("why-zandrel-text-" + std::to_string(int(p)) + "-" + std::to_string(mode))});
 }
 
@@ -540,25 +547,23 @@ ui::WidgetPtr OnboardingWhyZandrelPageV9State::build(ui::BuildContext& context) 
   auto icon = ui::AnimatedBuilder(
       {.listenable = ui::Listenable::merge({icons_[0], icons_[1], change_, glowIn_, breath_}),
        .builder = [this, r](ui::BuildContext&, const ui::WidgetPtr&) { return iconLayers(r); }});
-  ui::WidgetList column = {ui::SizedBox({.height = u(28)}),
-                           ui::Spacer(2),
-                           ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
-                                      .child = ui::ExcludeSemantics({.child = ui::SizedBox({.width = 96, .height = 96, .child = icon})})}),
-                           ui::SizedBox({.height = u(36)}),
-                           textArea,
-                           ui::Spacer(3),
-                           ui::SizedBox({.height = u(28)})};
-  // The margins stand inside the scroll view, which spans the screen: the glow and the slides'
-  // moves reach its sides, and where the slide needs more height (German, French) its foot is
-  // cut at the button's top edge and scrolled to, never drawn under the button.
+  // The icon and the slides stand between 28 above and 28 below, the height left over shared 2
+  // above them to 3 below (the flexible gaps of weights 2 and 3); the slides take what the icon
+  // leaves, their headlines fitting it.
+  ui::WidgetPtr block = ui::Column({.children = {ui::Align({.alignment = ui::AlignmentDirectional::centerStart(),
+                                                            .child = ui::ExcludeSemantics({.child = ui::SizedBox({.width = 96, .height = 96, .child = icon})})}),
+                                                 ui::SizedBox({.height = u(36)}), ui::Flexible({.child = textArea})},
+                                    .mainAxisSize = ui::MainAxisSize::min,
+                                    .crossAxisAlignment = ui::CrossAxisAlignment::stretch});
+  // The margins are the column's: the glow and the slides' moves reach the screen's sides.
   return ui::Column(
-      {.children = {ui::Expanded({.child = OnboardingFillOrScrollV9(
-                                      {.children = {ui::Expanded({.child = ui::Padding(
-                                                                      {.padding = ui::EdgeInsets::symmetric(u(24), 0),
-                                                                       .child = ui::Column(
-                                                                           {.children = std::move(column),
-                                                                            .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})})},
-                                       .crossAxisAlignment = ui::CrossAxisAlignment::stretch})}),
+      {.children = {ui::Expanded({.child = ui::Padding(
+                                      {.padding = ui::EdgeInsets::symmetric(u(24), 0),
+                                       .child = ui::Column({.children = {ui::SizedBox({.height = u(28)}),
+                                                                         ui::Expanded({.child = ui::Align({.alignment = ui::AlignmentDirectional{-1, -0.2},
+                                                                                                           .child = block})}),
+                                                                         ui::SizedBox({.height = u(28)})},
+                                                            .crossAxisAlignment = ui::CrossAxisAlignment::stretch})})}),
                     ui::Padding({.padding = ui::EdgeInsets::symmetric(u(24), 0),
                                  .child = OnboardingButtonV9({.label = l10n.onboardingNext(), .onTap = [this] { handleNext(); }})})}});
 }

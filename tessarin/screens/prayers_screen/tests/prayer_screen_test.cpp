@@ -29,6 +29,7 @@
 #include "tessarin/screens/prayers_screen/prayer_screen_header.h"
 #include "tessarin/screens/prayers_screen/prayer_time_slot.h"
 #include "tessarin/components/date_header/date_header.h"
+#include "tessarin/components/day_curve/day_curve.h"
 #include "tessarin/components/masjid/masjid_map_view.h"
 #include "tessarin/components/swipe_glow/swipe_glow.h"
 #include "tessarin/components/date_header/date_header.h"
@@ -192,30 +193,46 @@ TEST_F(PrayerScreenTest, TheFourViewsAndTheirRows) {
   }
 }
 
-// Uelen on 1 December 2027 with the later Asr: the one-shadow Asr has no time that day (its
-// descent before the method's Dhuhr). Its row shows "–", is read as having no time, is never
-// the current one and is finished, the later Asr being current.
-TEST_F(PrayerScreenTest, AnAsrRowWithoutATimeThatDay) {
+// With the later Asr, where the Sun barely clears the Asr altitudes at noon: Uelen on 1 December
+// 2027 (the one-shadow Sun's descent before the method's Dhuhr) and Luleå on 14 December (the Sun
+// at transit a hair under the one-shadow altitude), whose one-shadow row once read "–". Both
+// rows have their times, after Dhuhr, the one-shadow first; at 12:30 the earlier one is finished
+// and the later one current.
+TEST_F(PrayerScreenTest, BothAsrRowsHaveTheirTimesWhereTheSunBarelyClearsThem) {
+  struct Case {
+    const char* zone;
+    double latitude, longitude;
+    int day;
+  };
+  const Case cases[] = {{"Asia/Anadyr", 66.16, -169.8, 1}, {"Europe/Stockholm", 65.5848, 22.1547, 14}};
   const core::TimeZone& saved = core::TimeZone::device();
-  core::TimeZone::setDevice(core::TimeZone::get("Asia/Anadyr"));
-  prepare(DateTime::local(2027, 12, 1, 12, 30), {.bothAsr = true});
-  fixture->prayers->setCoordinates({66.16, -169.8});
-  fixture->prayers->setParamInt(5);
-  fixture->prayers->setMadhab(mirvex::Madhab::hanafi);
-  ASSERT_FALSE(fixture->prayers->getAsrTimeByMadhab(mirvex::Madhab::shafi));
-  show();
-  tester->pump(Duration::seconds(1));
-  PrayerListLayout l{.showBothAsr = true, .earlierAsr = false};
-  const auto& one = row(*tester, l.firstAsrListIndex());
-  EXPECT_EQ(one.args.timeText, en->prayerTimeNone());
-  EXPECT_FALSE(one.args.isCurrentPrayer);
-  const ui::Key first("prayer_row_" + std::to_string(l.firstAsrListIndex()));
-  const auto& slot =
-      tester->widget<PrayerTimeSlot>(ui::find::descendant(ui::find::byKey(first), ui::find::byType<PrayerTimeSlot>()));
-  EXPECT_EQ(slot.args.noTimeText, en->prayerTimeNoneShort());
-  EXPECT_TRUE(slot.args.isFinished);
-  EXPECT_FALSE(slot.isCurrent());
-  EXPECT_TRUE(row(*tester, l.secondAsrListIndex()).args.isCurrentPrayer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    core::TimeZone::setDevice(core::TimeZone::get(c.zone));
+    prepare(DateTime::local(2027, 12, c.day, 12, 30), {.bothAsr = true});
+    fixture->prayers->setCoordinates({c.latitude, c.longitude});
+    fixture->prayers->setParamInt(5);
+    fixture->prayers->setMadhab(mirvex::Madhab::hanafi);
+    const auto one = fixture->prayers->getAsrTimeByMadhab(mirvex::Madhab::shafi);
+    const auto two = fixture->prayers->getAsrTimeByMadhab(mirvex::Madhab::hanafi);
+    ASSERT_TRUE(one && two);
+    EXPECT_TRUE(fixture->prayers->getPrayerTime(PrayerTime::dhuhr).isBefore(*one) && !two->isBefore(*one));
+    show();
+    tester->pump(Duration::seconds(1));
+    PrayerListLayout l{.showBothAsr = true, .earlierAsr = false};
+    const auto& first = row(*tester, l.firstAsrListIndex());
+    EXPECT_EQ(first.args.timeText, formatPrayerTimeForDisplay(true, *one));
+    EXPECT_FALSE(first.args.isCurrentPrayer);
+    const ui::Key key("prayer_row_" + std::to_string(l.firstAsrListIndex()));
+    const auto& slot =
+        tester->widget<PrayerTimeSlot>(ui::find::descendant(ui::find::byKey(key), ui::find::byType<PrayerTimeSlot>()));
+    EXPECT_TRUE(slot.args.isFinished);
+    const auto& second = row(*tester, l.secondAsrListIndex());
+    EXPECT_EQ(second.args.timeText, formatPrayerTimeForDisplay(true, *two));
+    EXPECT_TRUE(second.args.isCurrentPrayer);
+    TearDown();
+    SetUp();
+  }
   core::TimeZone::setDevice(saved);
 }
 
@@ -417,6 +434,79 @@ TEST_F(PrayerScreenTest, UntilYesterdaysIshaAfterMidnightTheScreenNamesItsMaghri
       expectScreenNames(en->isha(), after.fajr(), en->fajr(), after, std::nullopt, DateTime::local(2027, 7, day + 1));
     }
     EXPECT_EQ(hijriLine(), eveningsHijri);
+    TearDown();
+    SetUp();
+  }
+  core::TimeZone::setDevice(saved);
+}
+
+// Uelen in June (the default method): 5 June's Fajr begins at 23:57 on the 4th. From it the
+// moment is in the 5th's own Hijri day (30 Dhul-Hijjah, begun at the 4th's Maghrib) until the
+// 5th's Maghrib: the page of the 5th reads it, its indicator the 6th's (1 Muharram), at 23:58 as
+// at midnight; the moon banner is asked about that evening's Hijri day, the curve's dots are the
+// 5th's, and the calendar opens on the 5th as today, a pick of the 6th landing one page on. By
+// day on the 4th, the 4th's.
+TEST_F(PrayerScreenTest, FromTheNextDaysFajrBeforeMidnightTheScreenIsInThatDaysHijriDay) {
+  const core::TimeZone& saved = core::TimeZone::device();
+  core::TimeZone::setDevice(core::TimeZone::get("Asia/Anadyr"));
+  struct Case {
+    const char* what;
+    DateTime at;
+    int shownDay;
+    const char *hijri, *indicator;
+    bool evening;  // the banner's: against the calendar day
+  } cases[] = {
+      {"at 23:58 on the 4th", DateTime::local(2027, 6, 4, 23, 58, 10), 5, "30 Dhul-Hijjah", "1 Muharram", true},
+      {"at midnight", DateTime::local(2027, 6, 5, 0, 0, 30), 5, "30 Dhul-Hijjah", "1 Muharram", false},
+      {"by day on the 4th", DateTime::local(2027, 6, 4, 12, 0), 4, "29 Dhul-Hijjah 1448", "30", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare(c.at);
+    // The phone's zone is the place's (the fixture's is Makkah's).
+    core::TimeZone::setDevice(core::TimeZone::get("Asia/Anadyr"));
+    fixture->prayers->setParamInt(5);
+    fixture->prayers->setCoordinates({66.16, -169.8});
+    const auto shown = fixture->prayers->prayerTimesOn({2027, 6, c.shownDay});
+    ASSERT_EQ(fixture->prayers->prayerTimesOn({2027, 6, 5}).fajr().toLocal().day(), 4);
+    tester->loop().setWallClock(c.at);
+    std::optional<bool> evening;
+    fixture->services->moonBannerDue = [&](int64_t, bool e) {
+      evening = e;
+      return false;
+    };
+    std::optional<CalendarSheetRequest> opened;
+    fixture->services->openCalendarSheet = [&](ui::BuildContext&, CalendarSheetRequest r) {
+      opened = std::move(r);
+      return runtime::Future<void>::done();
+    };
+    fixture->services->readCalendarTimeZoneId = [] { return runtime::Future<std::optional<std::string>>::value(std::nullopt); };
+    show();
+    tester->pump(Duration::seconds(1));
+    EXPECT_TRUE(shows(CurrentDateWidget::text(DateTime::local(2027, 6, c.shownDay), "en")));
+    auto inHijriLine = [&](const char* text) {
+      return tester->any(ui::find::descendant(ui::find::byType<HijriDateWidget>(), ui::find::text(text)));
+    };
+    EXPECT_TRUE(inHijriLine(c.hijri));
+    EXPECT_TRUE(inHijriLine(c.indicator));
+    EXPECT_EQ(evening, c.evening);
+    const auto& paint = tester->widget<ui::CustomPaint>(
+        ui::find::descendant(ui::find::byType<DotsWidget>(), ui::find::byType<ui::CustomPaint>()));
+    auto dots = std::dynamic_pointer_cast<const TimeOfDaySineCurvePainter>(paint.painter);
+    ASSERT_TRUE(dots);
+    EXPECT_EQ(dots->args.fajr, shown.fajr());
+    EXPECT_EQ(dots->args.maghrib, shown.maghrib());
+    // On the Gregorian line: the middle of the date row is the Hijri indicator's button.
+    tester->tap(ui::find::text(CurrentDateWidget::text(DateTime::local(2027, 6, c.shownDay), "en")));
+    tester->pump();
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->opening.toLocal().day(), c.shownDay);
+    EXPECT_EQ(opened->initial, DateTime::local(2027, 6, c.shownDay));
+    ASSERT_TRUE(opened->clock);
+    EXPECT_EQ(opened->clock()->toLocal().day(), c.shownDay);
+    opened->onDaySelected(DateTime::local(2027, 6, c.shownDay + 1));
+    tester->pump();
+    EXPECT_EQ(state().dayPageIndex(), AdditionalPrayersService::calendarStartIndex() + 1);
     TearDown();
     SetUp();
   }

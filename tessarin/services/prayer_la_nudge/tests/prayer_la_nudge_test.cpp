@@ -71,6 +71,29 @@ TEST(PrayerWindowsTest, WindowsOfFourDaysAndTheirEdges) {
   EXPECT_EQ(parseDayString("2026-02-28"), DateTime::local(2026, 2, 28));
 }
 
+// Each window goes under its list's own date, the day the log-prayer intent records it on: at
+// Uelen 5 June's Fajr begins at 23:57 on the 4th, and that Fajr's window is the 5th's, not a
+// second Fajr of the 4th.
+TEST(PrayerWindowsTest, AFajrBegunTheEveningBeforeIsItsOwnDaysWindow) {
+  core::TimeZone::setDevice(core::TimeZone::get("Asia/Anadyr"));
+  auto uelen = [](int d, int fajrDay, int fajrHour, int fajrMinute) {
+    return DailyPrayerTimes{DateTime::local(2027, 6, fajrDay, fajrHour, fajrMinute), DateTime::local(2027, 6, d, 0, 16),
+                            DateTime::local(2027, 6, d, 11, 22), DateTime::local(2027, 6, d, 17, 35),
+                            DateTime::local(2027, 6, d, 22, 27), DateTime::local(2027, 6, d, 22, 39)};
+  };
+  const std::vector<DailyPrayerTimes> days = {uelen(3, 3, 0, 4), uelen(4, 4, 0, 0), uelen(5, 4, 23, 57),
+                                              uelen(6, 5, 23, 53), uelen(7, 6, 23, 49)};
+  std::vector<std::string> fajrDays;
+  for (const auto& w : buildPrayerWindows(days)) {
+    if (w.prayer == PrayerName::fajr) fajrDays.push_back(w.day);
+  }
+  EXPECT_EQ(fajrDays, (std::vector<std::string>{"2027-06-03", "2027-06-04", "2027-06-05", "2027-06-06"}));
+  auto now = currentOrNextWindow(days, DateTime::local(2027, 6, 4, 23, 58));
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now->prayer, PrayerName::fajr);
+  EXPECT_EQ(now->day, "2027-06-05");
+}
+
 class NudgeTest : public testing::TelemetryTest {
  protected:
   void SetUp() override {

@@ -110,5 +110,30 @@ TEST_F(PrayerDayV9, LondonsNextFajrIsTheCalendarsDayAfterOnTheNightsTheClocksCha
   core::TimeZone::setDevice(saved);
 }
 
+// At Uelen 5 June's Fajr begins at 23:57 on the 4th: from it the pages show the 5th's day, as
+// the prayers screen does, in Fajr's theme (the 4th's list would read it as its Isha, night),
+// kept across midnight; the next Fajr is the 6th's.
+TEST_F(PrayerDayV9, FromTheNextDaysFajrBeforeMidnightThePagesShowThatDay) {
+  const core::TimeZone& saved = core::TimeZone::device();
+  core::TimeZone::setDevice(core::TimeZone::get("Asia/Anadyr"));
+  PrayerTimeManagerSettings s;
+  s.latitude = 66.16;
+  s.longitude = -169.8;
+  manager = std::make_shared<PrayerTimeManager>(s, testing::quietPrayerTimeDependencies(&revision));
+  store("Uelen", 66.16, -169.8);
+  const auto fifth = manager->prayerTimesOn({2027, 6, 5}), sixth = manager->prayerTimesOn({2027, 6, 6});
+  ASSERT_EQ(fifth.fajr().toLocal().day(), 4);
+  const DateTime at = fifth.fajr() + core::Duration::minutes(1);
+  loop.setWallClock(at);
+  const auto day = OnboardingPrayerDayV9::forToday(platform::SharedPrefs::instance(), *manager);
+  EXPECT_EQ(day.times.fajr(), fifth.fajr());
+  EXPECT_EQ(day.times.isha(), fifth.isha());
+  EXPECT_EQ(day.nextFajr, sixth.fajr());
+  EXPECT_EQ(day.themeAt(at), TimelapseTheme::fajr);
+  loop.setWallClock(DateTime::local(2027, 6, 5, 0, 5));
+  EXPECT_EQ(OnboardingPrayerDayV9::forToday(platform::SharedPrefs::instance(), *manager).times.fajr(), fifth.fajr());
+  core::TimeZone::setDevice(saved);
+}
+
 }  // namespace
 }  // namespace tessarin

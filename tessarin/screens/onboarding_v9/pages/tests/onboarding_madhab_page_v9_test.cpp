@@ -279,9 +279,9 @@ TEST_F(MadhabPagesV9, AtZeroCoordinatesBothAsrTimesAreLondonsWithTheUserAngles) 
 }
 
 // Uelen on 1 December 2027 (the later Asr, the default method): the one-shadow Sun's descent
-// comes before the method's Dhuhr and the plain parameters' day gives none after it, so the place
-// has no earlier Asr that day; the page shows London's sample pair, as without a place.
-TEST_F(MadhabPagesV9, WhereAMadhabHasNoAsrAtThePlaceTodayBothAsrTimesAreLondons) {
+// comes before the method's Dhuhr, yet the place's day has both Asr times (the earliest minute in
+// order for the earlier one), the earlier first: the page shows the place's pair, not London's.
+TEST_F(MadhabPagesV9, WhereTheSunBarelyClearsTheAsrAltitudesBothAsrTimesAreThePlaces) {
   const core::TimeZone& saved = core::TimeZone::device();
   core::TimeZone::setDevice(core::TimeZone::get("Asia/Anadyr"));
   t->loop().setWallClock(core::ZonedDateTime::of(core::TimeZone::device(), 2027, 12, 1, 9).toUtc());
@@ -290,10 +290,13 @@ TEST_F(MadhabPagesV9, WhereAMadhabHasNoAsrAtThePlaceTodayBothAsrTimesAreLondons)
   s.longitude = -169.8;
   s.madhab = mirvex::Madhab::hanafi;
   auto uelen = std::make_shared<PrayerTimeManager>(s, testing::quietPrayerTimeDependencies(&revision));
-  EXPECT_FALSE(uelen->getAsrTimeByMadhab(mirvex::Madhab::shafi));
-  EXPECT_TRUE(uelen->getAsrTimeByMadhab(mirvex::Madhab::hanafi));
-  EXPECT_FALSE(placeAsrTimes(*uelen));
-  EXPECT_EQ(todaysAsrTimes(*uelen), londonAsrTimes(*uelen));
+  const auto earlier = uelen->getAsrTimeByMadhab(mirvex::Madhab::shafi);
+  const auto later = uelen->getAsrTimeByMadhab(mirvex::Madhab::hanafi);
+  ASSERT_TRUE(earlier && later);
+  EXPECT_FALSE(later->isBefore(*earlier));
+  ASSERT_TRUE(placeAsrTimes(*uelen));
+  EXPECT_EQ(todaysAsrTimes(*uelen), std::pair(*earlier, *later));
+  EXPECT_NE(todaysAsrTimes(*uelen), londonAsrTimes(*uelen));
   uelen.reset();
   core::TimeZone::setDevice(saved);
 }
