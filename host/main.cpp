@@ -187,7 +187,8 @@ constexpr const char* kTodayUsage =
     "  --method N        the calculation method number (0-24)\n"
     "  --date D          the day (default: today); current and next are read at the present\n"
     "                    clock time on that day\n"
-    "  --at T            the moment, ISO 8601 (default: now): its day, current and next at it\n"
+    "  --at T            the moment, ISO 8601 with its offset (default: now): its day, current\n"
+    "                    and next at it\n"
     "  --tz ZONE         the device's time zone, an IANA name (default: $TZ, else the zone of the\n"
     "                    place); app, render, widget, watch, activities and screentime take it too\n"
     "  --json            one JSON object, instants in ISO-8601 with their UTC offset\n";
@@ -857,13 +858,10 @@ int today(const std::vector<std::string_view>& args) {
       request.timeZone = std::string(*v);
     } else if (a == "--at") {
       auto v = value();
-      if (!v) return bad("--at needs a time, ISO 8601");
-      try {
-        request.at = core::DateTime::parse(*v);
-      } catch (const std::exception&) {
-        return bad(host::quotedValue(*v) + " is not a time (ISO 8601)");
-      }
-      if (auto why = host::momentOutsideCalendar(*request.at, "--at " + std::string(*v))) return bad(*why);
+      core::DateTime at;
+      if (auto why = host::readMoment(a, v, at)) return bad(*why);
+      if (auto why = host::momentOutsideCalendar(at, "--at " + std::string(*v))) return bad(*why);
+      request.at = at;
     } else {
       return bad("unknown option " + host::quotedValue(a) + " (zandrel today --help)");
     }

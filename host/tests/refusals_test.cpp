@@ -288,6 +288,7 @@ TEST_F(RefusalsTest, ATimeWithoutItsOffsetIsRefusedWithTheFormItNeeds) {
       "watch timeline NextPrayerTimeWidget accessoryCircular --at 2026-03-01T13:00:00",
       "watch render NextPrayerTimeWidget accessoryCircular --at 2026-03-01T13:00:00" + png,
       "app --at 2026-03-01T13:00:00",
+      "today --lat 21.4 --lon 39.8 --at 2026-03-01T13:00:00",
       "render shield --at 2026-03-01T13:00:00",
       "render --all --lang en --no-pictures --at 2026-03-01T13:00:00",
       "alarms ring fajr --at 2026-03-01T04:00:00",
