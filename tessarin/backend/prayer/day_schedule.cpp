@@ -58,7 +58,7 @@ DaySchedule::DaySchedule(const DateTime& at, mirvex::PrayerTimes today, const Ot
   }
 }
 
-DateTime DaySchedule::prayerDay() const { return addCalendarDays(at_, inNextDay_ ? 1 : inDayBefore_ ? -1 : 0); }
+DateTime DaySchedule::prayerDay() const { return addCalendarDays(at_, prayerDayOffset()); }
 
 DateTime DaySchedule::prayerDayOf(Prayer prayer, const DateTime& time, const mirvex::PrayerTimes& onItsDay,
                                   const OtherDay& otherDay) {

@@ -46,6 +46,9 @@ class DaySchedule {
   bool inNextDay() const { return inNextDay_; }
   // Whether the moment is still in yesterday's prayers (yesterday's Isha begins after midnight).
   bool inDayBefore() const { return inDayBefore_; }
+  // Calendar days from the moment's day to the day whose prayers it is in: 1 where `inNextDay`,
+  // -1 where `inDayBefore`, else 0 (the pages a screen counts from that day are shifted by it).
+  int prayerDayOffset() const { return inNextDay_ ? 1 : inDayBefore_ ? -1 : 0; }
   // Local midnight of the day whose prayers the moment is in: today's, tomorrow's or yesterday's
   // then.
   core::DateTime prayerDay() const;

@@ -394,8 +394,9 @@ TEST_F(PrayerScreenTest, FromTheNextDaysFajrBeforeMidnightTheScreenNamesThatFajr
 // Salekhard in July (the default method): on some nights a day's Isha begins after midnight
 // (the 10th's at 00:05 on the 11th as onboarding sets the app). Until it the title, the
 // countdown and the highlighted row name that day's Maghrib and that Isha next: today's page
-// shows that day's prayers under its date, and its Hijri date is the evening's, as a minute after
-// that Maghrib. From that Isha, the next day's page names it.
+// shows that day's prayers under its date, and its Hijri line is the evening's, as a minute after
+// that Maghrib (the page's Hijri date, the coming one beside the moon); the curve's dots are that
+// day's. From that Isha, the next day's page names it.
 TEST_F(PrayerScreenTest, UntilYesterdaysIshaAfterMidnightTheScreenNamesItsMaghrib) {
   const core::TimeZone& saved = core::TimeZone::device();
   const mirvex::Coordinates salekhard{66.5299, 66.6019};
@@ -434,6 +435,14 @@ TEST_F(PrayerScreenTest, UntilYesterdaysIshaAfterMidnightTheScreenNamesItsMaghri
       expectScreenNames(en->isha(), after.fajr(), en->fajr(), after, std::nullopt, DateTime::local(2027, 7, day + 1));
     }
     EXPECT_EQ(hijriLine(), eveningsHijri);
+    // The curve's dots are the shown day's.
+    const auto& paint = tester->widget<ui::CustomPaint>(
+        ui::find::descendant(ui::find::byType<DotsWidget>(), ui::find::byType<ui::CustomPaint>()));
+    auto dots = std::dynamic_pointer_cast<const TimeOfDaySineCurvePainter>(paint.painter);
+    ASSERT_TRUE(dots);
+    const mirvex::PrayerTimes& shown = c.maghribCurrent ? evening : after;
+    EXPECT_EQ(dots->args.maghrib, shown.maghrib());
+    EXPECT_EQ(dots->args.isha, shown.isha());
     TearDown();
     SetUp();
   }
