@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ios/Shared/Style/day_helpers.h"
@@ -378,6 +379,49 @@ TEST_F(ProvidersTest, TheNextAndTheCurrentPrayerAfterTheNextDaysFajrBegunBeforeM
   for (size_t p = 0; p < 6; ++p) EXPECT_EQ(first.prayerTimes[p], fifth[p]) << p;
   const auto fourth = makePrayerTimeManager(*decodeHostData(record)).getAllPrayerTimes(local(2027, 6, 4, 12, 0));
   for (size_t p = 0; p < 6; ++p) EXPECT_EQ(first.yesterPrayerTimes[p], fourth[p]) << p;
+}
+
+// Salekhard, 11 July 2027 (the default method): the 10th's Isha begins at 00:05. At 00:02 the
+// moment is still in the 10th's prayers: today's prayers and the wave list the 10th's times
+// beside its Maghrib (the wave's neighbours the 9th's and the 11th's), and the wave's next prayer
+// is that Isha.
+TEST_F(ProvidersTest, UntilTheDayBeforesIshaAfterMidnightTheListsAreThatDays) {
+  setDeviceZone("Asia/Yekaterinburg");
+  const std::string record =
+      R"({"latitude": 66.5299, "longitude": 66.6019, "cityName": "Salekhard", "paramNum": 5, "highLatitudeRule": 2})";
+  writeWatchRecord(record.c_str());
+  const auto schedule = makePrayerTimeManager(*decodeHostData(record));
+  const auto ninth = schedule.getAllPrayerTimes(local(2027, 7, 9, 12, 0));
+  const auto tenth = schedule.getAllPrayerTimes(local(2027, 7, 10, 12, 0));
+  const auto eleventh = schedule.getAllPrayerTimes(local(2027, 7, 11, 12, 0));
+  const auto isha = tenth[index(Prayer::isha)];
+  ASSERT_TRUE(isha && *isha > local(2027, 7, 11, 0, 2));
+  startAt(local(2027, 7, 11, 0, 2));
+
+  WatchWidgetProvider todays(deniedLocation());
+  const auto d = await(todays.getTimeline(rectangular));
+  ASSERT_FALSE(d.entries.empty());
+  EXPECT_EQ(d.entries[0].currentPrayer, Prayer::maghrib);
+  ASSERT_GE(d.entries[0].prayerTimes.size(), 6u);
+  for (size_t p = 0; p < 6; ++p) EXPECT_EQ(d.entries[0].prayerTimes[p], tenth[p]) << p;
+
+  startAt(local(2027, 7, 11, 0, 2));  // the wait for a fix moved the clock on
+  ExtraPrayersWatchWidgetProvider wave(deniedLocation());
+  const auto w = wave.getTimeline(rectangular);
+  const auto now = std::find_if(w.entries.begin(), w.entries.end(),
+                                [](const auto& e) { return e.date == local(2027, 7, 11, 0, 2); });
+  ASSERT_NE(now, w.entries.end());
+  const auto& first = *now;
+  EXPECT_EQ(first.currentPrayer, Prayer::maghrib);
+  EXPECT_EQ(first.currentPrayerTime, tenth[index(Prayer::maghrib)]);
+  EXPECT_EQ(first.nextPrayer, Prayer::isha);
+  EXPECT_EQ(first.nextPrayerTime, isha);
+  ASSERT_GE(first.prayerTimes.size(), 6u);
+  for (size_t p = 0; p < 6; ++p) {
+    EXPECT_EQ(first.prayerTimes[p], tenth[p]) << p;
+    EXPECT_EQ(first.yesterPrayerTimes[p], ninth[p]) << p;
+    EXPECT_EQ(first.tmroPrayerTimes[p], eleventh[p]) << p;
+  }
 }
 
 TEST_F(ProvidersTest, NextPrayerWithoutARecordReloadsAtTheFallbacksTime) {
