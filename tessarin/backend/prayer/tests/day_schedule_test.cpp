@@ -166,11 +166,25 @@ TEST_F(DayScheduleTest, YesterdaysIshaAfterMidnightIsTheNextPrayer) {
     EXPECT_EQ(s.prayerDayTimes().isha(), c.inDayBefore ? tenth.isha() : eleventh.isha()) << c.what;
     EXPECT_EQ(EffectivePrayerWindow::of(s).prayerName, c.inDayBefore ? "Maghrib" : "Isha") << c.what;
     EXPECT_EQ(EffectivePrayerWindow::of(s).date.day(), 10) << c.what;
+    // The Hijri day is the 11th's either way (begun at the 10th's Maghrib): on the 10th's page,
+    // the coming one; on the 11th's, its own.
+    const HijriDayAt hijri = HijriDayAt::of(s);
+    EXPECT_EQ(hijri.day(), DateTime::local(2027, 7, 11)) << c.what;
+    EXPECT_EQ(hijri.isEveningOf(s.prayerDay()), c.inDayBefore) << c.what;
+    EXPECT_FALSE(hijri.isEveningOf(DateTime::local(2027, 7, 11))) << c.what;
   }
   // It holds until that Isha.
   const DaySchedule s(DateTime::local(2027, 7, 11), eleventh, [&](int days) { return salekhard(11 + days); });
   EXPECT_TRUE(s.holdsAt(isha - core::Duration::seconds(1)));
   EXPECT_FALSE(s.holdsAt(isha));
+  // That Isha is recorded on the 10th, as a time no list holds before it (the times moved since);
+  // the 11th's Fajr on the 11th.
+  const auto recordedOn = [&](Prayer prayer, const DateTime& time) {
+    return DaySchedule::prayerDayOf(prayer, time, eleventh, [&](int days) { return salekhard(11 + days); });
+  };
+  EXPECT_EQ(recordedOn(Prayer::isha, isha), DateTime::local(2027, 7, 10));
+  EXPECT_EQ(recordedOn(Prayer::isha, isha - core::Duration::minutes(2)), DateTime::local(2027, 7, 10));
+  EXPECT_EQ(recordedOn(Prayer::fajr, eleventh.fajr()), DateTime::local(2027, 7, 11));
 }
 
 // The day a prayer's time is recorded on is the day whose list holds that prayer at that minute:
