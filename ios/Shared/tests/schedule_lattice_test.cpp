@@ -2,15 +2,14 @@
 // every second degree of latitude from 60° to 89° north and south, two longitudes (one next to
 // the date line), every third day of 2027, both madhabs, the Moonsighting Committee's method and
 // Umm al-Qura's with each high-latitude rule. Every day the schedule gives has its six times in
-// order, the one-shadow Asr at or before the two-shadow one where both users' days come from the
-// place (or both from 65°), its Isha before the next day's Fajr, and the nine times' middle and
-// last third of the night after Maghrib and before that Fajr. (The
-// library's lattice, mirvex/tests/day_lattice_test.cpp, holds each Asr to the Sun's descent.)
+// order, both madhabs' days from one latitude with the same times but Asr, the one-shadow Asr at
+// or before the two-shadow one, its Isha before the next day's Fajr, and the nine times' middle
+// and last third of the night after Maghrib and before that Fajr. (The library's lattice,
+// mirvex/tests/day_lattice_test.cpp, holds each Asr to the Sun's descent.)
 // Sparser under the sanitizers.
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -45,7 +44,7 @@ TEST_F(ScheduleLatticeTest, EveryDayInOrderWithBothAsrAndAWholeNight) {
   setDeviceZone("UTC");
   const double step = kSanitized ? 4 : 2;
   const int dayStep = kSanitized ? 9 : 3;
-  int64_t days = 0, wrong = 0, apart = 0;
+  int64_t days = 0, wrong = 0;
   std::vector<std::string> examples;
   auto fail = [&](std::string what) {
     if (++wrong <= 12) examples.push_back(std::move(what));
@@ -75,11 +74,12 @@ TEST_F(ScheduleLatticeTest, EveryDayInOrderWithBothAsrAndAWholeNight) {
             if (!two) {
               fail(where + "no day for the two-shadow Asr");
             } else if (two->coordinates().latitude != shafi.getPrayerTimes(noon)->coordinates().latitude) {
-              // Beyond 65° the madhab's own Asr can decide alone that a day is clamped to 65° (the
-              // app's day, which the extensions show): the two users' days then come from two
-              // latitudes, and their Asr times are not one day's.
-              if (!(std::fabs(latitude) > 65)) fail(where + "the madhabs' days from two latitudes within 65°");
-              ++apart;
+              // The madhab moves the Asr alone: a day clamped to 65° is clamped for both.
+              fail(where + "the madhabs' days from two latitudes");
+            } else if (const auto twoNine = hanafi.getAllPrayerTimes(noon);
+                       twoNine[0] != nine[0] || twoNine[1] != nine[1] || twoNine[2] != nine[2] ||
+                       twoNine[4] != nine[4] || twoNine[5] != nine[5]) {
+              fail(where + "the madhabs' days differ in more than the Asr");
             } else if (!(*nine[3] <= dateTimeOf(two->asr()))) {
               fail(where + "Asr " + text(*nine[3]) + " after the two-shadow Asr " + text(dateTimeOf(two->asr())));
             }
@@ -98,7 +98,7 @@ TEST_F(ScheduleLatticeTest, EveryDayInOrderWithBothAsrAndAWholeNight) {
       }
     }
   }
-  std::printf("%lld days, %lld of them clamped for one madhab only\n", (long long)days, (long long)apart);
+  std::printf("%lld days\n", (long long)days);
   std::string shown;
   for (const auto& e : examples) shown += "\n  " + e;
   EXPECT_EQ(wrong, 0) << shown;
