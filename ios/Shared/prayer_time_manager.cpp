@@ -377,9 +377,14 @@ std::optional<NineTimes> PrayerTimeManager::dayBeforeOngoing(const core::DateTim
   NineTimes before{};
   const bool ongoing = mirvex::isha_after_midnight::inDayBefore(
       t,
-      [&] {
-        // As in its own evening (the night times of the night the moment is in): at its midday.
-        before = getAllPrayerTimes(startOfDay(t) - core::Duration::hours(12));
+      [&]() -> std::optional<core::DateTime> {
+        // The day before's own Isha first (a day kept once computed): only while it is still
+        // ahead are that day's nine times (and its neighbours') worked out, as in its own
+        // evening (the night times of the night the moment is in): at its midday.
+        const core::DateTime evening = startOfDay(t) - core::Duration::hours(12);
+        const auto isha = at(getPrayerTimes(evening), mirvex::ext::Prayer::isha);
+        if (!isha || !(t < *isha)) return isha;
+        before = getAllPrayerTimes(evening);
         return before[index(Prayer::isha)];
       },
       logUnansweredDay);
