@@ -174,7 +174,7 @@ constexpr const char* kHapticsUsage =
     "  --json             the timeline as JSON\n";
 
 constexpr const char* kTodayUsage =
-    "usage: zandrel today [--lat L --lon L] [--method N] [--date YYYY-MM-DD] [--tz ZONE] [--json]\n"
+    "usage: zandrel today [--lat L --lon L] [--method N] [--date YYYY-MM-DD | --at TIME] [--tz ZONE] [--json]\n"
     "\n"
     "The app's answer for a day: the place, the method and the source of the times, the madhab\n"
     "the app keeps and who chose it (the app's default, onboarding or the settings), the twelve\n"
@@ -187,6 +187,8 @@ constexpr const char* kTodayUsage =
     "  --method N        the calculation method number (0-24)\n"
     "  --date D          the day (default: today); current and next are read at the present\n"
     "                    clock time on that day\n"
+    "  --at T            the moment, ISO 8601 with its offset (default: now): its day, current\n"
+    "                    and next at it\n"
     "  --tz ZONE         the device's time zone, an IANA name (default: $TZ, else the zone of the\n"
     "                    place); app, render, widget, watch, activities and screentime take it too\n"
     "  --json            one JSON object, instants in ISO-8601 with their UTC offset\n";
@@ -854,11 +856,18 @@ int today(const std::vector<std::string_view>& args) {
       if (!v) return bad("--tz needs a time-zone name");
       if (!core::TimeZone::find(*v)) return bad("unknown time zone " + host::quotedValue(*v));
       request.timeZone = std::string(*v);
+    } else if (a == "--at") {
+      auto v = value();
+      core::DateTime at;
+      if (auto why = host::readMoment(a, v, at)) return bad(*why);
+      if (auto why = host::momentOutsideCalendar(at, "--at " + std::string(*v))) return bad(*why);
+      request.at = at;
     } else {
       return bad("unknown option " + host::quotedValue(a) + " (zandrel today --help)");
     }
   }
   if (request.latitude.has_value() != request.longitude.has_value()) return bad("give --lat and --lon together");
+  if (request.date && request.at) return bad("give --date or --at, not both");
   // The phone's one clock: $TZ before the place's zone, as for every other command.
   if (!request.timeZone) request.timeZone = host::environmentZone();
 

@@ -11,25 +11,31 @@
 #include "host/commands.h"
 #include "host/simulation/year_simulation.h"
 #include "platform/time_zone_lookup.h"
+#include "tessarin/backend/prayer/calculation_presets.h"
 
 namespace host {
 namespace {
 
 constexpr const char* kSimulateUsage =
-    "usage: zandrel simulate year (--place NAME | --lat L --lon L) [--tz ZONE] --from DATE --days N\n"
-    "                        [--seed S] [--no-watch] [--json]\n"
+    "usage: zandrel simulate year (--place NAME | --lat L --lon L) [--tz ZONE] [--method N] --from DATE\n"
+    "                        --days N [--seed S] [--no-watch] [--json]\n"
     "       zandrel simulate clock-changes --place NAME [--years Y1-Y2] [--seed S] [--json]\n"
     "\n"
     "The phone over virtual days, on a fresh data directory of its own: the app opened and\n"
     "backgrounded, its background fetch, restarts, every alert delivered at its minute, taps and\n"
     "actions on a share of them, the widgets and the watch reloaded when their date comes. Each\n"
     "alert is checked against the prayer-time manager's day (exactly one, at its minute, none for\n"
-    "a switched-off prayer), the budget of 64 and the days ahead against gaps, and the widget and\n"
-    "watch entries in force one second before, at and after each prayer time. Exit code 1 when a\n"
+    "a switched-off prayer), the budget of 64 and the days ahead against gaps, the widget and\n"
+    "watch entries in force one second before, at and after each prayer time, and every face\n"
+    "(today, the current-prayer widgets, the main widget, the watch) at local 00:00:00, 00:00:30,\n"
+    "00:01:00, around each Fajr and each prayer time off its own day and at moments drawn from\n"
+    "the seed, against the prayer the app's lists last began and the next. Exit code 1 when a\n"
     "check failed.\n"
     "\n"
     "  --place NAME   London, Makkah, New York, Istanbul, Kuala Lumpur, Reykjavik, Sydney\n"
     "  --lat L --lon L  another place (its zone from the coordinates unless --tz)\n"
+    "  --method N     the calculation method number (0-24) the user chooses (default: the\n"
+    "                 place's, else the one the country gives at onboarding)\n"
     "  --from DATE    the first day checked (YYYY-MM-DD); --days N days (1 to 3660)\n"
     "  --seed S       the phone's life (opens, fetches, restarts, taps), default 1\n"
     "  clock-changes  each day the place's clock changes in Y1-Y2 (default 2026-2035), with the\n"
@@ -52,6 +58,7 @@ int simulateCommand(const std::vector<std::string_view>& args) {
   std::optional<simulation::SimulatedPlace> place;
   std::optional<double> lat, lon;
   std::optional<std::string> zone;
+  std::optional<int64_t> method;
   std::optional<Day> from;
   int64_t days = 0, seed = 1, fromYear = 2026, toYear = 2035;
   bool json = false, watch = true;
@@ -70,6 +77,11 @@ int simulateCommand(const std::vector<std::string_view>& args) {
       double d = 0;
       if (auto why = readCoordinate(a, value(), d)) return badSimulate(*why);
       (a == "--lat" ? lat : lon) = d;
+    } else if (a == "--method") {
+      auto v = value();
+      int64_t n = 0;
+      if (!v || !parseInteger(*v, n) || !tessarin::knowsMethod(n)) return badSimulate("--method needs a method number 0 to 24");
+      method = n;
     } else if (a == "--tz") {
       auto v = value();
       if (!v || !core::TimeZone::find(*v)) return badSimulate("--tz needs a time-zone name the database knows");
@@ -109,6 +121,7 @@ int simulateCommand(const std::vector<std::string_view>& args) {
     place->timeZone = platform::TimeZoneLookup::zoneAt(*lat, *lon).name();
   }
   if (zone) place->timeZone = *zone;
+  if (method) place->method = *method;
 
   std::vector<simulation::SimulationOptions> runs;
   if (verb == "year") {

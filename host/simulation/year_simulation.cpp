@@ -19,10 +19,9 @@
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "host/watch_host.h"
+#include "ios/Shared/Providers/current_prayer_widget_provider.h"
 #include "ios/Shared/Providers/widget_kit.h"
 #include "ios/Shared/app_group.h"
-#include "ios/Shared/host_data.h"
-#include "ios/Shared/prayer_time_manager.h"
 #include "ios/Zandrel widget/Providers/zandrel_widget_provider.h"
 #include "ios/ZandrelWatchWidget/watch_entries.h"
 #include "mirvex/src/prayer_times.h"
@@ -45,6 +44,7 @@
 #include "tessarin/app/headless/finished_onboarding.h"
 #include "tessarin/app/headless/headless_manager.h"
 #include "tessarin/app/headless/notifications.h"
+#include "tessarin/app/headless/today.h"
 #include "tessarin/app/startup/app_data.h"
 #include "tessarin/backend/managers/feature_flag_manager.h"
 #include "tessarin/backend/managers/prayer_time_manager.h"
@@ -62,6 +62,8 @@ constexpr int64_t kDay = 24 * kHour;
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 constexpr size_t kFailuresKept = 20;
 constexpr int64_t kPassedReloadDelay = 5 * kMinute;
+// The moments of each day drawn from the seed for every face (SimulationReport::moments).
+constexpr int kDrawnMomentsPerDay = 4;
 
 // The six times a day the alerts and the widgets follow, in order.
 constexpr std::array<mirvex::Prayer, 6> kDayPrayers = {mirvex::Prayer::fajr,    mirvex::Prayer::sunrise,
@@ -213,15 +215,25 @@ class Simulation {
 
   // --- the independent reading ---
   const std::array<std::optional<int64_t>, 6>& dayTimes(const mirvex::DateComponents& d);
-  bool sunless(const mirvex::DateComponents& d);
-  bool sunlessAround(const mirvex::DateComponents& d);
-  // What the widgets and the watch must show at a moment: the current prayer, the next and its
-  // time (none when the extensions have no list for its day).
+  // What every face must show at a moment: the current prayer and its start, the next and its
+  // start (none where the lists do not give it).
   struct Shown {
-    mirvex::Prayer current, next;
+    mirvex::Prayer current;
+    int64_t currentAt = 0;
+    mirvex::Prayer next;
     std::optional<int64_t> nextAt;
   };
-  std::optional<Shown> currentAndNext(int64_t at);
+  Shown currentAndNext(int64_t at);
+  // What a face names: the current prayer and its start where the face shows them.
+  struct Named {
+    std::optional<mirvex::Prayer> current;
+    std::optional<int64_t> currentAt;
+    std::optional<mirvex::Prayer> next;
+    std::optional<int64_t> nextAt;
+    bool showsCurrent = true;
+  };
+  // Empty where the face agrees with the reference (prayers by name, times by the minute).
+  std::string disagreement(const Named& shown, const Shown& expected) const;
   void buildExpected();
   bool switchOnAt(const std::string& key, int64_t at) const;
 
@@ -237,8 +249,10 @@ class Simulation {
   void checkPending(const char* after);
   void dailyCheck(int64_t at);
   void reloadPhoneWidget();
+  void reloadCurrentPrayerWidgets();
   void reloadWatch();
   void checkBoundary(int64_t at);
+  void checkMoment(int64_t at);
   void settle();
 
   SimulationOptions options_;
@@ -256,18 +270,19 @@ class Simulation {
   runtime::ValueNotifier<int64_t> revision_{0};
   std::unique_ptr<tessarin::PrayerTimeManager> oracle_;
   std::map<int64_t, std::array<std::optional<int64_t>, 6>> days_;
-  std::map<int64_t, bool> sunless_;
-  std::optional<ios::PrayerTimeManager> extensions_;
   std::vector<Expected> expected_;
   std::map<std::pair<std::string, std::string>, std::vector<size_t>> expectedByKey_;
   // Switch changes in time order: (moment, key, on).
   std::vector<std::tuple<int64_t, std::string, bool>> switchChanges_;
   std::vector<AppEvent> events_;
   std::vector<int64_t> boundaries_;
+  std::vector<int64_t> moments_;
   std::vector<int64_t> dailyChecks_;
 
   KeptTimeline<ios::PrayerTimeEntry> phone_;
   ios::ZandrelWidgetProvider phoneProvider_;
+  KeptTimeline<ios::CurrentPrayerCountdownEntry> currentPrayer_;
+  ios::CurrentPrayerWidgetProvider currentPrayerProvider_{ios::ComplicationKind::currentPrayerCountdown};
   KeptTimeline<ios::watch::NextPrayerTimeEntry> watch_;
 };
 
@@ -314,35 +329,11 @@ const std::array<std::optional<int64_t>, 6>& Simulation::dayTimes(const mirvex::
   return it->second;
 }
 
-// The extensions calculate with the polar-circle resolution `unresolved` and have no times
-// where the Sun gives none; the app clamps the latitude to 65° there. Asked of the extensions'
-// schedule as the widgets make it from the record the app stored.
-bool Simulation::sunless(const mirvex::DateComponents& d) {
-  auto [it, fresh] = sunless_.try_emplace(d.dayKey(), false);
-  if (fresh) {
-    if (!extensions_) {
-      auto loaded = ios::loadHostData();
-      if (const auto* record = std::get_if<ios::HostData>(&loaded)) extensions_.emplace(ios::makePrayerTimeManager(*record));
-    }
-    const auto noon = core::DateTime::fromMicrosecondsSinceEpoch(localInstant(d, 12, 0), false);
-    it->second = extensions_ && !extensions_->getPrayerTimes(noon);
-  }
-  return it->second;
-}
-
-// The extensions' list of a day holds the times of the day, the day before and the day after:
-// all absent when one of them has none. An entry of such a day is the empty one.
-bool Simulation::sunlessAround(const mirvex::DateComponents& d) {
-  return sunless(addDays(d, -1)) || sunless(d) || sunless(addDays(d, 1));
-}
-
-// The current and the next prayer at a moment, as every surface counts them: the prayers of the
-// day before, the day and the day after in time order (each day's times ascend and its Isha
-// comes before the next day's Fajr, or the run fails: dayTimes, buildExpected), the current the
-// last of them begun and the next the one after it, whichever day it belongs to. Only the days
-// the extensions have a list for count: before the first of them the night's Isha is current,
-// and a next prayer on a day without a list has no time.
-std::optional<Simulation::Shown> Simulation::currentAndNext(int64_t at) {
+// The reference every face is checked against, written apart from them: the app's lists of the
+// day before, the moment's day and the day after in time order (each day's times ascend and its
+// Isha comes before the next day's Fajr, or the run fails: dayTimes, buildExpected), the current
+// prayer the last of them begun and the next the one after it, whichever day either belongs to.
+Simulation::Shown Simulation::currentAndNext(int64_t at) {
   struct Slot {
     int64_t at;
     size_t index;
@@ -351,27 +342,44 @@ std::optional<Simulation::Shown> Simulation::currentAndNext(int64_t at) {
   std::vector<Slot> all;
   const mirvex::DateComponents day = localDay(at);
   for (int n = -1; n <= 1; ++n) {
-    const auto d = addDays(day, n);
-    if (sunlessAround(d)) continue;
-    const auto& t = dayTimes(d);
+    const auto& t = dayTimes(addDays(day, n));
     for (size_t i = 0; i < kDayPrayers.size(); ++i) {
       if (t[i]) all.push_back({*t[i], i, n});
     }
   }
-  if (all.empty()) return std::nullopt;
   std::optional<size_t> begun;
   for (size_t i = 0; i < all.size(); ++i) {
     if (all[i].at <= at) begun = i;
   }
-  if (!begun) return Shown{mirvex::Prayer::isha, kDayPrayers[all[0].index], all[0].at};
+  // Nothing begun (a day before without times): the night's Isha, its start unknown.
+  if (!begun) return {mirvex::Prayer::isha, at, all.empty() ? mirvex::Prayer::fajr : kDayPrayers[all[0].index],
+                      all.empty() ? std::nullopt : std::optional<int64_t>(all[0].at)};
   const Slot& c = all[*begun];
   const size_t following = (c.index + 1) % kDayPrayers.size();
   const int64_t followingDay = c.day + (following == 0 ? 1 : 0);
-  Shown shown{kDayPrayers[c.index], kDayPrayers[following], std::nullopt};
+  Shown shown{kDayPrayers[c.index], c.at, kDayPrayers[following], std::nullopt};
   if (*begun + 1 < all.size() && all[*begun + 1].index == following && all[*begun + 1].day == followingDay) {
     shown.nextAt = all[*begun + 1].at;
   }
   return shown;
+}
+
+std::string Simulation::disagreement(const Named& shown, const Shown& expected) const {
+  auto minute = [](const std::optional<int64_t>& t) { return t ? std::optional<int64_t>(floorMinute(*t)) : std::nullopt; };
+  auto named = [&](const std::optional<mirvex::Prayer>& p, const std::optional<int64_t>& t) {
+    return std::string(p ? mirvex::name(*p) : "another") + " at " + (t ? momentText(*t) : "none");
+  };
+  std::string wrong;
+  if (shown.showsCurrent &&
+      (shown.current != expected.current || minute(shown.currentAt) != minute(expected.currentAt))) {
+    wrong = "names " + named(shown.current, shown.currentAt) + " current, expected " +
+            named(expected.current, expected.currentAt);
+  }
+  if (shown.next != expected.next || minute(shown.nextAt) != minute(expected.nextAt)) {
+    wrong += (wrong.empty() ? "" : "; ") + std::string("names ") + named(shown.next, shown.nextAt) +
+             " next, expected " + named(expected.next, expected.nextAt);
+  }
+  return wrong;
 }
 
 bool Simulation::switchOnAt(const std::string& key, int64_t at) const {
@@ -544,6 +552,22 @@ void Simulation::planEvents() {
     }
   }
   std::sort(boundaries_.begin(), boundaries_.end());
+  // The moments every face is checked at, their draws apart from the phone's life (which stays
+  // as the seed gave it).
+  std::mt19937_64 draws(options_.seed ^ 0x9e3779b97f4a7c15ull);
+  for (int n = 0; n < options_.days; ++n) {
+    const auto day = addDays(options_.from, n);
+    const int64_t midnight = localInstant(day, 0, 0), nextMidnight = localInstant(addDays(day, 1), 0, 0);
+    for (int64_t d : {int64_t{0}, 30 * kSecond, kMinute}) moments_.push_back(midnight + d);
+    const auto& t = dayTimes(day);
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (!t[i] || (i != 0 && localDay(*t[i]) == day)) continue;
+      for (int64_t d : {-kSecond, int64_t{0}, kSecond}) moments_.push_back(*t[i] + d);
+    }
+    std::uniform_int_distribution<int64_t> ofDay(midnight, nextMidnight - 1);
+    for (int k = 0; k < kDrawnMomentsPerDay; ++k) moments_.push_back(ofDay(draws));
+  }
+  std::sort(moments_.begin(), moments_.end());
 }
 
 void Simulation::runApp(bool opened) {
@@ -578,6 +602,7 @@ void Simulation::runApp(bool opened) {
   if (platform::WidgetCenter::reloadCount() != widgetReloadsSeen_) {
     widgetReloadsSeen_ = platform::WidgetCenter::reloadCount();
     reloadPhoneWidget();
+    reloadCurrentPrayerWidgets();
   }
   if (watchRecordChanged) reloadWatch();
 }
@@ -712,6 +737,17 @@ void Simulation::reloadPhoneWidget() {
   }
 }
 
+void Simulation::reloadCurrentPrayerWidgets() {
+  ++report_.widgetReloads;
+  ios::TimelineContext context;
+  context.family = ios::WidgetFamily::accessoryCircular;
+  context.displaySize = ios::defaultDisplaySize(context.family);
+  if (!currentPrayer_.keep(currentPrayerProvider_.getTimeline(context), now())) {
+    fail(now(), "the current-prayer widgets ask for their next timeline at " +
+                    momentText(currentPrayer_.timeline.policy.date.microsecondsSinceEpoch()) + ", already passed");
+  }
+}
+
 void Simulation::reloadWatch() {
   if (!options_.watch) return;
   ++report_.watchReloads;
@@ -736,58 +772,37 @@ void Simulation::reloadWatch() {
   }
 }
 
-std::optional<ios::Prayer> iosPrayer(mirvex::Prayer p) {
+std::optional<mirvex::Prayer> mirvexPrayer(ios::Prayer p) {
   switch (p) {
-    case mirvex::Prayer::fajr: return ios::Prayer::fajr;
-    case mirvex::Prayer::sunrise: return ios::Prayer::sunrise;
-    case mirvex::Prayer::dhuhr: return ios::Prayer::dhuhr;
-    case mirvex::Prayer::asr: return ios::Prayer::asr;
-    case mirvex::Prayer::maghrib: return ios::Prayer::maghrib;
-    case mirvex::Prayer::isha: return ios::Prayer::isha;
+    case ios::Prayer::fajr: return mirvex::Prayer::fajr;
+    case ios::Prayer::sunrise: return mirvex::Prayer::sunrise;
+    case ios::Prayer::dhuhr: return mirvex::Prayer::dhuhr;
+    case ios::Prayer::asr: return mirvex::Prayer::asr;
+    case ios::Prayer::maghrib: return mirvex::Prayer::maghrib;
+    case ios::Prayer::isha: return mirvex::Prayer::isha;
     default: return std::nullopt;
   }
 }
 
+std::optional<int64_t> microsOf(const std::optional<core::DateTime>& t) {
+  return t ? std::optional<int64_t>(t->microsecondsSinceEpoch()) : std::nullopt;
+}
+
 void Simulation::checkBoundary(int64_t at) {
   if (at < rangeStart_ || at >= rangeEnd_) return;
-  // None where the extensions have no list around the moment: every entry is the empty one.
-  const auto expected = currentAndNext(at);
-  const mirvex::Prayer current = expected ? expected->current : mirvex::Prayer::dhuhr;
-  const mirvex::Prayer next = expected ? expected->next : mirvex::Prayer::asr;
-  auto nextTimeWrong = [&](const std::optional<core::DateTime>& shown) -> std::string {
-    const std::optional<int64_t> minute =
-        shown ? std::optional<int64_t>(floorMinute(shown->microsecondsSinceEpoch())) : std::nullopt;
-    const std::optional<int64_t> nextAt = expected ? expected->nextAt : std::nullopt;
-    if (minute == (nextAt ? std::optional<int64_t>(floorMinute(*nextAt)) : std::nullopt)) return {};
-    return "next " + std::string(mirvex::name(next)) + " at " +
-           (shown ? momentText(shown->microsecondsSinceEpoch()) : "none") + ", expected " +
-           (nextAt ? momentText(*nextAt) : "none");
-  };
-  // The empty entry: no data, Dhuhr then Asr (the slot of a day without times), and on the
-  // watch no time for Asr.
+  const Shown expected = currentAndNext(at);
   if (phone_.made) {
     ++report_.boundariesChecked;
     std::string wrong;
-    const ios::PrayerTimeEntry* shown = phone_.shownAt(at);
-    if (!shown) {
+    if (const ios::PrayerTimeEntry* shown = phone_.shownAt(at); !shown) {
       wrong = "no entry in force";
-    } else if (!expected || sunlessAround(localDay(shown->date.microsecondsSinceEpoch()))) {
+    } else if (!shown->hasData) {
       ++report_.boundariesEmpty;
-      if (shown->hasData || shown->currentPrayer != ios::Prayer::dhuhr ||
-          shown->nextPrayer != ios::Prayer::asr) {
-        wrong = "shows " + std::string(ios::rawValue(shown->currentPrayer)) + " then " +
-                std::string(ios::rawValue(shown->nextPrayer)) + (shown->hasData ? " with data" : "") +
-                ", expected the empty entry of a day without times";
-      }
-    } else if (shown->currentPrayer != iosPrayer(current) || shown->nextPrayer != iosPrayer(next)) {
-      wrong = "shows " + std::string(ios::rawValue(shown->currentPrayer)) + " then " +
-              std::string(ios::rawValue(shown->nextPrayer)) + ", expected " +
-              std::string(mirvex::name(current)) + " then " + std::string(mirvex::name(next));
-    } else if (shown->hasData != expected->nextAt.has_value()) {
-      wrong = std::string(shown->hasData ? "has data" : "has no data") + " with the next prayer's time " +
-              (expected->nextAt ? "known" : "unknown");
+      wrong = "shows the empty entry of a day without times";
     } else {
-      wrong = nextTimeWrong(shown->nextPrayerTime);
+      wrong = disagreement({mirvexPrayer(shown->currentPrayer), microsOf(shown->currentPrayerTime),
+                            mirvexPrayer(shown->nextPrayer), microsOf(shown->nextPrayerTime)},
+                           expected);
     }
     if (!wrong.empty()) {
       ++report_.boundariesWrong;
@@ -797,27 +812,58 @@ void Simulation::checkBoundary(int64_t at) {
   if (watch_.made) {
     ++report_.boundariesChecked;
     std::string wrong;
-    const ios::watch::NextPrayerTimeEntry* shown = watch_.shownAt(at);
-    if (!shown) {
+    if (const ios::watch::NextPrayerTimeEntry* shown = watch_.shownAt(at); !shown) {
       wrong = "no entry in force";
-    } else if (!expected || sunlessAround(localDay(shown->date.microsecondsSinceEpoch()))) {
-      ++report_.boundariesEmpty;
-      if (shown->nextPrayer != ios::Prayer::asr || shown->nextPrayerTime) {
-        wrong = "shows " + std::string(ios::rawValue(shown->nextPrayer)) + " next" +
-                (shown->nextPrayerTime ? " at " + momentText(shown->nextPrayerTime->microsecondsSinceEpoch())
-                                       : "") +
-                ", expected the empty entry of a day without times";
-      }
-    } else if (shown->nextPrayer != iosPrayer(next)) {
-      wrong = "shows " + std::string(ios::rawValue(shown->nextPrayer)) + " next, expected " +
-              std::string(mirvex::name(next));
     } else {
-      wrong = nextTimeWrong(shown->nextPrayerTime);
+      if (!shown->nextPrayerTime) ++report_.boundariesEmpty;
+      wrong = disagreement({std::nullopt, std::nullopt, mirvexPrayer(shown->nextPrayer), microsOf(shown->nextPrayerTime),
+                            false},
+                           expected);
     }
     if (!wrong.empty()) {
       ++report_.boundariesWrong;
       fail(at, "watch next prayer " + wrong);
     }
+  }
+}
+
+void Simulation::checkMoment(int64_t at) {
+  if (at < rangeStart_ || at >= rangeEnd_) return;
+  ++report_.moments;
+  const Shown expected = currentAndNext(at);
+  auto check = [&](SimulationReport::FaceChecks& face, const char* name, const std::optional<Named>& shown) {
+    ++face.checked;
+    const std::string wrong = shown ? disagreement(*shown, expected) : "has no entry in force";
+    if (wrong.empty()) return;
+    ++face.wrong;
+    fail(at, std::string(name) + " " + wrong);
+  };
+  auto countdown = [](const ios::CurrentPrayerCountdownEntry* e) -> std::optional<Named> {
+    if (!e) return std::nullopt;
+    return Named{mirvexPrayer(e->currentPrayer), microsOf(e->currentPrayerTime), mirvexPrayer(e->nextPrayer),
+                 microsOf(e->nextPrayerTime)};
+  };
+  // `today`'s answer, the app's at the clock's moment.
+  const tessarin::TodayPrayers today = tessarin::todayPrayers(*oracle_);
+  check(report_.today, "today", Named{today.current, today.currentTime.microsecondsSinceEpoch(), today.next,
+                                      today.nextTime.microsecondsSinceEpoch()});
+  if (currentPrayer_.made) check(report_.currentPrayerWidgets, "current-prayer widgets", countdown(currentPrayer_.shownAt(at)));
+  if (phone_.made) {
+    std::optional<Named> named;
+    if (const ios::PrayerTimeEntry* e = phone_.shownAt(at)) {
+      // The empty entry names no times.
+      named = e->hasData ? Named{mirvexPrayer(e->currentPrayer), microsOf(e->currentPrayerTime),
+                                 mirvexPrayer(e->nextPrayer), microsOf(e->nextPrayerTime)}
+                         : Named{};
+    }
+    check(report_.mainWidget, "main widget", named);
+  }
+  if (watch_.made) {
+    std::optional<Named> named;
+    if (const auto* e = watch_.shownAt(at)) {
+      named = Named{std::nullopt, std::nullopt, mirvexPrayer(e->nextPrayer), microsOf(e->nextPrayerTime), false};
+    }
+    check(report_.watchNextPrayer, "watch next prayer", named);
   }
 }
 
@@ -830,14 +876,16 @@ SimulationReport Simulation::run() {
   planEvents();
   buildExpected();
 
-  size_t nextEvent = 0, nextBoundary = 0, nextDaily = 0;
+  size_t nextEvent = 0, nextBoundary = 0, nextMoment = 0, nextDaily = 0;
   while (true) {
     int64_t fire = kNever;
     for (const auto& r : pending_) fire = std::min(fire, r.fireMicros);
     const int64_t event = nextEvent < events_.size() ? events_[nextEvent].at : kNever;
     const int64_t boundary = nextBoundary < boundaries_.size() ? boundaries_[nextBoundary] : kNever;
+    const int64_t moment = nextMoment < moments_.size() ? moments_[nextMoment] : kNever;
     const int64_t daily = nextDaily < dailyChecks_.size() ? dailyChecks_[nextDaily] : kNever;
-    const int64_t at = std::min({fire, event, boundary, daily, phone_.reloadAt, watch_.reloadAt});
+    const int64_t at =
+        std::min({fire, event, boundary, moment, daily, phone_.reloadAt, currentPrayer_.reloadAt, watch_.reloadAt});
     if (at >= rangeEnd_) break;
     moveTo(at);
     // At one instant: what falls due is delivered, the widgets reload, the checks read, then
@@ -846,6 +894,8 @@ SimulationReport Simulation::run() {
       deliverDue();
     } else if (phone_.reloadAt <= at) {
       reloadPhoneWidget();
+    } else if (currentPrayer_.reloadAt <= at) {
+      reloadCurrentPrayerWidgets();
     } else if (watch_.reloadAt <= at) {
       reloadWatch();
     } else if (daily <= at) {
@@ -854,6 +904,9 @@ SimulationReport Simulation::run() {
     } else if (boundary <= at) {
       checkBoundary(boundary);
       ++nextBoundary;
+    } else if (moment <= at) {
+      checkMoment(moment);
+      ++nextMoment;
     } else {
       const AppEvent& e = events_[nextEvent++];
       switch (e.kind) {
@@ -1006,9 +1059,16 @@ std::vector<mirvex::DateComponents> clockChangeDays(std::string_view zoneName, i
 bool SimulationReport::clean() const {
   return alertsMissing == 0 && alertsDoubled == 0 && alertsLate == 0 && alertsEarly == 0 && alertsUnexpected == 0 &&
          budgetOverflows == 0 && pendingGaps == 0 && restartLosses == 0 && daysOutOfOrder == 0 && nightsWrong == 0 &&
-         boundariesWrong == 0 &&
-         failureCount == 0;
+         boundariesWrong == 0 && today.wrong == 0 && currentPrayerWidgets.wrong == 0 && mainWidget.wrong == 0 &&
+         watchNextPrayer.wrong == 0 && failureCount == 0;
 }
+
+namespace {
+core::Json faceJson(const SimulationReport::FaceChecks& f) { return {{"checked", f.checked}, {"wrong", f.wrong}}; }
+std::string faceText(const char* name, const SimulationReport::FaceChecks& f) {
+  return std::string(name) + " " + std::to_string(f.checked) + " checked, " + std::to_string(f.wrong) + " wrong";
+}
+}  // namespace
 
 core::Json SimulationReport::toJson() const {
   core::Json failuresJson = core::Json::array();
@@ -1045,6 +1105,12 @@ core::Json SimulationReport::toJson() const {
           {"officialDays", officialDays},
           {"boundaries",
            {{"checked", boundariesChecked}, {"wrong", boundariesWrong}, {"empty", boundariesEmpty}}},
+          {"moments",
+           {{"count", moments},
+            {"today", faceJson(today)},
+            {"currentPrayerWidgets", faceJson(currentPrayerWidgets)},
+            {"mainWidget", faceJson(mainWidget)},
+            {"watchNextPrayer", faceJson(watchNextPrayer)}}},
           {"failureCount", failureCount},
           {"failures", failuresJson},
           {"clean", clean()}};
@@ -1073,6 +1139,9 @@ std::string SimulationReport::toText() const {
        (boundariesEmpty > 0
             ? "; " + std::to_string(boundariesEmpty) + " of them the empty entry of a day without times"
             : ""));
+  line("  every face at " + std::to_string(moments) + " moments: " + faceText("today", today) + "; " +
+       faceText("current-prayer widgets", currentPrayerWidgets) + "; " + faceText("main widget", mainWidget) + "; " +
+       faceText("watch next prayer", watchNextPrayer));
   for (const auto& f : failures) line("  ! " + f.moment + "  " + f.what);
   if (failureCount > int64_t(failures.size())) {
     line("  ... and " + std::to_string(failureCount - int64_t(failures.size())) + " more");

@@ -9,7 +9,10 @@
 //
 // What the run checks comes from an independent reading: the prayer-time manager's day for each
 // date in the device's zone, with the reminder lead times and the stored adjustments, never the
-// scheduler's own list. `zandrel simulate` and the host's simulation test share this.
+// scheduler's own list. What every face names at a moment is checked against one reference
+// written apart from the faces (no DaySchedule, no provider's rule): the prayer whose start, in
+// the app's lists of the day before, the day and the day after, most recently passed, and the
+// next one's start. `zandrel simulate` and the host's simulation test share this.
 
 #include <cstdint>
 #include <optional>
@@ -72,9 +75,20 @@ struct SimulationReport {
   // Days checked whose times are an official timetable's row (the rest are calculated).
   int64_t officialDays = 0;
   // Widget and watch entries in force at T - 1 s, T, T + 1 s of each prayer; `boundariesEmpty`
-  // of them expected empty, the extensions having no times for the entry's day, the day before
-  // or the day after (far north, where the app clamps the latitude to 65°).
+  // of them the empty entry (each wrong: every day of the record has times, at 65° where the
+  // app clamps the latitude).
   int64_t boundariesChecked = 0, boundariesWrong = 0, boundariesEmpty = 0;
+  // Every face at the moments the windows around midnight lie in: local 00:00:00, 00:00:30 and
+  // 00:01:00, each Fajr and each prayer time off its own local day (an Isha after midnight, a
+  // Fajr before it) at T - 1 s, T and T + 1 s, and moments of each day drawn from the seed.
+  struct FaceChecks {
+    int64_t checked = 0, wrong = 0;
+  };
+  int64_t moments = 0;
+  // `today`'s answer; the current-prayer widgets (countdown and progress, one timeline, their
+  // entries the same whatever the kind; the watch's current-prayer complications are their
+  // provider over the watch's copy of the record); the main widget; the watch's next prayer.
+  FaceChecks today, currentPrayerWidgets, mainWidget, watchNextPrayer;
   std::vector<SimulationFailure> failures;  // the first ones, in order
   int64_t failureCount = 0;
 

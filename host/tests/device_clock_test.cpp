@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 
@@ -183,7 +184,135 @@ TEST_F(DeviceClockTest, FromTheNextDaysFajrBeforeMidnightEverySurfaceNamesIt) {
   }
 }
 
+// The line of `out` that begins with `prefix` after its indent, none when there is none.
+std::string lineFrom(const std::string& out, const std::string& prefix) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  " + prefix, 0) == 0) return line;
+  }
+  return "";
+}
+
+// "2027-07-11 00:05" of an ISO time "2027-07-11T00:05:00.000+05:00", and its prayer "Isha".
+std::string wallOf(const core::Json& iso) { return iso.get<std::string>().substr(0, 19).replace(10, 1, " "); }
+std::string nameOf(const core::Json& prayer) {
+  std::string name = prayer.get<std::string>();
+  name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+  return name;
+}
+
+// What every surface names at a moment: `today`'s answer as the widgets' lines print it.
+struct Named {
+  std::string current, currentTime, next, nextTime;  // "Maghrib", "2027-07-10 23:54:00", ...
+  std::string countdown() const {
+    return "currentPrayer=" + current + "  currentPrayerTime=" + currentTime + "  nextPrayer=" + next +
+           "  nextPrayerTime=" + nextTime;
+  }
+  static std::string watchClock(std::string t) { return t.replace(10, 1, "T"); }
+  std::string watchCountdown() const {
+    return "currentPrayer=" + current + "  currentPrayerTime=" + watchClock(currentTime) + "  nextPrayer=" + next +
+           "  nextPrayerTime=" + watchClock(nextTime);
+  }
+  std::string watchNext() const { return "nextPrayer=" + next + "  nextPrayerTime=" + watchClock(nextTime); }
+};
+
+// Each surface at `at` ("2027-07-10T19:00:30Z", local "2027-07-11 00:00:30") names `named`: the
+// prayers screen's title, the three current-prayer widgets (the countdown's two families and
+// the progress ring), the main widget, the watch's next-prayer and current-prayer complications
+// and the shield.
+void expectEverySurfaceNames(const std::string& at, const std::string& local, const Named& named) {
+  SCOPED_TRACE(local);
+  const std::string moment = " --at " + at;
+  auto app = zandrel("app --step tap Nothing" + moment);
+  ASSERT_EQ(app.code, 0) << app.out;
+  EXPECT_NE(app.out.find(R"("labels":[")" + named.current + "\""), std::string::npos) << app.out.substr(0, 400);
+  for (const char* widget : {"CurrentPrayerCountdownWidget accessoryCircular", "CurrentPrayerCountdownWidget accessoryInline",
+                             "CurrentPrayerProgressWidget accessoryCircular"}) {
+    auto r = zandrel(std::string("widget timeline ") + widget + moment);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(lineFrom(r.out, local), "  " + local + "  " + named.countdown()) << widget << "\n" << r.out;
+  }
+  auto main = zandrel("widget timeline Zandrel_Widget systemMedium" + moment);
+  ASSERT_EQ(main.code, 0) << main.out;
+  EXPECT_NE(lineFrom(main.out, local).find("  hasData=true  " + named.countdown() + "  "), std::string::npos)
+      << main.out;
+  ASSERT_EQ(zandrel("watch sync").code, 0);
+  const std::string watchLocal = Named::watchClock(local);
+  auto watchNext = zandrel("watch timeline NextPrayerTimeWidget accessoryCircular" + moment);
+  ASSERT_EQ(watchNext.code, 0) << watchNext.out;
+  EXPECT_EQ(lineFrom(watchNext.out, watchLocal), "  " + watchLocal + "  " + named.watchNext()) << watchNext.out;
+  auto watchCurrent = zandrel("watch timeline CurrentPrayerCountdownWidget accessoryCircular" + moment);
+  ASSERT_EQ(watchCurrent.code, 0) << watchCurrent.out;
+  EXPECT_EQ(lineFrom(watchCurrent.out, watchLocal), "  " + watchLocal + "  " + named.watchCountdown())
+      << watchCurrent.out;
+  auto shield = zandrel("screentime shield" + moment);
+  ASSERT_EQ(shield.code, 0) << shield.out;
+  EXPECT_EQ(core::Json::parse(shield.out)["title"]["text"], "Time to Pray " + named.current) << shield.out;
+}
+
+// `today`'s answer at `at`, as the surfaces name it.
+Named todayAt(const std::string& at) {
+  auto r = zandrel("today --json --at " + at);
+  EXPECT_EQ(r.code, 0) << r.out;
+  const core::Json j = core::Json::parse(r.out);
+  return {nameOf(j["current"]["prayer"]), wallOf(j["current"]["time"]) , nameOf(j["next"]["prayer"]),
+          wallOf(j["next"]["time"])};
+}
+
 }  // namespace
+
+// Salekhard (66.5° N), 10 July 2027: that day's Isha begins after midnight, at 00:05 with the
+// default method (on 8 nights of 2027) and at 00:39 with Umm al-Qura's 90 minutes after Maghrib
+// (on 68). From midnight until it, `today` and every surface name that day's Maghrib and that
+// Isha next; from it, that Isha and the 11th's Fajr.
+TEST_F(DeviceClockTest, UntilAnIshaBegunAfterMidnightEverySurfaceNamesMaghribThenIsha) {
+  struct Case {
+    const char* method;
+    const char* maghrib;  // the 10th's, local
+    const char* isha;     // the 10th's, on the 11th
+    const char* fajr;     // the 11th's
+    const char* afterIsha;       // half a minute after it, UTC
+    const char* afterIshaLocal;
+  } cases[] = {{"5", "2027-07-10 23:54:00", "2027-07-11 00:05:00", "2027-07-11 01:11:00", "2027-07-10T19:05:30Z",
+                "2027-07-11 00:05:30"},
+               {"3", "2027-07-10 23:52:00", "2027-07-11 00:39:00", "2027-07-11 00:54:00", "2027-07-10T19:39:30Z",
+                "2027-07-11 00:39:30"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("method ") + c.method);
+    auto r = zandrel(std::string("app --at 2027-07-10T17:00:00Z --lat 66.5299 --lon 66.6019 --onboarded --pref paramInt=") +
+                     c.method + " --pref autoMethodChange=false");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Named maghrib{"Maghrib", c.maghrib, "Isha", c.isha}, isha{"Isha", c.isha, "Fajr", c.fajr};
+    for (const char* at : {"2027-07-10T19:00:00Z", "2027-07-10T19:00:30Z"}) {
+      const Named today = todayAt(at);
+      EXPECT_EQ(today.countdown(), maghrib.countdown()) << at;
+    }
+    expectEverySurfaceNames("2027-07-10T19:00:30Z", "2027-07-11 00:00:30", maghrib);
+    EXPECT_EQ(todayAt(c.afterIsha).countdown(), isha.countdown());
+    expectEverySurfaceNames(c.afterIsha, c.afterIshaLocal, isha);
+  }
+}
+
+// On a day the Sun gives no times beyond 65°, which the app clamps to 65° (Uelen's 9 June, with
+// its Fajr and sunrise the evening before, Vorkuta's 5 June, whose Fajr begins at 23:47 on the
+// 4th, Vostok's polar day in October), every extension names what `today` names, with the app's
+// times: never the stand-in "Dhuhr" of a day without times.
+TEST_F(DeviceClockTest, OnASixtyFiveDegreeDayEveryExtensionShowsTheAppsTimes) {
+  struct Case {
+    const char* place;
+    const char* start;  // the app started, UTC
+    const char* at;     // the moment, UTC
+    const char* local;
+  } cases[] = {{"--lat 66.16 --lon -169.8", "2027-06-08T20:00:00Z", "2027-06-09T00:00:00Z", "2027-06-09 12:00:00"},
+               {"--lat 67.4974 --lon 64.0611", "2027-06-04T17:00:00Z", "2027-06-04T20:50:00Z", "2027-06-04 23:50:00"},
+               {"--lat -78.4645 --lon 106.834", "2027-10-19T00:00:00Z", "2027-10-19T05:00:00Z", "2027-10-19 10:00:00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    auto r = zandrel(std::string("app --onboarded ") + c.place + " --at " + c.start);
+    ASSERT_EQ(r.code, 0) << r.out;
+    expectEverySurfaceNames(c.at, c.local, todayAt(c.at));
+  }
+}
 
 // Both reckonings of Asr are listed, each once and named, whichever madhab is in force; the
 // moment of the closing line says whether it is now or the clock's time moved onto --date.

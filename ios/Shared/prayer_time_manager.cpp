@@ -16,6 +16,8 @@
 #include "mirvex/src/rules/calculated_day.h"
 #include "mirvex/src/rules/day_hop.h"
 #include "mirvex/src/rules/fajr_before_midnight.h"
+#include "mirvex/src/rules/isha_after_midnight.h"
+#include "mirvex/src/rules/latitude_clamp.h"
 #include "mirvex/src/rules/method_numbers.h"
 #include "mirvex/src/rules/night_thirds.h"
 #include "mirvex/src/rules/solar_day.h"
@@ -187,7 +189,8 @@ std::optional<mirvex::ext::PrayerTimes> PrayerTimeManager::getPrayerTimes(const 
 
 namespace {
 
-// A calculated day of the extensions' rules (extensionDayTimes's engine options set on `p`).
+// A calculated day of the extensions' rules (extensionDayTimes's engine options set on `p`);
+// where their polar resolution gives nothing beyond 65°, the app's day, clamped by the library.
 std::optional<mirvex::ext::PrayerTimes> calculatedDay(CalculationParameters p, int64_t paramNum,
                                                       const Coordinates& coordinates,
                                                       const mirvex::ext::DateComponents& day,
@@ -206,7 +209,12 @@ std::optional<mirvex::ext::PrayerTimes> calculatedDay(CalculationParameters p, i
         q.adjustments.isha = clampToInt32(int64_t(q.adjustments.isha) + deltas.isha);
         return q;
       });
-  return mirvex::ext::PrayerTimes::init(coordinates, solarDay, p);
+  if (auto times = mirvex::ext::PrayerTimes::init(coordinates, solarDay, p)) return times;
+  auto clamped = mirvex::latitude_clamp::clampedDay(coordinates.latitude, [&](double latitude) {
+    return mirvex::ext::PrayerTimes::init(Coordinates{latitude, coordinates.longitude}, solarDay, p);
+  });
+  if (!clamped) return std::nullopt;
+  return std::move(clamped->day);
 }
 
 }  // namespace
@@ -329,17 +337,8 @@ Prayer PrayerTimeManager::getPrayer(const core::DateTime& t) const {
   const auto fajr = time(Prayer::fajr), middle = time(Prayer::midnight),
              lastThird = time(Prayer::lastThirdOfNight);
   if (t < fajr) {
-    // Far north in summer the evening before's Maghrib and Isha can fall after midnight: until
-    // that Isha the slot is the evening before's.
-    if (const auto before = getAllPrayerTimes(addingDays(t, -1)); before[index(Prayer::isha)] &&
-                                                                   t < *before[index(Prayer::isha)]) {
-      const Prayer evening[] = {Prayer::dhuhr, Prayer::asr, Prayer::maghrib};
-      Prayer slot = Prayer::dhuhr;
-      for (const auto p : evening) {
-        if (before[index(p)] && t >= *before[index(p)]) slot = p;
-      }
-      return slot;
-    }
+    // Until the day before's Isha begun after midnight the slot is that day's.
+    if (const auto before = dayBeforeOngoing(t)) return slotOf(*before, t);
     if (middle < fajr) {
       if (t < middle) return Prayer::isha;
       if (t < lastThird) return Prayer::midnight;
@@ -372,8 +371,30 @@ std::optional<NineTimes> PrayerTimeManager::nextDayBegun(const core::DateTime& t
   return after;
 }
 
+std::optional<NineTimes> PrayerTimeManager::dayBeforeOngoing(const core::DateTime& t) const {
+  // Asked only before today's Fajr (one kept day to look at).
+  if (const auto today = getPrayerTimes(t); !today || !(secondsOf(t) < today->fajr())) return std::nullopt;
+  NineTimes before{};
+  const bool ongoing = mirvex::isha_after_midnight::inDayBefore(
+      t,
+      [&]() -> std::optional<core::DateTime> {
+        // The day before's own Isha first (a day kept once computed): only while it is still
+        // ahead are that day's nine times (and its neighbours') worked out, as in its own
+        // evening (the night times of the night the moment is in): at its midday.
+        const core::DateTime evening = startOfDay(t) - core::Duration::hours(12);
+        const auto isha = at(getPrayerTimes(evening), mirvex::ext::Prayer::isha);
+        if (!isha || !(t < *isha)) return isha;
+        before = getAllPrayerTimes(evening);
+        return before[index(Prayer::isha)];
+      },
+      logUnansweredDay);
+  if (!ongoing) return std::nullopt;
+  return before;
+}
+
 NineTimes PrayerTimeManager::prayerDayTimes(const core::DateTime& t) const {
   if (auto after = nextDayBegun(t)) return *after;
+  if (auto before = dayBeforeOngoing(t)) return *before;
   return getAllPrayerTimes(t);
 }
 
@@ -383,8 +404,10 @@ void logUnansweredDay(const std::exception& error) {
 }
 
 std::optional<core::DateTime> PrayerTimeManager::startOfCurrent(Prayer prayer, const core::DateTime& t) const {
-  // From the next day's Fajr begun before midnight the period is that day's.
+  // From the next day's Fajr begun before midnight the period is that day's; until the day
+  // before's Isha begun after midnight, the day before's.
   if (const auto after = nextDayBegun(t)) return (*after)[index(prayer)];
+  if (const auto before = dayBeforeOngoing(t)) return (*before)[index(prayer)];
   // Else a time still ahead today began the day before (the same wall clock a calendar day back).
   return mirvex::day_hop::currentTime(getAllPrayerTimes(t)[index(prayer)], t, [&]() -> std::optional<core::DateTime> {
     try {
@@ -393,6 +416,13 @@ std::optional<core::DateTime> PrayerTimeManager::startOfCurrent(Prayer prayer, c
       return std::nullopt;  // beyond the calendar's reach
     }
   });
+}
+
+std::optional<core::DateTime> PrayerTimeManager::nextInDayBefore(Prayer prayer, const core::DateTime& t) const {
+  if (const auto before = dayBeforeOngoing(t); before && (*before)[index(prayer)] && t < *(*before)[index(prayer)]) {
+    return (*before)[index(prayer)];
+  }
+  return std::nullopt;
 }
 
 std::optional<core::DateTime> PrayerTimeManager::getDateTime(Prayer prayer, const core::DateTime& on) const {

@@ -65,13 +65,21 @@ class PrayerTimeManager {
   // The nine times of the next calendar day when the moment is already in its prayers (its Fajr
   // begun before midnight, mirvex/src/rules/fajr_before_midnight.h); none otherwise.
   std::optional<NineTimes> nextDayBegun(const core::DateTime& at) const;
+  // The nine times of the calendar day before when the moment is still in its prayers (its Isha
+  // begins after midnight, mirvex/src/rules/isha_after_midnight.h: before today's Fajr, that
+  // Isha still ahead); none otherwise.
+  std::optional<NineTimes> dayBeforeOngoing(const core::DateTime& at) const;
   // The nine times of the day whose prayers the moment is in: the next calendar day's where
-  // `nextDayBegun`, else the moment's own.
+  // `nextDayBegun`, the day before's where `dayBeforeOngoing`, else the moment's own.
   NineTimes prayerDayTimes(const core::DateTime& at) const;
-  // When `prayer`, current at `at`, began: the next day's time where `nextDayBegun`, else that
-  // day's, or the day before's when today's is still ahead (before Fajr, Isha is last night's,
-  // not this evening's). One rule for every face that shows when the current period began.
+  // When `prayer`, current at `at`, began: the next day's or the day before's time where the
+  // moment is in that day's prayers, else that day's, or the day before's when today's is still
+  // ahead (before Fajr, Isha is last night's, not this evening's). One rule for every face that
+  // shows when the current period began.
   std::optional<core::DateTime> startOfCurrent(Prayer prayer, const core::DateTime& at) const;
+  // When `prayer`, next at `at`, begins where the moment is still in the day before's prayers:
+  // that day's time where it lies ahead; none otherwise, where each face takes its own hops.
+  std::optional<core::DateTime> nextInDayBefore(Prayer prayer, const core::DateTime& at) const;
   // The prayer's time among the nine of the start of the date's day.
   std::optional<core::DateTime> getDateTime(Prayer prayer, const core::DateTime& on) const;
 

@@ -11,6 +11,7 @@
 #include "ios/Shared/prayer_time_manager.h"
 #include "mirvex/src/rules/day_hop.h"
 #include "mirvex/src/rules/fajr_before_midnight.h"
+#include "mirvex/src/rules/isha_after_midnight.h"
 #include "mirvex/src/rules/method_numbers.h"
 #include "platform/intl.h"
 #include "platform/user_defaults.h"
@@ -48,13 +49,52 @@ Day dayOf(const core::DateTime& t) {
 
 double secondsOf(const core::DateTime& t) { return double(t.microsecondsSinceEpoch()) / 1e6; }
 
-// The calendar day after `d` in the device's zone (`d` itself beyond the calendar's reach).
-Day dayAfter(const Day& d) {
+// The calendar day `days` from `d` in the device's zone (`d` itself beyond the calendar's reach).
+Day dayFrom(const Day& d, int days) {
   try {
-    return dayOf(core::ZonedDateTime::of(core::TimeZone::device(), d.year, d.month, d.day + 1, 12).toLocal());
+    return dayOf(core::ZonedDateTime::of(core::TimeZone::device(), d.year, d.month, d.day + days, 12).toLocal());
   } catch (const std::exception&) {
     return d;
   }
+}
+Day dayAfter(const Day& d) { return dayFrom(d, 1); }
+
+// The record's times of the moment's calendar day, and of the day whose prayers the moment is in
+// where that is another (mirvex/src/rules): the day before's until its Isha begun after
+// midnight, the next day's from its Fajr begun before midnight.
+struct PrayerDayAt {
+  mirvex::ext::PrayerTimes today;
+  std::optional<mirvex::ext::PrayerTimes> other;
+  const mirvex::ext::PrayerTimes& prayerDay() const { return other ? *other : today; }
+};
+
+// None without times for the calendar day.
+std::optional<PrayerDayAt> prayerDayAt(const HostData& r, const Day& d, double t) {
+  auto timesOn = [&](const Day& day) {
+    return ShieldConfigurationExtension::shieldPrayerTimes(r, day.year, day.month, day.day);
+  };
+  auto today = timesOn(d);
+  if (!today) return std::nullopt;
+  PrayerDayAt out{*today, std::nullopt};
+  std::optional<mirvex::ext::PrayerTimes> other;
+  // The other day's Fajr or Isha; none where it has no times.
+  auto timeOn = [&](int days, mirvex::ext::Prayer p) -> std::optional<double> {
+    other = timesOn(dayFrom(d, days));
+    if (!other) return std::nullopt;
+    return other->time(p);
+  };
+  if (t < today->fajr()) {
+    if (mirvex::isha_after_midnight::inDayBefore(t, [&] { return timeOn(-1, mirvex::ext::Prayer::isha); },
+                                                 logUnansweredDay)) {
+      out.other = std::move(other);
+    }
+  } else if (!(t < today->isha())) {
+    if (mirvex::fajr_before_midnight::inNextDay(t, [&] { return timeOn(1, mirvex::ext::Prayer::fajr); },
+                                                logUnansweredDay)) {
+      out.other = std::move(other);
+    }
+  }
+  return out;
 }
 
 core::Json colorJson(const ShieldColor& c) {
@@ -217,25 +257,13 @@ int ShieldConfigurationExtension::shieldPrayerIndex() {
   auto record = loadShieldHostData();
   if (!record) return ShieldPrayer::kGeneric;
   const auto now = core::DateTime::now();
-  const auto d = dayOf(now);
-  auto times = shieldPrayerTimes(*record, d.year, d.month, d.day);
-  if (!times) return ShieldPrayer::kGeneric;
   const double t = secondsOf(now);
-  auto current = times->currentPrayer(t);
+  const auto days = prayerDayAt(*record, dayOf(now), t);
+  if (!days) return ShieldPrayer::kGeneric;
+  // On the prayer day: the day before's Maghrib until its Isha begun after midnight, the next
+  // day's Fajr from it begun before midnight.
+  auto current = days->prayerDay().currentPrayer(t);
   if (!current) return 4;  // before today's Fajr: the night's Isha
-  // After Isha, from tomorrow's Fajr begun before midnight, that Fajr.
-  if (*current == mirvex::ext::Prayer::isha &&
-      mirvex::fajr_before_midnight::inNextDay(
-          t,
-          [&]() -> std::optional<double> {
-            const Day next = dayAfter(d);
-            const auto tomorrow = shieldPrayerTimes(*record, next.year, next.month, next.day);
-            if (!tomorrow) return std::nullopt;
-            return tomorrow->fajr();
-          },
-          logUnansweredDay)) {
-    return 0;
-  }
   switch (*current) {
     case mirvex::ext::Prayer::fajr:
     case mirvex::ext::Prayer::sunrise:
@@ -312,35 +340,31 @@ std::string ShieldConfigurationExtension::shieldRemainingTimeText(int index, con
   if (!record) return "";
   const auto now = core::DateTime::now();
   const auto d = dayOf(now);
-  auto today = shieldPrayerTimes(*record, d.year, d.month, d.day);
-  if (!today) return "";
   const double t = secondsOf(now);
+  const auto days = prayerDayAt(*record, d, t);
+  if (!days) return "";
+  const auto& today = days->today;
+  // A day's windows end on its prayer day: the next day's sunrise from its Fajr begun before
+  // midnight, the day before's Isha until it begins after midnight.
+  const auto& day = days->prayerDay();
   double end = 0;
   switch (index) {
-    case 0: {
-      end = today->sunrise();
-      // From tomorrow's Fajr begun before midnight, Fajr's window ends at tomorrow's sunrise.
-      if (t < end) break;
-      const Day next = dayAfter(d);
-      const auto tomorrow = shieldPrayerTimes(*record, next.year, next.month, next.day);
-      if (tomorrow && mirvex::fajr_before_midnight::inNextDay(std::optional<double>(tomorrow->fajr()), t)) {
-        end = tomorrow->sunrise();
-      }
+    case 0:
+      end = day.sunrise();
       break;
-    }
     case 1:
-      end = today->asr();
+      end = day.asr();
       break;
     case 2:
-      end = today->maghrib();
+      end = day.maghrib();
       break;
     case 3:
-      end = today->isha();
+      end = day.isha();
       break;
     default: {
       // Isha's window ends at the next Fajr: today's while it lies ahead, else tomorrow's.
-      if (!mirvex::day_hop::nextFromDayAfter(std::optional<double>(today->fajr()), t)) {
-        end = today->fajr();
+      if (!mirvex::day_hop::nextFromDayAfter(std::optional<double>(today.fajr()), t)) {
+        end = today.fajr();
         break;
       }
       const Day next = dayAfter(d);

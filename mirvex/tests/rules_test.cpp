@@ -22,6 +22,8 @@
 #include "mirvex/src/rules/day_hop.h"
 #include "mirvex/src/rules/diyanet_summer_rule.h"
 #include "mirvex/src/rules/fajr_before_midnight.h"
+#include "mirvex/src/rules/isha_after_midnight.h"
+#include "mirvex/src/rules/latitude_clamp.h"
 #include "mirvex/src/rules/solar_day.h"
 #include "mirvex/src/rules/umm_al_qura_ramadan.h"
 #include "mirvex/src/rules/whole_night.h"
@@ -248,6 +250,89 @@ TEST(FajrBeforeMidnight, TheMomentAgainstTheNextDaysFajr) {
   EXPECT_EQ(fajr_before_midnight::nextTime(T(100), 150, unreachable, tell), std::nullopt);
   EXPECT_EQ(fajr_before_midnight::nextTime(T(100), 50, unreachable, tell), T(100));
   EXPECT_EQ(told, (std::vector<std::string>{"beyond the calendar", "beyond the calendar"}));
+}
+
+// The mirror before today's Fajr: until the day before's Isha (after midnight) the moment is in
+// the day before's prayers; from it, in its own day's night.
+TEST(IshaAfterMidnight, TheMomentAgainstTheDayBeforesIsha) {
+  using T = std::optional<int>;
+  struct Case {
+    const char* what;
+    T dayBefores;  // the day before's Isha
+    int at;
+    bool inDayBefore;
+  };
+  const Case cases[] = {
+      {"before it: the day before's prayers", 100, 50, true},
+      {"at it: its own day's night", 100, 100, false},
+      {"after it: its own day's night", 100, 150, false},
+      {"absent: its own day's night", std::nullopt, 50, false},
+  };
+  const auto neverTold = [](const std::exception& e) { ADD_FAILURE() << e.what(); };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isha_after_midnight::inDayBefore(c.dayBefores, c.at), c.inDayBefore) << c.what;
+    EXPECT_EQ(isha_after_midnight::inDayBefore(c.at, [&] { return c.dayBefores; }, neverTold), c.inDayBefore)
+        << c.what;
+  }
+  // A day that cannot be had: the rule tells it and answers the moment's own day.
+  std::vector<std::string> told;
+  const auto unreachable = []() -> T { throw std::out_of_range("beyond the calendar"); };
+  EXPECT_FALSE(isha_after_midnight::inDayBefore(50, unreachable, [&](const std::exception& e) { told.emplace_back(e.what()); }));
+  EXPECT_EQ(told, std::vector<std::string>{"beyond the calendar"});
+}
+
+// Beyond 65° a day without times is the first day from 65° a degree at a time to 60°, in the
+// place's hemisphere; within 65° (or at it) nothing is clamped.
+TEST(LatitudeClamp, TheFirstLatitudeFromSixtyFiveThatGivesADay) {
+  struct Case {
+    const char* what;
+    double latitude;
+    double firstGiving;  // the highest |latitude| whose day exists (none: 0)
+    std::optional<double> from;
+  };
+  const Case cases[] = {
+      {"Tromsø: 65°", 69.65, 65, 65},         {"the south: −65°", -78.46, 65, -65},
+      {"65° refused: 64°", 67.5, 64, 64},     {"down to 60°", 89, 60, 60},
+      {"none down to 60°: none", 70, 59, std::nullopt}, {"within 65°: none", 64.9, 65, std::nullopt},
+      {"at 65° exactly: none", 65, 65, std::nullopt},   {"no number: none", std::nan(""), 65, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> asked;
+    const auto found = latitude_clamp::clampedDay(c.latitude, [&](double latitude) -> std::optional<int> {
+      asked.push_back(latitude);
+      if (std::fabs(latitude) > c.firstGiving) return std::nullopt;
+      return int(latitude);
+    });
+    ASSERT_EQ(found.has_value(), c.from.has_value()) << c.what;
+    if (!found) continue;
+    EXPECT_EQ(found->latitude, *c.from) << c.what;
+    EXPECT_EQ(found->day, int(*c.from)) << c.what;
+    EXPECT_EQ(asked.front(), c.latitude < 0 ? -65 : 65) << c.what;
+  }
+  // Both faces take it for a polar night's day at Tromsø and get the same times at 65°.
+  const Coordinates tromso{69.6492, 18.9553};
+  auto appParameters = getParameters(CalculationMethod::moon_sighting_committee);
+  appParameters.hourAngleCorrection = HourAngleCorrection::singlePass;
+  appParameters.polarCircleResolution = PolarCircleResolution::unresolved;
+  auto extParameters = ext::params(ext::CalculationMethod::moonsightingCommittee);
+  extParameters.hourAngleCorrection = HourAngleCorrection::singlePass;
+  extParameters.polarCircleResolution = PolarCircleResolution::unresolved;
+  EXPECT_FALSE(ext::PrayerTimes::init(tromso, ext::DateComponents(2027, 12, 21), extParameters));
+  const auto app = latitude_clamp::clampedDay(tromso.latitude, [&](double latitude) -> std::optional<PrayerTimes> {
+    try {
+      return PrayerTimes::utc({latitude, tromso.longitude}, {2027, 12, 21}, appParameters);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  });
+  const auto ext = latitude_clamp::clampedDay(tromso.latitude, [&](double latitude) {
+    return ext::PrayerTimes::init({latitude, tromso.longitude}, ext::DateComponents(2027, 12, 21), extParameters);
+  });
+  ASSERT_TRUE(app && ext);
+  EXPECT_EQ(app->latitude, 65);
+  EXPECT_EQ(ext->latitude, 65);
+  EXPECT_EQ(app->day.sunrise().microsecondsSinceEpoch(), std::llround(ext->day.sunrise() * 1e6));
+  EXPECT_EQ(app->day.isha().microsecondsSinceEpoch(), std::llround(ext->day.isha() * 1e6));
 }
 
 // Where the clock runs a day ahead of the longitude the local day's times are the library's day

@@ -1,6 +1,7 @@
 // The played phone over 60 virtual days in one place: every alert the settings switch on fires
 // once at its minute, the budget holds, restarts keep the centre's requests, and the widget in
-// force at each prayer boundary names the right prayers. Then the clock-change days.
+// force at each prayer boundary names the right prayers, as every face does at the moments
+// around midnight and some drawn from the seed. Then the clock-change days and the far north.
 
 #include "host/simulation/year_simulation.h"
 
@@ -16,6 +17,7 @@ void expectClean(const SimulationReport& report) {
   EXPECT_GT(report.alertsExpected, 0);
   EXPECT_EQ(report.alertsFired, report.alertsExpected) << report.toText();
   EXPECT_GT(report.boundariesChecked, 0);
+  EXPECT_GT(report.moments, 0);
 }
 
 TEST(YearSimulation, SixtyDaysInNewYearAcrossTheSpringChange) {
@@ -67,9 +69,10 @@ TEST(YearSimulation, AWeekBeyondTheDateLine) {
 }
 
 // Tromsø (69.6° N), where the app clamps the latitude to 65° on the days the Sun gives none and
-// the extensions show the empty entry: twenty days into the polar night from its last days with
-// a sun (where the Sun barely clears the Asr altitude, or not), and twenty from the end of the
-// midnight sun. Every day's times ascend and every night is whole.
+// the extensions show that day too: twenty days into the polar night from its last days with a
+// sun (where the Sun barely clears the Asr altitude, or not), and twenty from the end of the
+// midnight sun. Every day's times ascend, every night is whole, no entry is the empty one and
+// every face names the prayers the app's lists give.
 TEST(YearSimulation, ThePolarNightAndTheMidnightSunAtTromso) {
   const SimulatedPlace tromso{"Tromsø", 69.6492, 18.9553, "Europe/Oslo"};
   for (const mirvex::DateComponents from :
@@ -77,8 +80,27 @@ TEST(YearSimulation, ThePolarNightAndTheMidnightSunAtTromso) {
     SCOPED_TRACE(from.toString());
     SimulationReport report = simulate({tromso, from, 20, 1});
     expectClean(report);
-    EXPECT_GT(report.boundariesEmpty, 0) << report.toText();
-    EXPECT_LT(report.boundariesEmpty, report.boundariesChecked) << report.toText();
+    EXPECT_EQ(report.boundariesEmpty, 0) << report.toText();
+    EXPECT_GT(report.mainWidget.checked, 20 * 7) << report.toText();
+  }
+}
+
+// Salekhard (66.5° N) in July, where a day's Isha begins after midnight on some nights (the
+// 10th's at 00:05 on the 11th): at midnight and until that Isha every face names the day's
+// Maghrib and that Isha next, then that Isha; and where the next day's Fajr comes before midnight
+// (Uelen in June) that Fajr.
+TEST(YearSimulation, AroundMidnightFarNorthEveryFaceNamesThePrayerDaysPrayers) {
+  const SimulatedPlace places[] = {{"Salekhard", 66.5299, 66.6019, "Asia/Yekaterinburg"},
+                                   {"Uelen", 66.16, -169.8, "Asia/Anadyr"}};
+  const mirvex::DateComponents from[] = {{2027, 7, 8}, {2027, 6, 2}};
+  for (size_t i = 0; i < std::size(places); ++i) {
+    SCOPED_TRACE(places[i].name);
+    SimulationReport report = simulate({places[i], from[i], 6, 1});
+    expectClean(report);
+    EXPECT_GE(report.moments, 6 * (3 + 3 + 4)) << report.toText();
+    for (const auto* face : {&report.today, &report.currentPrayerWidgets, &report.mainWidget, &report.watchNextPrayer}) {
+      EXPECT_EQ(face->checked, report.moments) << report.toText();
+    }
   }
 }
 

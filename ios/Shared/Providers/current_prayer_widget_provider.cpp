@@ -118,13 +118,15 @@ CurrentPrayerCountdownEntry CurrentPrayerWidgetProvider::makeCountdownEntry(cons
   if (!schedule) schedule = manager.get();
   const auto current = currentOf(schedule ? schedule->getPrayer(d) : Prayer::dhuhr);
   // The period from its own start (the schedule's one rule: the next day's from its Fajr begun
-  // before midnight, after midnight the Isha of the evening before); after Isha, Fajr comes
-  // tomorrow.
+  // before midnight, the day before's until its Isha begun after midnight, after midnight the
+  // Isha of the evening before); after Isha, Fajr comes tomorrow.
   const auto ct = manager ? manager->startOfCurrent(current, d) : std::nullopt;
   const auto next = nextOf(current);
   auto nt = mirvex::day_hop::nextTime(timeOf(manager, next, d), d, [&] { return timeOf(manager, next, d, 1); });
   // Still passed (the next day's own begun before midnight): the day after's.
   nt = mirvex::fajr_before_midnight::nextTime(nt, d, [&] { return timeOf(manager, next, d, 2); }, logUnansweredDay);
+  // Still in the day before's prayers: that day's Isha to come.
+  if (const auto before = manager ? manager->nextInDayBefore(next, d) : std::nullopt) nt = before;
   if (valid) *valid = ct.has_value() && nt.has_value();
   return {d, current, ct.value_or(d), next, nt.value_or(d + kHour), isOnLockScreen, isPreview};
 }
@@ -135,7 +137,8 @@ std::vector<CurrentPrayerCountdownEntry> CurrentPrayerWidgetProvider::upcomingCo
   if (!schedule) schedule = manager.get();
   const auto start = currentOf(schedule ? schedule->getPrayer(now) : Prayer::dhuhr);
   // The starts of the periods of the moment's prayer day: the next day's from its Fajr begun
-  // before midnight, so that the entries follow in time.
+  // before midnight, the day before's until its Isha begun after midnight, so that the entries
+  // follow in time.
   const NineTimes day = manager ? manager->prayerDayTimes(now) : NineTimes{};
   std::vector<core::DateTime> dates;
   auto p = start;

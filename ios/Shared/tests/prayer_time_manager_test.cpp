@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "core/civil.h"
@@ -358,11 +359,12 @@ TEST_F(ScheduleTest, HelpersOnTheDay) {
   EXPECT_FALSE(m.getPrayerTime(-1, noonOf(2026, 3, 7)));
 }
 
+// A record that gives no day at all (a latitude that is no number): no times, the slot Dhuhr's.
 TEST_F(ScheduleTest, NoDayNoTimesAndTheSlotIsDhuhr) {
   setDeviceZone("Europe/Oslo");
   Settings s;
   s.paramNum = 0;
-  s.latitude = 78.22;  // Svalbard: no sunrise around midwinter, nothing resolved
+  s.latitude = std::nan("");
   s.longitude = 15.65;
   const auto m = s.manager();
   const auto moment = noonOf(2026, 12, 21);
@@ -372,6 +374,34 @@ TEST_F(ScheduleTest, NoDayNoTimesAndTheSlotIsDhuhr) {
   EXPECT_EQ(m.getPrayer(moment), Prayer::dhuhr);
   EXPECT_FALSE(m.getTodaySunriseTime(moment));
   EXPECT_EQ(m.getTomorrowsPrayerTimes(moment), SixTimes{});
+}
+
+// Beyond 65° a day the Sun gives no times (Svalbard's polar night, 78° N) is the app's: the day at
+// 65° of the same longitude, its times in order and its moments in their slots, its neighbours
+// too, so the nine times and the next day's are there.
+TEST_F(ScheduleTest, BeyondSixtyFiveADayWithoutTimesIsTheDayAtSixtyFive) {
+  setDeviceZone("Europe/Oslo");
+  Settings s;
+  s.paramNum = 0;
+  s.latitude = 78.22;
+  s.longitude = 15.65;
+  const auto m = s.manager();
+  Settings at65 = s;
+  at65.latitude = 65;
+  const auto moment = noonOf(2026, 12, 21);
+  const auto day = m.getPrayerTimes(moment), clamped = at65.manager().getPrayerTimes(moment);
+  ASSERT_TRUE(day && clamped);
+  const mirvex::ext::Prayer six[] = {mirvex::ext::Prayer::fajr, mirvex::ext::Prayer::sunrise, mirvex::ext::Prayer::dhuhr,
+                                     mirvex::ext::Prayer::asr,  mirvex::ext::Prayer::maghrib, mirvex::ext::Prayer::isha};
+  for (const auto p : six) EXPECT_EQ(day->time(p), clamped->time(p));
+  const auto nine = m.getAllPrayerTimes(moment);
+  EXPECT_TRUE(std::all_of(nine.begin(), nine.end(), [](const auto& t) { return t.has_value(); }));
+  const Prayer slots[] = {Prayer::fajr, Prayer::sunrise, Prayer::dhuhr, Prayer::asr, Prayer::maghrib, Prayer::isha};
+  for (int i = 0; i < 6; ++i) {
+    if (i < 5) EXPECT_LT(*nine[i], *nine[i + 1]) << i;
+    EXPECT_EQ(m.getPrayer(*nine[i] + core::Duration::seconds(30)), slots[i]) << i;
+  }
+  EXPECT_TRUE(m.getTomorrowSunriseTime(moment));
 }
 
 // Where the clock runs a day ahead of the longitude (UTC+13 at Apia, +14 at Kiritimati, +13:45
@@ -408,7 +438,8 @@ TEST_F(ScheduleTest, ADaysTimesLieOnThatLocalDayBeyondTheDateLine) {
 // in order, each moment in the first interval that holds it (18 January: both Asr between Dhuhr
 // and Maghrib). A day whose Asr altitudes the Sun does not reach after transit (20 and 24
 // November) is still the place's, the same for both madhabs, with the earliest Asr in order for
-// both (the minute after Dhuhr's, in the extensions' single pass): at noon its slot is Asr.
+// both (the minute after Dhuhr's, in the extensions' single pass): each moment in the first
+// interval that holds it, at noon Asr.
 TEST_F(ScheduleTest, NearThePolarNightTheTimesAscendWhateverTheAsr) {
   setDeviceZone("Europe/Oslo");
   Settings s;
@@ -438,6 +469,9 @@ TEST_F(ScheduleTest, NearThePolarNightTheTimesAscendWhateverTheAsr) {
       ASSERT_TRUE(one[i] && two[i]) << i;
       if (i < 5) EXPECT_LT(*one[i], *one[i + 1]) << i;
       EXPECT_EQ(*one[i], *two[i]) << i;
+      for (const auto& schedule : {m, hanafi.manager()}) {
+        EXPECT_EQ(schedule.getPrayer(*one[i] + core::Duration::seconds(30)), slots[i]) << i;
+      }
     }
     EXPECT_EQ(*one[index(Prayer::asr)], *one[index(Prayer::dhuhr)] + core::Duration::minutes(1));
     EXPECT_EQ(m.getPrayer(noonOf(2027, 11, day)), Prayer::asr);
@@ -465,6 +499,46 @@ TEST_F(ScheduleTest, TomorrowsFajrBeforeMidnightStartsTomorrowsSlot) {
   EXPECT_EQ(m.getPrayer(fajr - core::Duration::seconds(30)), Prayer::lastThirdOfNight);
   EXPECT_EQ(m.getPrayer(fajr + core::Duration::seconds(30)), Prayer::fajr);
   EXPECT_EQ(m.startOfCurrent(Prayer::fajr, fajr + core::Duration::seconds(30)), fajr);
+}
+
+// Salekhard (66.5° N), 10 July 2027: that day's Isha begins at 00:05 on the 11th. Until it the
+// moment is in the 10th's prayers: its slot Maghrib, its list the 10th's, the next Isha that one;
+// from it the night's slots and lists are the 11th's, as anywhere after midnight.
+TEST_F(ScheduleTest, UntilTheDayBeforesIshaAfterMidnightItsPrayersGoOn) {
+  setDeviceZone("Asia/Yekaterinburg");
+  Settings s;
+  s.paramNum = 5;
+  s.highLatitudeRule = 2;
+  s.latitude = 66.5299;
+  s.longitude = 66.6019;
+  const auto m = s.manager();
+  const auto tenth = m.getAllPrayerTimes(noonOf(2027, 7, 10)), eleventh = m.getAllPrayerTimes(noonOf(2027, 7, 11));
+  ASSERT_TRUE(tenth[index(Prayer::isha)] && eleventh[index(Prayer::fajr)]);
+  const auto isha = *tenth[index(Prayer::isha)];
+  ASSERT_EQ(calendarDay(isha), mirvex::ext::DateComponents(2027, 7, 11));
+  struct Case {
+    core::DateTime at;
+    Prayer slot;
+    bool ongoing;
+  };
+  const Case cases[] = {{localTime(2027, 7, 11, 0, 0), Prayer::maghrib, true},
+                        {isha - core::Duration::seconds(1), Prayer::maghrib, true},
+                        {isha, Prayer::isha, false},
+                        {*eleventh[index(Prayer::fajr)], Prayer::fajr, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at.toIso8601String());
+    EXPECT_EQ(m.getPrayer(c.at), c.slot);
+    EXPECT_EQ(m.dayBeforeOngoing(c.at).has_value(), c.ongoing);
+    // The six times of that day, and the night the moment is in.
+    const auto listed = m.prayerDayTimes(c.at);
+    const auto& day = c.ongoing ? tenth : eleventh;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(listed[i], day[i]) << i;
+    EXPECT_EQ(listed[index(Prayer::midnight)], c.ongoing || c.slot == Prayer::isha ? tenth[index(Prayer::midnight)]
+                                                                                   : eleventh[index(Prayer::midnight)]);
+    EXPECT_EQ(m.nextInDayBefore(Prayer::isha, c.at), c.ongoing ? std::optional(isha) : std::nullopt);
+  }
+  EXPECT_EQ(m.startOfCurrent(Prayer::maghrib, localTime(2027, 7, 11, 0, 2)), tenth[index(Prayer::maghrib)]);
+  EXPECT_EQ(m.startOfCurrent(Prayer::isha, isha + core::Duration::seconds(30)), isha);
 }
 
 // When the current period began, one rule for every face: from the next day's Fajr begun before

@@ -2,9 +2,10 @@
 // every second degree of latitude from 60° to 89° north and south, two longitudes (one next to
 // the date line), every third day of 2027, both madhabs, the Moonsighting Committee's method and
 // Umm al-Qura's with each high-latitude rule. Every day the schedule gives has its six times in
-// order, the one-shadow Asr at or before the two-shadow one, its Isha before the next day's Fajr,
-// and the nine times' middle and last third of the night after Maghrib and before that Fajr. (The
-// library's lattice, mirvex/tests/day_lattice_test.cpp, holds each Asr to the Sun's descent.)
+// order, both madhabs' days from one latitude with the same times but Asr, the one-shadow Asr at
+// or before the two-shadow one, its Isha before the next day's Fajr, and the nine times' middle
+// and last third of the night after Maghrib and before that Fajr. (The library's lattice,
+// mirvex/tests/day_lattice_test.cpp, holds each Asr to the Sun's descent.)
 // Sparser under the sanitizers.
 
 #include <gtest/gtest.h>
@@ -72,6 +73,13 @@ TEST_F(ScheduleLatticeTest, EveryDayInOrderWithBothAsrAndAWholeNight) {
             const auto two = hanafi.getPrayerTimes(noon);
             if (!two) {
               fail(where + "no day for the two-shadow Asr");
+            } else if (two->coordinates().latitude != shafi.getPrayerTimes(noon)->coordinates().latitude) {
+              // The madhab moves the Asr alone: a day clamped to 65° is clamped for both.
+              fail(where + "the madhabs' days from two latitudes");
+            } else if (const auto twoNine = hanafi.getAllPrayerTimes(noon);
+                       twoNine[0] != nine[0] || twoNine[1] != nine[1] || twoNine[2] != nine[2] ||
+                       twoNine[4] != nine[4] || twoNine[5] != nine[5]) {
+              fail(where + "the madhabs' days differ in more than the Asr");
             } else if (!(*nine[3] <= dateTimeOf(two->asr()))) {
               fail(where + "Asr " + text(*nine[3]) + " after the two-shadow Asr " + text(dateTimeOf(two->asr())));
             }

@@ -222,6 +222,10 @@ void PrayerTimelineProvider::fillPrayerDayLists(PrayerTimeEntry& e, const Prayer
     e.prayerTimes = listOf(*begun);
     e.yesterPrayerTimes = listOf(T);
     e.tmroPrayerTimes = listOf(manager.getAllPrayerTimes(d + kDay + kDay));
+  } else if (const auto ongoing = manager.dayBeforeOngoing(d)) {
+    e.prayerTimes = listOf(*ongoing);
+    e.yesterPrayerTimes = listOf(manager.getAllPrayerTimes(d - kDay - kDay));
+    e.tmroPrayerTimes = listOf(T);
   } else {
     e.prayerTimes = listOf(T);
     e.yesterPrayerTimes = listOf(Y);
@@ -249,12 +253,12 @@ PrayerTimeEntry PrayerTimelineProvider::getPrayerTimeEntry(const core::DateTime&
   // Passed (an absent time counts as now): the next day's, after Isha tomorrow's Fajr.
   e.nextPrayerTime = mirvex::day_hop::nextTime(e.nextPrayerTime, d, core::DateTime::now(),
                                                [&] { return at(M, e.nextPrayer); });
-  // The evening before's, when it is still ahead (a Maghrib or Isha after midnight far north).
-  if (const auto before = at(Y, e.nextPrayer); before && d < *before) e.nextPrayerTime = before;
   // Still passed (the next day's own begun before midnight): the day after's.
   e.nextPrayerTime = mirvex::fajr_before_midnight::nextTime(
       e.nextPrayerTime, d, [&] { return at(manager->getAllPrayerTimes(d + kDay + kDay), e.nextPrayer); },
       logUnansweredDay);
+  // Still in the day before's prayers (its Maghrib or Isha after midnight far north): that day's.
+  if (const auto before = manager->nextInDayBefore(e.nextPrayer, d)) e.nextPrayerTime = before;
   // The wave's window is the same night either way: the breakpoints and the Hijri date keep
   // the calendar day's.
   fillPrayerDayLists(e, *manager, d, Y, T, M);

@@ -40,8 +40,9 @@ class PrayerTimelineProvider {
   PrayerTimelineProvider(std::string_view name, bool extras) : name_(name), extras_(extras) {}
 
   // The lists an entry shows beside its names: the day whose prayers the moment `d` is in and
-  // its neighbours; from the next day's Fajr begun before midnight a day on (Y, T, M: the nine
-  // times of the moment's calendar day and the days either side).
+  // its neighbours; from the next day's Fajr begun before midnight a day on, until the day
+  // before's Isha begun after midnight a day back (Y, T, M: the nine times of the moment's
+  // calendar day and the days either side).
   static void fillPrayerDayLists(PrayerTimeEntry& e, const PrayerTimeManager& manager, const core::DateTime& d,
                                  const NineTimes& Y, const NineTimes& T, const NineTimes& M);
 

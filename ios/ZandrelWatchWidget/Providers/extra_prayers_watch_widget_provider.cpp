@@ -64,6 +64,8 @@ PrayerTimeEntry ExtraPrayersWatchWidgetProvider::getPrayerTimeEntry(const core::
   // Passed (an absent time counts as now): the next day's, after Isha tomorrow's Fajr.
   e.nextPrayerTime = mirvex::day_hop::nextTime(e.nextPrayerTime, d, core::DateTime::now(),
                                                [&] { return at(M, e.nextPrayer); });
+  // Still in the day before's prayers (its Isha after midnight far north): that day's.
+  if (const auto before = manager->nextInDayBefore(e.nextPrayer, d)) e.nextPrayerTime = before;
   e.hasData = true;
   fillPrayerDayLists(e, *manager, d, Y, T, M);
   e.displaySize = context.displaySize;

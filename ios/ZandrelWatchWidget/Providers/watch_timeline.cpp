@@ -30,9 +30,9 @@ std::optional<core::DateTime> timeWithinReach(const PrayerTimeManager& schedule,
 }  // namespace
 
 std::optional<core::DateTime> nextOccurrence(const PrayerTimeManager& schedule, Prayer prayer, const core::DateTime& t) {
+  // Still in the day before's prayers (its Maghrib or Isha after midnight far north): that day's.
+  if (const auto before = schedule.nextInDayBefore(prayer, t)) return before;
   auto time = schedule.getAllPrayerTimes(t)[index(prayer)];
-  // The evening before's, when it is still ahead (a Maghrib or Isha after midnight far north).
-  if (const auto before = timeWithinReach(schedule, prayer, t, -1); before && t < *before) return before;
   // A time already passed comes on the next calendar day, or the day after where the next day's
   // own began before midnight; a missing one stays missing.
   if (time && mirvex::day_hop::nextFromDayAfter(time, t)) time = timeWithinReach(schedule, prayer, t, 1);

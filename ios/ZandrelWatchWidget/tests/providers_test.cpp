@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ios/Shared/Style/day_helpers.h"
@@ -59,8 +60,8 @@ TEST_F(ProvidersTest, TheCurrentPrayerTimelineReloadsAtTheNextPrayerAnHourOnOrMi
 }
 
 TEST_F(ProvidersTest, WithoutANextPrayerTimeTheCurrentPrayerReloadsInAnHour) {
-  // A polar summer: the sun never sets, the schedule has no times.
-  writeWatchRecord(R"({"latitude": 78.22, "longitude": 15.65, "paramNum": 4})");
+  // A record that gives no day at all (its latitude no number): the schedule has no times.
+  writeWatchRecord(R"({"latitude": "nan", "longitude": 15.65, "paramNum": 4})");
   startAt(local(2026, 6, 21, 12, 0));
   CurrentPrayerWidgetProvider provider(ComplicationKind::currentPrayerProgress, deniedLocation());
   const auto t = await(provider.getTimeline(circular));
@@ -292,7 +293,8 @@ TEST_F(ProvidersTest, NextPrayerAtOneAndAtHalfPastTen) {
 }
 
 // Reykjavik, 22 June 2026: the evening before's Isha comes at 00:29. A timeline made after
-// midnight names it next, and reloads at it, not at the end of today's entries a day later.
+// midnight names it next, its next entry is that Isha's, naming the Fajr, and it reloads then,
+// not at the end of today's entries a day later.
 TEST_F(ProvidersTest, NextPrayerFarNorthReloadsAtTheEveningBeforesIsha) {
   setDeviceZone("Atlantic/Reykjavik");
   const std::string record = R"({"latitude": 64.1466, "longitude": -21.9426, "cityName": "Reykjavik", "paramNum": 3})";
@@ -305,7 +307,11 @@ TEST_F(ProvidersTest, NextPrayerFarNorthReloadsAtTheEveningBeforesIsha) {
   const auto t = await(provider.getTimeline(circular));
   EXPECT_EQ(t.entries.at(0).nextPrayer, Prayer::isha);
   EXPECT_EQ(t.entries.at(0).nextPrayerTime, isha);
-  EXPECT_EQ(t.policy, TimelineReloadPolicy::after(*isha));
+  ASSERT_EQ(t.entries.size(), 2u);
+  EXPECT_EQ(t.entries[1].date, *isha);
+  EXPECT_EQ(t.entries[1].nextPrayer, Prayer::fajr);
+  EXPECT_EQ(t.entries[1].nextPrayerTime, schedule.getAllPrayerTimes(local(2026, 6, 22, 12, 0))[index(Prayer::fajr)]);
+  EXPECT_EQ(t.policy, TimelineReloadPolicy::atEnd());
 }
 
 // Uelen in June (UTC+12 at 169.8° W): the 5th's Fajr comes on the evening of the 4th. A timeline
@@ -373,6 +379,49 @@ TEST_F(ProvidersTest, TheNextAndTheCurrentPrayerAfterTheNextDaysFajrBegunBeforeM
   for (size_t p = 0; p < 6; ++p) EXPECT_EQ(first.prayerTimes[p], fifth[p]) << p;
   const auto fourth = makePrayerTimeManager(*decodeHostData(record)).getAllPrayerTimes(local(2027, 6, 4, 12, 0));
   for (size_t p = 0; p < 6; ++p) EXPECT_EQ(first.yesterPrayerTimes[p], fourth[p]) << p;
+}
+
+// Salekhard, 11 July 2027 (the default method): the 10th's Isha begins at 00:05. At 00:02 the
+// moment is still in the 10th's prayers: today's prayers and the wave list the 10th's times
+// beside its Maghrib (the wave's neighbours the 9th's and the 11th's), and the wave's next prayer
+// is that Isha.
+TEST_F(ProvidersTest, UntilTheDayBeforesIshaAfterMidnightTheListsAreThatDays) {
+  setDeviceZone("Asia/Yekaterinburg");
+  const std::string record =
+      R"({"latitude": 66.5299, "longitude": 66.6019, "cityName": "Salekhard", "paramNum": 5, "highLatitudeRule": 2})";
+  writeWatchRecord(record.c_str());
+  const auto schedule = makePrayerTimeManager(*decodeHostData(record));
+  const auto ninth = schedule.getAllPrayerTimes(local(2027, 7, 9, 12, 0));
+  const auto tenth = schedule.getAllPrayerTimes(local(2027, 7, 10, 12, 0));
+  const auto eleventh = schedule.getAllPrayerTimes(local(2027, 7, 11, 12, 0));
+  const auto isha = tenth[index(Prayer::isha)];
+  ASSERT_TRUE(isha && *isha > local(2027, 7, 11, 0, 2));
+  startAt(local(2027, 7, 11, 0, 2));
+
+  WatchWidgetProvider todays(deniedLocation());
+  const auto d = await(todays.getTimeline(rectangular));
+  ASSERT_FALSE(d.entries.empty());
+  EXPECT_EQ(d.entries[0].currentPrayer, Prayer::maghrib);
+  ASSERT_GE(d.entries[0].prayerTimes.size(), 6u);
+  for (size_t p = 0; p < 6; ++p) EXPECT_EQ(d.entries[0].prayerTimes[p], tenth[p]) << p;
+
+  startAt(local(2027, 7, 11, 0, 2));  // the wait for a fix moved the clock on
+  ExtraPrayersWatchWidgetProvider wave(deniedLocation());
+  const auto w = wave.getTimeline(rectangular);
+  const auto now = std::find_if(w.entries.begin(), w.entries.end(),
+                                [](const auto& e) { return e.date == local(2027, 7, 11, 0, 2); });
+  ASSERT_NE(now, w.entries.end());
+  const auto& first = *now;
+  EXPECT_EQ(first.currentPrayer, Prayer::maghrib);
+  EXPECT_EQ(first.currentPrayerTime, tenth[index(Prayer::maghrib)]);
+  EXPECT_EQ(first.nextPrayer, Prayer::isha);
+  EXPECT_EQ(first.nextPrayerTime, isha);
+  ASSERT_GE(first.prayerTimes.size(), 6u);
+  for (size_t p = 0; p < 6; ++p) {
+    EXPECT_EQ(first.prayerTimes[p], tenth[p]) << p;
+    EXPECT_EQ(first.yesterPrayerTimes[p], ninth[p]) << p;
+    EXPECT_EQ(first.tmroPrayerTimes[p], eleventh[p]) << p;
+  }
 }
 
 TEST_F(ProvidersTest, NextPrayerWithoutARecordReloadsAtTheFallbacksTime) {

@@ -10,9 +10,23 @@
 //
 // `Time` is either face's instant (anything ordered by <).
 
+#include <exception>
 #include <optional>
 
 namespace mirvex::day_hop {
+
+// What `ask()` answers of another day, or `otherwise` where that day cannot be had (the lookup
+// throws: beyond the calendar's reach), `unanswered` told the error (the faces log it). The
+// rules across midnight that look a day up take it.
+template <class Ask, class Unanswered, class T>
+T answeredOr(Ask&& ask, Unanswered&& unanswered, T otherwise) {
+  try {
+    return ask();
+  } catch (const std::exception& e) {
+    unanswered(e);
+    return otherwise;
+  }
+}
 
 template <class Time>
 constexpr bool currentFromDayBefore(const std::optional<Time>& onTheDay, const Time& at) {

@@ -17,8 +17,9 @@
 //
 // `Time` is either face's instant (anything ordered by <).
 
-#include <exception>
 #include <optional>
+
+#include "mirvex/src/rules/day_hop.h"
 
 namespace mirvex::fajr_before_midnight {
 
@@ -31,12 +32,7 @@ constexpr bool inNextDay(const std::optional<Time>& nextDaysFajr, const Time& at
 // The same with the next day's Fajr looked up by `nextDaysFajr()`.
 template <class Time, class NextDaysFajr, class Unanswered>
 bool inNextDay(const Time& at, NextDaysFajr&& nextDaysFajr, Unanswered&& unanswered) {
-  try {
-    return inNextDay(std::optional<Time>(nextDaysFajr()), at);
-  } catch (const std::exception& e) {
-    unanswered(e);
-    return false;
-  }
+  return day_hop::answeredOr([&] { return inNextDay(std::optional<Time>(nextDaysFajr()), at); }, unanswered, false);
 }
 
 // A next prayer's time as the hop took it from the next day (`hopped`); the day after that's
@@ -45,12 +41,7 @@ template <class Time, class DayAfterThat, class Unanswered>
 std::optional<Time> nextTime(const std::optional<Time>& hopped, const Time& at, DayAfterThat&& dayAfterThat,
                              Unanswered&& unanswered) {
   if (!hopped || at < *hopped) return hopped;
-  try {
-    return dayAfterThat();
-  } catch (const std::exception& e) {
-    unanswered(e);
-    return std::nullopt;
-  }
+  return day_hop::answeredOr([&] { return std::optional<Time>(dayAfterThat()); }, unanswered, std::optional<Time>());
 }
 
 }  // namespace mirvex::fajr_before_midnight

@@ -149,11 +149,21 @@ std::string TodayReport::toText(bool military) const {
   std::string momentDay = dayText(mirvex::DateComponents{int(mf.year), mf.month, mf.day});
   std::snprintf(line, sizeof line, "\nAt %s on %s (%s): current prayer %s; next %s at %s, in %lld h %02lld min\n",
                 clock(moment, military).c_str(), momentDay.c_str(),
-                momentOnGivenDay ? "the present clock time on the given day" : "now", current.c_str(),
+                momentOnGivenDay ? "the present clock time on the given day" : momentGiven ? "the given moment" : "now",
+                current.c_str(),
                 displayName(nextPrayer),
                 clock(nextPrayerTime, military).c_str(), (long long)h, (long long)m);
   out += line;
   return out;
+}
+
+TodayPrayers todayPrayers(const PrayerTimeManager& m) {
+  // Before Fajr the current prayer is yesterday's Isha; from tomorrow's Fajr begun before
+  // midnight, that Fajr; until yesterday's Isha begun after midnight, yesterday's Maghrib.
+  const DaySchedule schedule = m.daySchedule();
+  const mirvex::Prayer current = schedule.currentPrayer(), next = schedule.nextPrayer();
+  return {current == mirvex::Prayer::none ? mirvex::Prayer::isha : current, schedule.currentPrayerTime(),
+          next == mirvex::Prayer::none ? mirvex::Prayer::fajr : next, schedule.nextPrayerTime()};
 }
 
 runtime::Future<TodayOutcome> runToday(TodayRequest request) {
@@ -196,7 +206,7 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
   r.timeZoneFromCoordinates = !request.timeZone;
   core::TimeZone::setDevice(zone);  // the phone's clock in the place's zone
 
-  ZonedDateTime now(DateTime::now(), zone);
+  ZonedDateTime now(request.at.value_or(DateTime::now()), zone);
   if (request.date) {
     core::WallFields f = now.fields();
     now = ZonedDateTime::of(zone, request.date->year, request.date->month, request.date->day, f.hour, f.minute, f.second);
@@ -211,6 +221,7 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
   }
   r.moment = now;
   r.momentOnGivenDay = request.date.has_value();
+  r.momentGiven = request.at.has_value();
 
   std::shared_ptr<StoreOwner> owner = co_await openHeadlessOfficialTimes(prefs);
   settings.officialTimes = owner;
@@ -271,14 +282,11 @@ runtime::Future<TodayOutcome> runToday(TodayRequest request) {
     }
     r.asrOneShadow = asrInZone(mirvex::Madhab::shafi);
     r.asrTwoShadows = asrInZone(mirvex::Madhab::hanafi);
-    // Before Fajr the current prayer is yesterday's Isha; from tomorrow's Fajr begun before
-    // midnight, that Fajr.
-    mirvex::Prayer current = m.getCurrentPrayer();
-    r.currentPrayer = std::string(mirvex::name(current == mirvex::Prayer::none ? mirvex::Prayer::isha : current));
-    r.currentPrayerTime = inZone(m.getCurrentPrayerTime());
-    mirvex::Prayer next = mirvex::Prayer(m.getNextPrayerIndex());
-    r.nextPrayer = std::string(mirvex::name(next == mirvex::Prayer::none ? mirvex::Prayer::fajr : next));
-    r.nextPrayerTime = inZone(m.getNextPrayerTime());
+    const TodayPrayers prayers = todayPrayers(m);
+    r.currentPrayer = std::string(mirvex::name(prayers.current));
+    r.currentPrayerTime = inZone(prayers.currentTime);
+    r.nextPrayer = std::string(mirvex::name(prayers.next));
+    r.nextPrayerTime = inZone(prayers.nextTime);
     r.countdownSeconds = (r.nextPrayerTime.toUtc() - moment).inSeconds();
     m.dispose();
   }

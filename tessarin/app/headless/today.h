@@ -13,6 +13,7 @@
 #include "core/json_fwd.h"
 #include "core/time_zone.h"
 #include "mirvex/src/date_components.h"
+#include "mirvex/src/prayer_times.h"
 #include "runtime/future.h"
 
 namespace tessarin {
@@ -22,6 +23,7 @@ struct TodayRequest {
   std::optional<int64_t> method;              // a method number the app has
   std::optional<mirvex::DateComponents> date; // none: today in the place's zone
   std::optional<std::string> timeZone;        // an IANA name the database has; none: the place's
+  std::optional<core::DateTime> at{};         // the moment current and next are read at; none: now
 };
 
 struct TodayReport {
@@ -48,6 +50,7 @@ struct TodayReport {
   std::optional<core::ZonedDateTime> asrOneShadow, asrTwoShadows;
   core::ZonedDateTime moment{0, core::TimeZone::utc()};  // when current and next are read
   bool momentOnGivenDay = false;   // the clock's present time moved onto --date
+  bool momentGiven = false;        // the moment asked for (--at), not the clock's
   std::string currentPrayer;       // before Fajr, "isha": yesterday's
   std::optional<core::ZonedDateTime> currentPrayerTime;
   std::string nextPrayer;
@@ -64,5 +67,17 @@ struct TodayOutcome {
 
 // Runs on the calling thread's loop. Fails when the data directory cannot be read.
 runtime::Future<TodayOutcome> runToday(TodayRequest request);
+
+class PrayerTimeManager;
+
+// The current and the next prayer at the manager's present moment as `today` names them (its
+// prayer day, DaySchedule): before Fajr the night's Isha, after Isha the next Fajr.
+struct TodayPrayers {
+  mirvex::Prayer current;
+  core::DateTime currentTime;
+  mirvex::Prayer next;
+  core::DateTime nextTime;
+};
+TodayPrayers todayPrayers(const PrayerTimeManager& manager);
 
 }  // namespace tessarin

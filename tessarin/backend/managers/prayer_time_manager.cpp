@@ -11,6 +11,7 @@
 #include "core/json.h"
 #include "core/time_zone.h"
 #include "mirvex/src/rules/calculated_day.h"
+#include "mirvex/src/rules/latitude_clamp.h"
 #include "mirvex/src/rules/method_numbers.h"
 #include "mirvex/src/rules/solar_day.h"
 #include "mirvex/src/rules/whole_night.h"
@@ -70,8 +71,6 @@ std::optional<bool>& militaryOverride() {
   static std::optional<bool> v;
   return v;
 }
-// The polar fallback's last latitude, five degrees nearer the equator than its first.
-constexpr double kLowestPolarFallbackLatitude = 60;
 bool& polarFallbackReported() {
   static bool v = false;
   return v;
@@ -743,18 +742,17 @@ CalculationParameters PrayerTimeManager::dayParameters(const Coordinates& c, con
 std::optional<PrayerTimeManager::ClampedDay> PrayerTimeManager::clampedDay(const Coordinates& c,
                                                                           const DateComponents& date,
                                                                           const CalculationParameters& p) const {
-  if (!(std::fabs(c.latitude) > 65)) return std::nullopt;
-  // 65° first; where the Sun stands so low at noon that even there the day's times are not in
-  // order, a degree nearer the equator at a time, so a polar place never goes without times.
+  if (!mirvex::latitude_clamp::appliesAt(c.latitude)) return std::nullopt;
   const mirvex::DateComponents solarDay = mirvex::solarDayOf(date, c.longitude, core::TimeZone::device());
-  for (double latitude = 65; latitude >= kLowestPolarFallbackLatitude; latitude -= 1) {
-    const Coordinates clamped{c.latitude < 0 ? -latitude : latitude, c.longitude};
+  auto found = mirvex::latitude_clamp::clampedDay(c.latitude, [&](double latitude) -> std::optional<mirvex::PrayerTimes> {
     try {
-      return ClampedDay{clamped, mirvex::PrayerTimes(clamped, solarDay, p)};
+      return mirvex::PrayerTimes(Coordinates{latitude, c.longitude}, solarDay, p);
     } catch (...) {
+      return std::nullopt;
     }
-  }
-  return std::nullopt;
+  });
+  if (!found) return std::nullopt;
+  return ClampedDay{Coordinates{found->latitude, c.longitude}, std::move(found->day)};
 }
 
 std::optional<mirvex::PrayerTimes> PrayerTimeManager::highLatitudeFallbackTimes(const Coordinates& c,

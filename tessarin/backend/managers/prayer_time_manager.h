@@ -418,8 +418,8 @@ class PrayerTimeManager : public runtime::ChangeNotifier, public PrayerDayReader
   // The parameters a calculated day at the place takes on the date (the method's day rules).
   mirvex::CalculationParameters dayParameters(const mirvex::Coordinates& c, const mirvex::DateComponents& date,
                                               const mirvex::CalculationParameters& base) const;
-  // Beyond 65°, a day the place does not give at the latitude that gives it: 65°, else a degree
-  // nearer the equator at a time, down to 60°.
+  // Beyond 65°, a day the place does not give at the latitude that gives it: the library's clamp
+  // (mirvex/src/rules/latitude_clamp.h), which the extensions take too.
   struct ClampedDay {
     mirvex::Coordinates at;
     mirvex::PrayerTimes times;

@@ -5,6 +5,7 @@
 #include "core/civil.h"
 #include "mirvex/src/rules/day_hop.h"
 #include "mirvex/src/rules/fajr_before_midnight.h"
+#include "mirvex/src/rules/isha_after_midnight.h"
 #include "tessarin/utils/day_key_helper.h"
 
 namespace tessarin {
@@ -17,8 +18,10 @@ DaySchedule::DaySchedule(const DateTime& at, mirvex::PrayerTimes today, const Ot
   current_ = today_.currentPrayerByDateTime(at_);
   // Before Fajr the slot is Isha's, whose time today lies ahead of the moment.
   Prayer slot = current_ == Prayer::none ? Prayer::isha : current_;
-  currentTime_ = *mirvex::day_hop::currentTime(today_.timeForPrayer(slot), at_,
-                                                [&] { return otherDay(-1).timeForPrayer(slot); });
+  std::optional<mirvex::PrayerTimes> yesterday;
+  currentTime_ = *mirvex::day_hop::currentTime(today_.timeForPrayer(slot), at_, [&] {
+    return yesterday.emplace(otherDay(-1)).timeForPrayer(slot);
+  });
   next_ = today_.nextPrayerByDateTime(at_);
   Prayer coming = next_ == Prayer::none ? Prayer::fajr : next_;
   if (coming == Prayer::fajr && mirvex::day_hop::nextFajrFromDayAfterByClock(at_.hour())) {
@@ -28,11 +31,24 @@ DaySchedule::DaySchedule(const DateTime& at, mirvex::PrayerTimes today, const Ot
   }
   const DateTime nextDay = DateTime::local(at_.year(), at_.month(), at_.day() + 1);
   until_ = next_ == Prayer::none ? nextDay : std::min(*today_.timeForPrayer(next_), nextDay);
+  // Yesterday's Isha begun after midnight: until it the moment is in yesterday's prayers, its
+  // Maghrib (or an earlier prayer) current and that Isha to come.
+  if (current_ == Prayer::none && yesterday &&
+      mirvex::isha_after_midnight::inDayBefore(yesterday->timeForPrayer(Prayer::isha), at_)) {
+    const mirvex::PrayerTimes& before = other_.emplace(std::move(*yesterday));
+    inDayBefore_ = true;
+    current_ = before.currentPrayerByDateTime(at_);
+    currentTime_ = *before.timeForPrayer(current_);
+    next_ = before.nextPrayerByDateTime(at_);
+    nextTime_ = *before.timeForPrayer(next_);
+    until_ = std::min(nextTime_, nextDay);
+    return;
+  }
   // Tomorrow's Fajr begun before midnight: the moment is in tomorrow's prayers, the next one the
   // first of them still ahead.
   if (coming == Prayer::fajr &&
       mirvex::fajr_before_midnight::inNextDay(std::optional<DateTime>(nextTime_), at_)) {
-    const mirvex::PrayerTimes& after = after_.emplace(otherDay(1));
+    const mirvex::PrayerTimes& after = other_.emplace(otherDay(1));
     inNextDay_ = true;
     current_ = after.currentPrayerByDateTime(at_);
     currentTime_ = *after.timeForPrayer(current_);
@@ -42,7 +58,7 @@ DaySchedule::DaySchedule(const DateTime& at, mirvex::PrayerTimes today, const Ot
   }
 }
 
-DateTime DaySchedule::prayerDay() const { return addCalendarDays(at_, inNextDay_ ? 1 : 0); }
+DateTime DaySchedule::prayerDay() const { return addCalendarDays(at_, prayerDayOffset()); }
 
 DateTime DaySchedule::prayerDayOf(Prayer prayer, const DateTime& time, const mirvex::PrayerTimes& onItsDay,
                                   const OtherDay& otherDay) {

@@ -6,7 +6,8 @@
 // and by an hour across a clock change); after Isha the next prayer is none, shown as Fajr, and
 // its time is tomorrow's Fajr once the local hour is past 12. From tomorrow's Fajr on, where it
 // begins before midnight (mirvex/src/rules/fajr_before_midnight.h), the moment is in tomorrow's
-// prayers.
+// prayers; from midnight until yesterday's Isha, where it begins after midnight
+// (mirvex/src/rules/isha_after_midnight.h), in yesterday's.
 //
 // A value, made by the prayer-time manager (PrayerTimeManager::daySchedule) with the days a hop
 // needs; it holds while the clock has not reached the next prayer nor left the local day, so a
@@ -31,9 +32,10 @@ class DaySchedule {
 
   const core::DateTime& at() const { return at_; }
   const mirvex::PrayerTimes& today() const { return today_; }
-  // The times of the day whose prayers the moment is in: tomorrow's where `inNextDay`, else
-  // today's (the list a face shows beside the current prayer).
-  const mirvex::PrayerTimes& prayerDayTimes() const { return after_ ? *after_ : today_; }
+  // The times of the day whose prayers the moment is in: tomorrow's where `inNextDay`,
+  // yesterday's where `inDayBefore`, else today's (the list a face shows beside the current
+  // prayer).
+  const mirvex::PrayerTimes& prayerDayTimes() const { return other_ ? *other_ : today_; }
   // None before Fajr.
   mirvex::Prayer currentPrayer() const { return current_; }
   const core::DateTime& currentPrayerTime() const { return currentTime_; }
@@ -42,7 +44,13 @@ class DaySchedule {
   const core::DateTime& nextPrayerTime() const { return nextTime_; }
   // Whether the moment is in tomorrow's prayers (tomorrow's Fajr begun before midnight).
   bool inNextDay() const { return inNextDay_; }
-  // Local midnight of the day whose prayers the moment is in: today's, tomorrow's then.
+  // Whether the moment is still in yesterday's prayers (yesterday's Isha begins after midnight).
+  bool inDayBefore() const { return inDayBefore_; }
+  // Calendar days from the moment's day to the day whose prayers it is in: 1 where `inNextDay`,
+  // -1 where `inDayBefore`, else 0 (the pages a screen counts from that day are shifted by it).
+  int prayerDayOffset() const { return inNextDay_ ? 1 : inDayBefore_ ? -1 : 0; }
+  // Local midnight of the day whose prayers the moment is in: today's, tomorrow's or yesterday's
+  // then.
   core::DateTime prayerDay() const;
 
   // Whether the schedule still answers for `t`: not before the moment it was made at, before
@@ -60,10 +68,10 @@ class DaySchedule {
  private:
   core::DateTime at_;
   mirvex::PrayerTimes today_;
-  std::optional<mirvex::PrayerTimes> after_;  // tomorrow's, where the moment is in its prayers
+  std::optional<mirvex::PrayerTimes> other_;  // tomorrow's or yesterday's, where the moment is in its prayers
   mirvex::Prayer current_, next_;
   core::DateTime currentTime_, nextTime_, until_;
-  bool inNextDay_ = false;
+  bool inNextDay_ = false, inDayBefore_ = false;
 };
 
 }  // namespace tessarin

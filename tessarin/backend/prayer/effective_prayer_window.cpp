@@ -36,7 +36,7 @@ EffectivePrayerWindow EffectivePrayerWindow::compute(Prayer currentPrayer, const
 
 EffectivePrayerWindow EffectivePrayerWindow::of(const DaySchedule& schedule) {
   const DateTime& now = schedule.at();
-  if (schedule.inNextDay()) {
+  if (schedule.inNextDay() || schedule.inDayBefore()) {
     const Prayer p = schedule.currentPrayer() == Prayer::sunrise ? Prayer::fajr : schedule.currentPrayer();
     return {displayName(p), schedule.prayerDay()};
   }

@@ -22,7 +22,7 @@ struct EffectivePrayerWindow {
                                        std::optional<core::DateTime> todayFajr, std::optional<core::DateTime> todayIsha);
 
   // The window of the schedule's moment; from tomorrow's Fajr begun before midnight, tomorrow's
-  // Fajr.
+  // Fajr; until yesterday's Isha begun after midnight, yesterday's Maghrib.
   static EffectivePrayerWindow of(const DaySchedule& schedule);
 
   bool operator==(const EffectivePrayerWindow&) const = default;

@@ -247,8 +247,9 @@ ui::WidgetPtr DotsWidget::build(ui::BuildContext& context) const {
   std::optional<mirvex::PrayerTimes> times;
   try {
     // The pages count from the prayer day, as the list beside the curve does: from tomorrow's
-    // Fajr begun before midnight today's page is tomorrow's.
-    if (prayers.daySchedule().inNextDay()) days = days + core::Duration::days(1);
+    // Fajr begun before midnight today's page is tomorrow's, until yesterday's Isha begun after
+    // midnight yesterday's.
+    days = days + core::Duration::days(prayers.daySchedule().prayerDayOffset());
     times = prayers.getPrayerTimes(days);
   } catch (const std::exception&) {
     // No times for this place: every dot stands at the fallback moment.

@@ -7,9 +7,7 @@ const DaySchedule& PrayerFrameDays::schedule() const {
   return *schedule_;
 }
 
-core::Duration PrayerFrameDays::prayerDayShift() const {
-  return schedule().inNextDay() ? core::Duration::days(1) : core::Duration();
-}
+core::Duration PrayerFrameDays::prayerDayShift() const { return core::Duration::days(schedule().prayerDayOffset()); }
 
 const mirvex::PrayerTimes& PrayerFrameDays::day(core::Duration page) const {
   const core::Duration offset = shifted(page);

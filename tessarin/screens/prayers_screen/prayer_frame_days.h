@@ -22,8 +22,9 @@ class PrayerFrameDays final : public PrayerDayReader {
   const PrayerTimeManager& manager() const { return *manager_; }
 
   // The pages count from the moment's prayer day: from tomorrow's Fajr begun before midnight
-  // today's page is tomorrow's, so that its Fajr row is the current prayer's (DaySchedule).
-  // Every offset below is a page's, from that day.
+  // today's page is tomorrow's, so that its Fajr row is the current prayer's (DaySchedule); until
+  // yesterday's Isha begun after midnight it is yesterday's, its Maghrib row current. Every
+  // offset below is a page's, from that day.
   core::Duration prayerDayShift() const;
 
   // The manager's answers, from the days kept.

@@ -48,12 +48,18 @@ TEST_F(TwoProcessTest, TheExtensionReadsTheRecordAndGivesTheAppsTimes) {
     bool autoLatitude = false;
   };
   // Makkah across the start of Ramadan 1447 (Isha 90 then 120 minutes after Maghrib), Cairo,
-  // Berlin under the Turkish method's summer rule, and London with the rule chosen for it.
+  // Berlin under the Turkish method's summer rule, and London with the rule chosen for it; and
+  // beyond 65° the days the Sun gives no times, which the app clamps to 65°: Tromsø's polar night,
+  // Vorkuta's and Uelen's first white nights (4 and 9 June) and Vostok's polar day in October.
   for (const Case& c : {Case{"Asia/Riyadh", 21.4225, 39.8262, 3, true, {2026, 2, 16}},
                         Case{"Africa/Cairo", 30.0444, 31.2357, 1, false, {2026, 4, 20}},
                         Case{"Europe/Berlin", 52.52, 13.405, 23, true, {2026, 6, 19}},
                         // London at midsummer with the automatic (twilight-angle) rule.
-                        Case{"Europe/London", 51.5072, -0.1276, 0, true, {2026, 6, 19}, true}}) {
+                        Case{"Europe/London", 51.5072, -0.1276, 0, true, {2026, 6, 19}, true},
+                        Case{"Europe/Oslo", 69.6492, 18.9553, 5, true, {2027, 12, 19}},
+                        Case{"Europe/Moscow", 67.4974, 64.0611, 5, true, {2027, 6, 3}},
+                        Case{"Asia/Anadyr", 66.16, -169.8, 5, false, {2027, 6, 7}},
+                        Case{"Antarctica/Vostok", -78.4645, 106.8340, 5, true, {2027, 10, 18}}}) {
     zone(c.zone);
     PrayerTimeManagerSettings s;
     s.latitude = c.lat;

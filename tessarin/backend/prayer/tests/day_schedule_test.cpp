@@ -8,6 +8,7 @@
 #include "core/time_zone.h"
 #include "mirvex/src/calculation_parameters.h"
 #include "mirvex/src/rules/solar_day.h"
+#include "tessarin/backend/prayer/effective_prayer_window.h"
 #include "tessarin/utils/day_key_helper.h"
 
 namespace tessarin {
@@ -125,6 +126,66 @@ TEST_F(DayScheduleTest, TomorrowsFajrBeforeMidnightIsTheCurrentPrayer) {
   EXPECT_FALSE(s.holdsAt(fifth.sunrise()));
 }
 
+// Salekhard in July (66.5° N): 10 July's Isha begins at 00:05 on the 11th. Until it the moment is
+// in the 10th's prayers, its Maghrib current and that Isha next; from it the night is the 10th's
+// as anywhere: the current time that Isha, the next the 11th's Fajr.
+TEST_F(DayScheduleTest, YesterdaysIshaAfterMidnightIsTheNextPrayer) {
+  TimeZone::setDevice(TimeZone::get("Asia/Yekaterinburg"));
+  auto p = mirvex::getParameters(mirvex::CalculationMethod::moon_sighting_committee);
+  p.hourAngleCorrection = mirvex::HourAngleCorrection::singlePass;
+  p.polarCircleResolution = mirvex::PolarCircleResolution::unresolved;
+  auto salekhard = [&p](int day) { return mirvex::PrayerTimes({66.5299, 66.6019}, {2027, 7, day}, p); };
+  const auto tenth = salekhard(10), eleventh = salekhard(11);
+  ASSERT_EQ(tenth.isha().toLocal().day(), 11);
+  const DateTime isha = tenth.isha().toLocal();
+  struct Case {
+    const char* what;
+    DateTime moment;
+    Prayer current;
+    DateTime currentTime;
+    Prayer next;
+    DateTime nextTime;
+    bool inDayBefore;
+  };
+  const Case cases[] = {
+      {"at midnight: the 10th's Maghrib", DateTime::local(2027, 7, 11), Prayer::maghrib, tenth.maghrib(), Prayer::isha,
+       tenth.isha(), true},
+      {"a second before that Isha", isha - core::Duration::seconds(1), Prayer::maghrib, tenth.maghrib(), Prayer::isha,
+       tenth.isha(), true},
+      {"at it: the night's Isha", isha, Prayer::none, tenth.isha(), Prayer::fajr, eleventh.fajr(), false},
+      {"after it", isha + core::Duration::minutes(10), Prayer::none, tenth.isha(), Prayer::fajr, eleventh.fajr(), false},
+  };
+  for (const auto& c : cases) {
+    const DaySchedule s(c.moment, eleventh, [&](int days) { return salekhard(11 + days); });
+    EXPECT_EQ(s.currentPrayer(), c.current) << c.what;
+    EXPECT_EQ(s.currentPrayerTime(), c.currentTime) << c.what;
+    EXPECT_EQ(s.nextPrayer(), c.next) << c.what;
+    EXPECT_EQ(s.nextPrayerTime(), c.nextTime) << c.what;
+    EXPECT_EQ(s.inDayBefore(), c.inDayBefore) << c.what;
+    EXPECT_EQ(s.prayerDay().day(), c.inDayBefore ? 10 : 11) << c.what;
+    EXPECT_EQ(s.prayerDayTimes().isha(), c.inDayBefore ? tenth.isha() : eleventh.isha()) << c.what;
+    EXPECT_EQ(EffectivePrayerWindow::of(s).prayerName, c.inDayBefore ? "Maghrib" : "Isha") << c.what;
+    EXPECT_EQ(EffectivePrayerWindow::of(s).date.day(), 10) << c.what;
+    // The Hijri day is the 11th's either way (begun at the 10th's Maghrib): on the 10th's page,
+    // the coming one; on the 11th's, its own.
+    const HijriDayAt hijri = HijriDayAt::of(s);
+    EXPECT_EQ(hijri.day(), DateTime::local(2027, 7, 11)) << c.what;
+    EXPECT_EQ(hijri.isEveningOf(s.prayerDay()), c.inDayBefore) << c.what;
+    EXPECT_FALSE(hijri.isEveningOf(DateTime::local(2027, 7, 11))) << c.what;
+  }
+  // It holds until that Isha.
+  const DaySchedule s(DateTime::local(2027, 7, 11), eleventh, [&](int days) { return salekhard(11 + days); });
+  EXPECT_TRUE(s.holdsAt(isha - core::Duration::seconds(1)));
+  EXPECT_FALSE(s.holdsAt(isha));
+  // That Isha is recorded on the 10th, as a time no list holds before it (the times moved since);
+  // the 11th's Fajr on the 11th.
+  const auto recordedOn = [&](Prayer prayer, const DateTime& time) {
+    return DaySchedule::prayerDayOf(prayer, time, eleventh, [&](int days) { return salekhard(11 + days); });
+  };
+  EXPECT_EQ(recordedOn(Prayer::isha, isha), DateTime::local(2027, 7, 10));
+  EXPECT_EQ(recordedOn(Prayer::isha, isha - core::Duration::minutes(2)), DateTime::local(2027, 7, 10));
+  EXPECT_EQ(recordedOn(Prayer::fajr, eleventh.fajr()), DateTime::local(2027, 7, 11));
+}
 
 // The day a prayer's time is recorded on is the day whose list holds that prayer at that minute:
 // Uelen's Fajr of 5 June at 23:57 on the 4th is the 5th's, an Isha after midnight (a day made
@@ -160,7 +221,6 @@ TEST_F(DayScheduleTest, APrayersTimeBelongsToTheDayWhoseListHoldsIt) {
         << c.what;
   }
 }
-
 
 // The Hijri day at a moment, read on the prayer day: at Uelen on 4 June by day the 4th's, from
 // its Maghrib (22:27) the 5th's, and from the 5th's Fajr (23:57) still the 5th's, now the prayer

@@ -50,6 +50,8 @@ namespace {
 using core::DateTime;
 using core::Duration;
 
+const PrayerTimeSemantics& row(ui::WidgetTester& t, int i);
+
 class PrayerScreenTest : public PrayerScreenTestBase {
  protected:
   std::vector<core::Json> keepAwake;
@@ -94,6 +96,34 @@ class PrayerScreenTest : public PrayerScreenTestBase {
   }
   std::vector<std::string> calls;
   bool shows(const std::string& text) { return tester->any(ui::find::text(text)); }
+  // The screen shown at `at` with the default method at a place far north, in its zone (the
+  // fixture's is Makkah's).
+  void showFarNorth(DateTime at, mirvex::Coordinates place, const char* zone) {
+    prepare(DateTime::utc(2027, 6, 1, 12, 0));
+    fixture->prayers->setParamInt(5);
+    fixture->prayers->setCoordinates(place);
+    fixture->prayers->setHighLatitudeRule(2);  // the twilight angle, as onboarding sets it there
+    core::TimeZone::setDevice(core::TimeZone::get(zone));
+    tester->loop().setWallClock(at);
+    show();
+    tester->pump(Duration::seconds(1));
+  }
+  // The title names `title`, the countdown runs to `next` (named `nextName`), the rows show `day`'s
+  // times with the `current` one highlighted (none: not asked), under `date`.
+  void expectScreenNames(const std::string& title, DateTime next, const std::string& nextName,
+                         const mirvex::PrayerTimes& day, std::optional<int> current, DateTime date) {
+    EXPECT_TRUE(tester->any(ui::find::descendant(ui::find::byType<CurrentPrayerTextWidget>(), ui::find::text(title))));
+    const auto& sem = tester->widget<PrayerCountdownSemantics>(ui::find::byKey(ui::Key("prayer-page-countdown-semantics")));
+    EXPECT_EQ(sem.value, prayerCountdownText(*en, next - tester->loop().now(), nextName));
+    const mirvex::Prayer p[] = {mirvex::Prayer::fajr, mirvex::Prayer::sunrise, mirvex::Prayer::dhuhr,
+                                mirvex::Prayer::asr,  mirvex::Prayer::maghrib, mirvex::Prayer::isha};
+    for (int i = 0; i < 6; ++i) {
+      const auto& r = row(*tester, i);
+      if (current) EXPECT_EQ(r.args.isCurrentPrayer, i == *current) << i;
+      EXPECT_EQ(r.args.timeText, formatPrayerTimeForDisplay(true, *day.timeForPrayer(p[i]))) << i;
+    }
+    EXPECT_TRUE(shows(CurrentDateWidget::text(date, "en")));
+  }
 };
 
 TEST_F(PrayerScreenTest, MountsWithTheDaysRows) {
@@ -334,7 +364,6 @@ TEST_F(PrayerScreenTest, TheLabelReadsDuhaFifteenMinutesAfterSunrise) {
 // that day's prayers, under its date. A minute before it, the evening's Isha.
 TEST_F(PrayerScreenTest, FromTheNextDaysFajrBeforeMidnightTheScreenNamesThatFajr) {
   const core::TimeZone& saved = core::TimeZone::device();
-  core::TimeZone::setDevice(core::TimeZone::get("Europe/Moscow"));
   struct Case {
     const char* what;
     Duration fromFajr;
@@ -342,32 +371,78 @@ TEST_F(PrayerScreenTest, FromTheNextDaysFajrBeforeMidnightTheScreenNamesThatFajr
   } cases[] = {{"after it", Duration::minutes(5), true}, {"before it", Duration::minutes(-1), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    prepare(DateTime::utc(2027, 6, 4, 12, 0));
-    fixture->prayers->setParamInt(5);
-    fixture->prayers->setCoordinates({67.4974, 64.0611});
+    // The days as the screen's manager gives them.
+    showFarNorth(DateTime::utc(2027, 6, 4, 12, 0), {67.4974, 64.0611}, "Europe/Moscow");
     const auto fourth = fixture->prayers->prayerTimesOn({2027, 6, 4});
     const auto fifth = fixture->prayers->prayerTimesOn({2027, 6, 5});
     ASSERT_EQ(fifth.fajr().toLocal().day(), 4);
-    const DateTime now = fifth.fajr() + c.fromFajr;
-    tester->loop().setWallClock(now);
-    show();
-    tester->pump(Duration::seconds(1));
-    const std::string title = c.fajrCurrent ? en->fajr() : en->isha();
-    EXPECT_TRUE(tester->any(ui::find::descendant(ui::find::byType<CurrentPrayerTextWidget>(), ui::find::text(title))));
-    const DateTime next = c.fajrCurrent ? fifth.sunrise() : fifth.fajr();
-    const auto& sem = tester->widget<PrayerCountdownSemantics>(ui::find::byKey(ui::Key("prayer-page-countdown-semantics")));
-    EXPECT_EQ(sem.value, prayerCountdownText(*en, next - tester->loop().now(), c.fajrCurrent ? en->sunrise() : en->fajr()));
+    TearDown();
+    SetUp();
+    showFarNorth(fifth.fajr() + c.fromFajr, {67.4974, 64.0611}, "Europe/Moscow");
     // The current row: the Fajr row of the fifth, or the Isha row of the fourth.
-    const mirvex::PrayerTimes& shown = c.fajrCurrent ? fifth : fourth;
-    const int current = c.fajrCurrent ? 0 : 5;
-    for (int i = 0; i < 6; ++i) {
-      const auto& r = row(*tester, i);
-      EXPECT_EQ(r.args.isCurrentPrayer, i == current) << i;
-      const mirvex::Prayer p[] = {mirvex::Prayer::fajr, mirvex::Prayer::sunrise, mirvex::Prayer::dhuhr,
-                                  mirvex::Prayer::asr,  mirvex::Prayer::maghrib, mirvex::Prayer::isha};
-      EXPECT_EQ(r.args.timeText, formatPrayerTimeForDisplay(true, *shown.timeForPrayer(p[i]))) << i;
+    if (c.fajrCurrent) {
+      expectScreenNames(en->fajr(), fifth.sunrise(), en->sunrise(), fifth, 0, DateTime::local(2027, 6, 5));
+    } else {
+      expectScreenNames(en->isha(), fifth.fajr(), en->fajr(), fourth, 5, DateTime::local(2027, 6, 4));
     }
-    EXPECT_TRUE(shows(CurrentDateWidget::text(DateTime::local(2027, 6, c.fajrCurrent ? 5 : 4), "en")));
+    TearDown();
+    SetUp();
+  }
+  core::TimeZone::setDevice(saved);
+}
+
+// Salekhard in July (the default method): on some nights a day's Isha begins after midnight
+// (the 10th's at 00:05 on the 11th as onboarding sets the app). Until it the title, the
+// countdown and the highlighted row name that day's Maghrib and that Isha next: today's page
+// shows that day's prayers under its date, and its Hijri line is the evening's, as a minute after
+// that Maghrib (the page's Hijri date, the coming one beside the moon); the curve's dots are that
+// day's. From that Isha, the next day's page names it.
+TEST_F(PrayerScreenTest, UntilYesterdaysIshaAfterMidnightTheScreenNamesItsMaghrib) {
+  const core::TimeZone& saved = core::TimeZone::device();
+  const mirvex::Coordinates salekhard{66.5299, 66.6019};
+  auto hijriLine = [&] {
+    for (const auto& t : tester->texts()) {
+      if (t.find(" 1449") != std::string::npos) return t;
+    }
+    return std::string();
+  };
+  struct Case {
+    const char* what;
+    Duration fromIsha;
+    bool maghribCurrent;
+  } cases[] = {{"before it", Duration::minutes(-1), true}, {"after it", Duration::minutes(1), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    showFarNorth(DateTime::utc(2027, 7, 1, 12, 0), salekhard, "Asia/Yekaterinburg");
+    // The first night of July whose Isha begins after midnight, and its Hijri line a minute
+    // after its Maghrib.
+    int day = 1;
+    while (day < 31 && fixture->prayers->prayerTimesOn({2027, 7, day}).isha().toLocal().day() == day) ++day;
+    ASSERT_LT(day, 31);
+    const auto evening = fixture->prayers->prayerTimesOn({2027, 7, day});
+    const auto after = fixture->prayers->prayerTimesOn({2027, 7, day + 1});
+    TearDown();
+    SetUp();
+    showFarNorth(evening.maghrib() + Duration::minutes(1), salekhard, "Asia/Yekaterinburg");
+    const std::string eveningsHijri = hijriLine();
+    ASSERT_FALSE(eveningsHijri.empty());
+    TearDown();
+    SetUp();
+    showFarNorth(evening.isha() + c.fromIsha, salekhard, "Asia/Yekaterinburg");
+    if (c.maghribCurrent) {
+      expectScreenNames(en->maghrib(), evening.isha(), en->isha(), evening, 4, DateTime::local(2027, 7, day));
+    } else {
+      expectScreenNames(en->isha(), after.fajr(), en->fajr(), after, std::nullopt, DateTime::local(2027, 7, day + 1));
+    }
+    EXPECT_EQ(hijriLine(), eveningsHijri);
+    // The curve's dots are the shown day's.
+    const auto& paint = tester->widget<ui::CustomPaint>(
+        ui::find::descendant(ui::find::byType<DotsWidget>(), ui::find::byType<ui::CustomPaint>()));
+    auto dots = std::dynamic_pointer_cast<const TimeOfDaySineCurvePainter>(paint.painter);
+    ASSERT_TRUE(dots);
+    const mirvex::PrayerTimes& shown = c.maghribCurrent ? evening : after;
+    EXPECT_EQ(dots->args.maghrib, shown.maghrib());
+    EXPECT_EQ(dots->args.isha, shown.isha());
     TearDown();
     SetUp();
   }
